@@ -1,0 +1,28 @@
+#pragma once
+// The message table: every Slovak text of the user interface, looked up by identifier.
+// The texts live in the *.def files beside this header, one MSG(Identifier, "text") per line;
+// each area of the program keeps its own file.
+#include <QString>
+#include <string>
+
+namespace galv {
+
+enum class MsgId : int {
+#define MSG(id, text) id,
+#include "app/messages/startup.def"
+#include "app/messages/storage.def"
+#include "app/messages/repertory.def"
+#include "app/messages/search.def"
+#include "app/messages/desktop.def"
+#include "app/messages/evaluation.def"
+#undef MSG
+    Count_
+};
+
+QString Msg(MsgId id);
+// The same text as code page 1250 bytes.
+std::string MsgA(MsgId id);
+// Msg(id) with %s, %d (and %1...) filled in order.
+QString MsgFmt(MsgId id, const QStringList& args);
+
+}  // namespace galv

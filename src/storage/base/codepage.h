@@ -1,0 +1,31 @@
+#pragma once
+// Single-byte text in code page 1250. Index images, query words, case-file names and the settings file
+// keep their text as bytes of this code page; QString appears only at the user interface.
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace galv::cp1250 {
+
+extern const char16_t kToUnicode[256];
+extern const unsigned char kLower[256];
+extern const unsigned char kUpper[256];
+
+inline char lower(char c) { return static_cast<char>(kLower[static_cast<unsigned char>(c)]); }
+inline char upper(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
+
+// Lower- or upper-cases every byte the way the Windows locale functions do for this code page.
+std::string toLower(std::string_view s);
+std::string toUpper(std::string_view s);
+
+QString toUnicode(std::string_view s);
+// Characters outside the code page become '?'.
+std::string fromUnicode(const QString& s);
+// One character; 0 when it is not in the code page.
+unsigned char fromUnicodeChar(char16_t c);
+
+// UTF-8 (as the databases hold text) to and from code page 1250.
+std::string fromUtf8(std::string_view utf8);
+std::string toUtf8(std::string_view s);
+
+}  // namespace galv::cp1250
