@@ -22,7 +22,7 @@ TEST(CodePage, CaseMapsFollowTheLocale) {
         EXPECT_EQ(static_cast<unsigned char>(cp1250::upper(static_cast<char>(c.lower))), c.upper) << int(c.lower);
     }
     // Signs and digits keep their bytes; ß has no single upper-case letter.
-    EXPECT_EQ(cp1250::toUpper("1-ß"), std::string("1-\xDF"));
+    EXPECT_EQ(cp1250::toUpper("1-\xDF"), std::string("1-\xDF"));
 }
 
 TEST(CodePage, UnknownCharactersBecomeQuestionMarks) {
