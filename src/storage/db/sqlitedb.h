@@ -50,6 +50,8 @@ public:
     // Runs one or more statements, ignoring any rows.
     void Execute(std::string_view sql);
     void Execute(const QString& sql) { Execute(sql.toUtf8().toStdString()); }
+    void Execute(const char* sql) { Execute(std::string_view(sql)); }
+    void Execute(const std::string& sql) { Execute(std::string_view(sql)); }
     int64_t LastInsertRowId() const;
     int Changes() const;
 
