@@ -1,0 +1,216 @@
+#include "storage/services/services.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstdio>
+
+#if __has_include("storage/crypto/stringcipher.h")
+#include "storage/crypto/stringcipher.h"
+#define GALV_HAVE_STRING_CIPHER 1
+#endif
+#include "storage/db/sqlitedb.h"
+
+namespace galv {
+
+namespace {
+TVexaServices& instance() {
+    static TVexaServices services;
+    return services;
+}
+
+// The platform's zero date, 30 December 1899.
+const QDate kEpoch(1899, 12, 30);
+
+int stampField(std::string_view stamp, size_t first, size_t len, int def) {
+    if (stamp.size() < first + len) return def;
+    std::string_view f = stamp.substr(first, len);
+    int v = 0;
+    bool any = false;
+    size_t i = 0;
+    bool neg = false;
+    if (i < f.size() && (f[i] == '-' || f[i] == '+')) {
+        neg = f[i] == '-';
+        ++i;
+    }
+    for (; i < f.size(); ++i) {
+        if (f[i] < '0' || f[i] > '9') throw EConvertError("'" + std::string(f) + "' is not a valid integer value");
+        v = v * 10 + (f[i] - '0');
+        any = true;
+    }
+    if (!any) throw EConvertError("'" + std::string(f) + "' is not a valid integer value");
+    return neg ? -v : v;
+}
+}  // namespace
+
+TVexaServices& VexaServices = instance();
+
+QString TVexaServices::GetAppFolder() const {
+    QString dir = appFolderOverride_.isEmpty() ? QCoreApplication::applicationDirPath() : appFolderOverride_;
+    while (dir.size() > 1 && (dir.endsWith('/') || dir.endsWith('\\'))) dir.chop(1);
+    return dir;
+}
+
+bool TVexaServices::LoadFileToString(const QString& fileName, std::string& out) const {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EStreamError("Cannot open file \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EStreamError("Stream read error: " + fileName.toStdString());
+    out.assign(data.constData(), static_cast<size_t>(data.size()));
+    return true;
+}
+
+std::string TVexaServices::LoadFileToString(const QString& fileName) const {
+    std::string s;
+    LoadFileToString(fileName, s);
+    return s;
+}
+
+bool TVexaServices::SaveStringToFile(const QString& fileName, std::string_view data) const {
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EStreamError("Cannot create file \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+    if (f.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) || !f.flush())
+        throw EStreamError("Stream write error: " + fileName.toStdString());
+    return true;
+}
+
+std::vector<std::string> TVexaServices::SplitByChar(std::string_view s, char delimiter) {
+    std::vector<std::string> out;
+    if (s.empty()) return out;
+    std::string field;
+    for (char c : s) {
+        if (c == delimiter) {
+            out.push_back(field);
+            field.clear();
+        } else {
+            field.push_back(c);
+        }
+    }
+    out.push_back(field);
+    return out;
+}
+
+QStringList TVexaServices::SplitByChar(const QString& s, QChar delimiter) {
+    if (s.isEmpty()) return {};
+    return s.split(delimiter, Qt::KeepEmptyParts);
+}
+
+std::string TVexaServices::DoubleChar(std::string_view s, char c) {
+    std::string out;
+    out.reserve(s.size() + 8);
+    for (char ch : s) {
+        out.push_back(ch);
+        if (ch == c) out.push_back(c);
+    }
+    return out;
+}
+
+QString TVexaServices::DoubleChar(const QString& s, QChar c) {
+    QString out = s;
+    out.replace(c, QString(2, c));
+    return out;
+}
+
+int TVexaServices::StampYear(std::string_view s) { return stampField(s, 0, 4, 1899); }
+int TVexaServices::StampMonth(std::string_view s) { return stampField(s, 5, 2, 12); }
+int TVexaServices::StampDay(std::string_view s) { return stampField(s, 8, 2, 30); }
+int TVexaServices::StampHour(std::string_view s) { return stampField(s, 11, 2, 0); }
+int TVexaServices::StampMinute(std::string_view s) { return stampField(s, 14, 2, 0); }
+int TVexaServices::StampSecond(std::string_view s) { return stampField(s, 17, 2, 0); }
+
+double TVexaServices::StampToDateTime(std::string_view stamp) {
+    int y = StampYear(stamp), mo = StampMonth(stamp), d = StampDay(stamp);
+    int h = StampHour(stamp), mi = StampMinute(stamp), sec = StampSecond(stamp);
+    QDate date(y, mo, d);
+    if (!date.isValid() || y < 1) throw EConvertError("Invalid argument to date encode");
+    if (h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59)
+        throw EConvertError("Invalid argument to time encode");
+    double days = static_cast<double>(kEpoch.daysTo(date));
+    double frac = (h * 3600.0 + mi * 60.0 + sec) / 86400.0;
+    // Before the epoch the platform keeps the time as a positive fraction of a negative day number.
+    return days >= 0 ? days + frac : days - frac;
+}
+
+QDateTime TVexaServices::FromDelphiDateTime(double value) {
+    double days = std::trunc(value);
+    double frac = std::fabs(value - days);
+    qint64 ms = std::llround(frac * 86400000.0);
+    QDateTime dt(kEpoch.addDays(static_cast<qint64>(days)), QTime(0, 0));
+    return dt.addMSecs(ms);
+}
+
+double TVexaServices::ToDelphiDateTime(const QDateTime& dt) {
+    double days = static_cast<double>(kEpoch.daysTo(dt.date()));
+    double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
+    return days >= 0 ? days + frac : days - frac;
+}
+
+std::string TVexaServices::DateTimeToStamp(double dateTime) {
+    QDateTime dt = FromDelphiDateTime(dateTime);
+    // Milliseconds are dropped, as the platform's formatting does.
+    QDate d = dt.date();
+    QTime t = dt.time();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second());
+    return buf;
+}
+
+std::string TVexaServices::StringToBlobLiteral(std::string_view bytes) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 2 + 3);
+    out += "X'";
+    for (unsigned char b : bytes) {
+        out.push_back(hex[b >> 4]);
+        out.push_back(hex[b & 15]);
+    }
+    out.push_back('\'');
+    return out;
+}
+
+std::string TVexaServices::StreamToBlobLiteral(const std::vector<unsigned char>& stream) {
+    return StringToBlobLiteral(std::string_view(reinterpret_cast<const char*>(stream.data()), stream.size()));
+}
+
+bool TVexaServices::TableExists(TDISQLite3Database& db, std::string_view tableName) const {
+    TDISqlite3UniDirQuery q(&db);
+    q.Open("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='" + std::string(tableName) + "'");
+    bool found = !q.Eof() && q.AsInteger(0) == 1;
+    q.Close();
+    return found;
+}
+
+bool TVexaServices::IsNumber(std::string_view text, char decimalSeparator) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == decimalSeparator)) return false;
+    return true;
+}
+
+#ifdef GALV_HAVE_STRING_CIPHER
+std::string TVexaServices::EncryptString(std::string_view text, std::string_view passphrase) {
+    return galv::EncryptString(text, passphrase);
+}
+
+std::string TVexaServices::DecryptString(std::string_view text, std::string_view passphrase) {
+    return galv::DecryptString(text, passphrase);
+}
+#else
+std::string TVexaServices::EncryptString(std::string_view, std::string_view) {
+    throw std::logic_error("string cipher not built");
+}
+std::string TVexaServices::DecryptString(std::string_view, std::string_view) {
+    throw std::logic_error("string cipher not built");
+}
+#endif
+
+}  // namespace galv
