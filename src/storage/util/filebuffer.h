@@ -7,14 +7,16 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "storage/util/errors.h"
+
 class QIODevice;
 
 namespace galv {
 
 // Raised when the target device accepts fewer bytes than it was given.
-class EStreamWriteError : public std::runtime_error {
+class EStreamWriteError : public EStreamError {
 public:
-    using std::runtime_error::runtime_error;
+    using EStreamError::EStreamError;
 };
 
 class TFileStreamBuffer {
