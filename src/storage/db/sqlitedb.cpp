@@ -2,9 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "storage/base/codepage.h"
+#include "storage/db/codecvfs.h"
+#include "storage/db/pagecodec.h"
 
 namespace galv {
 
@@ -19,6 +25,103 @@ std::string formatError(int code, const std::string& message) {
 ESQLite3::ESQLite3(int code, const std::string& message)
     : std::runtime_error(formatError(code, message)), code_(code), engineMessage_(message) {}
 
+namespace {
+
+// ---- recognising ATTACH statements ------------------------------------------------------------------
+// The engine parses ATTACH's KEY clause and ignores it, and the VFS cannot see it; the handle reads
+// the clause from the statement's text and hands the VFS the key before the statement runs.
+
+struct Token {
+    size_t begin, end;
+    bool word;
+};
+
+std::vector<Token> tokenize(std::string_view s) {
+    std::vector<Token> out;
+    size_t i = 0;
+    const size_t n = s.size();
+    auto quoted = [&](char close) {
+        size_t j = i + 1;
+        while (j < n) {
+            if (s[j] == close) {
+                if (close != ']' && j + 1 < n && s[j + 1] == close) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        return std::min(j + 1, n);
+    };
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (std::isspace(c)) {
+            ++i;
+        } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+            while (i < n && s[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            size_t e = s.find("*/", i + 2);
+            i = e == std::string_view::npos ? n : e + 2;
+        } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            size_t e = quoted(c == '[' ? ']' : static_cast<char>(c));
+            out.push_back({i, e, false});
+            i = e;
+        } else if (std::isalnum(c) || c == '_' || c == '$' || c >= 0x80) {
+            size_t j = i;
+            while (j < n) {
+                const auto d = static_cast<unsigned char>(s[j]);
+                if (!(std::isalnum(d) || d == '_' || d == '$' || d >= 0x80)) break;
+                ++j;
+            }
+            out.push_back({i, j, true});
+            i = j;
+        } else {
+            out.push_back({i, i + 1, false});
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool isWord(std::string_view s, const Token& t, const char* w) {
+    return t.word && t.end - t.begin == std::strlen(w) && sqlite3_strnicmp(s.data() + t.begin, w, int(t.end - t.begin)) == 0;
+}
+
+// ATTACH [DATABASE] expr AS name [KEY expr]: the key expression's text, or nothing without a KEY
+// clause. Returns false when the text is not an ATTACH statement of that form.
+bool parseAttachKey(std::string_view s, std::optional<std::string>* keyExpr) {
+    std::vector<Token> t = tokenize(s);
+    while (!t.empty() && !t.back().word && s[t.back().begin] == ';') t.pop_back();
+    size_t k = 0;
+    if (t.empty() || !isWord(s, t[k], "ATTACH")) return false;
+    ++k;
+    if (k < t.size() && isWord(s, t[k], "DATABASE")) ++k;
+    int depth = 0;
+    size_t as = k;
+    for (; as < t.size(); ++as) {
+        if (!t[as].word && s[t[as].begin] == '(') ++depth;
+        if (!t[as].word && s[t[as].begin] == ')') --depth;
+        if (depth == 0 && as > k && isWord(s, t[as], "AS")) break;
+    }
+    if (as + 1 >= t.size()) return false;
+    const size_t after = as + 2;
+    if (after == t.size()) {
+        keyExpr->reset();
+        return true;
+    }
+    if (!isWord(s, t[after], "KEY") || after + 1 >= t.size()) return false;
+    *keyExpr = std::string(s.substr(t[after + 1].begin, t.back().end - t[after + 1].begin));
+    return true;
+}
+
+struct StmtCloser {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtCloser>;
+
+}  // namespace
+
 TDISQLite3Database::~TDISQLite3Database() { Close(); }
 
 void TDISQLite3Database::Check(int rc) const {
@@ -27,16 +130,52 @@ void TDISQLite3Database::Check(int rc) const {
     throw ESQLite3(rc & 0xFF, msg);
 }
 
+void TDISQLite3Database::fail(int rc) const {
+    Check(rc);
+    throw ESQLite3(rc & 0xFF, sqlite3_errstr(rc));
+}
+
+int TDISQLite3Database::authorize(void* self, int action, const char* a1, const char*, const char*, const char*) {
+    if (action != SQLITE_ATTACH) return SQLITE_OK;
+    auto* h = static_cast<TDISQLite3Database*>(self);
+    if (h->stepping_ == 0) {
+        h->attachPrepared_ = true;
+        return SQLITE_OK;
+    }
+    // An ATTACH the engine runs on its own while a statement steps (VACUUM's copy, VACUUM INTO): a
+    // temporary or in-memory copy is fine, a named file would take the keyed pages out plain.
+    if (h->attachRunning_ || !h->key_) return SQLITE_OK;
+    const bool temporary = a1 && (a1[0] == 0 || std::strcmp(a1, ":memory:") == 0);
+    return temporary ? SQLITE_OK : SQLITE_DENY;
+}
+
 void TDISQLite3Database::openWithFlags(int flags) {
     if (db_) return;
+    pagecodec::CodecKeyPtr key = Password.empty() ? nullptr : pagecodec::DeriveKey(Password);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(DatabaseName.c_str(), &db, flags, nullptr);
+    int rc;
+    {
+        codecvfs::TOpenKeyScope scope(key);
+        rc = sqlite3_open_v2(DatabaseName.c_str(), &db, flags, codecvfs::VfsName());
+    }
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
         throw ESQLite3(rc & 0xFF, msg);
     }
     db_ = db;
+    key_ = std::move(key);
+    sqlite3_set_authorizer(db_, &TDISQLite3Database::authorize, this);
+    if (key_) {
+        // Statement journals, temporary tables and VACUUM's copy stay in memory: the VFS cannot tie
+        // a temporary file to its connection's key, and none of them may reach the disk plain.
+        try {
+            Execute("PRAGMA temp_store=MEMORY");
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
 }
 
 void TDISQLite3Database::Open() { openWithFlags(SQLITE_OPEN_READWRITE); }
@@ -53,17 +192,67 @@ void TDISQLite3Database::Close() {
     if (!db_) return;
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    key_.reset();
+}
+
+std::unique_ptr<codecvfs::TOpenKeyScope> TDISQLite3Database::attachScope(sqlite3_stmt* stmt) {
+    if (!attachPrepared_) return nullptr;
+    attachPrepared_ = false;
+    std::optional<std::string> keyExpr;
+    const char* text = sqlite3_sql(stmt);
+    if (!text || !parseAttachKey(text, &keyExpr)) throw ESQLite3(SQLITE_ERROR, "unrecognised ATTACH statement");
+    pagecodec::CodecKeyPtr key = key_;  // no KEY clause: the main database's derived key
+    if (keyExpr) {
+        std::string sql = "SELECT (" + *keyExpr + ")";
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr);
+        StmtPtr eval(raw);
+        if (rc != SQLITE_OK) fail(rc);
+        rc = sqlite3_step(eval.get());
+        if (rc != SQLITE_ROW) fail(rc);
+        switch (sqlite3_column_type(eval.get(), 0)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: throw ESQLite3(SQLITE_ERROR, "Invalid key value");
+        case SQLITE_NULL: break;
+        default: {
+            const void* p = sqlite3_column_blob(eval.get(), 0);
+            const int n = sqlite3_column_bytes(eval.get(), 0);
+            key = n > 0 ? pagecodec::DeriveKey(std::string_view(static_cast<const char*>(p), size_t(n))) : nullptr;
+        }
+        }
+    }
+    return std::make_unique<codecvfs::TOpenKeyScope>(std::move(key));
+}
+
+int TDISQLite3Database::step(sqlite3_stmt* stmt, bool attaching) {
+    ++stepping_;
+    attachRunning_ = attaching;
+    int rc = sqlite3_step(stmt);
+    attachRunning_ = false;
+    --stepping_;
+    return rc;
 }
 
 void TDISQLite3Database::Execute(std::string_view sql) {
     if (!db_) Open();
-    std::string text(sql);
-    char* err = nullptr;
-    int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        std::string msg = err ? err : sqlite3_errmsg(db_);
-        sqlite3_free(err);
-        throw ESQLite3(rc & 0xFF, msg);
+    const std::string text(sql);
+    const char* p = text.c_str();
+    const char* const end = p + text.size();
+    while (p < end) {
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = end;
+        attachPrepared_ = false;
+        int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &raw, &tail);
+        StmtPtr stmt(raw);
+        if (rc != SQLITE_OK) fail(rc);
+        if (!tail || tail <= p) tail = end;
+        p = tail;
+        if (!stmt) continue;  // only blanks or a comment
+        auto scope = attachScope(stmt.get());
+        do {
+            rc = step(stmt.get(), scope != nullptr);
+        } while (rc == SQLITE_ROW);
+        if (rc != SQLITE_DONE) fail(rc);
     }
 }
 
@@ -81,15 +270,16 @@ void TDISqlite3UniDirQuery::Open() {
     Close();
     if (!db_) throw ESQLite3(SQLITE_MISUSE, "query has no database");
     if (!db_->Connected()) db_->Open();
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_->Handle(), SelectSQL.c_str(), static_cast<int>(SelectSQL.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        db_->Check(rc);
-    }
-    stmt_ = stmt;
+    sqlite3_stmt* raw = nullptr;
+    db_->attachPrepared_ = false;
+    int rc = sqlite3_prepare_v2(db_->Handle(), SelectSQL.c_str(), static_cast<int>(SelectSQL.size()), &raw, nullptr);
+    StmtPtr stmt(raw);
+    if (rc != SQLITE_OK) db_->fail(rc);
+    if (!stmt) return;  // no statement in the text: an empty result
+    auto scope = db_->attachScope(stmt.get());
+    stmt_ = stmt.release();
     eof_ = false;
-    Next();
+    step(scope != nullptr);
 }
 
 void TDISqlite3UniDirQuery::Close() {
@@ -98,9 +288,11 @@ void TDISqlite3UniDirQuery::Close() {
     eof_ = true;
 }
 
-void TDISqlite3UniDirQuery::Next() {
+void TDISqlite3UniDirQuery::Next() { step(false); }
+
+void TDISqlite3UniDirQuery::step(bool attaching) {
     if (!stmt_ || eof_) return;
-    int rc = sqlite3_step(stmt_);
+    int rc = db_->step(stmt_, attaching);
     if (rc == SQLITE_ROW) return;
     eof_ = true;
     if (rc != SQLITE_DONE) {

@@ -16,6 +16,13 @@ struct sqlite3_stmt;
 
 namespace galv {
 
+namespace pagecodec {
+struct TCodecKey;
+}
+namespace codecvfs {
+class TOpenKeyScope;
+}
+
 // Every engine failure: "SQLite Error %d - %s".
 class ESQLite3 : public std::runtime_error {
 public:
@@ -37,7 +44,15 @@ public:
     TDISQLite3Database& operator=(const TDISQLite3Database&) = delete;
 
     std::string DatabaseName;  // file path
-    std::string Password;      // set before Open(); a non-empty one makes every page go through the codec
+    // Set before Open(); a non-empty one makes every page of the file (and of its rollback journal) go
+    // through the page codec. Taken when the handle opens: assigning it later changes nothing until
+    // the handle is closed and opened again. A wrong password surfaces as ESQLite3 26 ("file is not a
+    // database") at the first statement that reads the file.
+    std::string Password;
+
+    // ATTACH statements run through Execute or a query decide the key of the attached file from their
+    // KEY clause: KEY '' attaches it plain, a non-empty text or blob derives a key from its bytes, a
+    // number fails with "Invalid key value", and no KEY clause (or NULL) gives it this database's key.
 
     // Opens an existing file; a missing file is an error (nothing is created).
     void Open();
@@ -59,9 +74,23 @@ public:
     // Raises ESQLite3 for a result code that is not OK, with the connection's message.
     void Check(int rc) const;
 
+    bool Keyed() const { return key_ != nullptr; }
+
 private:
+    friend class TDISqlite3UniDirQuery;
+    static int authorize(void* self, int action, const char* a1, const char* a2, const char* a3, const char* a4);
     void openWithFlags(int flags);
+    // Called between prepare and the first step: when the statement attaches a file, the returned
+    // scope hands the file its key while the statement runs.
+    std::unique_ptr<codecvfs::TOpenKeyScope> attachScope(sqlite3_stmt* stmt);
+    int step(sqlite3_stmt* stmt, bool attaching);
+    [[noreturn]] void fail(int rc) const;
+
     sqlite3* db_ = nullptr;
+    std::shared_ptr<const pagecodec::TCodecKey> key_;
+    int stepping_ = 0;          // nesting depth of sqlite3_step on this connection
+    bool attachPrepared_ = false;  // the authorizer saw an ATTACH while a statement was prepared
+    bool attachRunning_ = false;   // an ATTACH whose key we decided is being stepped
 };
 
 class TDISqlite3UniDirQuery {
@@ -110,6 +139,7 @@ public:
     bool IsNull(std::string_view name) const { return IsNull(fieldOrThrow(name)); }
 
 private:
+    void step(bool attaching);
     int fieldOrThrow(std::string_view name) const;
     void checkRow(int index) const;
     TDISQLite3Database* db_;
