@@ -1,5 +1,7 @@
 #include "workspace/core/workspace.h"
 
+#include "workspace/repertory/searchdata.h"
+
 namespace galv {
 
 TWorkspace::TWorkspace() = default;

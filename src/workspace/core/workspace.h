@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "storage/db/sqlitedb.h"
+#include "workspace/repertory/catstats.h"
 #include "workspace/types/options.h"
 #include "workspace/types/repinfo.h"
 
 namespace galv {
+
+class TRepSearchData;
 
 class TWorkspace {
 public:
@@ -45,6 +48,9 @@ public:
     TGeneralInfo FGeneralInfo;
     TRepSettings FRepSettings;
     std::unique_ptr<TRepGeneralInfoData> FRepInfo;  // null when no repertory is described
+    std::unique_ptr<TRepSearchData> FSearchData;    // word index of the open repertory
+    TCategoryList FCategories;                      // category statistics, index CatId - 1
+    int FRemCatRowLength = 0;                       // N of ht_remcats: remedies per category row
 
     // The remedy catalogue, indexed by remedy number (entry 0 and gaps are empty).
     int FMaxRemId = 0;

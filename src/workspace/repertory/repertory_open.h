@@ -15,7 +15,6 @@ namespace galv {
 class TWorkspace;
 class TDISQLite3Database;
 struct TCategoryStatsRec;
-struct TIndexFileNames;
 
 enum class TPromptKind { Information, Error };
 
@@ -84,9 +83,6 @@ void LoadXRefFlags(TWorkspace& ws);
 bool CheckRepertoryOpen(const TWorkspace& ws, const TRepertoryHooks& hooks = {});
 // Status panel 2: the trimmed name of the described repertory (empty when none).
 QString RepertoryStatusText(const TWorkspace& ws);
-
-// The index file names of a repertory description, in the index builders' form.
-TIndexFileNames IndexFileNamesOf(const TRepGeneralInfoData& info);
 
 // Opens an encrypted repertory database file under password and reads its schema; throws
 // EWorkspaceDatabase naming the file when the key is wrong or the file is no database.
