@@ -1,10 +1,11 @@
-#include <QApplication>
-#include <QMainWindow>
+#include <QCoreApplication>
+
+#include "workspace/windows/application.h"
+#include "workspace/windows/program.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle("Galvorine");
-    w.show();
-    return app.exec();
+    galv::TGalvApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Galvorine"));
+    galv::TProgram program(QCoreApplication::applicationDirPath());
+    return program.Run();
 }

@@ -1,0 +1,21 @@
+#pragma once
+// The application object. Its one addition: no exception escapes an event handler. The text of the
+// exception is shown in an error box and the program goes on with the next event.
+#include <QApplication>
+#include <exception>
+
+namespace galv {
+
+class TGalvApplication : public QApplication {
+    Q_OBJECT
+public:
+    TGalvApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The text shown for an exception: what() read as UTF-8 (code page 1250 when it is not valid UTF-8).
+QString ExceptionText(const std::exception& e);
+// Shows the exception being handled in an error box; call only from inside a catch block.
+void ShowCurrentException();
+
+}  // namespace galv

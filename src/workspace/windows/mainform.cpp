@@ -1,0 +1,1097 @@
+#include "workspace/windows/mainform.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/messages/messages.h"
+#include "storage/base/inifile.h"
+#include "storage/gui/formfont.h"
+#include "workspace/core/settings.h"
+#include "workspace/windows/application.h"
+#include "workspace/windows/familyform.h"
+#include "workspace/windows/mainmmform.h"
+#include "workspace/windows/materiaform.h"
+#include "workspace/windows/patmanform.h"
+#include "workspace/windows/prompt.h"
+#include "workspace/windows/remedyform.h"
+#include "workspace/windows/shell.h"
+#include "workspace/windows/symremform.h"
+#include "workspace/windows/tipform.h"
+#include "workspace/windows/toolbarlayout.h"
+#include "workspace/windows/waitcursor.h"
+
+namespace galv {
+
+const char* const TMainForm::kWebPage = "https://www.galvorine.example/";
+
+namespace {
+const QString kSettingsFile = QStringLiteral("galv.cfg");
+const QString kAutoSaveFile = QStringLiteral("temp.gvc");
+const QString kDictionaryFile = QStringLiteral("dict.db3");
+constexpr int kSaveInterval = 60000;
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+// Help menu: item, caption, page of the Help folder, shown at start.
+struct THelpItem {
+    const char* name;
+    const char* caption;
+    const char* page;
+    bool visible;
+};
+constexpr THelpItem kHelpItems[] = {
+    {"Tutorial1MenuItem", "Video 1 - vyhľadávanie", "video3.htm", true},
+    {"Tutorial2MenuItem", "Video 2 - základy práce", "video5.htm", true},
+    {"Tutorial3MenuItem", "Video 3 - Materia Medica prehliadač", "video7.htm", true},
+    {"Tutorial4MenuItem", "Video 4 - pracovné plochy", "video8.htm", true},
+    {"Tutorial5MenuItem", "Video 5 - vyhodnotenie symptómov", "video4.htm", true},
+    {"Tutorial6MenuItem", "Video 6 - strom repertória", "video2.htm", true},
+    {"Tutorial7MenuItem", "Video 7 - syntetická Materia medica", "video1.htm", true},
+    {"Tutorial8MenuItem", "Video 8 - skupiny liekov", "video6.htm", true},
+    {"Tutorial9MenuItem", "Video 9", "video8.htm", false},
+    {"Tutorial10MenuItem", "Video 10", "video9.htm", false},
+    {"Tutorial11MenuItem", "Video 11", "video10.htm", false},
+    {"Tutorial12MenuItem", "Video 12", "video11.htm", false},
+    {"Tutorial13MenuItem", "Video 13", "video12.htm", false},
+    {"Tutorial14MenuItem", "Video 14", "video14.htm", false},
+    {"Tutorial15MenuItem", "Video 15", "video15.htm", false},
+    {"Tutorial16MenuItem", "Video 9 - správa údajov o pacientoch (SUP)", "pms001.html", true},
+    {"Tutorial17MenuItem", "Video 10 - SUP vkladanie diagnózy", "pms002.html", true},
+    {"Tutorial18MenuItem", "Video 11 - SUP vkladanie liečby", "pms003.html", true},
+    {"Tutorial19MenuItem", "Video 12 - SUP výstupy", "pms004.html", true},
+    {"Tutorial20MenuItem", "Video 13 - SUP vyhľadávanie", "pms005.html", true},
+    {"Tutorial21MenuItem", "Video 14 - Materia Medika editor", "mmeditor01.html", true},
+    {"Tutorial22MenuItem", "Video - Editors", "editors.html", true},
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+TMainForm::TMainForm(const QString& appFolder, QWidget* parent) : QMainWindow(parent) {
+    ws_.AppFolder = appFolder;
+    CreateComponents();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+QString TMainForm::SettingsFileName() const { return ws_.FilePath(kSettingsFile); }
+QString TMainForm::AutoSaveFileName() const { return ws_.FilePath(kAutoSaveFile); }
+
+QAction* TMainForm::act(const char* name) const { return findChild<QAction*>(QString::fromLatin1(name)); }
+
+// The window's components, as the designer laid them out; FormCreate then sets them up.
+void TMainForm::CreateComponents() {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Galvorine"));
+    resize(1000, 700);
+
+    SaveTimer = new QTimer(this);
+    SaveTimer->setObjectName(QStringLiteral("SaveTimer"));
+    SaveTimer->setInterval(kSaveInterval);
+    connect(SaveTimer, &QTimer::timeout, this, &TMainForm::SaveTimerTimer);
+
+    ListSymptomPopupMenu = new QMenu(this);
+    ListSymptomPopupMenu->setObjectName(QStringLiteral("ListSymptomPopupMenu"));
+
+    CreateMenus();
+    CreateToolbars();
+    CreatePages();
+
+    auto* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    const int widths[3] = {120, 120, 0};
+    for (int i = 0; i < 3; ++i) {
+        statusPanels_[i] = new QLabel(bar);
+        statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        if (widths[i]) statusPanels_[i]->setMinimumWidth(widths[i]);
+        bar->addWidget(statusPanels_[i], widths[i] ? 0 : 1);
+    }
+
+    ShowToolsAction = new QAction(this);
+    ShowToolsAction->setObjectName(QStringLiteral("ShowToolsAction"));
+    ShowToolsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F8));
+    ShowToolsAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(ShowToolsAction);
+    connect(ShowToolsAction, &QAction::triggered, this, &TMainForm::ShowToolsActionExecute);
+}
+
+void TMainForm::CreateMenus() {
+    auto item = [this](QMenu* menu, const char* name, const QString& caption, QKeySequence key = {}) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        menu->addAction(a);
+        return a;
+    };
+    auto menu = [this](QMenu* parent, const char* name, const QString& caption) {
+        auto* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Action"));
+        return m;
+    };
+    auto later = [](QAction* a) { a->setEnabled(false); };  // their windows and commands come later
+
+    // File.
+    QMenu* file = menu(nullptr, "Sbor1", u("&Súbor"));
+    later(item(file, "Nov1", u("&Nový"), QKeySequence(Qt::CTRL | Qt::Key_N)));
+    later(item(file, "Otvori1", u("Otvoriť..."), QKeySequence(Qt::CTRL | Qt::Key_O)));
+    later(item(file, "Uloi1", u("Uložiť"), QKeySequence(Qt::CTRL | Qt::Key_S)));
+    later(item(file, "Uloiako1", u("Uložiť ako...")));
+    RecentMenu = menu(file, "RecentMenu", u("Otvoriť posledné"));
+    for (int i = 0; i < 5; ++i) {
+        auto* a = new QAction(this);
+        a->setObjectName(QStringLiteral("MRU%1").arg(i + 1));
+        a->setData(i);
+        a->setVisible(false);
+        RecentMenu->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { MRU1Click(i); });
+        MRUItems << a;
+    }
+    file->addSeparator();
+    LoadRepMenuItem = menu(file, "LoadRepMenuItem", u("Otvoriť repertórium"));
+    file->addSeparator();
+    later(item(file, "ImportCustRemMenuitem", u("Importovat používateľské  lieky...")));
+    file->addSeparator();
+    connect(item(file, "Koniec1", u("&Koniec")), &QAction::triggered, this, &QWidget::close);
+
+    // View: switching pages and showing the other windows.
+    WindowsMenu = menu(nullptr, "WindowsMenuItem", u("&Zobraziť"));
+    connect(WindowsMenu, &QMenu::aboutToShow, this, &TMainForm::WindowsMenuItemClick);
+    connect(item(WindowsMenu, "SwitchMainWindowMenuItem", u("Prepnúť na okno - Stromová štruktúra repertória"),
+                 QKeySequence(Qt::Key_F8)),
+            &QAction::triggered, this, &TMainForm::SwitchMainWindowMenuItemClick);
+    connect(item(WindowsMenu, "SwitchAnalysisMenuItem", u("Prepnúť na záložku - Analýza liekov"),
+                 QKeySequence(Qt::Key_F12)),
+            &QAction::triggered, this, &TMainForm::SwitchAnalysisMenuItemClick);
+    connect(item(WindowsMenu, "SwitchFamMenuItem", u("Prepnúť na záložku - Analýza skupín"), QKeySequence(Qt::Key_F11)),
+            &QAction::triggered, this, &TMainForm::SwitchFamMenuItemClick);
+    WindowsMenu->addSeparator();
+    item(WindowsMenu, "DisplayRemedyListMenu", u("Zoznam liekov"), QKeySequence(Qt::CTRL | Qt::Key_L));
+    item(WindowsMenu, "Zobraziskupinyliekov1", u("Skupiny liekov"), QKeySequence(Qt::CTRL | Qt::Key_G));
+    item(WindowsMenu, "Zobraziliekyksymptmom1", u("Lieky v rubrike"), QKeySequence(Qt::CTRL | Qt::Key_K));
+    WindowsMenu->addSeparator();
+    later(item(WindowsMenu, "GoBackMenuItem", u("Choď dozadu vo výsledkoch vyhľadávania"),
+               QKeySequence(Qt::ALT | Qt::Key_Left)));
+    later(item(WindowsMenu, "GoForwardMenuItem", u("Choď dopredu vo výsledkoch vyhľadávania"),
+               QKeySequence(Qt::ALT | Qt::Key_Right)));
+    WindowsMenu->addSeparator();
+    connect(item(WindowsMenu, "MMBrowserMenu", u("Materia Medica prehliadač..."), QKeySequence(Qt::CTRL | Qt::Key_M)),
+            &QAction::triggered, this, &TMainForm::MMBrowserMenuClick);
+    later(item(WindowsMenu, "PatientManagementMenuItem", u("Správa údajov o pacientoch..."),
+               QKeySequence(Qt::CTRL | Qt::Key_P)));
+    later(item(WindowsMenu, "EditorsMenuItem", u("Editory..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)));
+
+    // Settings: the menu mirrors the search and sort buttons.
+    SettingsMenu = menu(nullptr, "SettingsMenuItem", u("&Nastavenia"));
+    connect(SettingsMenu, &QMenu::aboutToShow, this, &TMainForm::SettingsMenuItemClick);
+    for (auto [name, caption] : {std::pair{"SynonymsMenuItem", "Synonymá"}, std::pair{"DiakritikaMenuItem", "Diakritika"},
+                                 std::pair{"FirstUpperCaseMnuItem", "Veľké začiatočné písmeno pri vyhľadávaní"},
+                                 std::pair{"AllUpperCaseMnuItem", "Veľké všetky písmená pri vyhľadávaní"}})
+        item(SettingsMenu, name, u(caption))->setCheckable(true);
+    SettingsMenu->addSeparator();
+    for (auto [name, caption] : {std::pair{"SortNameMenuItem", "Triedenie liekov podľa názvu"},
+                                 std::pair{"SortWeightMenuItem", "Triedenie liekov podľa stupňa a názvu"},
+                                 std::pair{"RSortNameMenuItem", "Triedenie rubrík podľa názvu"},
+                                 std::pair{"RSortWeightMenuItem", "Triedenie rubrík podľa váhy a názvu"}})
+        item(SettingsMenu, name, u(caption))->setCheckable(true);
+    SettingsMenu->addSeparator();
+    for (auto [name, caption] :
+         {std::pair{"DisplayNumberOfRemediesMenuItem", "Zobrazovať počty liekov v rubrikách"},
+          std::pair{"ShowRemedyGradesMenuItem", "Zobrazovať stupeň liekov v rubrikách"},
+          std::pair{"ShowRemedyinRepViewMenuItem", "Zobrazovať lieky v náhľade repertória"}})
+        item(SettingsMenu, name, u(caption))->setCheckable(true);
+    SettingsMenu->addSeparator();
+    later(item(SettingsMenu, "Nastavenie1", u("Nastavenie...")));
+
+    // Evaluation switches.
+    EvaluationMenu = menu(nullptr, "Nastaveniavyhodnotenia1", u("Vyhodnotenie"));
+    connect(EvaluationMenu, &QMenu::aboutToShow, this, &TMainForm::Nastaveniavyhodnotenia1Click);
+    item(EvaluationMenu, "EvaluateCurrentDesktopMenuItem", u("Vyhodnotiť aktuálnu pracovnú plochu"),
+         QKeySequence(Qt::Key_F9));
+    EvaluationMenu->addSeparator();
+    for (auto [name, caption] : {std::pair{"RemWeightsMenuItem", "Použiť váhy liekov"},
+                                 std::pair{"EqualWeightsMenuItem", "Všetky lieky s rovnakými váhami"},
+                                 std::pair{"RemovePolyMenuItem", "Odfiltrovať polychresty"},
+                                 std::pair{"PowerSmallRemMenuItem", "Kompenzované repertórium"}})
+        item(EvaluationMenu, name, u(caption))->setCheckable(true);
+
+    // Maintenance: hidden until its shortcut is pressed.
+    NastrojeMenuItem = menu(nullptr, "NastrojeMenuItem", u("&Nástroje"));
+    for (auto [name, caption] : {std::pair{"ReindexAll", "Aktualizovať všetko okrem stromu"},
+                                 std::pair{"Preindexova1", "Aktualizovať index zoznamu symptómov"},
+                                 std::pair{"Aktualizovaindexpotuliekov1", "Aktualizovať index počtu liekov"},
+                                 std::pair{"Aktualizovatindexpoznamok1", "Aktualizovat index poznamok"},
+                                 std::pair{"VychrstniRemCatStatsnadisk1", "Vychrstni RemCatStats na disk"},
+                                 std::pair{"VychrstniSyntMateriaMedica1", "Vychrstni Synt. Materia Medica na disk"},
+                                 std::pair{"Aktualizovatzoznamliekovksymptomom1", "Aktualizovat zoznam liekov k symptomom"},
+                                 std::pair{"Aktualizovaindexstromusymptmov1", "Aktualizovať index stromu symptómov"}})
+        later(item(NastrojeMenuItem, name, u(caption)));
+    NastrojeMenuItem->addSeparator();
+    QAction* fill = item(NastrojeMenuItem, "Naplnittabulkuslovceskypreklad1", u("Naplnit tabulku slov (cesky preklad)"));
+    later(fill);
+    fill->setVisible(false);
+    later(item(NastrojeMenuItem, "Naondiaeskprekladdodatabzy1", u("Naondiať český preklad do databázy")));
+    later(item(NastrojeMenuItem, "Rozdelitprekladnafrazy1", u("Rozdelit preklad na frazy")));
+    NastrojeMenuItem->addSeparator();
+    later(item(NastrojeMenuItem, "Reloadsynonyms1", u("Reload synonyms"), QKeySequence(Qt::ALT | Qt::Key_R)));
+    // Three macro items that never had an action.
+    item(NastrojeMenuItem, "Startmacro1", u("Start macro"));
+    item(NastrojeMenuItem, "Endmacro1", u("End macro"));
+    item(NastrojeMenuItem, "Playmacro1", u("Play macro"));
+
+    // Help.
+    HelpMenu = menu(nullptr, "Pomoc2", u("&Pomoc"));
+    connect(item(HelpMenu, "Pomoc1", u("Pomoc")), &QAction::triggered, this, &TMainForm::Pomoc1Click);
+    HelpMenu->addSeparator();
+    for (const THelpItem& h : kHelpItems) {
+        QString page = QString::fromLatin1(h.page);
+        connect(item(HelpMenu, h.name, u(h.caption)), &QAction::triggered, this, [this, page] { OpenHelpPage(page); });
+    }
+    HelpMenu->addSeparator();
+    connect(item(HelpMenu, "Zobrazitipy1", u("Zobraziť tipy...")), &QAction::triggered, this,
+            &TMainForm::Zobrazitipy1Click);
+    connect(item(HelpMenu, "GalvorineWebMenuItem", u("Web stránka programu Galvorine...")), &QAction::triggered, this,
+            &TMainForm::GalvorineWebMenuItemClick);
+    HelpMenu->addSeparator();
+    later(item(HelpMenu, "Oprogram1", u("O aplikácii...")));
+}
+
+void TMainForm::CreateToolbars() {
+    auto toolbar = [this](const char* name, const QString& title) {
+        auto* tb = new QToolBar(title, this);
+        tb->setObjectName(QString::fromLatin1(name));
+        tb->setFloatable(false);
+        tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        toolbars_ << tb;
+        return tb;
+    };
+    auto button = [this](QToolBar* tb, const char* name, const QString& caption, const QString& hint,
+                         bool toggle = false) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(hint);
+        a->setCheckable(toggle);
+        tb->addAction(a);
+        return a;
+    };
+    auto later = [](QAction* a) { a->setEnabled(false); };
+
+    QToolBar* fileBar = toolbar("FileToolbar", u("Súbor"));
+    later(button(fileBar, "NewToolbarButton", u("Nový"), u("Nová repertorizácia")));
+    later(button(fileBar, "OpenButton", u("Otvoriť"), u("Otvoriť súbor")));
+    later(button(fileBar, "SaveButton", u("Uložiť"), u("Uložiť")));
+
+    QToolBar* searchBar = toolbar("SearchToolbar", u("Vyhľadávanie"));
+    button(searchBar, "SynonymButton", u("S"), u("Synonymá"), true);
+    button(searchBar, "DCButton", u("ô"), u("Diakritika"), true);
+    searchBar->addSeparator();
+    caseGroup_ = new QActionGroup(this);
+    caseGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    caseGroup_->addAction(button(searchBar, "FirstUpperCaseButton", u("Tt"), u("Veľké začiatočné písmeno pri vyhľadávaní"), true));
+    caseGroup_->addAction(button(searchBar, "AllUpperCaseButton", u("TT"), u("Veľké všetky písmená pri vyhľadávaní"), true));
+    searchBar->addSeparator();
+    later(button(searchBar, "BackButton", u("◄"), u("Choď dozadu vo výsledkoch vyhľadávania")));
+    later(button(searchBar, "ForwardButton", u("►"), u("Choď dopredu vo výsledkoch vyhľadávania")));
+
+    // Without dict.db3 this toolbar is removed while the window is created.
+    WodNetToolbar = toolbar("WodNetToolbar", u("WordNet"));
+    WordNetEdit = new QLineEdit(WodNetToolbar);
+    WordNetEdit->setObjectName(QStringLiteral("WordNetEdit"));
+    WordNetEdit->setMaximumWidth(160);
+    WodNetToolbar->addWidget(WordNetEdit);
+    WordNetButton = button(WodNetToolbar, "WordNetButton", u("Search Wordnet"), u("Search Wordnet"));
+    later(WordNetButton);
+
+    QToolBar* sortBar = toolbar("SortToolbar", u("Triedenie"));
+    remedySortGroup_ = new QActionGroup(this);
+    remedySortGroup_->addAction(button(sortBar, "SortNameButton", u("Lieky A-Z"), u("Triedenie podľa názvu"), true));
+    remedySortGroup_->addAction(button(sortBar, "SortGradeButton", u("Lieky 4-1"), u("Triedenie podľa stupňa a názvu"), true));
+    sortBar->addSeparator();
+    rubricSortGroup_ = new QActionGroup(this);
+    rubricSortGroup_->addAction(button(sortBar, "RSortNameButton", u("Rubriky A-Z"), u("Triedenie podľa názvu"), true));
+    rubricSortGroup_->addAction(
+        button(sortBar, "RSortWeightButton", u("Rubriky 10-1"), u("Triedenie podľa stupňa a názvu"), true));
+    sortBar->addSeparator();
+    button(sortBar, "ShowHideRepRemButton", u("Lieky v strome"), u("Zobrazovať lieky v náhľade repertória"), true);
+
+    QToolBar* evalBar = toolbar("EvaluationToolbar", u("Vyhodnotenie"));
+    button(evalBar, "ReportButton", u("Vyhodnotiť"), u("Vyhodnotenie"));
+    evalBar->addSeparator();
+    weightGroup_ = new QActionGroup(this);
+    weightGroup_->addAction(button(evalBar, "WeightButton", u("1-4"), u("Použiť váhy liekov"), true));
+    weightGroup_->addAction(button(evalBar, "EqualWeightsButton", u("="), u("Všetky lieky s rovnakými váhami"), true));
+    button(evalBar, "FilterPolyButton", u("P"), u("Odfiltrovať polychresty"), true);
+    button(evalBar, "PowerSmallRemButton", u("K"), u("Kompenzované repertórium"), true);
+    button(evalBar, "AutoWeightsButton", u("A"), u("Automatické váhy symptómov"), true);
+
+    QToolBar* windowsBar = toolbar("WindowsToolbar", u("Okná"));
+    button(windowsBar, "RemedyListButton", u("Lieky"), u("Zoznam liekov"));
+    button(windowsBar, "RemGroupsButton", u("Skupiny"), u("Skupiny liekov"));
+    button(windowsBar, "SymRemButton", u("Lieky symptómu"), u("Zoznam liekov symptómu"));
+    button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica"));
+    button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač..."));
+    later(button(windowsBar, "PatientManagementButton", u("Pacienti"), u("Správa údajov o pacientoch...")));
+    later(button(windowsBar, "EditRepButton", u("Editory"), u("Editory...")));
+
+    // Two lines at the top: files, search and WordNet; then sorting, evaluation and windows.
+    for (int i = 0; i < toolbars_.size(); ++i) {
+        if (toolbars_[i] == sortBar) addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, toolbars_[i]);
+    }
+
+    // What the buttons do.
+    connect(act("SortNameButton"), &QAction::triggered, this, [this] {
+        if (act("SortNameButton")->isChecked()) SortNameMenuItemClick(); else SortWeightMenuItemClick();
+    });
+    connect(act("SortGradeButton"), &QAction::triggered, this, [this] {
+        if (act("SortGradeButton")->isChecked()) SortWeightMenuItemClick(); else SortNameMenuItemClick();
+    });
+    connect(act("RSortNameButton"), &QAction::triggered, this, &TMainForm::RSortNameMenuItemClick);
+    connect(act("RSortWeightButton"), &QAction::triggered, this, &TMainForm::RSortWeightMenuItemClick);
+    // Handlers hang on "triggered", which only a click (or a menu mirroring it) sends; setting a
+    // button's state from the settings does not run them.
+    connect(act("ShowHideRepRemButton"), &QAction::triggered, this, [this](bool down) {
+        if (ws_.FOptions) ws_.FOptions->ShowRemedyinRepView = down;
+        ReloadRepTree();
+    });
+    connect(act("AutoWeightsButton"), &QAction::triggered, this, [this](bool down) { ws_.FGeneralInfo.AutoWeights = down; });
+    connect(act("ReportButton"), &QAction::triggered, this, &TMainForm::EvaluateDesktop);
+    connect(act("RemedyListButton"), &QAction::triggered, this, [this] { act("DisplayRemedyListMenu")->trigger(); });
+    connect(act("RemGroupsButton"), &QAction::triggered, this, [this] {
+        if (FamilyForm) FamilyForm->show();
+    });
+    connect(act("MMButton"), &QAction::triggered, this, [this] {
+        if (MateriaForm) MateriaForm->show();
+    });
+    connect(act("SymRemButton"), &QAction::triggered, this, [this] { act("Zobraziliekyksymptmom1")->trigger(); });
+    connect(act("AuthorsMMButton"), &QAction::triggered, this, [this] { act("MMBrowserMenu")->trigger(); });
+
+    // The menus that mirror buttons.
+    connect(act("SynonymsMenuItem"), &QAction::triggered, this, [this] { act("SynonymButton")->trigger(); });
+    connect(act("DiakritikaMenuItem"), &QAction::triggered, this, [this] { act("DCButton")->trigger(); });
+    connect(act("FirstUpperCaseMnuItem"), &QAction::triggered, this, [this] { act("FirstUpperCaseButton")->trigger(); });
+    connect(act("AllUpperCaseMnuItem"), &QAction::triggered, this, [this] { act("AllUpperCaseButton")->trigger(); });
+    connect(act("SortNameMenuItem"), &QAction::triggered, this, &TMainForm::SortNameMenuItemClick);
+    connect(act("SortWeightMenuItem"), &QAction::triggered, this, &TMainForm::SortWeightMenuItemClick);
+    connect(act("RSortNameMenuItem"), &QAction::triggered, this, &TMainForm::RSortNameMenuItemClick);
+    connect(act("RSortWeightMenuItem"), &QAction::triggered, this, &TMainForm::RSortWeightMenuItemClick);
+    connect(act("DisplayNumberOfRemediesMenuItem"), &QAction::triggered, this, [this] {
+        ws_.FGeneralInfo.ShowRemedyCount = !ws_.FGeneralInfo.ShowRemedyCount;
+        act("DisplayNumberOfRemediesMenuItem")->setChecked(ws_.FGeneralInfo.ShowRemedyCount);
+        if (ListSymptomTree) ListSymptomTree->viewport()->update();
+        if (RepTree) RepTree->viewport()->update();
+    });
+    connect(act("ShowRemedyGradesMenuItem"), &QAction::triggered, this, [this] {
+        if (!ws_.FOptions) return;
+        ws_.FOptions->ShowRemedyGrades = !ws_.FOptions->ShowRemedyGrades;
+        ReloadRepTree();
+    });
+    connect(act("ShowRemedyinRepViewMenuItem"), &QAction::triggered, this, [this] {
+        if (!ws_.FOptions) return;
+        ws_.FOptions->ShowRemedyinRepView = !ws_.FOptions->ShowRemedyinRepView;
+        SetButtonDown(act("ShowHideRepRemButton"), ws_.FOptions->ShowRemedyinRepView);
+        ReloadRepTree();
+    });
+    connect(act("EvaluateCurrentDesktopMenuItem"), &QAction::triggered, this, [this] { act("ReportButton")->trigger(); });
+    connect(act("RemWeightsMenuItem"), &QAction::triggered, this, [this] {
+        if (!act("WeightButton")->isChecked()) act("WeightButton")->trigger();
+    });
+    connect(act("EqualWeightsMenuItem"), &QAction::triggered, this, [this] {
+        if (!act("EqualWeightsButton")->isChecked()) act("EqualWeightsButton")->trigger();
+    });
+    connect(act("RemovePolyMenuItem"), &QAction::triggered, this, [this] { act("FilterPolyButton")->trigger(); });
+    connect(act("PowerSmallRemMenuItem"), &QAction::triggered, this, [this] { act("PowerSmallRemButton")->trigger(); });
+
+    connect(act("DisplayRemedyListMenu"), &QAction::triggered, this, [this] {
+        if (RemedyForm) RemedyForm->show();
+    });
+    connect(act("Zobraziskupinyliekov1"), &QAction::triggered, this, [this] {
+        // Selecting the first family when none is selected belongs to the families window.
+        if (FamilyForm) FamilyForm->show();
+    });
+    connect(act("Zobraziliekyksymptmom1"), &QAction::triggered, this, [this] {
+        if (!SymRemForm) return;
+        SymRemForm->show();
+        ws_.FGeneralInfo.SymRemRubric = -1;
+        PostDeferred(TDeferredAction::ShowSymptomRemedies);
+    });
+}
+
+void TMainForm::CreatePages() {
+    MainPageControl = new QTabWidget(this);
+    MainPageControl->setObjectName(QStringLiteral("MainPageControl"));
+    setCentralWidget(MainPageControl);
+
+    // Repertorisation: the search area on the left, the desktops and the result grid on the right.
+    MainSearchSheet = new QWidget;
+    MainSearchSheet->setObjectName(QStringLiteral("MainSearchSheet"));
+    MainPageControl->addTab(MainSearchSheet, u("Repertorizácia"));
+    auto* splitter = new QSplitter(Qt::Horizontal, MainSearchSheet);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    auto* sheetLayout = new QHBoxLayout(MainSearchSheet);
+    sheetLayout->setContentsMargins(2, 2, 2, 2);
+    sheetLayout->addWidget(splitter);
+
+    SearchPageControl = new QTabWidget(splitter);
+    SearchPageControl->setObjectName(QStringLiteral("SearchPageControl"));
+    SearchSheet = new QWidget;
+    SearchSheet->setObjectName(QStringLiteral("SearchSheet"));
+    SearchPageControl->addTab(SearchSheet, u("Vyhľadávanie v repertóriu"));
+    KeywordEdit = new QComboBox(SearchSheet);
+    KeywordEdit->setObjectName(QStringLiteral("KeywordEdit"));
+    KeywordEdit->setEditable(true);
+    KeywordEdit->setInsertPolicy(QComboBox::NoInsert);
+    KeywordEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ListSympButton = new QPushButton(u("Hľadať"), SearchSheet);
+    ListSympButton->setObjectName(QStringLiteral("ListSympButton"));
+    ListSympButton->setToolTip(u("Vyhľadať symptómy"));
+    ListSymptomTree = new QTreeView(SearchSheet);
+    ListSymptomTree->setObjectName(QStringLiteral("ListSymptomTree"));
+    ListSymptomTree->setHeaderHidden(true);
+    AddToSympButton = new QPushButton(u("Pridať symptóm"), SearchSheet);
+    AddToSympButton->setObjectName(QStringLiteral("AddToSympButton"));
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(KeywordEdit, 1);
+    searchRow->addWidget(ListSympButton);
+    auto* searchLayout = new QVBoxLayout(SearchSheet);
+    searchLayout->addLayout(searchRow);
+    searchLayout->addWidget(ListSymptomTree, 1);
+    searchLayout->addWidget(AddToSympButton, 0, Qt::AlignRight);
+
+    RepSheet = new QWidget;
+    RepSheet->setObjectName(QStringLiteral("RepSheet"));
+    SearchPageControl->addTab(RepSheet, u("Stromový náhľad na repertórium"));
+    SymptomEdit = new QLineEdit(RepSheet);
+    SymptomEdit->setObjectName(QStringLiteral("SymptomEdit"));
+    SymptomEdit->setReadOnly(true);
+    RepTree = new QTreeView(RepSheet);
+    RepTree->setObjectName(QStringLiteral("RepTree"));
+    RepTree->setHeaderHidden(true);
+    AddSympRepButton = new QPushButton(u("Pridať symptóm"), RepSheet);
+    AddSympRepButton->setObjectName(QStringLiteral("AddSympRepButton"));
+    auto* repLayout = new QVBoxLayout(RepSheet);
+    repLayout->addWidget(SymptomEdit);
+    repLayout->addWidget(RepTree, 1);
+    repLayout->addWidget(AddSympRepButton, 0, Qt::AlignRight);
+    connect(SearchPageControl, &QTabWidget::currentChanged, this, [this] { SearchPageControlChange(); });
+
+    auto* desktopArea = new QWidget(splitter);
+    JvOutlookBar1 = new QListWidget(desktopArea);
+    JvOutlookBar1->setObjectName(QStringLiteral("JvOutlookBar1"));
+    JvOutlookBar1->setMaximumWidth(110);
+    JvGradientCaption1 = new QLabel(desktopArea);
+    JvGradientCaption1->setObjectName(QStringLiteral("JvGradientCaption1"));
+    JvGradientCaption1->setAutoFillBackground(true);
+    QPalette cp = JvGradientCaption1->palette();
+    cp.setColor(QPalette::Window, QColor(0x3A, 0x6E, 0xA5));
+    cp.setColor(QPalette::WindowText, Qt::white);
+    JvGradientCaption1->setPalette(cp);
+    JvGradientCaption1->setContentsMargins(6, 3, 6, 3);
+    TreePanel = new QWidget(desktopArea);
+    TreePanel->setObjectName(QStringLiteral("TreePanel"));
+    auto* treePanelLayout = new QVBoxLayout(TreePanel);
+    treePanelLayout->setContentsMargins(0, 0, 0, 0);
+    ReportGrid = new QTableWidget(1, 3, desktopArea);
+    ReportGrid->setObjectName(QStringLiteral("ReportGrid"));
+    ReportGrid->setMaximumWidth(230);
+    ReportGrid->verticalHeader()->hide();
+    ReportGrid->horizontalHeader()->hide();
+    auto* desktopColumn = new QVBoxLayout;
+    desktopColumn->addWidget(JvGradientCaption1);
+    desktopColumn->addWidget(TreePanel, 1);
+    auto* desktopLayout = new QHBoxLayout(desktopArea);
+    desktopLayout->setContentsMargins(0, 0, 0, 0);
+    desktopLayout->addWidget(JvOutlookBar1);
+    desktopLayout->addLayout(desktopColumn, 1);
+    desktopLayout->addWidget(ReportGrid);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+
+    mainAnalysisSheet = new QWidget;
+    mainAnalysisSheet->setObjectName(QStringLiteral("mainAnalysisSheet"));
+    MainPageControl->addTab(mainAnalysisSheet, u("Analýza podľa liekov"));
+    AnalysisGrid = new QTableWidget(mainAnalysisSheet);
+    AnalysisGrid->setObjectName(QStringLiteral("AnalysisGrid"));
+    (new QVBoxLayout(mainAnalysisSheet))->addWidget(AnalysisGrid);
+
+    FamTabSheet = new QWidget;
+    FamTabSheet->setObjectName(QStringLiteral("FamTabSheet"));
+    MainPageControl->addTab(FamTabSheet, u("Analýza podľa skupín"));
+    FamGrid = new QTableWidget(FamTabSheet);
+    FamGrid->setObjectName(QStringLiteral("FamGrid"));
+    (new QVBoxLayout(FamTabSheet))->addWidget(FamGrid);
+
+    connect(MainPageControl, &QTabWidget::currentChanged, this, &TMainForm::MainPageControlChange);
+}
+
+// The workspace's start-up. Each step runs after the one before has returned: later steps read
+// what earlier ones filled (the settings before the default repertory, the remedies before the
+// family tree).
+void TMainForm::FormCreate() {
+    Step(QStringLiteral("SetDesktopFont"));
+    SetDesktopFont(this);
+
+    Step(QStringLiteral("HideApplicationButton"));
+    HideApplicationButton();
+
+    Step(QStringLiteral("OpenDatabases"));
+    OpenDatabases();
+
+    Step(QStringLiteral("AllocateGeneralInfo"));
+    ws_.FGeneralInfo = TGeneralInfo{};
+    SaveTimer->stop();
+    ws_.FGeneralInfo.SymRemRubric = -1;
+    ws_.FRepInfo.reset();
+
+    Step(QStringLiteral("CreateRemedyLists"));
+    ws_.FRemedyAbbrevs.clear();
+    ws_.FRemedyNames.clear();
+    ws_.FRemedyEnabled.clear();
+    ws_.FNameRank.clear();
+    ws_.FAbbrevRank.clear();
+
+    Step(QStringLiteral("HideMaintenanceMenu"));
+    NastrojeMenuItem->menuAction()->setVisible(false);
+
+    Step(QStringLiteral("SetPreviewCaptions"));
+    PreviewCaptions = {Msg(MsgId::PreviewTitle), Msg(MsgId::PreviewPrevious), Msg(MsgId::PreviewNext),
+                       Msg(MsgId::PreviewPrint), Msg(MsgId::PreviewClose)};
+    for (const THelpItem& h : kHelpItems)
+        if (!h.visible) act(h.name)->setVisible(false);
+
+    Step(QStringLiteral("BuildRepertoryMenu"));
+    BuildRepertoryMenu();
+
+    Step(QStringLiteral("SetGeneralInfoDefaults"));
+    SetGeneralInfoDefaults();
+
+    Step(QStringLiteral("AssignSymptomPopupMenu"));
+    for (QTreeView* tree : {RepTree, ListSymptomTree}) {
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& pos) {
+            if (!ListSymptomPopupMenu->isEmpty()) ListSymptomPopupMenu->popup(tree->viewport()->mapToGlobal(pos));
+        });
+    }
+
+    // The tip window takes its texts from the message table when it is made (TTipForm).
+    Step(QStringLiteral("SetTipTexts"));
+
+    // The rubric decoder's work record belongs to the search index.
+    Step(QStringLiteral("AllocateDecodeScratch"));
+
+    Step(QStringLiteral("CreateToolWindows"));
+    RemedyForm = new TRemedyForm(this);
+    MateriaForm = new TMateriaForm(this);
+    FamilyForm = new TFamilyForm(this);
+
+    Step(QStringLiteral("BuildCharTables"));
+    BuildCharTables();
+
+    Step(QStringLiteral("LoadRemedyList"));
+    LoadRemedyList();
+
+    Step(QStringLiteral("CreateWorkLists"));
+
+    Step(QStringLiteral("SetSearchDefaults"));
+    SetSearchDefaults();
+
+    Step(QStringLiteral("ResetDesktops"));
+    ResetDesktops();
+
+    Step(QStringLiteral("SetupSearchList"));
+    SetupSearchList();
+
+    Step(QStringLiteral("LoadSettings"));
+    LoadSettings();
+
+    const int repId = ws_.FOptions ? ws_.FOptions->DefaultRepertory : kDefaultRepId;
+    Step(QStringLiteral("OpenDefaultRepertory(%1)").arg(repId));
+    OpenDefaultRepertory(repId);
+
+    Step(QStringLiteral("ResetCaseState"));
+    ws_.FCaseFileName.clear();
+    ClearStatusBar();
+    SearchPageControl->setCurrentWidget(SearchSheet);
+    SymptomEdit->clear();
+    ws_.FCaseModified = false;
+    ClearReportGrid();
+
+    Step(QStringLiteral("CreateRelationLists"));
+
+    // Balloon hints, the desktop bar's drawing and the navigation style come with the desktops.
+    Step(QStringLiteral("SetupHints"));
+
+    if (!MainMMForm) {
+        Step(QStringLiteral("CreateMateriaMedicaBrowser"));
+        TWaitCursor wait;
+        MainMMForm = new TMainMMForm(this);
+    }
+    if (!PatManForm) {
+        Step(QStringLiteral("CreatePatientManager"));
+        TWaitCursor wait;
+        PatManForm = new TPatManForm(this);
+    }
+
+    Step(QStringLiteral("BuildFamilies"));
+    BuildFamilies();
+}
+
+// The main window is the one window on the taskbar; the others are its tool windows and dialogs,
+// which the window system keeps off the taskbar by their parent.
+void TMainForm::HideApplicationButton() {}
+
+void TMainForm::OpenDatabases() {
+    // base.db3 is named here and opened by its first query; repertories.db3 (with editors.db3
+    // attached) and editors.db3 are opened here by the workspace database layer.
+    if (!QFile::exists(ws_.FilePath(kDictionaryFile))) RemoveWordNetControls();
+}
+
+void TMainForm::RemoveWordNetControls() {
+    toolbars_.removeAll(WodNetToolbar);
+    removeToolBar(WodNetToolbar);
+    delete WodNetToolbar;  // takes the edit and the button's widget with it
+    delete WordNetButton;
+    WodNetToolbar = nullptr;
+    WordNetEdit = nullptr;
+    WordNetButton = nullptr;
+}
+
+void TMainForm::BuildRepertoryMenu() { LoadRepMenuItem->clear(); }
+
+void TMainForm::SetGeneralInfoDefaults() {
+    TGeneralInfo& g = ws_.FGeneralInfo;
+    g.GradeColor = {0, 0xFFFFC6, 0xA6FFFF, 0x77FFBB, 0x0080FF};
+    g.ShowRemedyCount = false;
+    g.RemedySortMode = 1;
+    g.RubricSortMode = 0;
+    SetButtonDown(act("SortGradeButton"), true);
+    SetButtonDown(act("RSortWeightButton"), true);
+    g.SymRemRubric = -1;
+    g.AutoWeights = true;
+    g.AutoWeightModel = 1;
+}
+
+void TMainForm::BuildCharTables() {}
+void TMainForm::LoadRemedyList() {}
+
+void TMainForm::SetSearchDefaults() {
+    SetButtonDown(act("SynonymButton"), true);
+    SetButtonDown(act("DCButton"), false);
+}
+
+void TMainForm::ResetDesktops() {
+    JvOutlookBar1->clear();
+    JvOutlookBar1->addItem(u("Základná"));
+    JvOutlookBar1->setCurrentRow(0);
+    JvGradientCaption1->setText(u("Základná"));
+}
+
+void TMainForm::SetupSearchList() {}
+
+void TMainForm::LoadSettings() {
+    const QString fileName = SettingsFileName();
+    const bool exists = QFile::exists(fileName);
+    TIniFile ini(fileName);
+    galv::LoadSettings(ws_, ini);
+    ApplySettings(ini, exists);
+}
+
+// What the window takes from the settings just read.
+void TMainForm::ApplySettings(const TIniFile& ini, bool fileExists) {
+    const TOptionsItem& o = *ws_.FOptions;
+    SetButtonDown(act("ShowHideRepRemButton"), o.ShowRemedyinRepView);
+    UpdateMRUMenu();
+    if (fileExists) LoadToolbarLayout(*this, toolbars_, ini);
+    if (o.ShowTipsOnStartup) PostDeferred(TDeferredAction::ShowTips);
+
+    KeywordEdit->clear();
+    KeywordEdit->addItems(SettingsSearchHistory(ws_));
+    KeywordEdit->setEditText(QString());
+
+    TGeneralInfo& g = ws_.FGeneralInfo;
+    g.GradeColor = o.GradeColor;
+    g.ShowRemedyCount = o.ShowRemedyCount;
+    g.RemedySortMode = o.DefaultSortMethod;
+    g.RubricSortMode = o.DefaultRubricSortMethod;
+    g.AutoWeights = o.AutoWeights;
+    g.AutoWeightModel = o.AutoWeightModel;
+
+    if (o.DefaultSortMethod == 0) SetButtonDown(act("SortNameButton"), true);
+    if (o.DefaultRubricSortMethod == 0) SetButtonDown(act("RSortNameButton"), true);
+    SetButtonDown(act("PowerSmallRemButton"), o.CompensatedRepertory);
+    SetButtonDown(act(o.EvaluationMethod != 0 ? "EqualWeightsButton" : "WeightButton"), true);
+    SetButtonDown(act("AutoWeightsButton"), o.AutoWeights);
+    SetButtonDown(act("FirstUpperCaseButton"), o.SearchType == 1);
+    SetButtonDown(act("AllUpperCaseButton"), o.SearchType == 2);
+    SetButtonDown(act("ShowHideRepRemButton"), o.ShowRemedyinRepView);
+}
+
+void TMainForm::OpenDefaultRepertory(int repId) {}
+void TMainForm::ClearReportGrid() { ReportGrid->clearContents(); }
+void TMainForm::BuildFamilies() {}
+
+// Sets a toggle button without running its click handler; the button's group releases the others.
+void TMainForm::SetButtonDown(QAction* button, bool down) {
+    if (button) button->setChecked(down);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing and the deferred work
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_ || event->spontaneous()) return;
+    shown_ = true;
+    FormShow();
+}
+
+void TMainForm::FormShow() {
+    Step(QStringLiteral("FormShow"));
+    if (ws_.FOptions && ws_.FOptions->RunMaximized) PostDeferred(TDeferredAction::Maximize);
+    switchingPages_ = true;
+    MainPageControl->setCurrentWidget(MainSearchSheet);
+    switchingPages_ = false;
+    if (KeywordEdit->isEnabled() && KeywordEdit->isVisibleTo(this)) KeywordEdit->setFocus();
+    // The synthetic materia medica window is bound to the repertory database and the history
+    // buttons are brought up to date when those parts are in.
+    if (QFile::exists(AutoSaveFileName())) {
+        SaveTimer->stop();
+        PostDeferred(TDeferredAction::RecoverCase);
+    }
+}
+
+void TMainForm::PostDeferred(TDeferredAction action) {
+    QMetaObject::invokeMethod(this, [this, action] { RunDeferred(action); }, Qt::QueuedConnection);
+}
+
+void TMainForm::RunDeferred(TDeferredAction action) {
+    switch (action) {
+        case TDeferredAction::Maximize: WMMaximize(); break;
+        case TDeferredAction::ShowSymptomRemedies: WMShowSymptomRemedies(); break;
+        case TDeferredAction::ShowTips: WMShowTips(); break;
+        case TDeferredAction::RecoverCase: WMRecoverCase(); break;
+        case TDeferredAction::RepTreeSelection: WMRepTreeSelection(); break;
+    }
+}
+
+void TMainForm::WMMaximize() {
+    Step(QStringLiteral("WMMaximize"));
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainForm::WMShowTips() {
+    Step(QStringLiteral("WMShowTips"));
+    ShowTips(true);
+}
+
+void TMainForm::WMRecoverCase() {
+    Step(QStringLiteral("WMRecoverCase"));
+    if (Prompt().Confirm(Msg(MsgId::AskRecoverCase), TPromptButtons::YesNoCancel) == TPromptAnswer::Yes)
+        RecoverAutoSavedCase();
+    SaveTimer->start();
+}
+
+void TMainForm::WMShowSymptomRemedies() { FillSymptomRemedies(); }
+void TMainForm::WMRepTreeSelection() {}
+
+void TMainForm::RecoverAutoSavedCase() { LoadCaseFile(AutoSaveFileName()); }
+
+void TMainForm::ShowTips(bool fromStartup) {
+    const QStringList tips = TTipForm::LoadTips(ws_.FilePath(QStringLiteral("Help/tips.txt")));
+    // Without tips there is nothing to show; an empty tip window at every start helps nobody.
+    if (tips.isEmpty() || !ws_.FOptions) return;
+    const bool startChecked = fromStartup ? true : ws_.FOptions->ShowTipsOnStartup;
+    TTipForm tip(tips, startChecked, this);
+    tip.exec();
+    ws_.FOptions->ShowTipsOnStartup = tip.ShowOnStartup();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing and destruction
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    try {
+        FormCloseQuery(canClose);
+    } catch (...) {
+        // The settings could not be written: say why and stay open, as any failed close does.
+        ShowCurrentException();
+        canClose = false;
+    }
+    event->setAccepted(canClose);
+}
+
+void TMainForm::FormCloseQuery(bool& CanClose) {
+    if (!AskSaveCase()) {
+        CanClose = false;
+        return;
+    }
+    WriteSettingsFile();
+    CanClose = true;
+}
+
+bool TMainForm::AskSaveCase() {
+    if (!ws_.FCaseModified) return true;
+    bool result = false;
+    switch (Prompt().Confirm(Msg(MsgId::AskSaveCase), TPromptButtons::YesNoCancel)) {
+        case TPromptAnswer::Yes:
+            Uloi1Click();
+            // A cancelled save dialog leaves the case modified: then the case is not dropped.
+            result = !ws_.FCaseModified;
+            break;
+        case TPromptAnswer::No: result = true; break;
+        default: result = false; break;
+    }
+    if (result) ws_.FCaseModified = false;
+    return result;
+}
+
+void TMainForm::Uloi1Click() {
+    if (ws_.FCaseFileName.isEmpty()) {
+        SaveCaseAs();
+    } else {
+        SaveCaseFile(ws_.FCaseFileName);
+        AddToMRU(ws_.FCaseFileName);
+    }
+}
+
+// The case file, its dialogs and the autosave come with the desktops.
+void TMainForm::SaveCaseAs() {}
+void TMainForm::SaveCaseFile(const QString& fileName) {}
+void TMainForm::LoadCaseFile(const QString& fileName) {}
+void TMainForm::SaveTimerTimer() {}
+
+void TMainForm::WriteSettingsFile() {
+    // Read again now: other windows keep their own sections in the same file.
+    TIniFile ini(SettingsFileName());
+    StoreSettings(ws_, KeywordItems(), SearchTypeFromButtons(), ini);
+    SaveToolbarLayout(*this, toolbars_, ini);
+    ini.UpdateFile();
+}
+
+void TMainForm::FormDestroy() {
+    SaveTimer->stop();
+    // The trees are emptied and the databases closed before anything they point into goes.
+    CloseDatabases();
+    // A normal end: the autosave is not needed for recovery any more.
+    QFile::remove(AutoSaveFileName());
+}
+
+void TMainForm::CloseDatabases() {}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+int TMainForm::SearchTypeFromButtons() const {
+    if (act("FirstUpperCaseButton")->isChecked()) return 1;
+    if (act("AllUpperCaseButton")->isChecked()) return 2;
+    return 0;
+}
+
+QStringList TMainForm::KeywordItems() const {
+    QStringList items;
+    for (int i = 0; i < KeywordEdit->count(); ++i) items << KeywordEdit->itemText(i);
+    return items;
+}
+
+QList<QToolBar*> TMainForm::Toolbars() const { return toolbars_; }
+
+QLabel* TMainForm::StatusPanel(int index) const { return index >= 0 && index < 3 ? statusPanels_[index] : nullptr; }
+
+void TMainForm::ClearStatusBar() {
+    statusPanels_[0]->clear();
+    statusPanels_[1]->clear();
+}
+
+bool TMainForm::ResultGridEmpty() const {
+    const QTableWidgetItem* cell = ReportGrid->rowCount() > 1 ? ReportGrid->item(1, 0) : nullptr;
+    return !cell || cell->text().isEmpty();
+}
+
+bool TMainForm::CheckRepertoryOpen() {
+    if (ws_.FRepInfo && ws_.FRepInfo->Opened) return true;
+    Prompt().Error(Msg(MsgId::RepertoryNotInitialized));
+    return false;
+}
+
+void TMainForm::AddToMRU(const QString& fileName) {
+    if (galv::AddToMRU(ws_, fileName)) UpdateMRUMenu();
+}
+
+void TMainForm::UpdateMRUMenu() {
+    const QStringList& list = ws_.FMRUList;
+    RecentMenu->setEnabled(!list.isEmpty());
+    RecentMenu->menuAction()->setEnabled(!list.isEmpty());
+    for (int i = 0; i < MRUItems.size(); ++i) {
+        if (i < list.size()) {
+            MRUItems[i]->setText(list[i]);
+            MRUItems[i]->setVisible(true);
+        } else {
+            MRUItems[i]->setVisible(false);
+        }
+    }
+}
+
+void TMainForm::MRU1Click(int tag) {
+    if (!AskSaveCase()) return;
+    if (tag < 0 || tag >= ws_.FMRUList.size()) return;
+    LoadCaseFile(ws_.FMRUList[tag]);
+    if (!ws_.FCaseFileName.isEmpty()) AddToMRU(ws_.FCaseFileName);
+}
+
+void TMainForm::SwitchMainWindowMenuItemClick() {
+    SearchPageControl->setCurrentWidget(SearchPageControl->currentWidget() == RepSheet ? SearchSheet : RepSheet);
+}
+
+void TMainForm::SearchPageControlChange() {}
+
+void TMainForm::SwitchToAnalysisPage(QWidget* page) {
+    if (MainPageControl->currentWidget() != page) {
+        if (ResultGridEmpty()) act("ReportButton")->trigger();
+        switchingPages_ = true;
+        MainPageControl->setCurrentWidget(page);
+        switchingPages_ = false;
+        return;
+    }
+    switchingPages_ = true;
+    MainPageControl->setCurrentWidget(MainSearchSheet);
+    switchingPages_ = false;
+    if (KeywordEdit->isVisible() && KeywordEdit->isEnabled()) KeywordEdit->setFocus();
+    if (RepTree->isVisible() && RepTree->isEnabled()) RepTree->setFocus();
+}
+
+void TMainForm::SwitchAnalysisMenuItemClick() { SwitchToAnalysisPage(mainAnalysisSheet); }
+void TMainForm::SwitchFamMenuItemClick() { SwitchToAnalysisPage(FamTabSheet); }
+
+void TMainForm::MainPageControlChange(int index) {
+    if (switchingPages_) return;
+    QWidget* page = MainPageControl->widget(index);
+    if ((page == mainAnalysisSheet || page == FamTabSheet) && ResultGridEmpty()) act("ReportButton")->trigger();
+}
+
+void TMainForm::WindowsMenuItemClick() {
+    QAction* sw = act("SwitchMainWindowMenuItem");
+    sw->setText(SearchPageControl->currentWidget() == RepSheet ? u("Prepnúť na okno - Vyhľadávanie v repertóriu")
+                                                               : u("Prepnúť na okno - Stromová štruktúra repertória"));
+    act("SwitchAnalysisMenuItem")
+        ->setText(MainPageControl->currentWidget() == mainAnalysisSheet ? u("Prepnúť na záložku - Repertorizácia")
+                                                                        : u("Prepnúť na záložku - Analýza liekov"));
+    act("SwitchFamMenuItem")
+        ->setText(MainPageControl->currentWidget() == FamTabSheet ? u("Prepnúť na záložku - Repertorizácia")
+                                                                  : u("Prepnúť na záložku - Analýza skupín"));
+}
+
+void TMainForm::SettingsMenuItemClick() {
+    act("SynonymsMenuItem")->setChecked(act("SynonymButton")->isChecked());
+    act("DiakritikaMenuItem")->setChecked(act("DCButton")->isChecked());
+    act("FirstUpperCaseMnuItem")->setChecked(act("FirstUpperCaseButton")->isChecked());
+    act("AllUpperCaseMnuItem")->setChecked(act("AllUpperCaseButton")->isChecked());
+    act("SortNameMenuItem")->setChecked(ws_.FGeneralInfo.RemedySortMode == 0);
+    act("SortWeightMenuItem")->setChecked(ws_.FGeneralInfo.RemedySortMode != 0);
+    act("RSortNameMenuItem")->setChecked(ws_.FGeneralInfo.RubricSortMode == 0);
+    act("RSortWeightMenuItem")->setChecked(ws_.FGeneralInfo.RubricSortMode != 0);
+    act("DisplayNumberOfRemediesMenuItem")->setChecked(ws_.FGeneralInfo.ShowRemedyCount);
+    act("ShowRemedyGradesMenuItem")->setChecked(ws_.FOptions && ws_.FOptions->ShowRemedyGrades);
+    act("ShowRemedyinRepViewMenuItem")->setChecked(ws_.FOptions && ws_.FOptions->ShowRemedyinRepView);
+}
+
+void TMainForm::Nastaveniavyhodnotenia1Click() {
+    act("RemovePolyMenuItem")->setChecked(act("FilterPolyButton")->isChecked());
+    act("PowerSmallRemMenuItem")->setChecked(act("PowerSmallRemButton")->isChecked());
+    act("RemWeightsMenuItem")->setChecked(act("WeightButton")->isChecked());
+    act("EqualWeightsMenuItem")->setChecked(act("EqualWeightsButton")->isChecked());
+}
+
+void TMainForm::SortNameMenuItemClick() {
+    if (ws_.FGeneralInfo.RemedySortMode == 0) return;
+    SetButtonDown(act("SortNameButton"), true);
+    ws_.FGeneralInfo.RemedySortMode = 0;
+    ResortDesktops();
+    ReloadRepTree();
+    if (SymRemForm && SymRemForm->isVisible()) {
+        ws_.FGeneralInfo.SymRemRubric = -1;
+        PostDeferred(TDeferredAction::ShowSymptomRemedies);
+    }
+}
+
+void TMainForm::SortWeightMenuItemClick() {
+    if (ws_.FGeneralInfo.RemedySortMode == 1) return;
+    SetButtonDown(act("SortGradeButton"), true);
+    ws_.FGeneralInfo.RemedySortMode = 1;
+    ResortDesktops();
+    ReloadRepTree();
+    if (SymRemForm && SymRemForm->isVisible()) {
+        ws_.FGeneralInfo.SymRemRubric = -1;
+        PostDeferred(TDeferredAction::ShowSymptomRemedies);
+    }
+}
+
+void TMainForm::RSortNameMenuItemClick() {
+    if (ws_.FGeneralInfo.RubricSortMode == 0) return;
+    SetButtonDown(act("RSortNameButton"), true);
+    ws_.FGeneralInfo.RubricSortMode = 0;
+    ResortDesktops();
+}
+
+void TMainForm::RSortWeightMenuItemClick() {
+    if (ws_.FGeneralInfo.RubricSortMode == 1) return;
+    SetButtonDown(act("RSortWeightButton"), true);
+    ws_.FGeneralInfo.RubricSortMode = 1;
+    ResortDesktops();
+}
+
+// The desktops, the repertory tree, the evaluation and the symptom-remedy list fill these in.
+void TMainForm::EvaluateDesktop() {}
+void TMainForm::ResortDesktops() {}
+void TMainForm::ReloadRepTree() {}
+void TMainForm::FillSymptomRemedies() {}
+
+void TMainForm::MMBrowserMenuClick() {
+    if (!CheckRepertoryOpen()) return;
+    if (!MainMMForm) {
+        TWaitCursor wait;
+        MainMMForm = new TMainMMForm(this);
+    }
+    TWaitCursor wait;
+    MainMMForm->show();
+    MainMMForm->raise();
+}
+
+void TMainForm::ShowToolsActionExecute() { NastrojeMenuItem->menuAction()->setVisible(true); }
+
+void TMainForm::OpenHelpPage(const QString& page) {
+    Shell().OpenFile(ws_.FilePath(QStringLiteral("Help/") + page));
+}
+
+void TMainForm::Pomoc1Click() { OpenHelpPage(QStringLiteral("index.html")); }
+
+void TMainForm::Zobrazitipy1Click() { ShowTips(false); }
+
+void TMainForm::GalvorineWebMenuItemClick() { Shell().Open(QUrl(QString::fromLatin1(kWebPage))); }
+
+}  // namespace galv

@@ -1,0 +1,230 @@
+#pragma once
+// The main window: owns the workspace, builds it up in a fixed order when it is created, offers to
+// recover an autosaved case when it is shown, asks before closing and writes the settings file.
+// The parts of the workspace that other windows and commands fill in later have their named places
+// here (the databases, the repertory, the desktops, the evaluation).
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+#include "workspace/core/workspace.h"
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QToolBar;
+class QTreeView;
+
+namespace galv {
+
+class TFamilyForm;
+class TIniFile;
+class TMainMMForm;
+class TMateriaForm;
+class TPatManForm;
+class TRemedyForm;
+class TSymRemForm;
+
+// Work the main window posts to itself, to be done once the current event has been handled.
+enum class TDeferredAction {
+    Maximize = 1,             // maximise after the first showing (RunMaximized)
+    ShowSymptomRemedies = 2,  // refill the symptom-remedy window: the focused rubric may have changed
+    ShowTips = 3,             // tip of the day after start (ShowTipsOnStartup)
+    RecoverCase = 4,          // offer to reload temp.gvc left by a run that did not end normally
+    RepTreeSelection = 5,     // end of a centred jump in the repertory tree
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // appFolder: the program folder, where galv.cfg, temp.gvc, the databases and Help live.
+    explicit TMainForm(const QString& appFolder, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    TWorkspace& Workspace() { return ws_; }
+    const TWorkspace& Workspace() const { return ws_; }
+    QString SettingsFileName() const;  // galv.cfg of the program folder
+    QString AutoSaveFileName() const;  // temp.gvc of the program folder
+
+    // The steps of creation, showing and the deferred work in the order they ran.
+    const QStringList& StepLog() const { return stepLog_; }
+
+    void PostDeferred(TDeferredAction action);
+
+    // The symptom-remedy window is created by the main block after the main window.
+    void SetSymRemForm(TSymRemForm* form) { SymRemForm = form; }
+
+    // Closing: asks to save a modified case, then writes the settings file. False keeps the window open.
+    void FormCloseQuery(bool& CanClose);
+    // True when the case may be dropped: not modified, saved, or the user chose not to save.
+    bool AskSaveCase();
+    // Shows the "no repertory" error and returns false when no repertory is open.
+    bool CheckRepertoryOpen();
+    void WriteSettingsFile();
+    void AddToMRU(const QString& fileName);
+    void UpdateMRUMenu();
+    // The search-box mode of the two capital-letter buttons: 1 first letter, 2 all letters, 0 neither.
+    int SearchTypeFromButtons() const;
+    // The first data cell of the result grid is empty.
+    bool ResultGridEmpty() const;
+    QList<QToolBar*> Toolbars() const;
+    QStringList KeywordItems() const;
+
+    // Status bar panels: 0 rubric count, 1 search time, 2 repertory name.
+    QLabel* StatusPanel(int index) const;
+    void ClearStatusBar();
+
+    // Handlers of menus and toolbar buttons.
+    void SwitchMainWindowMenuItemClick();
+    void SwitchAnalysisMenuItemClick();
+    void SwitchFamMenuItemClick();
+    void WindowsMenuItemClick();
+    void SettingsMenuItemClick();
+    void Nastaveniavyhodnotenia1Click();
+    void SortNameMenuItemClick();
+    void SortWeightMenuItemClick();
+    void RSortNameMenuItemClick();
+    void RSortWeightMenuItemClick();
+    void MMBrowserMenuClick();
+    void MRU1Click(int tag);
+    void Pomoc1Click();
+    void OpenHelpPage(const QString& page);
+    void Zobrazitipy1Click();
+    void GalvorineWebMenuItemClick();
+    void ShowToolsActionExecute();
+
+    // Components.
+    QTimer* SaveTimer = nullptr;
+    QTabWidget* MainPageControl = nullptr;
+    QWidget* MainSearchSheet = nullptr;
+    QWidget* mainAnalysisSheet = nullptr;
+    QWidget* FamTabSheet = nullptr;
+    QTabWidget* SearchPageControl = nullptr;
+    QWidget* SearchSheet = nullptr;
+    QWidget* RepSheet = nullptr;
+    QComboBox* KeywordEdit = nullptr;
+    QPushButton* ListSympButton = nullptr;
+    QPushButton* AddToSympButton = nullptr;
+    QTreeView* ListSymptomTree = nullptr;
+    QLineEdit* SymptomEdit = nullptr;
+    QTreeView* RepTree = nullptr;
+    QPushButton* AddSympRepButton = nullptr;
+    QListWidget* JvOutlookBar1 = nullptr;  // the desktop buttons
+    QLabel* JvGradientCaption1 = nullptr;  // caption of the current desktop
+    QWidget* TreePanel = nullptr;          // holds the desktop trees
+    QTableWidget* ReportGrid = nullptr;
+    QTableWidget* AnalysisGrid = nullptr;
+    QTableWidget* FamGrid = nullptr;
+    QLineEdit* WordNetEdit = nullptr;  // null without dict.db3
+    QAction* WordNetButton = nullptr;  // null without dict.db3
+    QToolBar* WodNetToolbar = nullptr; // null without dict.db3
+    QMenu* ListSymptomPopupMenu = nullptr;
+    QMenu* RecentMenu = nullptr;
+    QMenu* LoadRepMenuItem = nullptr;
+    QMenu* WindowsMenu = nullptr;    // "&Zobraziť"
+    QMenu* SettingsMenu = nullptr;   // "&Nastavenia"
+    QMenu* EvaluationMenu = nullptr; // "Vyhodnotenie"
+    QMenu* NastrojeMenuItem = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QAction* ShowToolsAction = nullptr;
+    QList<QAction*> MRUItems;  // MRU1 ... MRU5, Tag 0 ... 4 in their data
+
+    // The windows the main window owns.
+    TRemedyForm* RemedyForm = nullptr;
+    TMateriaForm* MateriaForm = nullptr;
+    TFamilyForm* FamilyForm = nullptr;
+    TMainMMForm* MainMMForm = nullptr;
+    TPatManForm* PatManForm = nullptr;
+    TSymRemForm* SymRemForm = nullptr;  // not owned: made by the main block
+
+    // Text of the print preview, kept for the grid printing.
+    QStringList PreviewCaptions;
+
+    // The address opened by "Web stránka programu Galvorine...".
+    static const char* const kWebPage;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // The save command ("Uložiť"): without a file name "Uložiť ako...", otherwise the case file is
+    // written and goes to the top of the recently used list.
+    virtual void Uloi1Click();
+    // Reads temp.gvc back as the case, without taking its name.
+    virtual void RecoverAutoSavedCase();
+
+private:
+    // Creation, in its order.
+    void CreateComponents();
+    void CreateMenus();
+    void CreateToolbars();
+    void CreatePages();
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void Step(const QString& name) { stepLog_ << name; }
+
+    // Places of the later parts of the workspace; each is called where it belongs in the order.
+    void HideApplicationButton();
+    void OpenDatabases();
+    void RemoveWordNetControls();
+    void BuildRepertoryMenu();
+    void SetGeneralInfoDefaults();
+    void BuildCharTables();
+    void LoadRemedyList();
+    void SetSearchDefaults();
+    void ResetDesktops();
+    void SetupSearchList();
+    void LoadSettings();
+    void ApplySettings(const TIniFile& ini, bool fileExists);
+    void OpenDefaultRepertory(int repId);
+    void ClearReportGrid();
+    void BuildFamilies();
+    void CloseDatabases();
+    void SaveCaseAs();
+    void SaveCaseFile(const QString& fileName);
+    void LoadCaseFile(const QString& fileName);
+    void EvaluateDesktop();
+    void ResortDesktops();
+    void ReloadRepTree();
+    void FillSymptomRemedies();
+    void SearchPageControlChange();
+    void SaveTimerTimer();
+
+    // Handlers of the deferred actions.
+    void RunDeferred(TDeferredAction action);
+    void WMMaximize();
+    void WMShowTips();
+    void WMRecoverCase();
+    void WMShowSymptomRemedies();
+    void WMRepTreeSelection();
+    void ShowTips(bool fromStartup);
+
+    void MainPageControlChange(int index);
+    void SwitchToAnalysisPage(QWidget* page);
+    void SetButtonDown(QAction* button, bool down);  // without running the button's handler
+
+    QAction* act(const char* name) const;
+
+    TWorkspace ws_;
+    QStringList stepLog_;
+    bool shown_ = false;
+    bool switchingPages_ = false;
+
+    QActionGroup* remedySortGroup_ = nullptr;
+    QActionGroup* rubricSortGroup_ = nullptr;
+    QActionGroup* weightGroup_ = nullptr;
+    QActionGroup* caseGroup_ = nullptr;
+    QList<QToolBar*> toolbars_;
+    QLabel* statusPanels_[3] = {};
+};
+
+}  // namespace galv

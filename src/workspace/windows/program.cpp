@@ -1,0 +1,46 @@
+#include "workspace/windows/program.h"
+
+#include <QApplication>
+
+#include "workspace/windows/exportdataform.h"
+#include "workspace/windows/mainform.h"
+#include "workspace/windows/searchpmsform.h"
+#include "workspace/windows/splashform.h"
+#include "workspace/windows/symremform.h"
+
+namespace galv {
+
+TProgram::TProgram(const QString& appFolder) {
+    {
+        // Visible and painted before the long creation of the main window starts.
+        std::unique_ptr<TSplashForm> splash = std::make_unique<TSplashForm>();
+        splash->show();
+        splash->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        stepLog_ << QStringLiteral("TSplashForm.Show");
+
+        mainForm_ = std::make_unique<TMainForm>(appFolder);
+        stepLog_ << QStringLiteral("TMainForm");
+        // The later windows are owned by the main window, so they stay in front of it and have no
+        // taskbar button of their own.
+        symRemForm_ = new TSymRemForm(mainForm_.get());
+        mainForm_->SetSymRemForm(symRemForm_);
+        stepLog_ << QStringLiteral("TSymRemForm");
+        searchPMSForm_ = new TSearchPMSForm(mainForm_.get());
+        stepLog_ << QStringLiteral("TSearchPMSForm");
+        exportDataForm_ = new TExportDataForm(mainForm_.get());
+        stepLog_ << QStringLiteral("TExportDataForm");
+
+        splash->hide();
+        stepLog_ << QStringLiteral("TSplashForm.Hide");
+    }
+}
+
+TProgram::~TProgram() = default;
+
+int TProgram::Run() {
+    mainForm_->show();
+    return QApplication::exec();
+}
+
+}  // namespace galv
