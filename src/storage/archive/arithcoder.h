@@ -1,0 +1,118 @@
+#pragma once
+// Entropy coding stage of the archiver: a 16-bit adaptive arithmetic coder over a two-level model.
+// Every symbol first codes its group in the head model, then (for groups 2 to 8) its place in the
+// group's own model. The coded form is fixed bit for bit: archives of older versions must decode.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace galv::bwarc {
+
+constexpr int kEndSymbol = 257;  // ends a block; 0 and 1 are zero-run digits, 2..256 move-to-front values 1..255
+constexpr int kGroupCount = 9;
+
+// Adaptive frequencies over the symbols Low..High, kept at positions 1..N in decreasing order of
+// frequency; position N+1 holds no symbol and keeps the bottom of the range unused.
+class TGroupAriModel {
+public:
+    static constexpr int kMaxSymbols = 130;
+
+    void Init(int low, int high, int increment, int limit);
+    int PositionOf(int symbol) const { return FSymbolToPos[symbol - FLow]; }
+    int SymbolAt(int position) const { return FPosToSymbol[position]; }
+    int SymbolCount() const { return FN; }
+    // cum[p]: the sum of the frequencies above position p; cum[0] is the total.
+    const uint32_t* Cum() const { return FCum; }
+    void Update(int position);
+
+private:
+    int FLow = 0, FN = 0, FIncrement = 1, FLimit = 0;
+    uint32_t FFreq[kMaxSymbols + 2];
+    uint32_t FCum[kMaxSymbols + 2];
+    int FPosToSymbol[kMaxSymbols + 2];
+    int FSymbolToPos[kMaxSymbols];
+};
+
+// The nine-group head model and one model per group 2..8, all fresh for every block.
+class THeadAriModel {
+public:
+    void Init();
+    static int GroupOf(int symbol) { return kSymbolGroup[symbol]; }
+    TGroupAriModel Head;
+    TGroupAriModel Groups[kGroupCount];  // 2..8 used
+
+private:
+    static const uint8_t kSymbolGroup[258];
+};
+
+// Writes bits most significant first into a byte vector; the last byte is padded with zeros.
+class TBitWriter {
+public:
+    explicit TBitWriter(std::vector<uint8_t>& out) : FOut(out) {}
+    void PutBit(int bit) {
+        FByte = static_cast<uint8_t>((FByte << 1) | bit);
+        if (++FBits == 8) {
+            FOut.push_back(FByte);
+            FByte = 0;
+            FBits = 0;
+        }
+    }
+    void Flush() {
+        if (FBits > 0) FOut.push_back(static_cast<uint8_t>(FByte << (8 - FBits)));
+        FByte = 0;
+        FBits = 0;
+    }
+
+private:
+    std::vector<uint8_t>& FOut;
+    uint8_t FByte = 0;
+    int FBits = 0;
+};
+
+// Reads the coded bytes of one block, then at most kMaxExtraBytes zero bytes; one more is an error
+// (EBitModeOverrun): the block is corrupt.
+class TBitReader {
+public:
+    static constexpr int kMaxExtraBytes = 20;
+    TBitReader(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
+    int GetBit() {
+        if (FBits == 0) NextByte();
+        --FBits;
+        return (FByte >> FBits) & 1;
+    }
+
+private:
+    void NextByte();
+    const uint8_t* FData;
+    size_t FSize;
+    size_t FPos = 0;
+    uint8_t FByte = 0;
+    int FBits = 0;
+};
+
+class TAriEncoder {
+public:
+    explicit TAriEncoder(std::vector<uint8_t>& out) : FBits(out) {}
+    void EncodeSymbol(THeadAriModel& model, int symbol);
+    // Codes the end symbol's finish: the last bits and the padding.
+    void Finish();
+
+private:
+    void Encode(TGroupAriModel& m, int position);
+    void BitPlusFollow(int bit);
+    TBitWriter FBits;
+    uint32_t FLow = 0, FHigh = 0xFFFF, FPending = 0;
+};
+
+class TAriDecoder {
+public:
+    TAriDecoder(const uint8_t* data, size_t size);
+    int DecodeSymbol(THeadAriModel& model);
+
+private:
+    int Decode(TGroupAriModel& m);
+    TBitReader FBits;
+    uint32_t FLow = 0, FHigh = 0xFFFF, FValue = 0;
+};
+
+}  // namespace galv::bwarc
