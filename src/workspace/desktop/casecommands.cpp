@@ -1,0 +1,125 @@
+// The file commands of the case, autosave, recovery and the patient-record hand-over.
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/messages/messages.h"
+#include "storage/services/services.h"
+#include "workspace/desktop/desktops.h"
+
+namespace galv {
+
+QString TDesktops::CaseCaption() const {
+    QString caption = Msg(MsgId::CaseCaption);
+    if (!FCaseFileName.isEmpty()) caption += QStringLiteral(" - ") + FCaseFileName;
+    return caption;
+}
+
+void TDesktops::UpdateCaption() {
+    if (Hooks.CaptionChanged) Hooks.CaptionChanged(CaseCaption());
+}
+
+bool TDesktops::AskSaveCase() {
+    if (!FCaseModified) return true;
+    const TCaseAnswer answer =
+        Hooks.AskYesNoCancel ? Hooks.AskYesNoCancel(Msg(MsgId::AskSaveCase)) : TCaseAnswer::Cancel;
+    bool result = true;
+    if (answer == TCaseAnswer::Cancel) return false;
+    if (answer == TCaseAnswer::Yes) {
+        SaveCase();
+        result = !FCaseModified;  // a cancelled save dialog keeps it modified
+    }
+    if (result) FCaseModified = false;
+    return result;
+}
+
+void TDesktops::NewCase() {
+    if (!AskSaveCase()) return;
+    FCaseFileName.clear();
+    ResetDesktops();
+    UpdateCaption();
+}
+
+bool TDesktops::OpenCase() {
+    if (!AskSaveCase()) return false;
+    const QString fileName = Hooks.ChooseOpenFile ? Hooks.ChooseOpenFile() : QString();
+    if (fileName.isEmpty()) return false;
+    if (!LoadCaseFile(fileName, nullptr, false, false)) return false;
+    if (Hooks.AddToMRU) Hooks.AddToMRU(fileName);
+    return true;
+}
+
+bool TDesktops::OpenCaseFile(const QString& fileName) {
+    if (!AskSaveCase()) return false;
+    if (!LoadCaseFile(fileName, nullptr, false, false)) return false;
+    if (Hooks.AddToMRU && !FCaseFileName.isEmpty()) Hooks.AddToMRU(FCaseFileName);
+    return true;
+}
+
+bool TDesktops::SaveCase() {
+    if (FCaseFileName.isEmpty()) return SaveCaseAs();
+    SaveCaseFile(FCaseFileName, nullptr, false);
+    if (Hooks.AddToMRU) Hooks.AddToMRU(FCaseFileName);
+    return true;
+}
+
+bool TDesktops::SaveCaseAs() {
+    const QString fileName = Hooks.ChooseSaveFile ? Hooks.ChooseSaveFile() : QString();
+    if (fileName.isEmpty()) return false;
+    const QString previous = FCaseFileName;
+    FCaseFileName = fileName;
+    try {
+        SaveCaseFile(fileName, nullptr, false);
+    } catch (...) {
+        // The case is not in that file, so it must not carry its name (the autosave would write there).
+        FCaseFileName = previous;
+        UpdateCaption();
+        throw;
+    }
+    if (Hooks.AddToMRU) Hooks.AddToMRU(fileName);
+    return true;
+}
+
+QString TDesktops::TempCaseFileName() const { return AppFolder + QStringLiteral("/temp.gvc"); }
+
+bool TDesktops::TempCaseExists() const { return QFileInfo::exists(TempCaseFileName()); }
+
+void TDesktops::AutosaveCase() {
+    if (!FCaseFileName.isEmpty())
+        SaveCaseFile(FCaseFileName, nullptr, false);
+    else
+        SaveCaseFile(TempCaseFileName(), nullptr, true);
+}
+
+bool TDesktops::RecoverCase() {
+    if (!TempCaseExists()) return false;
+    const TCaseAnswer answer =
+        Hooks.AskYesNoCancel ? Hooks.AskYesNoCancel(Msg(MsgId::AskRecoverCase)) : TCaseAnswer::Cancel;
+    if (answer != TCaseAnswer::Yes) return false;
+    if (!LoadCaseFile(TempCaseFileName(), nullptr, false, true)) return false;
+    // The recovered case is in no file of the user's yet.
+    FCaseModified = true;
+    UpdateCaption();
+    return true;
+}
+
+void TDesktops::DeleteTempCase() { QFile::remove(TempCaseFileName()); }
+
+bool TDesktops::IsPatientCaseFile(const QString& fileName) {
+    return QFileInfo(fileName).fileName().startsWith(QStringLiteral("~$ID"));
+}
+
+void TDesktops::StorePatientCase(const QString& fileName) {
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    const QString idText = name.mid(4, dot < 0 ? -1 : dot - 4);
+    bool ok = false;
+    const int id = idText.toInt(&ok);
+    if (!ok) throw EDesktopConvertError(MsgFmt(MsgId::DesktopNotAnInteger, {idText}).toStdString());
+    if (!Hooks.ExecutePatientSql) return;  // no patient database: the file stays
+    const std::string bytes = VexaServices.LoadFileToString(fileName);
+    Hooks.ExecutePatientSql("UPDATE StateResources SET ResData=" + TVexaServices::StringToBlobLiteral(bytes) +
+                            " WHERE StateResId=" + std::to_string(id));
+    QFile::remove(fileName);
+}
+
+}  // namespace galv
