@@ -137,8 +137,7 @@ bool OpenRepertoryDatabase(TWorkspace& ws, QString* message) {
     const TRepGeneralInfoData& r = *ws.FRepInfo;
     ws.ReadQuery.Close();
     ws.MainRepDatabase.Close();
-    const std::string password =
-        IsStructureRepId(r.RepId) ? r.DatabasePassword : GetRepertoryPassword(r.RepId);
+    const std::string password = IsStructureRepId(r.RepId) ? r.DatabasePassword : BuiltInRepertoryPassword();
     try {
         OpenEncryptedDatabase(ws.MainRepDatabase, r.MainDatabaseFileName, password);
         // ATTACH would create an empty base.db3 where none exists.
@@ -165,8 +164,7 @@ bool OpenRepertoryDatabase(TWorkspace& ws, QString* message) {
 void OpenTreeDatabase(TWorkspace& ws) {
     const TRepGeneralInfoData& r = *ws.FRepInfo;
     ws.TreeQuery.Close();
-    const std::string password =
-        IsStructureRepId(r.RepId) ? r.DatabasePassword : GetRepertoryPassword(r.RepId);
+    const std::string password = IsStructureRepId(r.RepId) ? r.DatabasePassword : BuiltInRepertoryPassword();
     OpenEncryptedDatabase(ws.TreeDatabase, r.TreeDatabaseFileName, password);
 }
 
