@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,10 +97,11 @@ void fill(TDISQLite3Database& db, const std::string& table, int rows, const std:
     db.Execute("COMMIT");
 }
 
-// Order-independent digest of a table's content.
+// Row count and a hash of every row in order (short enough to print when it differs).
 std::string digest(TDISQLite3Database& db, const std::string& table) {
-    return scalar(db, "SELECT count(*) || ':' || sum(length(txt)) || ':' || (SELECT group_concat(txt, ',') FROM (SELECT "
-                      "txt FROM " + table + " ORDER BY id)) FROM " + table);
+    const std::string all =
+        scalar(db, "SELECT group_concat(id || '=' || txt, ',') FROM (SELECT * FROM " + table + " ORDER BY id)");
+    return scalar(db, "SELECT count(*) FROM " + table) + ":" + std::to_string(std::hash<std::string>{}(all));
 }
 
 class PageCodec : public ::testing::Test {
@@ -362,8 +364,7 @@ TEST_F(PageCodec, AttachTakesKeyFromKeyClause) {
     db.Execute("ATTACH '" + same + "' AS s; ATTACH DATABASE '" + other + "' AS o KEY 'oth' || 'er'");
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM s.t"), "50");
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM o.t"), "50");
-    // An empty file attached without a key is filled under the main database's key.
-    writeFile(path("new.db"), {});
+    // A new file attached without a key is created under the main database's key.
     db.Execute("ATTACH '" + path("new.db") + "' AS n; CREATE TABLE n.x AS SELECT * FROM s.t");
     // Through a query object too, with a blob key.
     {

@@ -178,7 +178,16 @@ void TDISQLite3Database::openWithFlags(int flags) {
     }
 }
 
-void TDISQLite3Database::Open() { openWithFlags(SQLITE_OPEN_READWRITE); }
+void TDISQLite3Database::Open() {
+    if (db_) return;
+    // The connection itself may create files: ATTACH of a new file creates it, as the engine does.
+    if (DatabaseName != ":memory:" && !DatabaseName.empty()) {
+        FILE* f = std::fopen(DatabaseName.c_str(), "rb");
+        if (!f) throw ESQLite3(SQLITE_CANTOPEN, "unable to open database file: " + DatabaseName);
+        std::fclose(f);
+    }
+    openWithFlags(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
 
 void TDISQLite3Database::CreateDatabase() {
     if (FILE* f = std::fopen(DatabaseName.c_str(), "rb")) {
@@ -233,7 +242,10 @@ int TDISQLite3Database::step(sqlite3_stmt* stmt, bool attaching) {
     return rc;
 }
 
-void TDISQLite3Database::Execute(std::string_view sql) {
+void TDISQLite3Database::Execute(std::string_view sql) { Execute(sql, nullptr); }
+
+void TDISQLite3Database::Execute(std::string_view sql,
+                                 const std::function<void(const std::vector<std::string>& row)>& onRow) {
     if (!db_) Open();
     const std::string text(sql);
     const char* p = text.c_str();
@@ -249,9 +261,17 @@ void TDISQLite3Database::Execute(std::string_view sql) {
         p = tail;
         if (!stmt) continue;  // only blanks or a comment
         auto scope = attachScope(stmt.get());
-        do {
-            rc = step(stmt.get(), scope != nullptr);
-        } while (rc == SQLITE_ROW);
+        std::vector<std::string> row;
+        while ((rc = step(stmt.get(), scope != nullptr)) == SQLITE_ROW) {
+            if (!onRow) continue;
+            row.resize(static_cast<size_t>(sqlite3_column_count(stmt.get())));
+            for (size_t i = 0; i < row.size(); ++i) {
+                const auto* t = sqlite3_column_text(stmt.get(), static_cast<int>(i));
+                const int n = sqlite3_column_bytes(stmt.get(), static_cast<int>(i));
+                row[i] = t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(n)) : std::string();
+            }
+            onRow(row);
+        }
         if (rc != SQLITE_DONE) fail(rc);
     }
 }

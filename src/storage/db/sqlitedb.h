@@ -3,6 +3,7 @@
 // SQL text and column text are UTF-8, as the engine holds them; AsString() gives a column's text as
 // code page 1250 bytes for the single-byte parts of the program.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -54,7 +55,8 @@ public:
     // KEY clause: KEY '' attaches it plain, a non-empty text or blob derives a key from its bytes, a
     // number fails with "Invalid key value", and no KEY clause (or NULL) gives it this database's key.
 
-    // Opens an existing file; a missing file is an error (nothing is created).
+    // Opens an existing file; a missing file is an error (nothing is created). Files attached later
+    // are created when missing, as the engine does.
     void Open();
     // Creates a new database file (an error when it exists) and leaves it open.
     void CreateDatabase();
@@ -67,6 +69,8 @@ public:
     void Execute(const QString& sql) { Execute(sql.toUtf8().toStdString()); }
     void Execute(const char* sql) { Execute(std::string_view(sql)); }
     void Execute(const std::string& sql) { Execute(std::string_view(sql)); }
+    // The same, handing every result row to onRow as UTF-8 texts (NULL as an empty text).
+    void Execute(std::string_view sql, const std::function<void(const std::vector<std::string>& row)>& onRow);
     int64_t LastInsertRowId() const;
     int Changes() const;
 

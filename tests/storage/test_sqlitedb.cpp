@@ -1,0 +1,98 @@
+// The database handle and the forward-only query over plain files.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "storage/db/sqlitedb.h"
+
+using namespace galv;
+
+namespace {
+class SqliteDb : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    std::string path(const char* n) const { return tmp.filePath(n).toStdString(); }
+};
+}  // namespace
+
+TEST_F(SqliteDb, ExecuteRunsEveryStatementAndQueryReadsByIndexAndName) {
+    TDISQLite3Database db(path("a.db"));
+    db.CreateDatabase();
+    db.Execute("-- a comment first\nCREATE TABLE r (id INTEGER, name TEXT, w REAL); /* between */ "
+               "INSERT INTO r VALUES (1, 'Ťažký', 1.5); INSERT INTO r VALUES (2, NULL, NULL);  ");
+    std::vector<std::vector<std::string>> rows;
+    db.Execute("SELECT id, name FROM r ORDER BY id; SELECT count(*) FROM r",
+               [&](const std::vector<std::string>& row) { rows.push_back(row); });
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "Ťažký"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"2", ""}));
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"2"}));
+
+    TDISqlite3UniDirQuery q(&db);
+    q.Open("SELECT id, name, w FROM r ORDER BY id");
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.AsInteger("ID"), 1);
+    EXPECT_EQ(q.AsString(1), "\x8d" "a\x9e" "k\xfd");  // code page 1250
+    EXPECT_DOUBLE_EQ(q.AsFloat("w"), 1.5);
+    q.Next();
+    EXPECT_TRUE(q.IsNull("name"));
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_THROW(q.AsInteger(0), ESQLite3);
+    q.Open("SELECT 1");
+    EXPECT_THROW(q.AsInteger("nope"), ESQLite3);
+}
+
+TEST_F(SqliteDb, FailuresCarryEngineCodeAndText) {
+    TDISQLite3Database db(path("missing.db"));
+    try {
+        db.Open();
+        ADD_FAILURE() << "opened a missing file";
+    } catch (const ESQLite3& e) {
+        EXPECT_EQ(e.ErrorCode(), 14);
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("missing.db"))));
+
+    db.CreateDatabase();
+    TDISQLite3Database again(path("missing.db"));
+    EXPECT_THROW(again.CreateDatabase(), ESQLite3);
+    try {
+        db.Execute("CREATE TABLE x (a); INSERT INTO nowhere VALUES (1)");
+        ADD_FAILURE();
+    } catch (const ESQLite3& e) {
+        EXPECT_STREQ(e.what(), "SQLite Error 1 - no such table: nowhere");
+    }
+    // Statements before the failing one stay done.
+    TDISqlite3UniDirQuery q(&db);
+    q.Open("SELECT count(*) FROM sqlite_master WHERE name = 'x'");
+    EXPECT_EQ(q.AsInteger(0), 1);
+}
+
+// ATTACH statements in the shapes SQL text takes: comments, quoted names, expressions for the path.
+TEST_F(SqliteDb, AttachStatementsInAnyShape) {
+    {
+        TDISQLite3Database other(path("other.db"));
+        other.CreateDatabase();
+        other.Execute("CREATE TABLE o (v); INSERT INTO o VALUES (7)");
+    }
+    TDISQLite3Database db(path("main.db"));
+    db.CreateDatabase();
+    const std::string dir = tmp.path().toStdString();
+    const std::string statements[] = {
+        "ATTACH DATABASE '" + path("other.db") + "' AS GalvBaseData KEY ''",
+        "/* c */ attach '" + dir + "' || '/other.db' as \"Galv Editors\" key '';",
+        "ATTACH (('" + dir + "/other.db')) AS [TempImport]",
+    };
+    const char* schemas[] = {"GalvBaseData", "\"Galv Editors\"", "TempImport"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(statements[i]);
+        db.Execute(statements[i]);
+        TDISqlite3UniDirQuery q(&db);
+        q.Open(std::string("SELECT v FROM ") + schemas[i] + ".o");
+        EXPECT_EQ(q.AsInteger(0), 7);
+    }
+}
