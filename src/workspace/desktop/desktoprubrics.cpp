@@ -126,6 +126,7 @@ TDesktopNode* TDesktops::AddFamilyFilterRubric(bool positive, const std::string&
     for (const auto& family : familyRemedies)
         for (int32_t remId : family) added |= AddRemedyOnce(rubric, remId, 1, -1);
     if (added) SortChildren(rubric);
+    SortDesktop(desktop);  // in its place, as after reading the case back
     Modified();
     NotifyChanged(desktop);
     return rubric;

@@ -1,0 +1,221 @@
+// New, open, save, save as, the recently used list, the caption, autosave, recovery and the
+// patient-record hand-over.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include "workspace/core/settings.h"
+#include "workspace/core/workspace.h"
+#include "workspace/desktop/caseautosave.h"
+#include "workspace/desktop_fixture.h"
+
+using namespace galv;
+using namespace galv::test;
+
+namespace {
+
+// The case wired to a workspace's recently used list and to scripted file dialogs.
+struct TCommandFixture : TCaseFixture {
+    TWorkspace Ws;
+    QStringList OpenChoices, SaveChoices;
+    TCommandFixture() {
+        D.Hooks.AddToMRU = [this](const QString& n) { AddToMRU(Ws, n); };
+        D.Hooks.ChooseOpenFile = [this] { return OpenChoices.isEmpty() ? QString() : OpenChoices.takeFirst(); };
+        D.Hooks.ChooseSaveFile = [this] { return SaveChoices.isEmpty() ? QString() : SaveChoices.takeFirst(); };
+    }
+};
+
+const QString kAskSave = QStringLiteral("Aktuálny prípad bol upravovaný. Uložiť zmeny?");
+
+}  // namespace
+
+TEST(CaseCommands, CaptionShowsTheCaseFileName) {
+    TCommandFixture f;
+    EXPECT_EQ(f.D.CaseCaption(), QStringLiteral("Galvorine"));
+    f.CaseFileName = QStringLiteral("/x/pacient.gvc");
+    EXPECT_EQ(f.D.CaseCaption(), QStringLiteral("Galvorine - /x/pacient.gvc"));
+}
+
+TEST(CaseCommands, AskSaveCaseAnswers) {
+    struct Case {
+        const char* what;
+        bool named;
+        TCaseAnswer answer;
+        bool result;
+        bool modifiedAfter;
+        bool savedFile;
+    };
+    const std::vector<Case> cases = {
+        {"cancel", true, TCaseAnswer::Cancel, false, true, false},
+        {"no", true, TCaseAnswer::No, true, false, false},
+        {"yes with a file name", true, TCaseAnswer::Yes, true, false, true},
+        {"yes, save dialog cancelled", false, TCaseAnswer::Yes, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCommandFixture f;
+        f.Add(100);
+        const QString file = f.Path("c.gvc");
+        if (c.named) f.CaseFileName = file;
+        f.Answers = {c.answer};
+        EXPECT_EQ(f.D.AskSaveCase(), c.result);
+        EXPECT_EQ(f.Questions, QStringList{kAskSave});
+        EXPECT_EQ(f.CaseModified, c.modifiedAfter);
+        EXPECT_EQ(QFile::exists(file), c.savedFile);
+    }
+    TCommandFixture f;
+    EXPECT_TRUE(f.D.AskSaveCase());
+    EXPECT_TRUE(f.Questions.isEmpty()) << "an unchanged case is not asked about";
+}
+
+TEST(CaseCommands, NewOpenSaveAndSaveAs) {
+    TCommandFixture f;
+    f.Add(100);
+    f.D.AddDesktop();
+
+    // Save without a name goes through Save as.
+    const QString first = f.Path("first.gvc");
+    f.SaveChoices = {first};
+    EXPECT_TRUE(f.D.SaveCase());
+    EXPECT_EQ(f.CaseFileName, first);
+    EXPECT_FALSE(f.CaseModified);
+    EXPECT_EQ(f.Caption, QStringLiteral("Galvorine - ") + first);
+    EXPECT_EQ(f.Ws.FMRUList, QStringList{first});
+
+    // New asks about a changed case, then empties it.
+    f.Add(200);
+    f.Answers = {TCaseAnswer::No};
+    f.D.NewCase();
+    EXPECT_EQ(Dump(f.D), "D Základná\n");
+    EXPECT_TRUE(f.CaseFileName.isEmpty());
+    EXPECT_EQ(f.Caption, QStringLiteral("Galvorine"));
+
+    // Open reads the file and puts it on top of the list.
+    f.Add(300);
+    f.SaveChoices = {f.Path("second.gvc")};
+    ASSERT_TRUE(f.D.SaveCaseAs());
+    f.OpenChoices = {first};
+    EXPECT_TRUE(f.D.OpenCase());
+    EXPECT_EQ(f.CaseFileName, first);
+    EXPECT_EQ(f.D.Count(), 2);
+    EXPECT_EQ(f.Ws.FMRUList, (QStringList{first, f.Path("second.gvc")}));
+
+    // The recently used list opens the other one.
+    EXPECT_TRUE(f.D.OpenCaseFile(f.Path("second.gvc")));
+    EXPECT_EQ(Dump(f.D), "D Základná\n S R300 sid=300 cid=3 w=10 f=00 fw=0\n  R 4 g=2\n");
+    EXPECT_EQ(f.Ws.FMRUList.front(), f.Path("second.gvc"));
+
+    // A cancelled open dialog changes nothing.
+    EXPECT_FALSE(f.D.OpenCase());
+    EXPECT_EQ(f.CaseFileName, f.Path("second.gvc"));
+}
+
+TEST(CaseCommands, AFailedSaveAsKeepsTheOldName) {
+    TCommandFixture f;
+    f.Add(100);
+    f.CaseFileName = f.Path("old.gvc");
+    f.SaveChoices = {f.Path("missing/folder/new.gvc")};
+    EXPECT_ANY_THROW(f.D.SaveCaseAs());
+    EXPECT_EQ(f.CaseFileName, f.Path("old.gvc"));
+    EXPECT_TRUE(f.CaseModified);
+    EXPECT_TRUE(f.Ws.FMRUList.isEmpty());
+}
+
+TEST(CaseCommands, AutosaveGoesToTheCaseFileOrToTempGvc) {
+    TCommandFixture f;
+    f.Add(100);
+    f.D.AutosaveCase();
+    EXPECT_TRUE(QFile::exists(f.Path("temp.gvc")));
+    EXPECT_TRUE(f.CaseModified) << "temp.gvc is no save of the user's";
+    EXPECT_TRUE(f.CaseFileName.isEmpty());
+
+    f.CaseFileName = f.Path("mine.gvc");
+    f.D.AutosaveCase();
+    EXPECT_TRUE(QFile::exists(f.Path("mine.gvc")));
+    EXPECT_FALSE(f.CaseModified);
+}
+
+TEST(CaseCommands, TheAutosaveTimerSavesEveryIntervalAndReportsFailures) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    TCommandFixture f;
+    f.Add(100);
+    TCaseAutosave autosave(f.D, 10);
+    EXPECT_EQ(TCaseAutosave(f.D).Interval(), 60000);
+    autosave.SetEnabled(true);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QFile::exists(f.Path("temp.gvc"))) loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(QFile::exists(f.Path("temp.gvc")));
+
+    autosave.SetEnabled(false);
+    f.CaseFileName = f.Path("gone/x.gvc");
+    autosave.Tick();
+    ASSERT_EQ(f.Errors.size(), 1) << "a failed autosave is reported, not thrown out of the timer";
+}
+
+TEST(CaseCommands, RecoveryReadsTempGvcBackAsAChangedCaseWithoutName) {
+    TCommandFixture f;
+    f.Add(100);
+    f.D.AddDesktop();
+    f.D.AutosaveCase();
+    const std::string saved = Dump(f.D);
+
+    TCommandFixture g;
+    g.D.AppFolder = f.Dir.path();
+    ASSERT_TRUE(g.D.TempCaseExists());
+    g.Answers = {TCaseAnswer::No};
+    EXPECT_FALSE(g.D.RecoverCase());
+    EXPECT_EQ(Dump(g.D), "D Základná\n");
+    EXPECT_EQ(g.Questions.last(),
+              QStringLiteral("Galvorine posledne nebol ukončený štandardným spôsobom. Nahrať posledný uložený stav?"));
+
+    g.Answers = {TCaseAnswer::Yes};
+    EXPECT_TRUE(g.D.RecoverCase());
+    EXPECT_EQ(Dump(g.D), saved);
+    EXPECT_TRUE(g.CaseFileName.isEmpty());
+    EXPECT_TRUE(g.CaseModified) << "the recovered case must be saved by the user";
+
+    g.D.DeleteTempCase();
+    EXPECT_FALSE(g.D.TempCaseExists());
+    EXPECT_FALSE(g.D.RecoverCase());
+}
+
+TEST(CaseCommands, PatientCasesAreStoredIntoThePatientDatabaseAndDeleted) {
+    EXPECT_TRUE(TDesktops::IsPatientCaseFile(QStringLiteral("/a/b/~$ID12.gvc")));
+    EXPECT_FALSE(TDesktops::IsPatientCaseFile(QStringLiteral("/a/~$ID/x.gvc")));
+    EXPECT_FALSE(TDesktops::IsPatientCaseFile(QStringLiteral("~Temp$$$.gvc")));
+
+    TCommandFixture f;
+    std::vector<std::string> sql;
+    f.D.Hooks.ExecutePatientSql = [&](const std::string& s) { sql.push_back(s); };
+    f.Add(300);
+    const QString file = f.Path("~$ID12.gvc");
+    f.CaseFileName = file;
+    f.D.AutosaveCase();
+    ASSERT_EQ(sql.size(), 1u);
+    const std::string text = f.D.SaveCaseText(nullptr);
+    std::string hex;
+    for (unsigned char c : text) {
+        static const char* digits = "0123456789ABCDEF";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    EXPECT_EQ(sql[0], "UPDATE StateResources SET ResData=X'" + hex + "' WHERE StateResId=12");
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(f.CaseFileName, file) << "later saves store the case again";
+    EXPECT_FALSE(f.CaseModified);
+
+    // A failing update leaves the file for the next try.
+    f.D.Hooks.ExecutePatientSql = [](const std::string&) { throw std::runtime_error("SQLite Error 5 - locked"); };
+    EXPECT_THROW(f.D.SaveCaseFile(file, nullptr, false), std::runtime_error);
+    EXPECT_TRUE(QFile::exists(file));
+}
