@@ -9,6 +9,7 @@
 
 #include "app/messages/messages.h"
 #include "storage/db/sqlitedb.h"
+#include "storage/services/services.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/remedies.h"
 #include "workspace/repertory/repdb_databases.h"
@@ -261,6 +262,69 @@ TEST_F(RepertoryOpen, TruncatedIndexFileIsReportedByNameAndNothingStaysLoaded) {
         EXPECT_EQ(shown[0].second,
                   QString::fromUtf8("Súbor repertória \"%1\" je poškodený.").arg(copy.path() + "/" + c.name));
     }
+}
+
+TEST_F(RepertoryOpen, DamagedCategoryStatisticsAreReportedAndTheOpeningGoesOn) {
+    truncate("Data/ht_remcats_1000.idx", 8);
+    TOpenRepertoryResult r = OpenRepertory(ws, 1000, hooks);
+    EXPECT_TRUE(r.Opened);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, TPromptKind::Error);
+    EXPECT_EQ(shown[0].second, QString::fromUtf8("Súbor štatistík pre kategórie je poškodený."));
+    EXPECT_EQ(ws.FGeneralInfo.RemCatStatsSize, static_cast<int>(ws.FGeneralInfo.RemCatStatsImage.size()));
+}
+
+TEST_F(RepertoryOpen, StructureTakesSharedSettingsAndItsDimensionsRow) {
+    const std::string enciphered = TVexaServices::EncryptString("tajne heslo", kStructurePasswordKey);
+    ws.EditorsDatabase.Execute(
+        "INSERT INTO Dimensions (DimId, DimName, RepId, OrderID, DatabasePath, DimTable, DimPKID, DimParentId, "
+        "DimTextCol, DimBridgeTable, DataPwd) VALUES (7, 'Moja štruktúra', 2000, 1, 'Struct/moja.db3', 'MyTree', "
+        "'NodeId', 'ParentNode', 'NodeText', 'MyBridge', '" + enciphered + "')");
+    ws.EditorsDatabase.Execute(
+        "INSERT INTO Dimensions (DimId, DimName, RepId, OrderID, DatabasePath, DimTable, DimPKID, DimParentId, "
+        "DimTextCol, DimBridgeTable) VALUES (8, 'Zlá', 2001, 2, 'x.db3', 'T; DROP TABLE Remedies', 'Id', 'P', "
+        "'Txt', 'B')");
+
+    TRepSettings s;
+    ReadRepertorySettings(ws, 2000, s);
+    ASSERT_FALSE(s.NotFound);
+    EXPECT_EQ(s.RepName, QString::fromUtf8("Moja štruktúra"));
+    EXPECT_EQ(s.MainFilePath, "Struct/moja.db3");
+    EXPECT_EQ(s.TreeFilePath, "Struct/moja.db3");
+    EXPECT_EQ(s.TreeTable, "MyTree");
+    EXPECT_EQ(s.TreePKID, "NodeId");
+    EXPECT_EQ(s.BridgeTable, "MyBridge");
+    EXPECT_DOUBLE_EQ(s.GradeWeight[4], 4.0);  // row 9999
+    EXPECT_EQ(s.MaxGrade, 4);
+    EXPECT_FALSE(s.RepCompensation);
+
+    ReadRepertorySettings(ws, 2001, s);
+    EXPECT_TRUE(s.NotFound);
+
+    // Its files are missing here: described with the deciphered password, not opened.
+    TOpenRepertoryResult r = OpenRepertory(ws, 2000, hooks);
+    EXPECT_FALSE(r.Opened);
+    ASSERT_TRUE(ws.FRepInfo);
+    EXPECT_EQ(ws.FRepInfo->DatabasePassword, "tajne heslo");
+    EXPECT_EQ(ws.FRepInfo->MainDatabaseFileName, file("Struct/moja.db3"));
+    EXPECT_EQ(ws.FRepInfo->WordListFileName, file("Struct/ht_wrd_2000.idx"));
+    EXPECT_EQ(ws.FGeneralInfo.SymptomTable, "");
+    EXPECT_EQ(ws.FGeneralInfo.PhraseColumn, "1 AS PhraseId");
+    EXPECT_FALSE(r.PhraseControlsVisible);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].second, QString::fromUtf8("Súbor repertória \"%1\" neexistuje.").arg(file("Struct/ht_wrd_2000.idx")));
+}
+
+TEST_F(RepertoryOpen, ChoosingTheOpenRepertoryAgainIsRecognised) {
+    EXPECT_FALSE(IsRepertoryOpen(ws, 1000));
+    ASSERT_TRUE(OpenRepertory(ws, 1000, hooks).Opened);
+    EXPECT_TRUE(IsRepertoryOpen(ws, 1000));
+    EXPECT_FALSE(IsRepertoryOpen(ws, 1001));
+    // Reopening applies only to the open repertory.
+    EXPECT_FALSE(ReopenCurrentRepertory(ws, 1001, hooks).Found);
+    EXPECT_EQ(ws.FRepInfo->RepId, 1000);
+    EXPECT_TRUE(ReopenCurrentRepertory(ws, 1000, hooks).Opened);
+    EXPECT_EQ(caseResets, 1);
 }
 
 // The page codec must be active for a wrong key to show.

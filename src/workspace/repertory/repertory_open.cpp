@@ -1,6 +1,8 @@
 #include "workspace/repertory/repertory_open.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <cctype>
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
@@ -92,8 +94,23 @@ void ReadRepertorySettings(TWorkspace& ws, int repId, TRepSettings& s) {
         s.TreeTextCol = q.AsUtf8(5);
         s.BridgeTable = q.AsUtf8(6);
         s.DataPwd = q.AsQString(7);
+        // These names go into SQL text as they are; a row that names anything but plain tables and
+        // columns describes nothing this program can open.
+        for (const std::string* name : {&s.TreeTable, &s.TreePKID, &s.TreeParentId, &s.TreeTextCol, &s.BridgeTable})
+            if (!IsPlainSqlIdentifier(*name)) s.NotFound = true;
     }
     q.Close();
+}
+
+bool IsPlainSqlIdentifier(const std::string& name) {
+    if (name.empty() || name.size() > 128) return false;
+    if (!(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+bool IsRepertoryOpen(const TWorkspace& ws, int repId) {
+    return ws.FRepInfo && ws.FRepInfo->Opened && ws.FRepInfo->RepId == repId;
 }
 
 bool CheckRepertoryFiles(TWorkspace& ws, const TRepertoryHooks& hooks, QString* message) {

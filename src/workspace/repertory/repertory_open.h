@@ -59,7 +59,13 @@ std::string GetRepertoryPassword(int repId);
 constexpr const char* kStructurePasswordKey = "quRT83%mwe";
 
 // Fills settings for the repertory (key 9999 for user structures, plus their Dimensions row).
+// A structure without its Dimensions row, or whose table and column names are not plain
+// identifiers, is NotFound.
 void ReadRepertorySettings(TWorkspace& ws, int repId, TRepSettings& settings);
+// Letters, digits and underscores, not starting with a digit.
+bool IsPlainSqlIdentifier(const std::string& name);
+// The repertory menu's test: choosing the repertory that is open (and loaded) does nothing.
+bool IsRepertoryOpen(const TWorkspace& ws, int repId);
 
 TOpenRepertoryResult OpenRepertory(TWorkspace& ws, int repId, const TRepertoryHooks& hooks = {});
 // Throws away everything of the open repertory, the current case's desktops and the search history.
