@@ -151,6 +151,20 @@ TEST_F(RemedyCatalogue, MissingBaseDatabaseIsReportedByNameAndNotCreated) {
     EXPECT_EQ(ws.FMaxRemId, 0);
 }
 
+TEST_F(RemedyCatalogue, AbsurdRemedyNumberIsReportedInsteadOfAllocated) {
+    TDISQLite3Database db(ws.FilePath("base.db3").toStdString());
+    db.Open();
+    db.Execute("INSERT INTO Remedies VALUES (2147483647,'X','X','0',0)");
+    db.Close();
+    try {
+        LoadRemedyList(ws);
+        FAIL() << "no error";
+    } catch (const EWorkspaceDatabase& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8("Databáza \"%1\" je poškodená.").arg(ws.FilePath("base.db3")));
+    }
+    EXPECT_EQ(ws.FMaxRemId, 0);
+}
+
 TEST(RankEntries, EqualTextsKeepTheirIndexOrder) {
     QCollator c(QLocale(QLocale::Slovak, QLocale::Slovakia));
     c.setCaseSensitivity(Qt::CaseInsensitive);

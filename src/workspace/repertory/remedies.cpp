@@ -39,6 +39,13 @@ void LoadRemedyList(TWorkspace& ws) {
     int maxRemId = (!q.Eof() && !q.IsNull(0)) ? q.AsInteger(0) : 0;
     q.Close();
     if (maxRemId < 0) maxRemId = 0;
+    // Every list below is as long as the highest number; a number no catalogue can hold means a
+    // damaged file, not a reason to allocate gigabytes.
+    if (maxRemId > kMaxRemedyNumber)
+        throw EWorkspaceDatabase(
+            MsgFmt(MsgId::WorkspaceDatabaseDamaged, {QString::fromStdString(ws.BaseDatabase.DatabaseName)})
+                .toUtf8()
+                .toStdString());
 
     ws.FPolychrestFlags.clear();
     ws.FRemedyAbbrevs.clear();

@@ -10,8 +10,12 @@ namespace galv {
 
 class TWorkspace;
 
+// Remedy numbers above 9999 are user remedies; no catalogue comes near this.
+constexpr int kMaxRemedyNumber = 1000000;
+
 // (Re)loads the catalogue from base.db3 through BaseQuery; the first query opens the database.
-// A missing base.db3 is reported by name (EWorkspaceDatabase) and not created.
+// A missing base.db3 is reported by name (EWorkspaceDatabase) and not created; so is a remedy
+// number above kMaxRemedyNumber.
 void LoadRemedyList(TWorkspace& ws);
 // The same, after the structure editor changed the remedies or the families.
 void ReloadRemedyList(TWorkspace& ws);
