@@ -1,0 +1,56 @@
+// The main block: the splash window is up while the first windows are made in their fixed order,
+// then it is gone, and the main window is shown only by the event loop's start.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "windows/qt_testapp.h"
+#include "workspace/windows/exportdataform.h"
+#include "workspace/windows/mainform.h"
+#include "workspace/windows/program.h"
+#include "workspace/windows/prompt.h"
+#include "workspace/windows/searchpmsform.h"
+#include "workspace/windows/splashform.h"
+#include "workspace/windows/symremform.h"
+
+using namespace galv;
+
+TEST(Startup, MainBlockMakesTheFirstWindowsInOrderBehindTheSplash) {
+    galvtest::App();
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    TProgram program(dir.path());
+    EXPECT_EQ(program.StepLog(), QStringList({"TSplashForm.Show", "TMainForm", "TSymRemForm", "TSearchPMSForm",
+                                              "TExportDataForm", "TSplashForm.Hide"}));
+    // The splash window was freed; nothing is on screen until the event loop starts.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(qobject_cast<TSplashForm*>(w), nullptr);
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    }
+    // The later windows belong to the main window, which knows the symptom-remedy window.
+    TMainForm* main = program.MainForm();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(program.SymRemForm()->parentWidget(), main);
+    EXPECT_EQ(program.SearchPMSForm()->parentWidget(), main);
+    EXPECT_EQ(program.ExportDataForm()->parentWidget(), main);
+    EXPECT_EQ(main->SymRemForm, program.SymRemForm());
+    EXPECT_TRUE(main->StepLog().endsWith("BuildFamilies"));
+    EXPECT_TRUE(prompt.History().empty());
+}
+
+TEST(Startup, SplashWindowSaysWait) {
+    galvtest::App();
+    TSplashForm splash;
+    splash.show();
+    EXPECT_EQ(splash.size(), QSize(402, 453));
+    EXPECT_EQ(splash.WaitLabel->text(), QString::fromUtf8("Čakajte prosím"));
+    EXPECT_EQ(splash.WaitLabel->font().pixelSize(), 24);
+    // Centred across the window.
+    EXPECT_LE(std::abs(splash.WaitLabel->x() + splash.WaitLabel->width() / 2 - splash.width() / 2), 1);
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A program folder of its own, a scripted prompt and a recording shell for each main-window test,
+// and a main window whose save and recovery commands are watched.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "storage/base/codepage.h"
+#include "windows/qt_testapp.h"
+#include "workspace/windows/mainform.h"
+#include "workspace/windows/prompt.h"
+#include "workspace/windows/shell.h"
+
+namespace galvtest {
+
+class TWatchedMainForm : public galv::TMainForm {
+public:
+    using TMainForm::TMainForm;
+    int saves = 0;
+    bool saveClearsMark = false;  // the save went through (no dialog cancelled)
+    int recoveries = 0;
+
+protected:
+    void Uloi1Click() override {
+        ++saves;
+        if (saveClearsMark) Workspace().FCaseModified = false;
+    }
+    void RecoverAutoSavedCase() override { ++recoveries; }
+};
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(dir.isValid());
+        galv::SetShell(&shell);
+    }
+    void TearDown() override {
+        galv::SetShell(nullptr);
+        Drain();
+    }
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    // galv.cfg is code page 1250 on disk.
+    void WriteSettings(const QString& text) {
+        const std::string bytes = galv::cp1250::fromUnicode(text);
+        WriteFile(Path("galv.cfg"), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    }
+    std::unique_ptr<TWatchedMainForm> MakeForm() { return std::make_unique<TWatchedMainForm>(dir.path()); }
+    // Shows the window and lets the work it posted to itself run.
+    void ShowAndSettle(galv::TMainForm& form) {
+        form.show();
+        Drain();
+    }
+
+    QTemporaryDir dir;
+    galv::TScriptedPrompt prompt;
+    galv::TPromptScope promptScope{&prompt};
+    galv::TRecordingShell shell;
+};
+
+}  // namespace galvtest
