@@ -38,7 +38,8 @@ inline std::unique_ptr<TRepSearchData> BuildIndex(const QString& folder, const s
 
 inline QString KentFolder() { return QStringLiteral(GALV_SOURCE_DIR "/../shared/data/kent-de"); }
 
-// kent_sym: `ID:"text"` per line, ids from 0; rubric id = ID + 1.
+// kent_sym: `ID:"text"` per line. A few ids stand twice or out of order in the file, which a rubric
+// table's key cannot; rubric ids here are the line numbers from 1, so they are unique and ascending.
 inline std::vector<TRow> KentRows() {
     std::vector<TRow> rows;
     QFile f(KentFolder() + QStringLiteral("/kent_sym"));
@@ -48,8 +49,9 @@ inline std::vector<TRow> KentRows() {
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0) continue;
         bool ok = false;
-        const int id = line.left(colon).toInt(&ok);
+        line.left(colon).toInt(&ok);
         if (!ok) continue;
+        const int id = static_cast<int>(rows.size());
         QByteArray text = line.mid(colon + 1);
         if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.mid(1, text.size() - 2);
         rows.push_back({id + 1, 1, cp1250::fromUtf8(std::string_view(text.constData(), static_cast<size_t>(text.size())))});
