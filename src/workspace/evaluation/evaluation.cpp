@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace galv {
@@ -160,14 +161,18 @@ TEvalOutcome TEvaluation::EvaluateDesktop(TEvalDesktop& desktop, const TEvalInpu
     const TEvalCatalogue& cat = in.Catalogue ? *in.Catalogue : kNoCatalogue;
     const TCompensationData* comp = in.Compensation;
     FPopupRemedy = -1;
-    ResetRemedyScores(cat.MaxRemId, comp ? comp->CategoryCount() : 0);
+    ResetRemedyScores(cat.MaxRemId, 0);
 
     const bool useGradeWeights = in.Switches.UseGradeWeights;
     const bool compensated = in.Switches.Compensated && comp && !comp->NotAllowed;
 
     PositiveFilterCount = 0;
     RubricCount = static_cast<int32_t>(desktop.size());
-    if (compensated) ComputeCompensationWeights(desktop, FRemedyScores, *comp);
+    if (compensated) {
+        // The category hits are kept only where they are used.
+        for (TRepRemedyRec& r : FRemedyScores) r.CategoryHits.assign(static_cast<size_t>(comp->CategoryCount()), 0);
+        ComputeCompensationWeights(desktop, FRemedyScores, *comp);
+    }
     if (desktop.empty()) return TEvalOutcome::NoRubrics;
 
     const int32_t scoreCount = static_cast<int32_t>(FRemedyScores.size());
@@ -260,36 +265,26 @@ void TEvaluation::EvaluateFamilies(const IFamilySource& families) {
 // --- the family analysis -------------------------------------------------------------------------
 
 std::vector<TRepFamRec> EvaluateFamilies(const std::vector<TRepRemedyRec>& scores, const IFamilySource& families) {
-    std::vector<TRepFamRec> recs;  // ascending FamId while collecting
+    std::vector<TRepFamRec> recs;  // in order of first collection, then by ascending FamId
+    std::unordered_map<int32_t, int32_t> indexOf;
     std::vector<int32_t> ids;
     for (auto it = scores.rbegin(); it != scores.rend(); ++it) {
         families.GetFamiliesOfRemedy(it->RemId, ids);
         for (int32_t famId : ids) {
-            int32_t lo = 0, hi = static_cast<int32_t>(recs.size()) - 1;
-            int32_t found = -1;
-            while (lo <= hi) {
-                const int32_t mid = (lo + hi) / 2;
-                if (recs[mid].FamId < famId)
-                    lo = mid + 1;
-                else if (recs[mid].FamId == famId) {
-                    found = mid;
-                    break;
-                } else
-                    hi = mid - 1;
+            auto [slot, added] = indexOf.try_emplace(famId, static_cast<int32_t>(recs.size()));
+            if (added) {
+                recs.emplace_back();
+                recs.back().FamId = famId;
             }
-            if (found < 0) {
-                TRepFamRec fresh;
-                fresh.FamId = famId;
-                recs.insert(recs.begin() + lo, std::move(fresh));
-                found = lo;
-            }
-            TRepFamRec& f = recs[found];
+            TRepFamRec& f = recs[slot->second];
             f.Value += it->Score;
             f.Scores100.push_back(RoundScore100(it->Score));
             f.Remedies.push_back(it->RemId);
             f.Count += 1;
         }
     }
+    // The list is sorted by FamId before the value sort, as the collection kept it.
+    std::sort(recs.begin(), recs.end(), [](const TRepFamRec& a, const TRepFamRec& b) { return a.FamId < b.FamId; });
     if (recs.empty()) return recs;
 
     for (TRepFamRec& f : recs) {

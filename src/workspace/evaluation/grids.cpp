@@ -13,13 +13,27 @@ namespace galv {
 void TGridContent::Resize(int rows, int cols) {
     RowCount = rows;
     ColCount = cols;
-    Cells.assign(static_cast<size_t>(rows) * cols, TGridCell{});
+    Rich.assign(1, TGridCell{});
+    Slot.assign(static_cast<size_t>(rows) * cols, 0);
     Columns.assign(static_cast<size_t>(cols), TGridColumn{});
+}
+
+TGridCell& TGridContent::Edit(int row, int col) {
+    uint32_t& slot = Slot[static_cast<size_t>(row) * ColCount + col];
+    if (slot == 0) slot = AddCell(TGridCell{});
+    return Rich[slot];
 }
 
 QString FormatScore(double score, const QString& decimalPoint) {
     if (!std::isfinite(score)) return QString::number(score);
     const double a = std::fabs(score);
+    // Most scores are sums of whole and half weights: their tenths are exact, no rounding to do.
+    if (a < 1e8 && a * 10 == std::floor(a * 10)) {
+        const int64_t tenths = static_cast<int64_t>(a * 10);
+        QString text = QString::number(tenths / 10) + decimalPoint + QString::number(tenths % 10);
+        if (score < 0 && tenths != 0) text.prepend(QLatin1Char('-'));
+        return text;
+    }
     // Ten significant digits first, then half away from zero at the first decimal, as the score
     // texts have always been rounded (0.35 shows as 0.4, not as its binary neighbour's 0.3).
     char buf[40];
@@ -66,8 +80,8 @@ TGridContent ClearedResultGrid(int rowCount) {
     const MsgId headers[] = {MsgId::EvalColName, MsgId::EvalColScore, MsgId::EvalColPercent};
     const int widths[] = {55, 55, 90};
     for (int c = 0; c < 3; ++c) {
-        g.Cell(0, c).Text = Msg(headers[c]);
-        g.Cell(0, c).Bold = true;
+        g.Edit(0, c).Text = Msg(headers[c]);
+        g.Edit(0, c).Bold = true;
         g.Columns[c].Width = widths[c];
     }
     g.SortColumn = 2;
@@ -77,7 +91,7 @@ TGridContent ClearedResultGrid(int rowCount) {
 
 TGridContent NoRemedyResultGrid() {
     TGridContent g = ClearedResultGrid(2);
-    g.Cell(1, 0).Text = Msg(MsgId::EvalNoRemedies);
+    g.Edit(1, 0).Text = Msg(MsgId::EvalNoRemedies);
     return g;
 }
 
@@ -85,15 +99,16 @@ TGridContent ResultGridContent(const TEvaluation& ev, const TEvalCatalogue& cat,
     const int count = static_cast<int>(ev.FRemedyScores.size());
     TGridContent g = ClearedResultGrid(count + 1);
     if (count == 0) return g;
+    g.Rich.reserve(g.Rich.size() + 3 * static_cast<size_t>(count));
     const double top = ev.FRemedyScores.back().Score;
     for (int i = 1; i <= count; ++i) {
         const TRepRemedyRec& r = ev.FRemedyScores[count - i];
-        TGridCell& name = g.Cell(i, 0);
+        TGridCell& name = g.Edit(i, 0);
         name.Text = cp1250::toUnicode(cat.Abbrev(r.RemId));
         name.Bold = cat.IsPolychrest(r.RemId);
         name.Object = r.RemId;
-        g.Cell(i, 1).Text = FormatScore(r.Score, dp);
-        TGridCell& bar = g.Cell(i, 2);
+        g.Edit(i, 1).Text = FormatScore(r.Score, dp);
+        TGridCell& bar = g.Edit(i, 2);
         bar.Progress = true;
         bar.ProgressValue = PercentOfTop(r.Score, top);
         bar.Text = QString::number(bar.ProgressValue);
@@ -110,11 +125,11 @@ TGridContent ClearedAnalysisGrid() {
     g.FixedCols = 2;
     g.Columns[0].Width = 300;
     g.Columns[1].Width = 40;
-    g.Cell(0, 0).Text = QStringLiteral(" ") + Msg(MsgId::EvalColRubric);
-    g.Cell(0, 0).Bold = true;
-    g.Cell(0, 1).Text = Msg(MsgId::EvalColWeight);
-    g.Cell(0, 1).Bold = true;
-    g.Cell(0, 1).Centred = true;
+    g.Edit(0, 0).Text = QStringLiteral(" ") + Msg(MsgId::EvalColRubric);
+    g.Edit(0, 0).Bold = true;
+    g.Edit(0, 1).Text = Msg(MsgId::EvalColWeight);
+    g.Edit(0, 1).Bold = true;
+    g.Edit(0, 1).Centred = true;
     return g;
 }
 
@@ -125,6 +140,7 @@ TGridContent AnalysisGridContent(const TEvaluation& ev, const TEvalDesktop& desk
     const int rubrics = static_cast<int>(ev.FRubricOrder.size());  // negative filters have no row
     TGridContent g;
     g.Resize(rubrics + 3, count + 2);
+    g.Rich.reserve(3 * static_cast<size_t>(count) + 2 * static_cast<size_t>(rubrics) + 16);
     g.FixedRows = 1;
     g.FixedCols = 2;
     g.FooterRows = 2;
@@ -139,19 +155,30 @@ TGridContent AnalysisGridContent(const TEvaluation& ev, const TEvalDesktop& desk
     for (int i = 1; i <= count; ++i) {
         const TRepRemedyRec& r = ev.FRemedyScores[count - i];
         const int col = i + 1;
-        TGridCell& head = g.Cell(0, col);
+        TGridCell& head = g.Edit(0, col);
         head.Text = cp1250::toUnicode(cat.Abbrev(r.RemId));
         head.Bold = head.Centred = true;
         head.Object = r.RemId;
         // Every survivor stands in a rubric that is not a negative filter, so every column gets these.
-        TGridCell& score = g.Cell(footer1, col);
+        TGridCell& score = g.Edit(footer1, col);
         score.Text = FormatScore(r.Score, dp);
         score.Bold = score.Centred = true;
-        TGridCell& pct = g.Cell(footer2, col);
+        TGridCell& pct = g.Edit(footer2, col);
         pct.Text = QString::number(PercentOfTop(r.Score, top));
         pct.Bold = pct.Centred = true;
     }
 
+    // One cell per distinct grade, shared by every position that shows it.
+    std::vector<std::pair<int32_t, uint32_t>> grades;
+    auto gradeCell = [&](int32_t grade) {
+        for (const auto& [value, cell] : grades)
+            if (value == grade) return cell;
+        TGridCell cell;
+        cell.Text = QString::number(grade);
+        cell.Bold = cell.Centred = true;
+        grades.emplace_back(grade, g.AddCell(std::move(cell)));
+        return grades.back().second;
+    };
     std::vector<int> rowOfRubric(desktop.size(), -1);
     for (int k = 0; k < rubrics; ++k) {
         const int32_t d = ev.FRubricOrder[k];
@@ -164,12 +191,12 @@ TGridContent AnalysisGridContent(const TEvaluation& ev, const TEvalDesktop& desk
         if (rubric.SymNegFilter) continue;
         const int row = rowOfRubric[d];
         if (row < 0) throw EEvaluation("Internal sort error");
-        TGridCell& name = g.Cell(row, 0);
+        TGridCell& name = g.Edit(row, 0);
         name.Text = QStringLiteral(" ") + cp1250::toUnicode(rubric.SymName);
         name.Bold = rubric.SymFilter;
         name.FontName = QStringLiteral("Tahoma");
         name.FontSize = 9;
-        TGridCell& weight = g.Cell(row, 1);
+        TGridCell& weight = g.Edit(row, 1);
         weight.Text = QString::number(rubric.Weight);
         weight.Bold = weight.Centred = true;
         for (const TEvalRemedyNode& node : rubric.Remedies) {
@@ -179,9 +206,7 @@ TGridContent AnalysisGridContent(const TEvaluation& ev, const TEvalDesktop& desk
             // The first of repeated children is the one the score counted.
             if (written[col]) continue;
             written[col] = 1;
-            TGridCell& cell = g.Cell(row, col);
-            cell.Text = QString::number(node.Grade);
-            cell.Bold = cell.Centred = true;
+            g.Share(row, col, gradeCell(node.Grade));
         }
         for (const TEvalRemedyNode& node : rubric.Remedies) {
             const int32_t index = ev.IndexOfRemedy(node.RemId);
@@ -189,14 +214,14 @@ TGridContent AnalysisGridContent(const TEvaluation& ev, const TEvalDesktop& desk
         }
     }
 
-    g.Cell(0, 0).Text = QStringLiteral(" ") + Msg(MsgId::EvalColRubric);
-    g.Cell(0, 0).Bold = true;
-    g.Cell(0, 1).Text = Msg(MsgId::EvalColWeight);
-    g.Cell(0, 1).Bold = g.Cell(0, 1).Centred = true;
-    g.Cell(footer2, 0).Text = QStringLiteral(" ") + Msg(MsgId::EvalColPercent);
-    g.Cell(footer2, 0).Bold = true;
-    g.Cell(footer1, 0).Text = QStringLiteral(" ") + Msg(MsgId::EvalColScore);
-    g.Cell(footer1, 0).Bold = true;
+    g.Edit(0, 0).Text = QStringLiteral(" ") + Msg(MsgId::EvalColRubric);
+    g.Edit(0, 0).Bold = true;
+    g.Edit(0, 1).Text = Msg(MsgId::EvalColWeight);
+    g.Edit(0, 1).Bold = g.Edit(0, 1).Centred = true;
+    g.Edit(footer2, 0).Text = QStringLiteral(" ") + Msg(MsgId::EvalColPercent);
+    g.Edit(footer2, 0).Bold = true;
+    g.Edit(footer1, 0).Text = QStringLiteral(" ") + Msg(MsgId::EvalColScore);
+    g.Edit(footer1, 0).Bold = true;
     g.SortDescending = true;
     return g;
 }
@@ -241,8 +266,8 @@ TGridContent FamilyGridContent(const std::vector<TRepFamRec>& families, const QS
     const MsgId headers[] = {MsgId::EvalColFamily, MsgId::EvalColScore, MsgId::EvalColPercent};
     const int widths[] = {400, 55, 90};
     for (int c = 0; c < 3; ++c) {
-        g.Cell(0, c).Text = Msg(headers[c]);
-        g.Cell(0, c).Bold = true;
+        g.Edit(0, c).Text = Msg(headers[c]);
+        g.Edit(0, c).Bold = true;
         g.Columns[c].Width = widths[c];
     }
     g.SortColumn = 2;
@@ -251,11 +276,11 @@ TGridContent FamilyGridContent(const std::vector<TRepFamRec>& families, const QS
     const double top = families.front().Value;
     for (int i = 0; i < shown; ++i) {
         const TRepFamRec& f = families[i];
-        TGridCell& name = g.Cell(i + 1, 0);
+        TGridCell& name = g.Edit(i + 1, 0);
         name.Text = cp1250::toUnicode(f.Name) + QStringLiteral(" (") + QString::number(f.Count) + QStringLiteral(")");
         name.Object = f.FamId;
-        g.Cell(i + 1, 1).Text = FormatScore(f.Value, dp);
-        TGridCell& bar = g.Cell(i + 1, 2);
+        g.Edit(i + 1, 1).Text = FormatScore(f.Value, dp);
+        TGridCell& bar = g.Edit(i + 1, 2);
         bar.Progress = true;
         bar.ProgressValue = top > 0 ? PercentOfTop(f.Value, top) : 0;
         bar.Text = QString::number(bar.ProgressValue);

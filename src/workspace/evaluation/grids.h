@@ -32,6 +32,8 @@ struct TGridSpan {
     int Row = 0, Col = 0, RowSpan = 1, ColSpan = 1;
 };
 
+// Cells are kept once per distinct content: every position holds the index of its cell in Rich
+// (0 is the empty cell), so a rubric-by-remedy grid of a large desktop stays small and quick to build.
 struct TGridContent {
     int RowCount = 0;
     int ColCount = 0;
@@ -40,13 +42,21 @@ struct TGridContent {
     int FooterRows = 0;
     std::vector<TGridColumn> Columns;
     std::vector<TGridSpan> Spans;
-    std::vector<TGridCell> Cells;  // row-major
+    std::vector<TGridCell> Rich{TGridCell{}};
+    std::vector<uint32_t> Slot;  // row-major
     int SortColumn = -1;
     bool SortDescending = true;
 
     void Resize(int rows, int cols);
-    TGridCell& Cell(int row, int col) { return Cells[static_cast<size_t>(row) * ColCount + col]; }
-    const TGridCell& Cell(int row, int col) const { return Cells[static_cast<size_t>(row) * ColCount + col]; }
+    const TGridCell& Cell(int row, int col) const { return Rich[Slot[static_cast<size_t>(row) * ColCount + col]]; }
+    // A cell of its own at that position, created empty when the position had none.
+    TGridCell& Edit(int row, int col);
+    // Points the position at an existing cell (one that is not edited afterwards).
+    void Share(int row, int col, uint32_t cell) { Slot[static_cast<size_t>(row) * ColCount + col] = cell; }
+    uint32_t AddCell(TGridCell cell) {
+        Rich.push_back(std::move(cell));
+        return static_cast<uint32_t>(Rich.size() - 1);
+    }
     bool Valid(int row, int col) const { return row >= 0 && row < RowCount && col >= 0 && col < ColCount; }
 };
 
