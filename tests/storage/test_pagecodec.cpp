@@ -217,11 +217,14 @@ TEST_F(PageCodec, SamePlainPageAtDifferentPageNumbersGivesDifferentCiphertext) {
         int amt;
         int64_t off;
     };
-    for (Case c : {Case{100, 0}, Case{16, 24}, Case{4096, 0}, Case{4096, 4096}, Case{32, 4096 + 48}}) {
+    Bytes twice = page1;
+    twice.insert(twice.end(), page1.begin(), page1.end());
+    for (Case c : {Case{100, 0}, Case{16, 24}, Case{4096, 0}, Case{4096, 4096}, Case{32, 4096 + 48},
+                   Case{64, 4096 - 32}, Case{7, 4099}, Case{8192, 0}}) {
         SCOPED_TRACE(c.off);
         Bytes got(size_t(c.amt));
         ASSERT_EQ(file->pMethods->xRead(file, got.data(), c.amt, c.off), SQLITE_OK);
-        EXPECT_TRUE(std::equal(got.begin(), got.end(), page1.begin() + (c.off % 4096)));
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), twice.begin() + c.off));
     }
     // Past the end: the engine's zero fill comes back as it is.
     Bytes past(4096, 0xAA);
@@ -345,6 +348,38 @@ TEST_F(PageCodec, VacuumKeepsFileEncryptedUnderSamePassword) {
     EXPECT_EQ(scalar(check, "SELECT count(*) FROM t"), "1000");
     TDISQLite3Database none(file);
     EXPECT_THROW(scalar(none, "SELECT count(*) FROM t"), ESQLite3);
+}
+
+// A new page size through VACUUM, and WAL (which exclusive locking mode allows without shared
+// memory), would leave a keyed file that no longer opens; they are refused, and the file stays whole.
+TEST_F(PageCodec, PageSizeChangeAndWalAreRefusedOnKeyedFiles) {
+    const std::string file = makeDb("k.db", "pw", 500);
+    TDISQLite3Database db(file);
+    db.Password = "pw";
+    const std::string before = digest(db, "t");
+    for (const char* sql : {"PRAGMA page_size=8192; VACUUM", "PRAGMA main.page_size=1024",
+                            "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL",
+                            "PRAGMA main.journal_mode=wal"}) {
+        SCOPED_TRACE(sql);
+        try {
+            db.Execute(sql);
+            ADD_FAILURE() << "accepted";
+        } catch (const ESQLite3& e) {
+            EXPECT_EQ(e.ErrorCode(), SQLITE_AUTH);
+        }
+        db.Execute("INSERT INTO t (txt) VALUES ('x'); DELETE FROM t WHERE txt = 'x'");
+    }
+    db.Close();
+    db.Open();
+    EXPECT_EQ(digest(db, "t"), before);
+    EXPECT_EQ(scalar(db, "PRAGMA page_size"), "4096");
+    EXPECT_EQ(scalar(db, "PRAGMA journal_mode"), "delete");
+    // A page size chosen before the first table is the file's own.
+    TDISQLite3Database fresh(path("fresh.db"));
+    fresh.Password = "pw";
+    fresh.CreateDatabase();
+    fresh.Execute("PRAGMA page_size=8192; CREATE TABLE a (b)");
+    EXPECT_EQ(scalar(fresh, "PRAGMA page_size"), "8192");
 }
 
 TEST_F(PageCodec, AttachTakesKeyFromKeyClause) {

@@ -160,26 +160,40 @@ void learnDbPageSize(CodecFile* f) {
     if (uint32_t ps = headerPageSize(h)) setPageSize(f, ps);
 }
 
-// Reads that are not one whole page (the header at open, the change counter, a short file): every
-// touched page is read raw and decrypted as far as whole blocks reach; the engine's zero fill beyond
-// the end of the file is left alone.
+// Reads that are not one whole page (the header at open, the change counter at every transaction, a
+// short file): for each touched page only the blocks that cover the request are read again raw, with
+// the ciphertext block before them as IV. Bytes beyond the last whole block of the file stay as the
+// engine's zero fill.
 int dbReadPieces(CodecFile* f, uint8_t* out, int amt, int64_t off, int64_t fileSize) {
-    const uint32_t ps = f->pageSize ? f->pageSize : 65536;  // unknown: wrong key, any garbage will do
-    std::vector<uint8_t> page(ps);
+    const int64_t ps = f->pageSize ? f->pageSize : 65536;  // unknown: wrong key, any garbage will do
+    uint8_t raw[65536 + 16];
     int64_t pos = off;
     const int64_t end = std::min<int64_t>(off + amt, fileSize);
     while (pos < end) {
         const int64_t pgStart = pos / ps * ps;
         const auto pgno = static_cast<uint32_t>(pos / ps + 1);
-        const int64_t have = std::min<int64_t>(ps, fileSize - pgStart);
-        std::fill(page.begin(), page.end(), 0);
-        int rc = f->real->pMethods->xRead(f->real, page.data(), static_cast<int>(have), pgStart);
-        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return rc;
-        const size_t whole = static_cast<size_t>(have) & ~size_t(15);
-        pagecodec::DecryptPage(*f->key, pgno, page.data(), whole);
-        std::fill(page.begin() + static_cast<long>(whole), page.end(), 0);
         const int64_t stop = std::min<int64_t>(end, pgStart + ps);
-        std::memcpy(out + (pos - off), page.data() + (pos - pgStart), static_cast<size_t>(stop - pos));
+        const int64_t wholeEnd = pgStart + std::min<int64_t>(ps, fileSize - pgStart) / 16 * 16;
+        const int64_t b0 = pgStart + (pos - pgStart) / 16 * 16;
+        const int64_t b1 = std::min<int64_t>(wholeEnd, pgStart + (stop - pgStart + 15) / 16 * 16);
+        if (b1 > b0) {
+            const int64_t from = b0 > pgStart ? b0 - 16 : b0;
+            int rc = f->real->pMethods->xRead(f->real, raw, static_cast<int>(b1 - from), from);
+            if (rc != SQLITE_OK) return rc;
+            uint8_t iv[16];
+            uint8_t* blocks = raw + (b0 - from);
+            if (b0 > pgStart) {
+                std::memcpy(iv, raw, 16);
+            } else {
+                pagecodec::PageIV(pgno, iv);
+            }
+            pagecodec::DecryptBlocks(*f->key, iv, blocks, static_cast<size_t>(b1 - b0));
+            const int64_t copyEnd = std::min(stop, b1);
+            if (copyEnd > pos) std::memcpy(out + (pos - off), blocks + (pos - b0), static_cast<size_t>(copyEnd - pos));
+            if (copyEnd < stop) std::memset(out + (copyEnd - off), 0, static_cast<size_t>(stop - copyEnd));
+        } else {
+            std::memset(out + (pos - off), 0, static_cast<size_t>(stop - pos));
+        }
         pos = stop;
     }
     return SQLITE_OK;
@@ -444,6 +458,15 @@ const char* VfsName() {
     static std::once_flag once;
     std::call_once(once, registerVfs);
     return g_vfs.zName;
+}
+
+int64_t KeyedFileSize(sqlite3* db, const char* schema) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file) return -1;
+    if (file->pMethods != &kDbMethods) return -1;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK) return -1;
+    return size;
 }
 
 TOpenKeyScope::TOpenKeyScope(pagecodec::CodecKeyPtr key)

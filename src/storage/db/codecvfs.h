@@ -10,12 +10,19 @@
 //
 // Journal records keep the engine's layout; their checksums are stored as sums over the encrypted
 // image (as an engine with a built-in codec writes them), so hot journals of either kind roll back.
+#include <cstdint>
+
 #include "storage/db/pagecodec.h"
+
+struct sqlite3;
 
 namespace galv::codecvfs {
 
 // The name to pass to sqlite3_open_v2; registers the VFS (not as the default) on first use.
 const char* VfsName();
+
+// The size of the database file of `schema` on connection db when that file is keyed, else -1.
+int64_t KeyedFileSize(sqlite3* db, const char* schema);
 
 // While a scope is alive, the next database file opened on this thread through the VFS takes `key`
 // (nullptr: plain). The database handle wraps sqlite3_open_v2 and each ATTACH in one, so the key

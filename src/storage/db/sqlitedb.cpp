@@ -135,9 +135,24 @@ void TDISQLite3Database::fail(int rc) const {
     throw ESQLite3(rc & 0xFF, sqlite3_errstr(rc));
 }
 
-int TDISQLite3Database::authorize(void* self, int action, const char* a1, const char*, const char*, const char*) {
-    if (action != SQLITE_ATTACH) return SQLITE_OK;
+int TDISQLite3Database::authorize(void* self, int action, const char* a1, const char* a2, const char* a3,
+                                  const char*) {
     auto* h = static_cast<TDISQLite3Database*>(self);
+    if (action == SQLITE_PRAGMA && a1 && a2) {
+        // Keyed files keep their page size and the rollback journal: VACUUM to another page size and
+        // WAL (possible without shared memory in exclusive locking mode) would leave the file unreadable.
+        const bool pageSize = sqlite3_stricmp(a1, "page_size") == 0;
+        const bool wal = sqlite3_stricmp(a1, "journal_mode") == 0 && sqlite3_stricmp(a2, "wal") == 0;
+        if (!pageSize && !wal) return SQLITE_OK;
+        for (int i = 0; const char* schema = sqlite3_db_name(h->db_, i); ++i) {
+            if (a3 && sqlite3_stricmp(a3, schema) != 0) continue;
+            if (pageSize && !a3 && i != 0) break;  // page_size without a schema name is main's
+            const int64_t size = codecvfs::KeyedFileSize(h->db_, schema);
+            if (size > 0 || (wal && size == 0)) return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    }
+    if (action != SQLITE_ATTACH) return SQLITE_OK;
     if (h->stepping_ == 0) {
         h->attachPrepared_ = true;
         return SQLITE_OK;
