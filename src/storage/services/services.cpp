@@ -10,10 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
-#if __has_include("storage/crypto/stringcipher.h")
 #include "storage/crypto/stringcipher.h"
-#define GALV_HAVE_STRING_CIPHER 1
-#endif
 #include "storage/db/sqlitedb.h"
 
 namespace galv {
@@ -196,7 +193,6 @@ bool TVexaServices::IsNumber(std::string_view text, char decimalSeparator) {
     return true;
 }
 
-#ifdef GALV_HAVE_STRING_CIPHER
 std::string TVexaServices::EncryptString(std::string_view text, std::string_view passphrase) {
     return galv::EncryptString(text, passphrase);
 }
@@ -204,13 +200,5 @@ std::string TVexaServices::EncryptString(std::string_view text, std::string_view
 std::string TVexaServices::DecryptString(std::string_view text, std::string_view passphrase) {
     return galv::DecryptString(text, passphrase);
 }
-#else
-std::string TVexaServices::EncryptString(std::string_view, std::string_view) {
-    throw std::logic_error("string cipher not built");
-}
-std::string TVexaServices::DecryptString(std::string_view, std::string_view) {
-    throw std::logic_error("string cipher not built");
-}
-#endif
 
 }  // namespace galv
