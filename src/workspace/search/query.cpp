@@ -55,6 +55,11 @@ std::string CapitalizeWord(std::string_view w) {
     return out;
 }
 
+std::string PrepareQueryText(std::string_view text, int caseMode) {
+    const std::string cased = caseMode != kCaseAsTyped ? ApplyCaseMode(caseMode, text) : std::string(text);
+    return StripQueryPunctuation(TrimQuery(cased));
+}
+
 bool HasWildcards(std::string_view w) {
     return w.find_first_of("*?") != std::string_view::npos;
 }

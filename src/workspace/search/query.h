@@ -35,6 +35,10 @@ bool MatchesMask(std::string_view text, std::string_view mask);
 bool IsAnchoredAtStart(std::string_view w);
 bool IsAnchoredAtEnd(std::string_view w);
 
+// What the search command makes of the search box's text: the case mode applied, trimmed,
+// punctuation removed.
+std::string PrepareQueryText(std::string_view text, int caseMode);
+
 // Fields between the delimiter, empty ones included (none for an empty text).
 std::vector<std::string> SplitText(std::string_view s, char delimiter);
 

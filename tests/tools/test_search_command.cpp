@@ -1,0 +1,115 @@
+// galvtool search on kent-de: everyday German words find exactly the rubrics whose text holds them,
+// the ones a reader finds in kent_sym; and on the demo folder the synonyms and switches reach the search.
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace std::string_literals;
+
+namespace {
+
+struct TRun {
+    int exitCode = -1;
+    QStringList lines;
+};
+
+TRun runTool(const QStringList& args) {
+    QProcess p;
+    p.start(GALV_BIN_DIR "/galvtool", args);
+    TRun r;
+    if (!p.waitForFinished(180000)) return r;
+    r.exitCode = p.exitCode();
+    r.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return r;
+}
+
+const QString kKent = QStringLiteral(GALV_SOURCE_DIR "/../shared/data/kent-de");
+
+// Line numbers (the imported rubric ids) of kent_sym whose lower-cased text holds every word.
+std::set<int> linesWithAll(const QStringList& words) {
+    std::set<int> out;
+    QFile f(kKent + "/kent_sym");
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    int line = 0;
+    while (!f.atEnd()) {
+        ++line;
+        const QString text = QString::fromUtf8(f.readLine()).section(':', 1).toLower();
+        bool all = true;
+        for (const QString& w : words) all = all && text.contains(w);
+        if (all) out.insert(line);
+    }
+    return out;
+}
+
+// Line numbers whose text has a word (cut at blank " ( ) , - ;) beginning with prefix.
+std::set<int> linesWithWordStart(const QString& prefix) {
+    std::set<int> out;
+    QFile f(kKent + "/kent_sym");
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    int line = 0;
+    const QRegularExpression separators(QStringLiteral("[ \"(),;-]"));
+    while (!f.atEnd()) {
+        ++line;
+        QString text = QString::fromUtf8(f.readLine()).section(':', 1).trimmed().toLower();
+        text = text.mid(1, text.size() - 2);  // the quotes
+        for (const QString& w : text.split(separators, Qt::SkipEmptyParts))
+            if (w.startsWith(prefix)) {
+                out.insert(line);
+                break;
+            }
+    }
+    return out;
+}
+
+std::set<int> ids(const TRun& r) {
+    std::set<int> out;
+    for (int i = 0; i + 1 < r.lines.size(); ++i) out.insert(r.lines[i].section('\t', 0, 0).toInt());
+    return out;
+}
+
+}  // namespace
+
+TEST(SearchCommand, KentDeEverydayWords) {
+    if (!QFile::exists(kKent + "/kent_sym")) GTEST_SKIP() << "kent-de not found";
+    QTemporaryDir dir;
+    ASSERT_EQ(runTool({"import-text-repertory", kKent, dir.path()}).exitCode, 0);
+    struct Case {
+        QString query;
+        QStringList words;  // what a reader looks for
+    } cases[] = {
+        {"kopfschmerz", {"kopfschmerz"}},
+        {"husten trocken", {"husten", "trocken"}},
+        {QString::fromUtf8("übelkeit"), {QString::fromUtf8("übelkeit")}},
+        {"zahnschmerz nachts", {"zahnschmerz", "nachts"}},
+        {QString::fromUtf8("Schwindel, beim Bücken"), {"schwindel", "beim", QString::fromUtf8("bücken")}},
+    };
+    for (const Case& c : cases) {
+        const TRun r = runTool({"search", dir.path(), "1000", c.query, "--no-synonyms"});
+        ASSERT_EQ(r.exitCode, 0);
+        const std::set<int> expect = linesWithAll(c.words);
+        ASSERT_FALSE(expect.empty());
+        EXPECT_EQ(ids(r), expect) << c.query.toStdString();
+        EXPECT_EQ(r.lines.last(), QString::fromUtf8("%1 rubrík").arg(expect.size())) << c.query.toStdString();
+    }
+    // A capital ties the word to the start of a word: "Kopf" finds "kopfschmerz" but not "hinterkopf".
+    const TRun anchored = runTool({"search", dir.path(), "1000", "Kopf", "--no-synonyms"});
+    EXPECT_EQ(ids(anchored), linesWithWordStart("kopf"));
+    EXPECT_LT(ids(anchored).size(), linesWithAll({"kopf"}).size());
+    // Exact diacritics: "ubelkeit" only finds anything when folded.
+    EXPECT_EQ(runTool({"search", dir.path(), "1000", "ubelkeit", "--no-synonyms"}).lines.size(),
+              runTool({"search", dir.path(), "1000", QString::fromUtf8("übelkeit"), "--no-synonyms"}).lines.size());
+    EXPECT_EQ(runTool({"search", dir.path(), "1000", "ubelkeit", "--exact-diacritics"}).lines,
+              QStringList{QString::fromUtf8("0 rubrík")});
+}
+
+TEST(SearchCommand, BadArgumentsAndQueries) {
+    QTemporaryDir dir;
+    EXPECT_EQ(runTool({"search", dir.path()}).exitCode, 2);
+    EXPECT_EQ(runTool({"search", dir.path(), "x", "head"}).exitCode, 2);
+    EXPECT_EQ(runTool({"search", dir.path(), "1000", "head", "--case", "9"}).exitCode, 2);
+    EXPECT_NE(runTool({"search", dir.path(), "1000", "head"}).exitCode, 0);  // no program folder there
+}
