@@ -266,3 +266,29 @@ TEST_F(WordIndexTest, DamagedFilesGiveAClearErrorAndNoIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three base-62 digits hold 238,328 word numbers; one word more cannot be written and the build
+// stops, leaving the previous files.
+TEST_F(WordIndexTest, MoreWordsThanThreeDigitsHoldStopTheBuild) {
+    std::string text;
+    text.reserve(238329 * 7);
+    for (int i = 0; i < 238328; ++i) text += "w" + std::to_string(i) + " ";
+    build({text});
+    auto d = load();
+    EXPECT_EQ(d->WordCount, 238328);
+    EXPECT_EQ(readBytes(names.SymptomsList).substr(238327 * 4, 4), "|zzz");
+    EXPECT_EQ(d->GetIndexWord(238327), "w238327");
+
+    const std::string before = readBytes(names.WordIndex);
+    try {
+        build({text + " one-more"});
+        FAIL() << "no exception";
+    } catch (const EIndexFile& e) {
+        EXPECT_TRUE(e.Message().contains("238328")) << e.what();
+    }
+    EXPECT_EQ(readBytes(names.WordIndex), before);
+}
+
+}  // namespace
