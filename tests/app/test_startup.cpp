@@ -2,10 +2,13 @@
 // then it is gone, and the main window is shown only by the event loop's start.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "app/messages/messages.h"
 #include "windows/qt_testapp.h"
 #include "workspace/windows/exportdataform.h"
 #include "workspace/windows/mainform.h"
@@ -53,4 +56,35 @@ TEST(Startup, SplashWindowSaysWait) {
     // Centred across the window.
     EXPECT_LE(std::abs(splash.WaitLabel->x() + splash.WaitLabel->width() / 2 - splash.width() / 2), 1);
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST(Startup, RunUntilTheMainWindowClosesThenANormalEnd) {
+    galvtest::App();
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The previous run ended abnormally.
+    galvtest::WriteFile(dir.filePath("temp.gvc"), "<Galvorine Version=\"1.00\"/>");
+    galvtest::WriteFile(dir.filePath("galv.cfg"), "[Options]\r\nRunMaximized=False\r\n");
+    prompt.Answer(TPromptAnswer::No);
+
+    int exitCode = -1;
+    {
+        TProgram program(dir.path());
+        TMainForm* main = program.MainForm();
+        // The user closes the main window once the program is up; a stuck loop ends the test instead.
+        QTimer::singleShot(200, main, [main] { main->close(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        exitCode = program.Run();
+        ASSERT_EQ(prompt.History().size(), 1u);
+        EXPECT_EQ(prompt.History()[0].text, Msg(MsgId::AskRecoverCase));
+        EXPECT_TRUE(QFile::exists(dir.filePath("temp.gvc"))) << "kept until the main window is destroyed";
+    }
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(galvtest::ReadFile(dir.filePath("galv.cfg")).contains("[ToolbarsSearchToolbar]"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("temp.gvc")));
 }
