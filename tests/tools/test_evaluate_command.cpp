@@ -1,0 +1,122 @@
+// galvtool evaluate: a case file of the demo folder ranked as the program ranks it.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "storage/base/codepage.h"
+#include "workspace/core/desktop_workspace.h"
+#include "workspace/core/evaluation_workspace.h"
+#include "workspace/core/workspace.h"
+#include "workspace/evaluation/grids.h"
+#include "workspace/repertory/remedies.h"
+#include "workspace/repertory/repdb_databases.h"
+#include "workspace/repertory/repdb_demo.h"
+#include "workspace/repertory/repertory_open.h"
+
+using namespace galv;
+
+namespace {
+
+struct ToolRun {
+    int code = -1;
+    QString out, err;
+};
+
+ToolRun galvtool(const QStringList& args) {
+    QProcess p;
+    p.start(GALV_BIN_DIR "/galvtool", args);
+    ToolRun r;
+    if (!p.waitForFinished(120000)) return r;
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+class EvaluateCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        MakeDemoProgramFolder(dir.path());
+        ws.AppFolder = dir.path();
+        ws.FOptions = std::make_unique<TOptionsItem>();
+        OpenWorkspaceDatabases(ws);
+        LoadRemedyList(ws);
+        TRepertoryHooks hooks;
+        hooks.ComputeCategoryCoefficients = CategoryCoefficientsHook(ws);
+        ASSERT_TRUE(OpenRepertory(ws, 1000, hooks).Opened);
+        desktops = std::make_unique<TDesktops>(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);
+        desktops->AppFolder = dir.path();
+        // The five rubrics with the most remedies.
+        ws.ReadQuery.Open("SELECT SymId, COUNT(*) AS N FROM " + ws.FRepInfo->BridgeTable +
+                          " GROUP BY SymId ORDER BY N DESC, SymId LIMIT 5");
+        std::vector<int32_t> ids;
+        for (; !ws.ReadQuery.Eof(); ws.ReadQuery.Next()) ids.push_back(ws.ReadQuery.AsInteger(0));
+        ws.ReadQuery.Close();
+        ASSERT_EQ(ids.size(), 5u);
+        for (int32_t id : ids) ASSERT_EQ(desktops->AddRubricToDesktop("R" + std::to_string(id), id), TAddRubricResult::Added);
+        caseFile = dir.filePath("case.gvc");
+        desktops->SaveCaseFile(caseFile, nullptr, false);
+    }
+
+    // What the program shows for the current desktop: result rows, an empty line, family rows.
+    QString Expected(const TEvalSwitches& sw) {
+        const TEvalCatalogue cat = MakeEvalCatalogue(ws);
+        const TCompensationData comp = MakeCompensationData(ws);
+        TFamilyIndex fam;
+        LoadFamilyIndex(ws, fam);
+        TEvalDesktop d = ToEvalDesktop(*desktops->CurrentDesktop());
+        TEvaluation ev;
+        EXPECT_EQ(ev.EvaluateDesktop(d, MakeEvalInputs(ws, cat, &comp, &fam, sw)), TEvalOutcome::Ranked);
+        QString text;
+        const TGridContent g = ResultGridContent(ev, cat, QStringLiteral("."));
+        for (int r = 1; r < g.RowCount; ++r)
+            text += QStringLiteral("%1\t%2\t%3\t%4\n").arg(r).arg(g.Cell(r, 0).Text, g.Cell(r, 1).Text).arg(g.Cell(r, 2).ProgressValue);
+        text += QStringLiteral("\n");
+        const TGridContent f = FamilyGridContent(ev.FFamilyScores, QStringLiteral("."));
+        for (int r = 1; r <= static_cast<int>(ev.FFamilyScores.size()); ++r)
+            text += QStringLiteral("%1\t%2\t%3\t%4\n").arg(r).arg(f.Cell(r, 0).Text, f.Cell(r, 1).Text).arg(f.Cell(r, 2).ProgressValue);
+        return text;
+    }
+
+    QTemporaryDir dir;
+    TWorkspace ws;
+    TWorkspaceDesktopRepertory rep{ws};
+    std::unique_ptr<TDesktops> desktops;
+    QString caseFile;
+};
+
+TEST_F(EvaluateCommand, PrintsTheRankingAndTheFamilies) {
+    struct Case {
+        QStringList options;
+        TEvalSwitches sw;
+    };
+    TEvalSwitches equal;
+    equal.UseGradeWeights = false;
+    TEvalSwitches noPoly;
+    noPoly.FilterPolychrests = true;
+    TEvalSwitches comp;
+    comp.Compensated = true;
+    const Case cases[] = {{{}, {}},
+                          {{"--equal-weights"}, equal},
+                          {{"--no-polychrests"}, noPoly},
+                          {{"--compensated", "--desktop", "0"}, comp}};
+    for (const Case& c : cases) {
+        const ToolRun r = galvtool(QStringList{"evaluate", dir.path(), "1000", caseFile} + c.options);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QString expected = Expected(c.sw);
+        EXPECT_EQ(r.out, expected) << c.options.join(' ').toStdString();
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("1\t"))) << r.out.left(200).toStdString();
+        EXPECT_TRUE(r.out.section('\n', 0, 0).endsWith(QStringLiteral("\t100")));
+    }
+}
+
+TEST_F(EvaluateCommand, BadArguments) {
+    EXPECT_EQ(galvtool({"evaluate", dir.path(), "1000"}).code, 2);
+    EXPECT_EQ(galvtool({"evaluate", dir.path(), "x", caseFile}).code, 2);
+    EXPECT_EQ(galvtool({"evaluate", dir.path(), "1000", caseFile, "--desktop", "7"}).code, 2);
+    EXPECT_EQ(galvtool({"evaluate", dir.path(), "1000", caseFile, "--bogus"}).code, 2);
+    EXPECT_NE(galvtool({"evaluate", dir.path(), "1000", dir.filePath("missing.gvc")}).code, 0);
+}
+
+}  // namespace
