@@ -277,3 +277,30 @@ TEST_F(MainFormTest, WordNetControlsOnlyWithTheDictionary) {
     EXPECT_NE(form->findChild<QToolBar*>("WodNetToolbar"), nullptr);
     EXPECT_NE(form->findChild<QWidget*>("WordNetEdit"), nullptr);
 }
+
+TEST_F(MainFormTest, RecentCasesMenuShowsTheCasesThatStillExist) {
+    WriteFile(Path("prvy.gvc"), "<Galvorine Version=\"1.00\"/>");
+    WriteFile(Path("druhy.gvc"), "<Galvorine Version=\"1.00\"/>");
+    WriteSettings(QString("[Options]\r\nRunMaximized=False\r\nMRU1=%1\r\nMRU2=%2\r\nMRU3=%3\r\n")
+                      .arg(Path("prvy.gvc"), Path("zmazany.gvc"), Path("druhy.gvc")));
+    auto form = MakeForm();
+    EXPECT_TRUE(form->RecentMenu->isEnabled());
+    ASSERT_EQ(form->MRUItems.size(), 5);
+    EXPECT_EQ(form->MRUItems[0]->text(), Path("prvy.gvc"));
+    EXPECT_EQ(form->MRUItems[1]->text(), Path("druhy.gvc"));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(form->MRUItems[i]->isVisible(), i < 2) << i;
+
+    // A case saved under a known name moves to the top.
+    form->AddToMRU(Path("druhy.gvc"));
+    EXPECT_EQ(form->MRUItems[0]->text(), Path("druhy.gvc"));
+    EXPECT_EQ(form->MRUItems[1]->text(), Path("prvy.gvc"));
+}
+
+TEST_F(MainFormTest, AFailingStartUpStepIsReportedAndTheWindowStillComesUp) {
+    // A settings file that cannot be read as a file: the start-up goes on with the defaults.
+    QDir(dir.path()).mkdir("galv.cfg");
+    auto form = MakeForm();
+    EXPECT_TRUE(form->StepLog().endsWith("BuildFamilies"));
+    ASSERT_NE(form->Workspace().FOptions, nullptr);
+    EXPECT_EQ(form->Workspace().FOptions->DefaultRepertory, 1000);
+}

@@ -156,8 +156,9 @@ int TArchiveManager::AddList(const QStringList& fileNames, const QString& folder
                std::any_of(added.begin(), added.end(), same);
     };
 
-    std::vector<uint8_t> raw(static_cast<size_t>(kBlockSize));
-    std::vector<uint8_t> coded;
+    std::vector<uint8_t>& raw = FBlock;
+    raw.resize(static_cast<size_t>(kBlockSize));
+    std::vector<uint8_t>& coded = FCoded;
     for (const QString& name : fileNames) {
         DoStatus("Adding file - " + name);
         const QString source = folder.isEmpty() ? name : QDir(folder).filePath(name);
@@ -272,8 +273,9 @@ void TArchiveManager::ExtractMember(const TCentralFileHeader& h, TExtractTotals&
     if (!out.open(QIODevice::WriteOnly))
         throw EArchiveError("Cannot create file \"" + dest.toStdString() + "\". " + out.errorString().toStdString());
 
-    std::vector<uint8_t> coded;
-    std::vector<uint8_t> block(static_cast<size_t>(kBlockSize));
+    std::vector<uint8_t>& coded = FCoded;
+    std::vector<uint8_t>& block = FBlock;
+    block.resize(static_cast<size_t>(kBlockSize));
     int64_t at = h.FirstBlockOffset;
     uint64_t written = 0, codedTotal = 0;
     bool crcOk = true;

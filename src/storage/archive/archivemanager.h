@@ -87,6 +87,9 @@ private:
     QString FFullName;
     std::unique_ptr<bwarc::TCompressor> FCompressor;
     std::unique_ptr<bwarc::TExpander> FExpander;
+    // Work buffers kept for the manager's life, so blocks allocate nothing.
+    std::vector<uint8_t> FBlock;
+    std::vector<uint8_t> FCoded;
 };
 
 // Refuses names that are empty, "." or ".." (the name part never holds a separator).

@@ -2,6 +2,9 @@
 
 #include "storage/archive/archiveerrors.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace galv::bwarc {
 
 namespace {
@@ -47,6 +50,7 @@ void TGroupAriModel::Init(int low, int high, int increment, int limit) {
     }
     for (int s = 0; s < FN; ++s) FSymbolToPos[s] = s + 1;
     for (int p = 0; p <= FN + 1; ++p) FCum[p] = static_cast<uint32_t>(FN + 1 - p);
+    std::fill(std::begin(FCum) + FN + 2, std::end(FCum), 0u);
 }
 
 void TGroupAriModel::Update(int p) {
@@ -68,7 +72,8 @@ void TGroupAriModel::Update(int p) {
         FSymbolToPos[si - FLow] = p;
     }
     FFreq[i] += static_cast<uint32_t>(FIncrement);
-    for (int q = 0; q < i; ++q) FCum[q] += static_cast<uint32_t>(FIncrement);
+    const uint32_t inc = static_cast<uint32_t>(FIncrement);
+    for (int q = 0; q < i; ++q) FCum[q] += inc;
 }
 
 void THeadAriModel::Init() {
@@ -89,11 +94,6 @@ void TBitReader::NextByte() {
 
 // ---------------------------------------------------------------------------------------------
 
-void TAriEncoder::BitPlusFollow(int bit) {
-    FBits.PutBit(bit);
-    for (; FPending > 0; --FPending) FBits.PutBit(!bit);
-}
-
 void TAriEncoder::Encode(TGroupAriModel& m, int p) {
     const uint32_t* cum = m.Cum();
     const uint32_t range = FHigh - FLow + 1;
@@ -101,9 +101,11 @@ void TAriEncoder::Encode(TGroupAriModel& m, int p) {
     FLow = FLow + (range * cum[p]) / cum[0];
     for (;;) {
         if (FHigh < kHalf) {
-            BitPlusFollow(0);
+            FBits.PutBitAndFollow(0, FPending);
+            FPending = 0;
         } else if (FLow >= kHalf) {
-            BitPlusFollow(1);
+            FBits.PutBitAndFollow(1, FPending);
+            FPending = 0;
             FLow -= kHalf;
             FHigh -= kHalf;
         } else if (FLow >= kFirstQuarter && FHigh < kThirdQuarter) {
@@ -127,7 +129,8 @@ void TAriEncoder::EncodeSymbol(THeadAriModel& model, int symbol) {
 
 void TAriEncoder::Finish() {
     ++FPending;
-    BitPlusFollow(FLow >= kFirstQuarter ? 1 : 0);
+    FBits.PutBitAndFollow(FLow >= kFirstQuarter ? 1 : 0, FPending);
+    FPending = 0;
     FBits.Flush();
 }
 
@@ -141,8 +144,7 @@ int TAriDecoder::Decode(TGroupAriModel& m) {
     const uint32_t* cum = m.Cum();
     const uint32_t range = FHigh - FLow + 1;
     const uint32_t target = ((FValue - FLow + 1) * cum[0] - 1) / range;
-    int p = 1;
-    while (cum[p] > target) ++p;
+    const int p = m.PositionFor(target);
     // Only a damaged stream lands in the unused bottom slot.
     if (p > m.SymbolCount()) throw EArchiveCorrupt("invalid coded data");
     const int symbol = m.SymbolAt(p);

@@ -3,6 +3,7 @@
 // Every symbol first codes its group in the head model, then (for groups 2 to 8) its place in the
 // group's own model. The coded form is fixed bit for bit: archives of older versions must decode.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -24,11 +25,23 @@ public:
     // cum[p]: the sum of the frequencies above position p; cum[0] is the total.
     const uint32_t* Cum() const { return FCum; }
     void Update(int position);
+    // The first position p >= 1 with cum[p] <= target. cum never grows with p, so p - 1 is the number
+    // of positions from 1 on whose cum exceeds target: counted in fixed chunks the compiler vectorises.
+    int PositionFor(uint32_t target) const {
+        int p = 1;
+        for (;;) {
+            int above = 0;
+            for (int k = 0; k < 8; ++k) above += FCum[p + k] > target;
+            if (above < 8) return p + above;
+            p += 8;
+        }
+    }
 
 private:
     int FLow = 0, FN = 0, FIncrement = 1, FLimit = 0;
     uint32_t FFreq[kMaxSymbols + 2];
-    uint32_t FCum[kMaxSymbols + 2];
+    // Padded with zeros, so a chunk of eight read from any position up to N + 1 stays inside.
+    uint32_t FCum[kMaxSymbols + 2 + 8] = {};
     int FPosToSymbol[kMaxSymbols + 2];
     int FSymbolToPos[kMaxSymbols];
 };
@@ -46,26 +59,43 @@ private:
 };
 
 // Writes bits most significant first into a byte vector; the last byte is padded with zeros.
+// Bits gather in a 64-bit word and leave it a byte at a time.
 class TBitWriter {
 public:
     explicit TBitWriter(std::vector<uint8_t>& out) : FOut(out) {}
-    void PutBit(int bit) {
-        FByte = static_cast<uint8_t>((FByte << 1) | bit);
-        if (++FBits == 8) {
-            FOut.push_back(FByte);
-            FByte = 0;
-            FBits = 0;
+    void PutBit(uint32_t bit) {
+        FAcc = (FAcc << 1) | bit;
+        if (++FBits == 32) Drain();
+    }
+    // bit, then `count` copies of the opposite bit.
+    void PutBitAndFollow(uint32_t bit, uint32_t count) {
+        PutBit(bit);
+        const uint64_t fill = bit ? 0 : ~uint64_t(0);
+        while (count > 0) {
+            const uint32_t k = std::min<uint32_t>(count, 32);
+            FAcc = (FAcc << k) | (fill >> (64 - k));
+            FBits += static_cast<int>(k);
+            count -= k;
+            if (FBits >= 32) Drain();
         }
     }
     void Flush() {
-        if (FBits > 0) FOut.push_back(static_cast<uint8_t>(FByte << (8 - FBits)));
-        FByte = 0;
+        Drain();
+        if (FBits > 0) FOut.push_back(static_cast<uint8_t>(FAcc << (8 - FBits)));
+        FAcc = 0;
         FBits = 0;
     }
 
 private:
+    void Drain() {
+        while (FBits >= 8) {
+            FBits -= 8;
+            FOut.push_back(static_cast<uint8_t>(FAcc >> FBits));
+        }
+        FAcc &= (uint64_t(1) << FBits) - 1;
+    }
     std::vector<uint8_t>& FOut;
-    uint8_t FByte = 0;
+    uint64_t FAcc = 0;
     int FBits = 0;
 };
 
@@ -99,7 +129,6 @@ public:
 
 private:
     void Encode(TGroupAriModel& m, int position);
-    void BitPlusFollow(int bit);
     TBitWriter FBits;
     uint32_t FLow = 0, FHigh = 0xFFFF, FPending = 0;
 };

@@ -13,15 +13,8 @@ void MoveToFrontEncode(const uint8_t* in, int32_t n, uint8_t* out) {
             out[k] = 0;
             continue;
         }
-        // Shift the list down until b is found; b then goes to the front.
-        uint8_t prev = list[0];
-        int pos = 1;
-        for (;; ++pos) {
-            const uint8_t cur = list[pos];
-            list[pos] = prev;
-            if (cur == b) break;
-            prev = cur;
-        }
+        const auto pos = static_cast<const uint8_t*>(std::memchr(list + 1, b, 255)) - list;
+        std::memmove(list + 1, list, static_cast<size_t>(pos));
         list[0] = b;
         out[k] = static_cast<uint8_t>(pos);
     }

@@ -91,7 +91,13 @@ constexpr THelpItem kHelpItems[] = {
 TMainForm::TMainForm(const QString& appFolder, QWidget* parent) : QMainWindow(parent) {
     ws_.AppFolder = appFolder;
     CreateComponents();
-    FormCreate();
+    // A step that fails is reported and skips the rest of the start-up, but the window is still
+    // made, so that the user can see what happened and close the program normally.
+    try {
+        FormCreate();
+    } catch (...) {
+        ShowCurrentException();
+    }
 }
 
 TMainForm::~TMainForm() { FormDestroy(); }

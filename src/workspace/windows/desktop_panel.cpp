@@ -1,0 +1,306 @@
+#include "workspace/windows/desktop_panel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QVBoxLayout>
+
+#include "app/messages/messages.h"
+#include "workspace/desktop/rubricclipboard.h"
+#include "workspace/windows/desktop_model.h"
+#include "workspace/windows/prompt.h"
+
+namespace galv {
+
+namespace {
+
+// Runs a command of the desktops; its failure is shown, never thrown out of the event handler.
+template <typename F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace
+
+void InstallDesktopPromptHooks(TDesktopHooks& hooks) {
+    hooks.ShowError = [](const QString& text) { Prompt().Error(text); };
+    hooks.Confirm = [](const QString& text) { return Prompt().Confirm(text) == TPromptAnswer::Yes; };
+    hooks.AskYesNoCancel = [](const QString& text) {
+        switch (Prompt().Confirm(text, TPromptButtons::YesNoCancel)) {
+            case TPromptAnswer::Yes: return TCaseAnswer::Yes;
+            case TPromptAnswer::No: return TCaseAnswer::No;
+            default: return TCaseAnswer::Cancel;
+        }
+    };
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TDesktopTree::TDesktopTree(TDesktopTreeModel* model, QWidget* parent) : QTreeView(parent), FModel(model) {
+    setObjectName(QStringLiteral("DesktopTree"));
+    setModel(model);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);  // editing is started by the commands
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+    setExpandsOnDoubleClick(true);
+    setAllColumnsShowFocus(true);
+    header()->setSectionsMovable(true);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->setStretchLastSection(true);
+    header()->setSectionsClickable(true);
+    setColumnWidth(0, 295);
+    connect(header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { Guarded([&] { FModel->Desktops().SetRubricSortMode(column == 0 ? 0 : 1); }); });
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& i) { FExpanded.insert(FModel->NodeOf(i)); });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& i) { FExpanded.erase(FModel->NodeOf(i)); });
+    connect(model, &TDesktopTreeModel::Refreshed, this, &TDesktopTree::ApplyNodeState);
+}
+
+void TDesktopTree::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    if (columnWidth(0) == 295 || columnWidth(0) == 420) setColumnWidth(0, width() > 570 ? 420 : 295);
+}
+
+void TDesktopTree::ApplyNodeState() {
+    TDesktop* d = FModel->Desktop();
+    FApplying = true;
+    selectionModel()->clearSelection();
+    std::set<const TDesktopNode*> expanded;
+    if (d) {
+        QItemSelection sel;
+        for (const auto& r : d->Rubrics) {
+            if (FExpanded.count(r.get())) {
+                expanded.insert(r.get());
+                expand(FModel->IndexOf(r.get()));
+            }
+            if (r->Selected) sel.select(FModel->IndexOf(r.get(), 0), FModel->IndexOf(r.get(), 1));
+            for (const auto& c : r->Children)
+                if (c->Selected) sel.select(FModel->IndexOf(c.get(), 0), FModel->IndexOf(c.get(), 1));
+        }
+        selectionModel()->select(sel, QItemSelectionModel::Select);
+        const QModelIndex focus = FModel->IndexOf(d->FocusedNode);
+        selectionModel()->setCurrentIndex(focus, QItemSelectionModel::NoUpdate);
+        if (focus.isValid()) scrollTo(focus);
+    }
+    FExpanded = std::move(expanded);
+    FApplying = false;
+}
+
+void TDesktopTree::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTreeView::selectionChanged(selected, deselected);
+    if (FApplying || !FModel->Desktop()) return;
+    FModel->Desktop()->ClearSelection();
+    for (const QModelIndex& i : selectionModel()->selectedRows(0))
+        if (TDesktopNode* n = FModel->NodeOf(i)) n->Selected = true;
+}
+
+void TDesktopTree::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTreeView::currentChanged(current, previous);
+    if (FApplying || !FModel->Desktop()) return;
+    FModel->Desktop()->FocusedNode = FModel->NodeOf(current);
+}
+
+void TDesktopTree::CopyToClipboard() {
+    std::unique_ptr<QMimeData> data = CopyRubricsToMimeData(FModel->Desktops());
+    if (data) QApplication::clipboard()->setMimeData(data.release());
+}
+
+void TDesktopTree::PasteFromClipboard() {
+    Guarded([&] { PasteRubricsFromMimeData(FModel->Desktops(), QApplication::clipboard()->mimeData()); });
+}
+
+void TDesktopTree::keyPressEvent(QKeyEvent* event) {
+    if (state() != QAbstractItemView::EditingState) {
+        if (event->key() == Qt::Key_Delete) {
+            Guarded([&] { FModel->Desktops().DeleteRubrics(); });
+            return;
+        }
+        if (event->matches(QKeySequence::Copy)) {
+            CopyToClipboard();
+            return;
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            PasteFromClipboard();
+            return;
+        }
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TDesktopPanel::TDesktopPanel(TDesktops& desktops, QListWidget* bar, QLabel* caption, QWidget* treePanel,
+                             QWidget* window)
+    : QObject(window), FDesktops(desktops), FBar(bar), FCaption(caption) {
+    FModel = new TDesktopTreeModel(desktops, this);
+    FTree = new TDesktopTree(FModel, treePanel);
+    if (!treePanel->layout()) new QVBoxLayout(treePanel);
+    treePanel->layout()->addWidget(FTree);
+
+    TDesktopHooks& h = desktops.Hooks;
+    h.DesktopChanged = [this](int index) {
+        if (index < 0) RefreshBar();
+        if (index < 0 || index == FDesktops.CurrentIndex()) FModel->Refresh();
+    };
+    h.StartEditing = [this](TDesktopNode* node, int column) {
+        const QModelIndex i = FModel->IndexOf(node, column);
+        if (!i.isValid()) return;
+        FTree->setFocus();
+        FTree->setCurrentIndex(i);
+        FTree->edit(i);
+    };
+
+    FBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    FBar->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FBar->setAcceptDrops(true);
+    FBar->viewport()->setAcceptDrops(true);
+    FBar->viewport()->installEventFilter(this);
+    connect(FBar, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { FDesktops.SelectDesktop(FBar->row(item)); });
+    connect(FBar, &QListWidget::itemChanged, this, &TDesktopPanel::ItemRenamed);
+    connect(FBar, &QListWidget::customContextMenuRequested, this, &TDesktopPanel::ShowBarMenu);
+
+    DesktopUpAction = new QAction(window);
+    DesktopUpAction->setObjectName(QStringLiteral("DesktopUpAction"));
+    DesktopUpAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
+    connect(DesktopUpAction, &QAction::triggered, this, [this] { FDesktops.SelectPreviousDesktop(); });
+    DesktopDownAction = new QAction(window);
+    DesktopDownAction->setObjectName(QStringLiteral("DesktopDownAction"));
+    DesktopDownAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    connect(DesktopDownAction, &QAction::triggered, this, [this] { FDesktops.SelectNextDesktop(); });
+    RenameDesktopAction = new QAction(window);
+    RenameDesktopAction->setObjectName(QStringLiteral("RenameDesktopAction"));
+    RenameDesktopAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
+    connect(RenameDesktopAction, &QAction::triggered, this,
+            [this] { RenameDesktopCommand(FDesktops.CurrentIndex()); });
+    window->addAction(DesktopUpAction);
+    window->addAction(DesktopDownAction);
+    window->addAction(RenameDesktopAction);
+
+    RefreshBar();
+    FModel->Refresh();
+}
+
+void TDesktopPanel::RefreshBar() {
+    FFillingBar = true;
+    // Items are kept while the count stays: the bar may be refreshed from one of its own item signals.
+    if (FBar->count() != FDesktops.Count()) {
+        FBar->clear();
+        for (int i = 0; i < FDesktops.Count(); ++i) {
+            auto* item = new QListWidgetItem(FBar);
+            if (i > 0) item->setFlags(item->flags() | Qt::ItemIsEditable);
+        }
+    }
+    for (int i = 0; i < FDesktops.Count(); ++i)
+        if (FBar->item(i)->text() != FDesktops.Desktop(i)->Caption) FBar->item(i)->setText(FDesktops.Desktop(i)->Caption);
+    FBar->setCurrentRow(FDesktops.CurrentIndex());
+    if (const TDesktop* d = FDesktops.CurrentDesktop()) FCaption->setText(d->Caption);
+    FFillingBar = false;
+}
+
+void TDesktopPanel::ItemRenamed(QListWidgetItem* item) {
+    if (FFillingBar) return;
+    const int row = FBar->row(item);
+    const QString text = item->text();
+    // Renaming refreshes the bar, so finish with the item before that.
+    QMetaObject::invokeMethod(this, [this, row, text] {
+        if (!FDesktops.RenameDesktop(row, text)) RefreshBar();
+    }, Qt::QueuedConnection);
+}
+
+void TDesktopPanel::AddDesktopCommand() { FDesktops.AddDesktop(); }
+
+void TDesktopPanel::RenameDesktopCommand(int index) {
+    if (index == 0) {
+        FDesktops.RenameDesktop(0, QString());  // refused with its message
+        return;
+    }
+    if (QListWidgetItem* item = FBar->item(index)) FBar->editItem(item);
+}
+
+void TDesktopPanel::DeleteDesktopCommand(int index) { FDesktops.DeleteDesktopCommand(index); }
+
+void TDesktopPanel::PasteIntoDesktop(int index) {
+    FDesktops.SelectDesktop(index);
+    FTree->PasteFromClipboard();
+}
+
+bool TDesktopPanel::DropRubricsOnDesktop(int index, const QMimeData* data) {
+    // Rubrics dragged onto another desktop's button are copied there.
+    const QString format = QString::fromLatin1(kRubricMimeType);
+    TDesktop* target = FDesktops.Desktop(index);
+    if (!target || !data || !data->hasFormat(format)) return false;
+    const QByteArray bytes = data->data(format);
+    bool done = false;
+    Guarded([&] {
+        done = FDesktops.LoadCaseText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), target,
+                                      false, true);
+        if (done) FDesktops.FCaseModified = true;
+    });
+    return done;
+}
+
+void TDesktopPanel::ShowBarMenu(const QPoint& pos) {
+    QMenu menu;
+    QListWidgetItem* item = FBar->itemAt(pos);
+    if (item) {
+        const int index = FBar->row(item);
+        QAction* paste = menu.addAction(Msg(MsgId::ClipboardPasteRubricsOnDesktop), [this, index] { PasteIntoDesktop(index); });
+        paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+        QAction* rename = menu.addAction(Msg(MsgId::DesktopRename), [this, index] { RenameDesktopCommand(index); });
+        rename->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
+        menu.addAction(Msg(MsgId::DesktopDelete), [this, index] { Guarded([&] { DeleteDesktopCommand(index); }); });
+    } else {
+        menu.addAction(Msg(MsgId::DesktopAddDesktop), [this] { AddDesktopCommand(); });
+    }
+    menu.exec(FBar->viewport()->mapToGlobal(pos));
+}
+
+bool TDesktopPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != FBar->viewport()) return QObject::eventFilter(watched, event);
+    const QString format = QString::fromLatin1(kRubricMimeType);
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDropEvent*>(event);
+            const bool ok = e->mimeData()->hasFormat(format) && FBar->itemAt(e->position().toPoint());
+            if (ok) {
+                e->setDropAction(Qt::CopyAction);
+                e->accept();
+            } else {
+                e->ignore();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            QListWidgetItem* item = FBar->itemAt(e->position().toPoint());
+            if (item && DropRubricsOnDesktop(FBar->row(item), e->mimeData())) {
+                e->setDropAction(Qt::CopyAction);
+                e->accept();
+            }
+            return true;
+        }
+        default: return QObject::eventFilter(watched, event);
+    }
+}
+
+}  // namespace galv

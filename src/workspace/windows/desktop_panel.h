@@ -1,0 +1,82 @@
+#pragma once
+// The desktop area of the main window: the vertical bar of desktop buttons, the caption of the
+// current desktop and the desktop tree, bound to the case's desktops.
+#include <QObject>
+#include <QTreeView>
+#include <set>
+
+#include "workspace/desktop/desktops.h"
+
+class QAction;
+class QLabel;
+class QMimeData;
+class QListWidget;
+class QListWidgetItem;
+
+namespace galv {
+
+class TDesktopTreeModel;
+
+// Message boxes and questions of the desktops go through the program's prompt.
+void InstallDesktopPromptHooks(TDesktopHooks& hooks);
+
+class TDesktopTree : public QTreeView {
+    Q_OBJECT
+public:
+    TDesktopTree(TDesktopTreeModel* model, QWidget* parent = nullptr);
+    TDesktopTreeModel* DesktopModel() const { return FModel; }
+    // Puts the nodes' selection, focus and expansion into the view.
+    void ApplyNodeState();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TDesktopTreeModel* FModel;
+    bool FApplying = false;
+    std::set<const TDesktopNode*> FExpanded;
+};
+
+class TDesktopPanel : public QObject {
+    Q_OBJECT
+public:
+    // window: where the desktop stepping and renaming shortcuts live.
+    TDesktopPanel(TDesktops& desktops, QListWidget* bar, QLabel* caption, QWidget* treePanel, QWidget* window);
+
+    TDesktopTree* Tree() const { return FTree; }
+    TDesktopTreeModel* Model() const { return FModel; }
+    QListWidget* Bar() const { return FBar; }
+    void RefreshBar();
+    // The commands of the bar's popup menus and actions.
+    void AddDesktopCommand();
+    void RenameDesktopCommand(int index);
+    void DeleteDesktopCommand(int index);
+    void PasteIntoDesktop(int index);
+    // A drop of desktop rubrics onto the button of desktop index.
+    bool DropRubricsOnDesktop(int index, const QMimeData* data);
+
+    QAction* DesktopUpAction = nullptr;
+    QAction* DesktopDownAction = nullptr;
+    QAction* RenameDesktopAction = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowBarMenu(const QPoint& pos);
+    void ItemRenamed(QListWidgetItem* item);
+
+    TDesktops& FDesktops;
+    QListWidget* FBar;
+    QLabel* FCaption;
+    TDesktopTreeModel* FModel;
+    TDesktopTree* FTree;
+    bool FFillingBar = false;
+};
+
+}  // namespace galv

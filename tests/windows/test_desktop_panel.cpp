@@ -1,0 +1,203 @@
+// The desktop bar and tree on the offscreen platform: what they show, selection, keys, in-place
+// editing, the clipboard and drops.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "windows/qt_testapp.h"
+#include "workspace/desktop/rubricclipboard.h"
+#include "workspace/desktop_fixture.h"
+#include "workspace/windows/desktop_model.h"
+#include "workspace/windows/desktop_panel.h"
+#include "workspace/windows/prompt.h"
+
+using namespace galv;
+using namespace galv::test;
+using galvtest::App;
+using galvtest::Drain;
+
+namespace {
+
+struct PanelFixture : TCaseFixture {
+    QApplication& app = App();
+    QWidget window;
+    QListWidget* bar = new QListWidget(&window);
+    QLabel* caption = new QLabel(&window);
+    QWidget* treePanel = new QWidget(&window);
+    TScriptedPrompt prompt;
+    TPromptScope scope{&prompt};
+    std::unique_ptr<TDesktopPanel> panel;
+
+    PanelFixture() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(bar);
+        layout->addWidget(caption);
+        layout->addWidget(treePanel);
+        D.Hooks.StartEditing = nullptr;
+        InstallDesktopPromptHooks(D.Hooks);
+        panel = std::make_unique<TDesktopPanel>(D, bar, caption, treePanel, &window);
+        window.resize(600, 500);
+        window.show();
+        Drain();
+    }
+    ~PanelFixture() { Drain(); }
+    TDesktopTree* tree() const { return panel->Tree(); }
+    TDesktopTreeModel* model() const { return panel->Model(); }
+    QString text(int row, int column, int child = -1) const {
+        QModelIndex i = model()->index(row, child < 0 ? column : 0);
+        if (child >= 0) i = model()->index(child, column, i);
+        return i.data().toString();
+    }
+};
+
+}  // namespace
+
+TEST(DesktopPanel, TheTreeShowsRubricsWeightsAndGradedRemedies) {
+    PanelFixture f;
+    f.Add(100);  // Acon. 3, Bell. 1
+    f.Rep.Abbrevs.push_back("Zinc.");
+    f.D.DropRemediesOnNode(f.Current()->Rubric(0), {7});
+    f.Current()->Rubric(0)->Children.back()->Data.RemId = -1;
+    f.model()->Refresh();
+    ASSERT_EQ(f.model()->rowCount(), 1);
+    EXPECT_EQ(f.text(0, 0), QStringLiteral("R100"));
+    EXPECT_EQ(f.text(0, 1), QStringLiteral("10"));
+    EXPECT_EQ(f.text(0, 0, 0), QStringLiteral("Acon."));
+    EXPECT_EQ(f.text(0, 1, 0), QStringLiteral("3"));
+    EXPECT_EQ(f.text(0, 0, 2), QStringLiteral("(neznámy)"));
+    const QModelIndex acon = f.model()->index(0, 0, f.model()->index(0, 0));
+    EXPECT_TRUE(acon.data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(acon.data(Qt::FontRole).value<QFont>().underline());
+    EXPECT_EQ(f.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Rubrika"));
+    EXPECT_EQ(f.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Váha"));
+    f.Info.ShowRemedyCount = true;
+    EXPECT_EQ(f.text(0, 0), QStringLiteral("R100  ( 3 )"));
+}
+
+TEST(DesktopPanel, SelectionAndDeleteKeyWorkOnTheDesktopNodes) {
+    PanelFixture f;
+    f.Add(100);
+    f.Add(200);
+    f.Add(300);
+    TDesktopNode* r200 = f.FindRubric(f.Current(), "R200");
+    EXPECT_TRUE(f.tree()->selectionModel()->isRowSelected(2, {})) << "the added rubric is selected in the view";
+    f.tree()->setFocus();
+    f.tree()->selectionModel()->select(f.model()->IndexOf(r200),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    f.tree()->selectionModel()->setCurrentIndex(f.model()->IndexOf(r200), QItemSelectionModel::NoUpdate);
+    EXPECT_EQ(f.Current()->SelectedNodes(), std::vector<TDesktopNode*>{r200});
+    EXPECT_EQ(f.Current()->FocusedNode, r200);
+    QTest::keyClick(f.tree(), Qt::Key_Delete);
+    EXPECT_EQ(f.Current()->RubricCount(), 2);
+    EXPECT_EQ(f.text(1, 0), QStringLiteral("R300"));
+    EXPECT_EQ(f.tree()->currentIndex(), f.model()->index(1, 0)) << "the focus moves to the next rubric";
+}
+
+TEST(DesktopPanel, ACustomRubricIsNamedInPlace) {
+    PanelFixture f;
+    f.D.AddCustomRubric();
+    auto* editor = f.tree()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor && editor->isVisible()) << "the name is being edited";
+    EXPECT_EQ(editor->text(), QStringLiteral(" Vlastná rubrika"));
+    editor->setText(QStringLiteral("Strach z tmy"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Drain();
+    EXPECT_EQ(f.Current()->Rubric(0)->Data.SymName, cp1250::fromUnicode(QStringLiteral("Strach z tmy")));
+    EXPECT_EQ(f.text(0, 0), QStringLiteral("Strach z tmy"));
+
+    // A weight that is no number is refused with a message and the weight stays.
+    TDesktopNode* r = f.Current()->Rubric(0);
+    EXPECT_FALSE(f.model()->setData(f.model()->IndexOf(r, 1), QStringLiteral("abc")));
+    EXPECT_EQ(r->Data.Weight, 10);
+    ASSERT_EQ(f.prompt.History().size(), 1u);
+    EXPECT_TRUE(f.model()->setData(f.model()->IndexOf(r, 1), QStringLiteral("12")));
+    EXPECT_EQ(r->Data.Weight, 12);
+}
+
+TEST(DesktopPanel, CopyAndPasteThroughTheClipboard) {
+    PanelFixture f;
+    f.Add(100);
+    f.Add(200);
+    f.Current()->Rubric(0)->Selected = true;
+    f.Current()->Rubric(1)->Selected = true;
+    f.tree()->ApplyNodeState();
+    f.tree()->setFocus();
+    QTest::keySequence(f.tree(), QKeySequence::Copy);
+    ASSERT_TRUE(MimeDataHasRubrics(QApplication::clipboard()->mimeData()));
+
+    f.panel->AddDesktopCommand();
+    EXPECT_EQ(f.bar->count(), 2);
+    EXPECT_EQ(f.bar->item(1)->text(), QStringLiteral("Stratégia 2"));
+    f.panel->PasteIntoDesktop(1);
+    EXPECT_EQ(f.D.CurrentIndex(), 1);
+    EXPECT_EQ(f.caption->text(), QStringLiteral("Stratégia 2"));
+    EXPECT_EQ(f.model()->rowCount(), 2);
+    EXPECT_EQ(f.text(1, 0), QStringLiteral("R200"));
+}
+
+TEST(DesktopPanel, DropsFromTheListsAndBetweenDesktops) {
+    PanelFixture f;
+    QMimeData rubrics;
+    rubrics.setData(QString::fromLatin1(kRubricListMimeType), EncodeRubricList({{300, "R300"}, {100, "R100"}}));
+    EXPECT_TRUE(f.model()->canDropMimeData(&rubrics, Qt::CopyAction, -1, -1, {}));
+    f.model()->dropMimeData(&rubrics, Qt::CopyAction, -1, -1, {});
+    EXPECT_EQ(f.model()->rowCount(), 2);
+
+    QMimeData remedies;
+    remedies.setData(QString::fromLatin1(kRemedyListMimeType), EncodeRemedyList({5}));
+    EXPECT_FALSE(f.model()->canDropMimeData(&remedies, Qt::CopyAction, -1, -1, {})) << "only onto a node";
+    const QModelIndex r100 = f.model()->index(0, 0);
+    f.model()->dropMimeData(&remedies, Qt::CopyAction, -1, -1, r100);
+    EXPECT_EQ(f.Current()->Rubric(0)->ChildCount(), 3);
+    EXPECT_EQ(f.Current()->Rubric(0)->Data.SymId, 0);
+
+    QMimeData browser;
+    browser.setData(QString::fromLatin1(kBrowserRemediesMimeType), EncodeRemedyList({1, 2}));
+    f.model()->dropMimeData(&browser, Qt::CopyAction, -1, -1, {});
+    EXPECT_EQ(f.model()->rowCount(), 3);
+
+    // Dragging the selected rubrics onto another desktop's button copies them there.
+    f.panel->AddDesktopCommand();
+    f.Current()->ClearSelection();
+    f.FindRubric(f.Current(), "R300")->Selected = true;
+    std::unique_ptr<QMimeData> drag(f.model()->mimeData({}));
+    ASSERT_TRUE(drag);
+    EXPECT_TRUE(f.panel->DropRubricsOnDesktop(1, drag.get()));
+    ASSERT_EQ(f.D.Desktop(1)->RubricCount(), 1);
+    EXPECT_EQ(f.D.Desktop(1)->Rubric(0)->Data.SymName, "R300");
+}
+
+TEST(DesktopPanel, TheBarRenamesStepsAndRefusesTheBasicDesktop) {
+    PanelFixture f;
+    f.panel->AddDesktopCommand();
+    f.panel->AddDesktopCommand();
+    f.CaseModified = false;
+    f.panel->RenameDesktopCommand(0);
+    ASSERT_EQ(f.prompt.History().size(), 1u);
+    EXPECT_EQ(f.prompt.History()[0].text, QStringLiteral("Základnú pracovnú plochu nie je možné premenovať."));
+
+    f.bar->item(2)->setText(QStringLiteral("Chronické"));  // as the in-place editor commits
+    Drain();
+    EXPECT_EQ(f.D.Desktop(2)->Caption, QStringLiteral("Chronické"));
+    EXPECT_TRUE(f.CaseModified);
+
+    f.panel->DesktopDownAction->trigger();
+    EXPECT_EQ(f.D.CurrentIndex(), 1);
+    EXPECT_EQ(f.bar->currentRow(), 1);
+    f.panel->DesktopDownAction->trigger();
+    f.panel->DesktopDownAction->trigger();
+    EXPECT_EQ(f.D.CurrentIndex(), 2);
+    EXPECT_EQ(f.caption->text(), QStringLiteral("Chronické"));
+    f.panel->DesktopUpAction->trigger();
+    EXPECT_EQ(f.D.CurrentIndex(), 1);
+
+    QTest::mouseClick(f.bar->viewport(), Qt::LeftButton, {}, f.bar->visualItemRect(f.bar->item(0)).center());
+    EXPECT_EQ(f.D.CurrentIndex(), 0);
+}
