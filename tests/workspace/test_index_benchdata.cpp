@@ -39,7 +39,7 @@ TEST(BenchData, OpensWithEveryIndexAndIsDeterministic) {
     OpenWorkspaceDatabases(ws);
     std::vector<QString> messages;
     TRepertoryHooks hooks;
-    hooks.ShowMessage = [&](TPromptKind, const QString& text) { messages.push_back(text); };
+    hooks.ShowMessage = [&](TRepMessageKind, const QString& text) { messages.push_back(text); };
     TOpenRepertoryResult r = OpenRepertory(ws, 1000, hooks);
     ASSERT_TRUE(r.Opened);
     EXPECT_TRUE(messages.empty());  // also: the category statistics file fits

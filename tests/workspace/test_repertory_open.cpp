@@ -52,7 +52,7 @@ protected:
         ws.FOptions = std::make_unique<TOptionsItem>();
         OpenWorkspaceDatabases(ws);
         LoadRemedyList(ws);
-        hooks.ShowMessage = [this](TPromptKind kind, const QString& text) { shown.emplace_back(kind, text); };
+        hooks.ShowMessage = [this](TRepMessageKind kind, const QString& text) { shown.emplace_back(kind, text); };
         hooks.SetSaveTimer = [this](bool on) { saveTimer = on; };
         hooks.ResetCase = [this] { ++caseResets; };
     }
@@ -68,7 +68,7 @@ protected:
     QTemporaryDir dir;
     TWorkspace ws;
     TRepertoryHooks hooks;
-    std::vector<std::pair<TPromptKind, QString>> shown;
+    std::vector<std::pair<TRepMessageKind, QString>> shown;
     bool saveTimer = false;
     int caseResets = 0;
 };
@@ -176,7 +176,7 @@ TEST_F(RepertoryOpen, OpeningAnotherRepertoryClosesTheFirst) {
     EXPECT_FALSE(ws.TreeDatabase.Connected());
     EXPECT_FALSE(CheckRepertoryOpen(ws, hooks));
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].first, TPromptKind::Error);
+    EXPECT_EQ(shown[0].first, TRepMessageKind::Error);
     EXPECT_EQ(shown[0].second, Msg(MsgId::RepertoryNotInitialized));
 }
 
@@ -187,7 +187,7 @@ TEST_F(RepertoryOpen, UnknownIdIsReportedAndLeavesNoRepertory) {
         EXPECT_FALSE(r.Found) << id;
         EXPECT_FALSE(ws.FRepInfo) << id;
         ASSERT_EQ(shown.size(), 1u) << id;
-        EXPECT_EQ(shown[0].first, TPromptKind::Information);
+        EXPECT_EQ(shown[0].first, TRepMessageKind::Information);
         EXPECT_EQ(shown[0].second, QString::fromUtf8("Repertórium sa nepodarilo nájsť."));
     }
 }
@@ -218,7 +218,7 @@ TEST_F(RepertoryOpen, FirstMissingFileInCheckOrderIsNamed) {
         EXPECT_FALSE(w.FRepInfo->Opened);
         EXPECT_FALSE(saveTimer);
         ASSERT_EQ(shown.size(), 1u) << c.named;
-        EXPECT_EQ(shown[0].first, TPromptKind::Error);
+        EXPECT_EQ(shown[0].first, TRepMessageKind::Error);
         EXPECT_EQ(shown[0].second, QString::fromUtf8("Súbor repertória \"%1\" neexistuje.").arg(copy.path() + "/" + c.named));
     }
 }
@@ -258,7 +258,7 @@ TEST_F(RepertoryOpen, TruncatedIndexFileIsReportedByNameAndNothingStaysLoaded) {
         EXPECT_FALSE(w.FSearchData) << c.name;
         EXPECT_TRUE(w.FGeneralInfo.RemedyCountImage.empty()) << c.name;
         ASSERT_EQ(shown.size(), 1u) << c.name;
-        EXPECT_EQ(shown[0].first, TPromptKind::Error);
+        EXPECT_EQ(shown[0].first, TRepMessageKind::Error);
         EXPECT_EQ(shown[0].second,
                   QString::fromUtf8("Súbor repertória \"%1\" je poškodený.").arg(copy.path() + "/" + c.name));
     }
@@ -269,7 +269,7 @@ TEST_F(RepertoryOpen, DamagedCategoryStatisticsAreReportedAndTheOpeningGoesOn) {
     TOpenRepertoryResult r = OpenRepertory(ws, 1000, hooks);
     EXPECT_TRUE(r.Opened);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].first, TPromptKind::Error);
+    EXPECT_EQ(shown[0].first, TRepMessageKind::Error);
     EXPECT_EQ(shown[0].second, QString::fromUtf8("Súbor štatistík pre kategórie je poškodený."));
     EXPECT_EQ(ws.FGeneralInfo.RemCatStatsSize, static_cast<int>(ws.FGeneralInfo.RemCatStatsImage.size()));
 }

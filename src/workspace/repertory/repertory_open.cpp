@@ -21,7 +21,7 @@ namespace {
 
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
-void show(const TRepertoryHooks& hooks, TOpenRepertoryResult* result, TPromptKind kind, const QString& text) {
+void show(const TRepertoryHooks& hooks, TOpenRepertoryResult* result, TRepMessageKind kind, const QString& text) {
     if (result) result->Messages.emplace_back(kind, text);
     if (hooks.ShowMessage) hooks.ShowMessage(kind, text);
 }
@@ -270,7 +270,7 @@ void LoadRepertoryData(TWorkspace& ws, const TRepertoryHooks& hooks, TOpenRepert
         g.RemCatStatsSize = stats.Size;
         ws.FRemCatRowLength = stats.RowLength;
         // A damaged statistics file is reported and tolerated; the readers stay inside the image.
-        if (!stats.SizeMatches) show(hooks, &result, TPromptKind::Error, Msg(MsgId::RemCatStatsDamaged));
+        if (!stats.SizeMatches) show(hooks, &result, TRepMessageKind::Error, Msg(MsgId::RemCatStatsDamaged));
     }
     g.SynMMImage = LoadSynMMIndex(r.SynMMFileName);
     LoadXRefFlags(ws);
@@ -292,7 +292,7 @@ TOpenRepertoryResult OpenRepertory(TWorkspace& ws, int repId, const TRepertoryHo
     ReadRepertorySettings(ws, repId, ws.FRepSettings);
     const TRepSettings& s = ws.FRepSettings;
     if (s.NotFound) {
-        show(hooks, &result, TPromptKind::Information, Msg(MsgId::RepertoryNotFound));
+        show(hooks, &result, TRepMessageKind::Information, Msg(MsgId::RepertoryNotFound));
         return result;
     }
     result.Found = true;
@@ -335,7 +335,7 @@ TOpenRepertoryResult OpenRepertory(TWorkspace& ws, int repId, const TRepertoryHo
 
     QString message;
     if (!CheckRepertoryFiles(ws, hooks, &message) || !OpenRepertoryDatabase(ws, &message)) {
-        show(hooks, &result, TPromptKind::Error, message);
+        show(hooks, &result, TRepMessageKind::Error, message);
         return result;
     }
     try {
@@ -351,13 +351,13 @@ TOpenRepertoryResult OpenRepertory(TWorkspace& ws, int repId, const TRepertoryHo
         g.SynMMImage.clear();
         g.XRefFlags.clear();
         FreeCategoryStatistics(ws.FCategories);
-        show(hooks, &result, TPromptKind::Error, MsgFmt(MsgId::RepertoryFileDamaged, {e.FileName()}));
+        show(hooks, &result, TRepMessageKind::Error, MsgFmt(MsgId::RepertoryFileDamaged, {e.FileName()}));
         return result;
     } catch (const std::exception& e) {
         // A database that opened but lacks what the loaders read (tables of another kind of file).
         FreeSearchIndex(ws.FSearchData);
         FreeCategoryStatistics(ws.FCategories);
-        show(hooks, &result, TPromptKind::Error,
+        show(hooks, &result, TRepMessageKind::Error,
              MsgFmt(MsgId::RepertoryDatabaseOpenFailed, {r.MainDatabaseFileName}) + QLatin1Char('\n') +
                  QString::fromUtf8(e.what()));
         return result;
@@ -377,7 +377,7 @@ TOpenRepertoryResult ReopenCurrentRepertory(TWorkspace& ws, int repId, const TRe
 
 bool CheckRepertoryOpen(const TWorkspace& ws, const TRepertoryHooks& hooks) {
     if (ws.FRepInfo && ws.FRepInfo->Opened) return true;
-    if (hooks.ShowMessage) hooks.ShowMessage(TPromptKind::Error, Msg(MsgId::RepertoryNotInitialized));
+    if (hooks.ShowMessage) hooks.ShowMessage(TRepMessageKind::Error, Msg(MsgId::RepertoryNotInitialized));
     return false;
 }
 

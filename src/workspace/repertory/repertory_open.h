@@ -16,12 +16,12 @@ class TWorkspace;
 class TDISQLite3Database;
 struct TCategoryStatsRec;
 
-enum class TPromptKind { Information, Error };
+enum class TRepMessageKind { Information, Error };
 
 // What opening and closing need from the windows; every hook is optional.
 struct TRepertoryHooks {
     // A message box (OK button) with the text.
-    std::function<void(TPromptKind kind, const QString& text)> ShowMessage;
+    std::function<void(TRepMessageKind kind, const QString& text)> ShowMessage;
     // Autosave of the case: on from a successful file check until the repertory is closed.
     std::function<void(bool enabled)> SetSaveTimer;
     // Closing: empty the repertory trees, the symptom-remedy window's tree, the search hits and the
@@ -42,7 +42,7 @@ struct TOpenRepertoryResult {
     bool Found = false;   // the catalogue has the repertory
     bool Opened = false;  // FRepInfo->Opened
     // Every message shown, in order (also passed to ShowMessage).
-    std::vector<std::pair<TPromptKind, QString>> Messages;
+    std::vector<std::pair<TRepMessageKind, QString>> Messages;
     // Controls the window shows or hides: separator N12, EnglishOrigMenuItem, DiakritikaMenuItem and
     // DCButton; the note menu items; PowerSmallRemButton.
     bool PhraseControlsVisible = false;
