@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/messages/messages.h"
+#include "demo_folder.h"
 #include "windows/qt_testapp.h"
 #include "workspace/windows/exportdataform.h"
 #include "workspace/windows/mainform.h"
@@ -26,6 +27,8 @@ TEST(Startup, MainBlockMakesTheFirstWindowsInOrderBehindTheSplash) {
     TPromptScope scope(&prompt);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    galvtest::CopyDemoTo(dir.path());
+    QFile::remove(dir.filePath("Help/tips.txt"));
 
     TProgram program(dir.path());
     EXPECT_EQ(program.StepLog(), QStringList({"TSplashForm.Show", "TMainForm", "TSymRemForm", "TSearchPMSForm",
@@ -64,6 +67,7 @@ TEST(Startup, RunUntilTheMainWindowClosesThenANormalEnd) {
     TPromptScope scope(&prompt);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    galvtest::CopyDemoTo(dir.path());
     // The previous run ended abnormally.
     galvtest::WriteFile(dir.filePath("temp.gvc"), "<Galvorine Version=\"1.00\"/>");
     galvtest::WriteFile(dir.filePath("galv.cfg"), "[Options]\r\nRunMaximized=False\r\n");

@@ -1,5 +1,5 @@
 #pragma once
-// A program folder of its own, a scripted prompt and a recording shell for each main-window test,
+// A demo program folder of its own, a scripted prompt and a recording shell for each main-window test,
 // and a main window whose save and recovery commands are watched.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "demo_folder.h"
 #include "storage/base/codepage.h"
 #include "windows/qt_testapp.h"
 #include "workspace/windows/mainform.h"
@@ -35,6 +36,10 @@ protected:
     void SetUp() override {
         App();
         ASSERT_TRUE(dir.isValid());
+        CopyDemoTo(dir.path());
+        // Each test writes the settings and tips it needs.
+        QFile::remove(Path("galv.cfg"));
+        QFile::remove(Path("Help/tips.txt"));
         galv::SetShell(&shell);
     }
     void TearDown() override {

@@ -2,6 +2,7 @@
 // maintenance menu, page switching and the commands that need an open repertory.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/messages/messages.h"
 #include "storage/base/inifile.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/windows/mainmmform.h"
@@ -99,8 +101,10 @@ TEST_F(MainFormTest, MaintenanceMenuAppearsOnlyWithItsShortcut) {
 }
 
 TEST_F(MainFormTest, MateriaMedicaBrowserNeedsAnOpenRepertory) {
+    WriteSettings("[Options]\r\nDefaultRepertory=1234\r\nRunMaximized=False\r\n");
     auto form = MakeForm();
     ShowAndSettle(*form);
+    prompt.Clear();  // the unknown repertory was reported at start
     form->findChild<QAction*>("MMBrowserMenu")->trigger();
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].kind, TPromptKind::Error);
@@ -180,4 +184,48 @@ TEST(TipForm, TipsFileReading) {
         EXPECT_EQ(TTipForm::LoadTips(dir.filePath("tips.txt")), c.tips);
     }
     EXPECT_TRUE(TTipForm::LoadTips(dir.filePath("missing.txt")).isEmpty());
+}
+
+TEST_F(MainFormTest, RepertoryMenuOpensTheChosenRepertory) {
+    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
+    auto form = MakeForm();
+    ShowAndSettle(*form);
+    QStringList captions;
+    for (QAction* a : form->LoadRepMenuItem->actions()) captions << a->text();
+    EXPECT_EQ(captions, QStringList({QString::fromUtf8("Repertórium homeopatickej materia medica (SK)"),
+                                     QString::fromUtf8("Homeopathic Repertory (EN)")}));
+    EXPECT_EQ(form->StatusPanel(2)->text(), captions[0]);
+    EXPECT_TRUE(form->findChild<QAction*>("DCButton")->isVisible()) << "Slovak texts: exact diacritics offered";
+
+    // The open repertory again: nothing happens, not even the question about the modified case.
+    form->Workspace().FCaseModified = true;
+    form->LoadRepMenuItem->actions()[0]->trigger();
+    EXPECT_TRUE(prompt.History().empty());
+
+    // Another one: the modified case is asked about first; Cancel keeps everything.
+    form->LoadRepMenuItem->actions()[1]->trigger();
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, Msg(MsgId::AskSaveCase));
+    EXPECT_EQ(form->Workspace().FRepInfo->RepId, 1000);
+
+    prompt.Answer(TPromptAnswer::No);
+    form->LoadRepMenuItem->actions()[1]->trigger();
+    ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
+    EXPECT_EQ(form->Workspace().FRepInfo->RepId, 1001);
+    EXPECT_EQ(form->StatusPanel(2)->text(), captions[1]);
+    EXPECT_FALSE(form->findChild<QAction*>("DCButton")->isVisible());
+    EXPECT_FALSE(form->findChild<QAction*>("PowerSmallRemButton")->isVisible()) << "no compensation in 1001";
+    EXPECT_FALSE(form->Workspace().FCaseModified);
+}
+
+TEST_F(MainFormTest, MissingCatalogueIsReportedAndTheWindowComesUpWithoutARepertory) {
+    QFile::remove(Path("repertories.db3"));
+    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
+    auto form = MakeForm();
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_TRUE(prompt.History()[0].text.contains("repertories.db3"));
+    EXPECT_FALSE(QFile::exists(Path("repertories.db3"))) << "never created empty";
+    EXPECT_TRUE(form->LoadRepMenuItem->actions().isEmpty());
+    EXPECT_EQ(form->Workspace().FRepInfo, nullptr);
+    EXPECT_TRUE(form->StepLog().endsWith("BuildFamilies"));
 }

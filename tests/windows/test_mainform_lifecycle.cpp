@@ -106,7 +106,7 @@ TEST_F(MainFormTest, NoAutosaveNoQuestion) {
     auto form = MakeForm();
     ShowAndSettle(*form);
     EXPECT_TRUE(prompt.History().empty());
-    EXPECT_FALSE(form->SaveTimer->isActive());
+    EXPECT_TRUE(form->SaveTimer->isActive()) << "the open repertory's autosave runs";
     EXPECT_EQ(form->recoveries, 0);
 }
 
@@ -184,7 +184,8 @@ TEST_F(MainFormTest, ClosingKeepsTheSectionsOfOtherWindows) {
 
 TEST_F(MainFormTest, SettingsDriveTheButtonsAndComeBackFromThem) {
     WriteSettings(QString::fromUtf8(
-        "[Options]\r\nRunMaximized=False\r\nDefaultSortMethod=0\r\nDefaultRubricSortMethod=1\r\n"
+        // The English repertory: the Slovak one switches the automatic weights on when it opens.
+        "[Options]\r\nRunMaximized=False\r\nDefaultRepertory=1001\r\nDefaultSortMethod=0\r\nDefaultRubricSortMethod=1\r\n"
         "EvaluationMethod=1\r\nCompensatedRepertory=False\r\nAutoWeights=False\r\nSearchType=2\r\n"
         "ShowRemedyinRepView=False\r\nShowRemedyCount=False\r\n"
         "SearchHistory1=hlava bolesť\r\nSearchHistory2=\r\nSearchHistory3=kašeľ\r\n"));
@@ -263,6 +264,7 @@ TEST_F(MainFormTest, NormalEndDeletesTheAutosave) {
 }
 
 TEST_F(MainFormTest, WordNetControlsOnlyWithTheDictionary) {
+    QFile::remove(Path("dict.db3"));
     {
         auto form = MakeForm();
         EXPECT_EQ(form->findChild<QToolBar*>("WodNetToolbar"), nullptr);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/messages/messages.h"
+#include "demo_folder.h"
 #include "storage/db/sqlitedb.h"
 #include "storage/services/services.h"
 #include "workspace/core/workspace.h"
@@ -21,33 +22,11 @@ using namespace galv;
 
 namespace {
 
-// One demo folder for the whole file; each test works on its own copy.
-QTemporaryDir* gDemo = nullptr;
-
-void copyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QString f = it.next();
-        QString target = to + f.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        ASSERT_TRUE(QFile::copy(f, target)) << f.toStdString();
-    }
-}
-
 class RepertoryOpen : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        gDemo = new QTemporaryDir;
-        MakeDemoProgramFolder(gDemo->path());
-    }
-    static void TearDownTestSuite() {
-        delete gDemo;
-        gDemo = nullptr;
-    }
-
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        copyTree(gDemo->path(), dir.path());
+        galvtest::CopyDemoTo(dir.path());
         ws.AppFolder = dir.path();
         ws.FOptions = std::make_unique<TOptionsItem>();
         OpenWorkspaceDatabases(ws);
@@ -205,7 +184,7 @@ TEST_F(RepertoryOpen, FirstMissingFileInCheckOrderIsNamed) {
     };
     for (const Case& c : cases) {
         QTemporaryDir copy;
-        copyTree(dir.path(), copy.path());
+        galvtest::CopyTree(dir.path(), copy.path());
         TWorkspace w;
         w.AppFolder = copy.path();
         OpenWorkspaceDatabases(w);
@@ -242,7 +221,7 @@ TEST_F(RepertoryOpen, TruncatedIndexFileIsReportedByNameAndNothingStaysLoaded) {
                           {"Data/ht_rcnt_1000.idx", 1}};
     for (const Case& c : cases) {
         QTemporaryDir copy;
-        copyTree(dir.path(), copy.path());
+        galvtest::CopyTree(dir.path(), copy.path());
         TWorkspace w;
         w.AppFolder = copy.path();
         OpenWorkspaceDatabases(w);

@@ -21,6 +21,7 @@ public:
     void SetInterval(int ms) { FTimer.setInterval(ms); }
     // One save now, as the timer does; a failure goes to the desktops' error hook.
     void Tick();
+    QTimer& Timer() { return FTimer; }
 
 private:
     TDesktops& FDesktops;

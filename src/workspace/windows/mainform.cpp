@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,8 +27,17 @@
 #include "app/messages/messages.h"
 #include "storage/base/inifile.h"
 #include "storage/gui/formfont.h"
+#include "workspace/core/desktop_workspace.h"
+#include "workspace/core/evaluation_workspace.h"
 #include "workspace/core/settings.h"
+#include "workspace/desktop/caseautosave.h"
+#include "workspace/desktop/desktops.h"
+#include "workspace/repertory/remedies.h"
+#include "workspace/repertory/repdb_databases.h"
+#include "workspace/repertory/repertory_open.h"
+#include "workspace/search/wordsearch.h"
 #include "workspace/windows/application.h"
+#include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/mainmmform.h"
 #include "workspace/windows/materiaform.h"
@@ -48,9 +58,23 @@ namespace {
 const QString kSettingsFile = QStringLiteral("galv.cfg");
 const QString kAutoSaveFile = QStringLiteral("temp.gvc");
 const QString kDictionaryFile = QStringLiteral("dict.db3");
-constexpr int kSaveInterval = 60000;
+
+// The autosave interval; tests of the crash recovery shorten it through the environment.
+int SaveInterval() {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("GALV_AUTOSAVE_MS", &ok);
+    return ok && ms > 0 ? ms : TCaseAutosave::kDefaultInterval;
+}
 
 QString u(const char* text) { return QString::fromUtf8(text); }
+
+// "Text (*.a)|*.a|Other (*.*)|*.*" as the file dialogs take it: "Text (*.a);;Other (*.*)".
+QString QtFileFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList names;
+    for (int i = 0; i < parts.size(); i += 2) names << parts[i];
+    return names.join(QStringLiteral(";;"));
+}
 
 // Help menu: item, caption, page of the Help folder, shown at start.
 struct THelpItem {
@@ -90,6 +114,11 @@ constexpr THelpItem kHelpItems[] = {
 
 TMainForm::TMainForm(const QString& appFolder, QWidget* parent) : QMainWindow(parent) {
     ws_.AppFolder = appFolder;
+    FDesktopRepertory = std::make_unique<TWorkspaceDesktopRepertory>(ws_);
+    FDesktops = std::make_unique<TDesktops>(*FDesktopRepertory, ws_.FGeneralInfo, ws_.FCaseFileName, ws_.FCaseModified);
+    FDesktops->AppFolder = appFolder;
+    FAutosave = std::make_unique<TCaseAutosave>(*FDesktops, SaveInterval());
+    FSearchEngine = std::make_unique<TWordSearchEngine>();
     CreateComponents();
     // A step that fails is reported and skips the rest of the start-up, but the window is still
     // made, so that the user can see what happened and close the program normally.
@@ -100,7 +129,13 @@ TMainForm::TMainForm(const QString& appFolder, QWidget* parent) : QMainWindow(pa
     }
 }
 
-TMainForm::~TMainForm() { FormDestroy(); }
+TMainForm::~TMainForm() {
+    FormDestroy();
+    // The desktop views read the desktops, which go before the window's own children.
+    delete DesktopPanel->Tree();
+    delete DesktopPanel;
+    DesktopPanel = nullptr;
+}
 
 QString TMainForm::SettingsFileName() const { return ws_.FilePath(kSettingsFile); }
 QString TMainForm::AutoSaveFileName() const { return ws_.FilePath(kAutoSaveFile); }
@@ -113,10 +148,8 @@ void TMainForm::CreateComponents() {
     setWindowTitle(QStringLiteral("Galvorine"));
     resize(1000, 700);
 
-    SaveTimer = new QTimer(this);
+    SaveTimer = &FAutosave->Timer();
     SaveTimer->setObjectName(QStringLiteral("SaveTimer"));
-    SaveTimer->setInterval(kSaveInterval);
-    connect(SaveTimer, &QTimer::timeout, this, &TMainForm::SaveTimerTimer);
 
     ListSymptomPopupMenu = new QMenu(this);
     ListSymptomPopupMenu->setObjectName(QStringLiteral("ListSymptomPopupMenu"));
@@ -164,10 +197,13 @@ void TMainForm::CreateMenus() {
 
     // File.
     QMenu* file = menu(nullptr, "Sbor1", u("&Súbor"));
-    later(item(file, "Nov1", u("&Nový"), QKeySequence(Qt::CTRL | Qt::Key_N)));
-    later(item(file, "Otvori1", u("Otvoriť..."), QKeySequence(Qt::CTRL | Qt::Key_O)));
-    later(item(file, "Uloi1", u("Uložiť"), QKeySequence(Qt::CTRL | Qt::Key_S)));
-    later(item(file, "Uloiako1", u("Uložiť ako...")));
+    connect(item(file, "Nov1", u("&Nový"), QKeySequence(Qt::CTRL | Qt::Key_N)), &QAction::triggered, this,
+            &TMainForm::Nov1Click);
+    connect(item(file, "Otvori1", u("Otvoriť..."), QKeySequence(Qt::CTRL | Qt::Key_O)), &QAction::triggered, this,
+            &TMainForm::Otvori1Click);
+    connect(item(file, "Uloi1", u("Uložiť"), QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this,
+            [this] { CaseCommand([this] { Uloi1Click(); }); });
+    connect(item(file, "Uloiako1", u("Uložiť ako...")), &QAction::triggered, this, &TMainForm::Uloiako1Click);
     RecentMenu = menu(file, "RecentMenu", u("Otvoriť posledné"));
     for (int i = 0; i < 5; ++i) {
         auto* a = new QAction(this);
@@ -308,9 +344,12 @@ void TMainForm::CreateToolbars() {
     auto later = [](QAction* a) { a->setEnabled(false); };
 
     QToolBar* fileBar = toolbar("FileToolbar", u("Súbor"));
-    later(button(fileBar, "NewToolbarButton", u("Nový"), u("Nová repertorizácia")));
-    later(button(fileBar, "OpenButton", u("Otvoriť"), u("Otvoriť súbor")));
-    later(button(fileBar, "SaveButton", u("Uložiť"), u("Uložiť")));
+    connect(button(fileBar, "NewToolbarButton", u("Nový"), u("Nová repertorizácia")), &QAction::triggered, this,
+            &TMainForm::Nov1Click);
+    connect(button(fileBar, "OpenButton", u("Otvoriť"), u("Otvoriť súbor")), &QAction::triggered, this,
+            &TMainForm::Otvori1Click);
+    connect(button(fileBar, "SaveButton", u("Uložiť"), u("Uložiť")), &QAction::triggered, this,
+            [this] { CaseCommand([this] { Uloi1Click(); }); });
 
     QToolBar* searchBar = toolbar("SearchToolbar", u("Vyhľadávanie"));
     button(searchBar, "SynonymButton", u("S"), u("Synonymá"), true);
@@ -537,6 +576,8 @@ void TMainForm::CreatePages() {
     desktopLayout->addWidget(ReportGrid);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    DesktopPanel = new TDesktopPanel(*FDesktops, JvOutlookBar1, JvGradientCaption1, TreePanel, this);
+    InstallDesktopHooks();
 
     mainAnalysisSheet = new QWidget;
     mainAnalysisSheet->setObjectName(QStringLiteral("mainAnalysisSheet"));
@@ -673,8 +714,14 @@ void TMainForm::HideApplicationButton() {}
 
 void TMainForm::OpenDatabases() {
     // base.db3 is named here and opened by its first query; repertories.db3 (with editors.db3
-    // attached) and editors.db3 are opened here by the workspace database layer.
-    if (!QFile::exists(ws_.FilePath(kDictionaryFile))) RemoveWordNetControls();
+    // attached) and editors.db3 are opened here. A missing catalogue is reported and the start-up
+    // goes on without repertories, so that the user sees the window and can close it.
+    try {
+        OpenWorkspaceDatabases(ws_);
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()));
+    }
+    if (!ws_.FDictDatabase) RemoveWordNetControls();
 }
 
 void TMainForm::RemoveWordNetControls() {
@@ -687,7 +734,85 @@ void TMainForm::RemoveWordNetControls() {
     WordNetButton = nullptr;
 }
 
-void TMainForm::BuildRepertoryMenu() { LoadRepMenuItem->clear(); }
+void TMainForm::BuildRepertoryMenu() {
+    LoadRepMenuItem->clear();
+    if (!ws_.RepertoriesDatabase.Connected()) return;
+    try {
+        for (const TRepertoryMenuEntry& e : BuildRepertoryMenuEntries(ws_)) {
+            QAction* a = LoadRepMenuItem->addAction(e.Caption);
+            a->setData(e.RepId);
+            const int repId = e.RepId;
+            connect(a, &QAction::triggered, this, [this, repId] { RepertoryMenuItemClick(repId); });
+        }
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()));
+    }
+}
+
+void TMainForm::RepertoryMenuItemClick(int repId) {
+    if (IsRepertoryOpen(ws_, repId)) return;
+    if (!AskSaveCase()) return;
+    TWaitCursor wait;
+    OpenRepertory(repId);
+}
+
+TRepertoryHooks TMainForm::RepertoryHooks() {
+    TRepertoryHooks h;
+    h.ShowMessage = [](TRepMessageKind kind, const QString& text) {
+        if (kind == TRepMessageKind::Information)
+            Prompt().Information(text);
+        else
+            Prompt().Error(text);
+    };
+    h.SetSaveTimer = [this](bool on) {
+        if (on)
+            SaveTimer->start();
+        else
+            SaveTimer->stop();
+    };
+    h.ClearRepertoryViews = [this] { ClearRepertoryViews(); };
+    h.ResetCase = [this] {
+        FDesktops->ResetDesktops();
+        FDesktops->UpdateCaption();
+        FSearchHistory.Clear();
+    };
+    h.ResetEvaluation = [this] { ClearReportGrid(); };
+    h.AfterOpened = [this] { SearchPageControlChange(); };
+    h.ComputeCategoryCoefficients = CategoryCoefficientsHook(ws_);
+    return h;
+}
+
+void TMainForm::ClearRepertoryViews() {
+    FSearchEngine->Attach(nullptr);
+    ClearStatusBar();
+}
+
+void TMainForm::OpenRepertory(int repId) {
+    if (!ws_.RepertoriesDatabase.Connected()) return;
+    TOpenRepertoryResult result;
+    try {
+        result = galv::OpenRepertory(ws_, repId, RepertoryHooks());
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()));
+    }
+    ApplyRepertoryResult(result);
+}
+
+void TMainForm::ApplyRepertoryResult(const TOpenRepertoryResult& result) {
+    if (!result.Found) {
+        statusPanels_[2]->clear();
+        return;
+    }
+    act("DiakritikaMenuItem")->setVisible(result.PhraseControlsVisible);
+    act("DCButton")->setVisible(result.PhraseControlsVisible);
+    act("PowerSmallRemButton")->setVisible(result.CompensationButtonVisible);
+    act("PowerSmallRemMenuItem")->setVisible(result.CompensationButtonVisible);
+    if (result.Opened) {
+        FSearchEngine->Attach(ws_.FSearchData.get(), ws_.FRepInfo && ws_.FRepInfo->DisplayUppercase);
+        FSearchEngine->LoadSynonyms(ws_.AppFolder);
+    }
+    statusPanels_[2]->setText(RepertoryStatusText(ws_));
+}
 
 void TMainForm::SetGeneralInfoDefaults() {
     TGeneralInfo& g = ws_.FGeneralInfo;
@@ -702,19 +827,52 @@ void TMainForm::SetGeneralInfoDefaults() {
     g.AutoWeightModel = 1;
 }
 
+// The character tables (diacritics folding, base-62 digits) are constant tables of the index code.
 void TMainForm::BuildCharTables() {}
-void TMainForm::LoadRemedyList() {}
+
+void TMainForm::LoadRemedyList() {
+    if (!ws_.RepertoriesDatabase.Connected()) return;  // no program folder to read from
+    try {
+        galv::LoadRemedyList(ws_);
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()));
+    }
+}
 
 void TMainForm::SetSearchDefaults() {
     SetButtonDown(act("SynonymButton"), true);
     SetButtonDown(act("DCButton"), false);
 }
 
-void TMainForm::ResetDesktops() {
-    JvOutlookBar1->clear();
-    JvOutlookBar1->addItem(u("Základná"));
-    JvOutlookBar1->setCurrentRow(0);
-    JvGradientCaption1->setText(u("Základná"));
+void TMainForm::ResetDesktops() { FDesktops->ResetDesktops(); }
+
+void TMainForm::InstallDesktopHooks() {
+    TDesktopHooks& h = FDesktops->Hooks;
+    InstallDesktopPromptHooks(h);
+    h.ClearResultGrid = [this] { ClearReportGrid(); };
+    h.CaptionChanged = [this](const QString& caption) { setWindowTitle(caption); };
+    const QString filter = QtFileFilter(Msg(MsgId::CaseFileFilter));
+    h.ChooseOpenFile = [this, filter] {
+        return QFileDialog::getOpenFileName(this, QString(), ws_.AppFolder, filter);
+    };
+    h.ChooseSaveFile = [this, filter] {
+        QFileDialog dialog(this, QString(), ws_.AppFolder, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("gvc"));
+        dialog.selectFile(QString());
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                      : QString();
+    };
+    h.AddToMRU = [this](const QString& fileName) { AddToMRU(fileName); };
+}
+
+template <typename F>
+void TMainForm::CaseCommand(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()));
+    }
 }
 
 void TMainForm::SetupSearchList() {}
@@ -757,7 +915,7 @@ void TMainForm::ApplySettings(const TIniFile& ini, bool fileExists) {
     SetButtonDown(act("ShowHideRepRemButton"), o.ShowRemedyinRepView);
 }
 
-void TMainForm::OpenDefaultRepertory(int repId) {}
+void TMainForm::OpenDefaultRepertory(int repId) { OpenRepertory(repId); }
 void TMainForm::ClearReportGrid() { ReportGrid->clearContents(); }
 void TMainForm::BuildFamilies() {}
 
@@ -825,7 +983,14 @@ void TMainForm::WMRecoverCase() {
 void TMainForm::WMShowSymptomRemedies() { FillSymptomRemedies(); }
 void TMainForm::WMRepTreeSelection() {}
 
-void TMainForm::RecoverAutoSavedCase() { LoadCaseFile(AutoSaveFileName()); }
+void TMainForm::RecoverAutoSavedCase() {
+    CaseCommand([this] {
+        if (!FDesktops->LoadCaseFile(AutoSaveFileName(), nullptr, false, true)) return;
+        // The recovered case is in no file of the user's yet.
+        ws_.FCaseModified = true;
+        FDesktops->UpdateCaption();
+    });
+}
 
 void TMainForm::ShowTips(bool fromStartup) {
     const QStringList tips = TTipForm::LoadTips(ws_.FilePath(QStringLiteral("Help/tips.txt")));
@@ -877,20 +1042,25 @@ bool TMainForm::AskSaveCase() {
     return result;
 }
 
-void TMainForm::Uloi1Click() {
-    if (ws_.FCaseFileName.isEmpty()) {
-        SaveCaseAs();
-    } else {
-        SaveCaseFile(ws_.FCaseFileName);
-        AddToMRU(ws_.FCaseFileName);
-    }
+void TMainForm::Uloi1Click() { FDesktops->SaveCase(); }
+
+void TMainForm::SaveCaseAs() { FDesktops->SaveCaseAs(); }
+void TMainForm::SaveCaseFile(const QString& fileName) { FDesktops->SaveCaseFile(fileName, nullptr, false); }
+void TMainForm::LoadCaseFile(const QString& fileName) { FDesktops->LoadCaseFile(fileName, nullptr, false, false); }
+
+void TMainForm::Nov1Click() {
+    if (!AskSaveCase()) return;
+    CaseCommand([this] { FDesktops->NewCase(); });
 }
 
-// The case file, its dialogs and the autosave come with the desktops.
-void TMainForm::SaveCaseAs() {}
-void TMainForm::SaveCaseFile(const QString& fileName) {}
-void TMainForm::LoadCaseFile(const QString& fileName) {}
-void TMainForm::SaveTimerTimer() {}
+void TMainForm::Otvori1Click() {
+    if (!AskSaveCase()) return;
+    CaseCommand([this] { FDesktops->OpenCase(); });
+}
+
+void TMainForm::Uloiako1Click() {
+    CaseCommand([this] { SaveCaseAs(); });
+}
 
 void TMainForm::WriteSettingsFile() {
     // Read again now: other windows keep their own sections in the same file.
@@ -908,7 +1078,10 @@ void TMainForm::FormDestroy() {
     QFile::remove(AutoSaveFileName());
 }
 
-void TMainForm::CloseDatabases() {}
+void TMainForm::CloseDatabases() {
+    FSearchEngine->Attach(nullptr);
+    CloseWorkspaceDatabases(ws_);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Commands
@@ -966,8 +1139,8 @@ void TMainForm::UpdateMRUMenu() {
 void TMainForm::MRU1Click(int tag) {
     if (!AskSaveCase()) return;
     if (tag < 0 || tag >= ws_.FMRUList.size()) return;
-    LoadCaseFile(ws_.FMRUList[tag]);
-    if (!ws_.FCaseFileName.isEmpty()) AddToMRU(ws_.FCaseFileName);
+    const QString fileName = ws_.FMRUList[tag];
+    CaseCommand([&] { FDesktops->OpenCaseFile(fileName); });
 }
 
 void TMainForm::SwitchMainWindowMenuItemClick() {
@@ -1073,7 +1246,15 @@ void TMainForm::RSortWeightMenuItemClick() {
 
 // The desktops, the repertory tree, the evaluation and the symptom-remedy list fill these in.
 void TMainForm::EvaluateDesktop() {}
-void TMainForm::ResortDesktops() {}
+
+void TMainForm::ResortDesktops() {
+    for (int i = 0; i < FDesktops->Count(); ++i) {
+        TDesktop* d = FDesktops->Desktop(i);
+        for (auto& r : d->Rubrics) FDesktops->SortChildren(r.get());
+        FDesktops->SortDesktop(d);
+    }
+    if (FDesktops->Hooks.DesktopChanged) FDesktops->Hooks.DesktopChanged(-1);
+}
 void TMainForm::ReloadRepTree() {}
 void TMainForm::FillSymptomRemedies() {}
 

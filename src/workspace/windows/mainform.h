@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "workspace/core/workspace.h"
+#include "workspace/search/history.h"
 
 class QAction;
 class QActionGroup;
@@ -25,6 +26,9 @@ class QTreeView;
 
 namespace galv {
 
+class TCaseAutosave;
+class TDesktopPanel;
+class TDesktops;
 class TFamilyForm;
 class TIniFile;
 class TMainMMForm;
@@ -32,6 +36,10 @@ class TMateriaForm;
 class TPatManForm;
 class TRemedyForm;
 class TSymRemForm;
+class TWordSearchEngine;
+class TWorkspaceDesktopRepertory;
+struct TOpenRepertoryResult;
+struct TRepertoryHooks;
 
 // Work the main window posts to itself, to be done once the current event has been handled.
 enum class TDeferredAction {
@@ -51,6 +59,10 @@ public:
 
     TWorkspace& Workspace() { return ws_; }
     const TWorkspace& Workspace() const { return ws_; }
+    // The desktops of the current case (FDesktops) and the word search of the open repertory.
+    TDesktops& Desktops() { return *FDesktops; }
+    TWordSearchEngine& SearchEngine() { return *FSearchEngine; }
+    TSearchHistory& SearchHistory() { return FSearchHistory; }
     QString SettingsFileName() const;  // galv.cfg of the program folder
     QString AutoSaveFileName() const;  // temp.gvc of the program folder
 
@@ -78,6 +90,15 @@ public:
     QList<QToolBar*> Toolbars() const;
     QStringList KeywordItems() const;
 
+    // The repertory menu's command: opens repId unless it is the open one; asks to save a modified case first.
+    void RepertoryMenuItemClick(int repId);
+    // Opens a repertory (at start and from the menu) and shows its controls and name.
+    void OpenRepertory(int repId);
+    // File commands.
+    void Nov1Click();
+    void Otvori1Click();
+    void Uloiako1Click();
+
     // Status bar panels: 0 rubric count, 1 search time, 2 repertory name.
     QLabel* StatusPanel(int index) const;
     void ClearStatusBar();
@@ -102,7 +123,7 @@ public:
     void ShowToolsActionExecute();
 
     // Components.
-    QTimer* SaveTimer = nullptr;
+    QTimer* SaveTimer = nullptr;  // the case autosave's timer
     QTabWidget* MainPageControl = nullptr;
     QWidget* MainSearchSheet = nullptr;
     QWidget* mainAnalysisSheet = nullptr;
@@ -120,6 +141,7 @@ public:
     QListWidget* JvOutlookBar1 = nullptr;  // the desktop buttons
     QLabel* JvGradientCaption1 = nullptr;  // caption of the current desktop
     QWidget* TreePanel = nullptr;          // holds the desktop trees
+    TDesktopPanel* DesktopPanel = nullptr;
     QTableWidget* ReportGrid = nullptr;
     QTableWidget* AnalysisGrid = nullptr;
     QTableWidget* FamGrid = nullptr;
@@ -197,7 +219,6 @@ private:
     void ReloadRepTree();
     void FillSymptomRemedies();
     void SearchPageControlChange();
-    void SaveTimerTimer();
 
     // Handlers of the deferred actions.
     void RunDeferred(TDeferredAction action);
@@ -214,7 +235,20 @@ private:
 
     QAction* act(const char* name) const;
 
+    TRepertoryHooks RepertoryHooks();
+    void ApplyRepertoryResult(const TOpenRepertoryResult& result);
+    void ClearRepertoryViews();
+    void InstallDesktopHooks();
+    // Runs a command of the case; a failure is shown and the program goes on.
+    template <typename F>
+    void CaseCommand(F&& f);
+
     TWorkspace ws_;
+    std::unique_ptr<TWorkspaceDesktopRepertory> FDesktopRepertory;
+    std::unique_ptr<TDesktops> FDesktops;
+    std::unique_ptr<TCaseAutosave> FAutosave;
+    std::unique_ptr<TWordSearchEngine> FSearchEngine;
+    TSearchHistory FSearchHistory;
     QStringList stepLog_;
     bool shown_ = false;
     bool switchingPages_ = false;
