@@ -54,6 +54,8 @@ protected:
         WriteFile(Path("galv.cfg"), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     }
     std::unique_ptr<TWatchedMainForm> MakeForm() { return std::make_unique<TWatchedMainForm>(dir.path()); }
+    // The window as the program makes it: saving and recovery do their real work.
+    std::unique_ptr<galv::TMainForm> MakeRealForm() { return std::make_unique<galv::TMainForm>(dir.path()); }
     // Shows the window and lets the work it posted to itself run.
     void ShowAndSettle(galv::TMainForm& form) {
         form.show();

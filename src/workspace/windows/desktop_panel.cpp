@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
@@ -194,9 +195,64 @@ TDesktopPanel::TDesktopPanel(TDesktops& desktops, QListWidget* bar, QLabel* capt
     window->addAction(DesktopUpAction);
     window->addAction(DesktopDownAction);
     window->addAction(RenameDesktopAction);
+    ChangeWeightAction = new QAction(FTree);
+    ChangeWeightAction->setObjectName(QStringLiteral("ChangeWeightAction"));
+    ChangeWeightAction->setShortcut(QKeySequence(Qt::Key_F6));
+    ChangeWeightAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(ChangeWeightAction, &QAction::triggered, this, [this] { Guarded([&] { FDesktops.BeginEdit(1); }); });
+    FTree->addAction(ChangeWeightAction);
 
     RefreshBar();
     FModel->Refresh();
+}
+
+void TDesktopPanel::AddCommandButtons(QToolBar* bar) {
+    QWidget* owner = bar->window();
+    auto command = [&](const char* name, const QString& caption, MsgId hint, auto&& run) {
+        auto* a = new QAction(caption, owner);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(Msg(hint));
+        connect(a, &QAction::triggered, this, [run] { Guarded(run); });
+        bar->addAction(a);
+        return a;
+    };
+    // Editing commands work on the tree: the focus goes there first, as the in-place editor needs it.
+    auto edit = [this](int column) {
+        FTree->setFocus();
+        FDesktops.BeginEdit(column);
+    };
+    command("AddDesktopButton", QStringLiteral("+ Plocha"), MsgId::DesktopAddDesktop, [this] { AddDesktopCommand(); });
+    bar->addSeparator();
+    QAction* custom = command("AddCustomSymptomButton", QStringLiteral("Vlastný"), MsgId::DesktopHintCustomRubric,
+                              [this] { FDesktops.AddCustomRubric(); });
+    QAction* positive = command("FilterButton", QStringLiteral("+F"), MsgId::DesktopHintPositiveFilter,
+                                [this] { FDesktops.ToggleFilter(true); });
+    QAction* negative = command("NegativeButton", QStringLiteral("−F"), MsgId::DesktopHintNegativeFilter,
+                                [this] { FDesktops.ToggleFilter(false); });
+    QAction* group = command("GroupButton", QStringLiteral("Zoskupiť"), MsgId::DesktopHintGroup, [this] {
+        if (FDesktops.GroupRubrics() && FDesktops.Hooks.ClearResultGrid) FDesktops.Hooks.ClearResultGrid();
+    });
+    QAction* ungroup = command("UngroupButton", QStringLiteral("Rozdeliť"), MsgId::DesktopHintUngroup,
+                               [this] { FDesktops.UngroupRubrics(); });
+    QAction* rename = command("RenameButton", QStringLiteral("Názov"), MsgId::DesktopHintRename, [edit] { edit(0); });
+    QAction* weight = command("ChangeValButton", QStringLiteral("Váha"), MsgId::DesktopHintWeight, [edit] { edit(1); });
+    QAction* remove = command("DeleteButton", QStringLiteral("Vymazať"), MsgId::DesktopHintDelete,
+                              [this] { FDesktops.DeleteRubrics(); });
+
+    TreePopupMenu = new QMenu(FTree);
+    TreePopupMenu->setObjectName(QStringLiteral("TreePopupMenu"));
+    QAction* copy = TreePopupMenu->addAction(Msg(MsgId::ClipboardCopyRubrics), [this] { FTree->CopyToClipboard(); });
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    QAction* paste = TreePopupMenu->addAction(Msg(MsgId::ClipboardPasteRubrics), [this] { FTree->PasteFromClipboard(); });
+    paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    TreePopupMenu->addSeparator();
+    for (QAction* a : {custom, positive, negative, group, ungroup, rename, weight, remove}) {
+        if (a == group || a == rename) TreePopupMenu->addSeparator();
+        TreePopupMenu->addAction(a->toolTip(), a, &QAction::trigger);
+    }
+    FTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FTree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { TreePopupMenu->popup(FTree->viewport()->mapToGlobal(pos)); });
 }
 
 void TDesktopPanel::RefreshBar() {

@@ -12,6 +12,8 @@ class QLabel;
 class QMimeData;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
+class QToolBar;
 
 namespace galv {
 
@@ -60,9 +62,14 @@ public:
     // A drop of desktop rubrics onto the button of desktop index.
     bool DropRubricsOnDesktop(int index, const QMimeData* data);
 
+    // The desktop's command buttons go onto bar; the same commands make the tree's popup menu.
+    void AddCommandButtons(QToolBar* bar);
+
     QAction* DesktopUpAction = nullptr;
     QAction* DesktopDownAction = nullptr;
     QAction* RenameDesktopAction = nullptr;
+    QAction* ChangeWeightAction = nullptr;  // F6 while the desktop has the focus
+    QMenu* TreePopupMenu = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

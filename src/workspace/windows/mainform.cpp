@@ -394,6 +394,8 @@ void TMainForm::CreateToolbars() {
     button(evalBar, "PowerSmallRemButton", u("K"), u("Kompenzované repertórium"), true);
     button(evalBar, "AutoWeightsButton", u("A"), u("Automatické váhy symptómov"), true);
 
+    toolbar("DesktopToolbar", u("Pracovná plocha"));  // the desktop panel puts its buttons on it
+
     QToolBar* windowsBar = toolbar("WindowsToolbar", u("Okná"));
     button(windowsBar, "RemedyListButton", u("Lieky"), u("Zoznam liekov"));
     button(windowsBar, "RemGroupsButton", u("Skupiny"), u("Skupiny liekov"));
@@ -577,6 +579,7 @@ void TMainForm::CreatePages() {
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     DesktopPanel = new TDesktopPanel(*FDesktops, JvOutlookBar1, JvGradientCaption1, TreePanel, this);
+    DesktopPanel->AddCommandButtons(findChild<QToolBar*>(QStringLiteral("DesktopToolbar")));
     InstallDesktopHooks();
 
     mainAnalysisSheet = new QWidget;
