@@ -125,12 +125,14 @@ TEST_F(WordSearch, AlternativesAndExcludedWords) {
     EXPECT_EQ(Set("head -pain"), (S{3, 11}));
     EXPECT_EQ(Set("pain -Head -stomach"), (S{4, 13}));
     EXPECT_EQ(Set("back + back"), (S{6, 7}));  // each rubric once
-    // An excluded word missing from the dictionary ends the search with nothing listed.
-    EXPECT_EQ(Run("head -xqzv", true, false, TSearchEnd::UnknownExcluded), std::vector<int32_t>{});
-    EXPECT_EQ(Run("back + head -xqzv", true, false, TSearchEnd::UnknownExcluded), std::vector<int32_t>{});
-    // Only excluded words: nothing is searched.
+    // An excluded word that no rubric holds excludes nothing.
+    EXPECT_EQ(Set("head -xqzv"), (S{1, 2, 3, 4, 11, 16}));
+    EXPECT_EQ(Set("back + head -xqzv -pain"), (S{3, 6, 7, 11}));
+    // Only excluded words: nothing to search; an alternative of them lists nothing, the others do.
     EXPECT_EQ(Run("-pain", true, false, TSearchEnd::NoWords), std::vector<int32_t>{});
-    EXPECT_EQ(Run("back + -pain", true, false, TSearchEnd::NoWords), std::vector<int32_t>{});
+    EXPECT_EQ(Run("-pain + -head", true, false, TSearchEnd::NoWords), std::vector<int32_t>{});
+    EXPECT_EQ(Set("back + -pain"), (S{6, 7}));
+    EXPECT_EQ(Set("-pain + back"), (S{6, 7}));
 }
 
 TEST_F(WordSearch, SynonymsAndVariants) {
@@ -212,6 +214,14 @@ TEST_F(WordSearch, HostileQueriesGiveAClearResult) {
         {"*", TSearchEnd::Listed, {}},
         {"?*?", TSearchEnd::Listed, {}},
         {"|000", TSearchEnd::Listed, {}},
+        {"head -", TSearchEnd::Listed, {1, 2, 3, 4, 11, 16}},  // a bare '-' is no word
+        {"head -*", TSearchEnd::Listed, {1, 2, 3, 4, 11, 16}}, // nothing literal to exclude
+        {"-*", TSearchEnd::NoWords, {}},
+        {"- + -", TSearchEnd::NoWords, {}},
+        {"(head)", TSearchEnd::Listed, {}},
+        {"he]ad \\ ^ $ {", TSearchEnd::Listed, {}},
+        {std::string(100000, 'h'), TSearchEnd::Listed, {}},
+        {std::string("head") + '\0' + "pain", TSearchEnd::Listed, {}},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> ids;
