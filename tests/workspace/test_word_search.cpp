@@ -38,6 +38,8 @@ const std::vector<searchdata::TRow>& FixtureRows() {
             {14, 1, "Abdomen, bellyache"},
             {15, 1, "Stomach, pain, cramping"},
             {16, 1, "Head, pain"},  // the same text as rubric 1
+            {17, 1, cp("Extremitäten, fuß, schweiß")},
+            {18, 1, cp("Extremitäten, fußsohle, schweißausbruch")},
         };
         return r;
     }();
@@ -98,7 +100,7 @@ using S = std::set<int32_t>;
 
 TEST_F(WordSearch, WordsAnchorsAndWildcards) {
     struct Case {
-        const char* query;
+        std::string query;
         S expect;
     } cases[] = {
         {"head pain", {1, 2, 4, 16}},        // both words; head also inside forehead
@@ -116,6 +118,8 @@ TEST_F(WordSearch, WordsAnchorsAndWildcards) {
         {"dizziness", {11}},                 // a later phrase finds the rubric
         {"morning dizziness", {11}},         // words of different phrases of one rubric
         {"xqzv", {}},
+        {cp("fuß"), {17, 18}},               // ß is a small letter though it has no capital
+        {cp("Fuß schweiß"), {17, 18}},
     };
     for (const Case& c : cases) EXPECT_EQ(Set(c.query), c.expect) << c.query;
 }

@@ -35,7 +35,7 @@ TWordLookup::TWordLookup(const TRepSearchData& index) : FIndex(index) {
 
 namespace {
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool AnchorsIndexWord(char c) { return cp1250::upper(c) == c && !IsDigit(c); }
+inline bool AnchorsIndexWord(char c) { return cp1250::upper(c) == c && !IsDigit(c) && !IsSmallLetterWithoutCapital(c); }
 }  // namespace
 
 bool TWordLookup::SearchWordInIndex(std::string_view word, bool fold, bool sorted, TIntList& numbers) {
