@@ -200,6 +200,7 @@ TEST_F(SearchPanelTest, QueryListsItsRubricsWithStatusFocusAndStaticTexts) {
     const int remedies = GetRemedyCount(ws.FGeneralInfo.RemedyCountImage, Ids()[0]);
     ASSERT_GT(remedies, 0);
     EXPECT_TRUE(first.data(TSearchListModel::StaticTextRole).toString().startsWith(u("( %1 )").arg(remedies)));
+    tree->viewport()->repaint();  // the bold static text is painted after the rubric's text
     ws.FGeneralInfo.ShowRemedyCount = false;
     Search(u("bolesť"));
     bool noted = false;
@@ -209,6 +210,12 @@ TEST_F(SearchPanelTest, QueryListsItsRubricsWithStatusFocusAndStaticTexts) {
         noted = noted || note;
     }
     EXPECT_TRUE(noted);
+
+    // The repertory closed under the list: nothing is read from its freed index.
+    CloseRepertory(ws);
+    EXPECT_EQ(Text(0), QString());
+    EXPECT_FALSE(panel->Model()->hasChildren(panel->Model()->index(0, 0)));
+    tree->viewport()->repaint();
 }
 
 TEST_F(SearchPanelTest, OtherPhrasesShowBelowTheirRubricOnExpanding) {

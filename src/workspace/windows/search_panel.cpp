@@ -92,7 +92,10 @@ void TSearchListModel::SetHits(std::vector<TRubricHit> hits) {
 
 void TSearchListModel::Clear() { SetHits({}); }
 
-bool TSearchListModel::Current() const { return FIndex != nullptr && FIndex == FEngine.Index(); }
+bool TSearchListModel::Current() const {
+    // Nothing is read from an index that was freed or replaced since the hits were listed.
+    return FIndex != nullptr && FIndex == FEngine.Index() && FIndex == FWs.FSearchData.get();
+}
 
 bool TSearchListModel::HasOtherPhrases(const TTop& top) const {
     if (!FWs.FGeneralInfo.MultiPhrase || !Current()) return false;
@@ -347,9 +350,7 @@ TSearchPanel::TSearchPanel(TWorkspace& ws, TWordSearchEngine& engine, TSearchHis
     UpdateHistoryButtons();
 }
 
-TSearchPanel::~TSearchPanel() {
-    if (FW.ListSymptomTree) FW.ListSymptomTree->removeEventFilter(this);
-}
+TSearchPanel::~TSearchPanel() = default;
 
 bool TSearchPanel::Checked(QAction* action) const { return action && action->isChecked(); }
 
