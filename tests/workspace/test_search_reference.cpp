@@ -136,7 +136,7 @@ TComparison Compare(const TRepSearchData& index, int queryCount, uint32_t seed, 
 
 void Report(const char* name, const TComparison& s) {
     ::testing::Test::RecordProperty("queries", s.queries);
-    std::printf("%s: %d queries compared (%d wider ones skipped), %d listed rubrics, %lld rubrics in all\n", name,
+    std::printf("%s: %d queries compared (%d wider ones skipped), %d of them found rubrics, %lld rubrics in all\n", name,
                 s.queries, s.skipped, s.listed, static_cast<long long>(s.rubrics));
 }
 
