@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace std::string_literals;
@@ -80,15 +81,22 @@ TEST(SearchCommand, KentDeEverydayWords) {
     struct Case {
         QString query;
         QStringList words;  // what a reader looks for
+        bool exact = false;  // diacritics compared exactly
     } cases[] = {
         {"kopfschmerz", {"kopfschmerz"}},
         {"husten trocken", {"husten", "trocken"}},
         {QString::fromUtf8("übelkeit"), {QString::fromUtf8("übelkeit")}},
         {"zahnschmerz nachts", {"zahnschmerz", "nachts"}},
         {QString::fromUtf8("Schwindel, beim Bücken"), {"schwindel", "beim", QString::fromUtf8("bücken")}},
+        // Words ending in ß also find the longer words they begin: Schweißausbruch, Fußsohle.
+        {QString::fromUtf8("schweiß nachts"), {QString::fromUtf8("schweiß"), "nachts"}, true},
+        {QString::fromUtf8("fuß kalt"), {QString::fromUtf8("fuß"), "kalt"}, true},
+        {"erbrechen", {"erbrechen"}},
     };
     for (const Case& c : cases) {
-        const TRun r = runTool({"search", dir.path(), "1000", c.query, "--no-synonyms"});
+        QStringList args{"search", dir.path(), "1000", c.query, "--no-synonyms"};
+        if (c.exact) args << "--exact-diacritics";
+        const TRun r = runTool(args);
         ASSERT_EQ(r.exitCode, 0);
         const std::set<int> expect = linesWithAll(c.words);
         ASSERT_FALSE(expect.empty());
@@ -112,4 +120,30 @@ TEST(SearchCommand, BadArgumentsAndQueries) {
     EXPECT_EQ(runTool({"search", dir.path(), "x", "head"}).exitCode, 2);
     EXPECT_EQ(runTool({"search", dir.path(), "1000", "head", "--case", "9"}).exitCode, 2);
     EXPECT_NE(runTool({"search", dir.path(), "1000", "head"}).exitCode, 0);  // no program folder there
+}
+
+TEST(SearchCommand, DemoFolderSynonymsAndSwitches) {
+    QTemporaryDir dir;
+    ASSERT_EQ(runTool({"make-demo", dir.path()}).exitCode, 0);
+    auto search = [&](const QString& query, const QStringList& options) {
+        return ids(runTool(QStringList{"search", dir.path(), "1000", query} + options));
+    };
+    // synonyms.cfg of the folder: úzkosť;strach;obava;nepokoj
+    const std::set<int> alone = search(QString::fromUtf8("úzkosť"), {"--no-synonyms"});
+    const std::set<int> widened = search(QString::fromUtf8("úzkosť"), {});
+    std::set<int> expect = alone;
+    for (const char* w : {"strach", "obava", "nepokoj"})
+        for (int id : search(QString::fromUtf8(w), {"--no-synonyms"})) expect.insert(id);
+    ASSERT_FALSE(alone.empty());
+    EXPECT_EQ(widened, expect);
+    EXPECT_GT(widened.size(), alone.size());
+    // Folded "zavrat" finds "závrat"; exact, it finds nothing.
+    EXPECT_EQ(search("zavrat", {"--no-synonyms"}), search(QString::fromUtf8("závrat"), {"--no-synonyms"}));
+    EXPECT_TRUE(search("zavrat", {"--no-synonyms", "--exact-diacritics"}).empty());
+    // All capitals: the whole word "noci", not "polnoci".
+    const std::set<int> whole = search("noci", {"--no-synonyms", "--case", "2"});
+    const std::set<int> part = search("noci", {"--no-synonyms"});
+    EXPECT_FALSE(whole.empty());
+    EXPECT_LT(whole.size(), part.size());
+    EXPECT_TRUE(std::includes(part.begin(), part.end(), whole.begin(), whole.end()));
 }

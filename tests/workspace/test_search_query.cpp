@@ -97,6 +97,9 @@ TEST(QueryPreparation, WildcardsAndMasks) {
     EXPECT_TRUE(IsAnchoredAtStart("12"));  // synonym comparisons let digits anchor
     EXPECT_FALSE(IsAnchoredAtStart("*ache"));
     EXPECT_TRUE(IsAnchoredAtEnd("achE"));
+    EXPECT_FALSE(IsAnchoredAtEnd(cp("fuß")));
+    EXPECT_FALSE(IsAnchoredAtStart(cp("ßa")));
+    EXPECT_FALSE(IsAnchoredAtEnd(cp("5 µ")));
 }
 
 TEST(QueryPreparation, ForeignCharactersNeverMatch) {

@@ -38,6 +38,8 @@ const std::vector<searchdata::TRow>& FixtureRows() {
             {14, 1, "Abdomen, bellyache"},
             {15, 1, "Stomach, pain, cramping"},
             {16, 1, "Head, pain"},  // the same text as rubric 1
+            {17, 1, cp("Extremitäten, fuß, schweiß")},
+            {18, 1, cp("Extremitäten, fußsohle, schweißausbruch")},
         };
         return r;
     }();
@@ -98,7 +100,7 @@ using S = std::set<int32_t>;
 
 TEST_F(WordSearch, WordsAnchorsAndWildcards) {
     struct Case {
-        const char* query;
+        std::string query;
         S expect;
     } cases[] = {
         {"head pain", {1, 2, 4, 16}},        // both words; head also inside forehead
@@ -116,6 +118,8 @@ TEST_F(WordSearch, WordsAnchorsAndWildcards) {
         {"dizziness", {11}},                 // a later phrase finds the rubric
         {"morning dizziness", {11}},         // words of different phrases of one rubric
         {"xqzv", {}},
+        {cp("fuß"), {17, 18}},               // ß is a small letter though it has no capital
+        {cp("Fuß schweiß"), {17, 18}},
     };
     for (const Case& c : cases) EXPECT_EQ(Set(c.query), c.expect) << c.query;
 }
@@ -125,12 +129,14 @@ TEST_F(WordSearch, AlternativesAndExcludedWords) {
     EXPECT_EQ(Set("head -pain"), (S{3, 11}));
     EXPECT_EQ(Set("pain -Head -stomach"), (S{4, 13}));
     EXPECT_EQ(Set("back + back"), (S{6, 7}));  // each rubric once
-    // An excluded word missing from the dictionary ends the search with nothing listed.
-    EXPECT_EQ(Run("head -xqzv", true, false, TSearchEnd::UnknownExcluded), std::vector<int32_t>{});
-    EXPECT_EQ(Run("back + head -xqzv", true, false, TSearchEnd::UnknownExcluded), std::vector<int32_t>{});
-    // Only excluded words: nothing is searched.
+    // An excluded word that no rubric holds excludes nothing.
+    EXPECT_EQ(Set("head -xqzv"), (S{1, 2, 3, 4, 11, 16}));
+    EXPECT_EQ(Set("back + head -xqzv -pain"), (S{3, 6, 7, 11}));
+    // Only excluded words: nothing to search; an alternative of them lists nothing, the others do.
     EXPECT_EQ(Run("-pain", true, false, TSearchEnd::NoWords), std::vector<int32_t>{});
-    EXPECT_EQ(Run("back + -pain", true, false, TSearchEnd::NoWords), std::vector<int32_t>{});
+    EXPECT_EQ(Run("-pain + -head", true, false, TSearchEnd::NoWords), std::vector<int32_t>{});
+    EXPECT_EQ(Set("back + -pain"), (S{6, 7}));
+    EXPECT_EQ(Set("-pain + back"), (S{6, 7}));
 }
 
 TEST_F(WordSearch, SynonymsAndVariants) {
@@ -212,6 +218,14 @@ TEST_F(WordSearch, HostileQueriesGiveAClearResult) {
         {"*", TSearchEnd::Listed, {}},
         {"?*?", TSearchEnd::Listed, {}},
         {"|000", TSearchEnd::Listed, {}},
+        {"head -", TSearchEnd::Listed, {1, 2, 3, 4, 11, 16}},  // a bare '-' is no word
+        {"head -*", TSearchEnd::Listed, {1, 2, 3, 4, 11, 16}}, // nothing literal to exclude
+        {"-*", TSearchEnd::NoWords, {}},
+        {"- + -", TSearchEnd::NoWords, {}},
+        {"(head)", TSearchEnd::Listed, {}},
+        {"he]ad \\ ^ $ {", TSearchEnd::Listed, {}},
+        {std::string(100000, 'h'), TSearchEnd::Listed, {}},
+        {std::string("head") + '\0' + "pain", TSearchEnd::Listed, {}},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> ids;

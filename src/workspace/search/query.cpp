@@ -101,13 +101,15 @@ bool MatchesMask(std::string_view text, std::string_view mask) {
     return m == mask.size();
 }
 
-bool IsAnchoredAtStart(std::string_view w) {
-    return !w.empty() && !IsWildcard(w.front()) && cp1250::upper(w.front()) == w.front();
-}
+bool IsSmallLetterWithoutCapital(char c) { return c == '\xDF' || c == '\xB5'; }
 
-bool IsAnchoredAtEnd(std::string_view w) {
-    return !w.empty() && !IsWildcard(w.back()) && cp1250::upper(w.back()) == w.back();
-}
+namespace {
+bool Anchors(char c) { return !IsWildcard(c) && !IsSmallLetterWithoutCapital(c) && cp1250::upper(c) == c; }
+}  // namespace
+
+bool IsAnchoredAtStart(std::string_view w) { return !w.empty() && Anchors(w.front()); }
+
+bool IsAnchoredAtEnd(std::string_view w) { return !w.empty() && Anchors(w.back()); }
 
 std::vector<std::string> SplitText(std::string_view s, char delimiter) {
     std::vector<std::string> out;

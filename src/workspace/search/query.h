@@ -33,6 +33,9 @@ bool MatchesMask(std::string_view text, std::string_view mask);
 // A capital (or any character without case, but not a wildcard) at the start or end of a word ties
 // it to the start or end of the words it matches.
 bool IsAnchoredAtStart(std::string_view w);
+// ß and µ: small letters for which the code page has no capital. They are small letters all the same
+// and tie nothing, or "fuß" would never find "fußsohle".
+bool IsSmallLetterWithoutCapital(char c);
 bool IsAnchoredAtEnd(std::string_view w);
 
 // What the search command makes of the search box's text: the case mode applied, trimmed,

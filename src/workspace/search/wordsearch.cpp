@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <bit>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "storage/base/codepage.h"
@@ -34,7 +35,7 @@ TWordLookup::TWordLookup(const TRepSearchData& index) : FIndex(index) {
 
 namespace {
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool AnchorsIndexWord(char c) { return cp1250::upper(c) == c && !IsDigit(c); }
+inline bool AnchorsIndexWord(char c) { return cp1250::upper(c) == c && !IsDigit(c) && !IsSmallLetterWithoutCapital(c); }
 }  // namespace
 
 bool TWordLookup::SearchWordInIndex(std::string_view word, bool fold, bool sorted, TIntList& numbers) {
@@ -89,16 +90,27 @@ bool TWordLookup::SearchWordInIndex(std::string_view word, bool fold, bool sorte
 TSearchEnd RunSearchPasses(TQueryData& data, TWordLookup& lookup, TRubricCollector& collector,
                            std::string_view query, bool fold, bool useSynonyms) {
     data.Alternatives = SplitText(TrimQuery(query), '+');
-    TIntList numbers;
+    // The synonym variants repeat most words of the pass before; a word's dictionary numbers (with
+    // those of its one-word synonyms) are looked up once per search. Only the first pass must run the
+    // synonym lookup itself, since it also collects the phrase groups.
+    struct TLookup {
+        bool Found = false;
+        TIntList Numbers;
+    };
+    std::unordered_map<std::string, TLookup> wordNumbers, excludedNumbers;
+    bool anyWords = false, anyAlternative = false;
     for (const std::string& rawAlternative : data.Alternatives) {
         const std::string alternative = TrimQuery(rawAlternative);
         if (alternative.empty()) continue;
+        anyAlternative = true;
         ClearQuerySynonyms(data);
         data.QueryWords = SplitText(alternative, ' ');
         data.ExcludedWords.clear();
         ParseQueryWords(data.QueryWords, data.ExcludedWords);
         data.VariantWords = data.QueryWords;
-        if (data.QueryWords.empty()) return TSearchEnd::NoWords;
+        // Only excluded words (or a bare '-'): this alternative lists nothing, the others still do.
+        if (data.QueryWords.empty()) continue;
+        anyWords = true;
 
         bool firstPass = true;
         int64_t variant = 0;
@@ -113,25 +125,34 @@ TSearchEnd RunSearchPasses(TQueryData& data, TWordLookup& lookup, TRubricCollect
             bool firstWord = true;
             const std::vector<std::string> words = data.VariantWords;
             for (const std::string& word : words) {
-                numbers.Clear();
-                bool found = lookup.SearchWordInIndex(word, fold, false, numbers);
-                if (useSynonyms) {
-                    GetWordSynonyms(data, word, fold, true, firstPass, data.QuerySynonymGroups, data.SynonymOutput);
-                    for (const std::string& synonym : data.SynonymOutput)
-                        if (lookup.SearchWordInIndex(synonym, fold, true, numbers)) found = true;
+                auto known = wordNumbers.find(word);
+                if (firstPass || known == wordNumbers.end()) {
+                    TLookup l;
+                    l.Found = lookup.SearchWordInIndex(word, fold, false, l.Numbers);
+                    if (useSynonyms) {
+                        GetWordSynonyms(data, word, fold, true, firstPass, data.QuerySynonymGroups, data.SynonymOutput);
+                        for (const std::string& synonym : data.SynonymOutput)
+                            if (lookup.SearchWordInIndex(synonym, fold, true, l.Numbers)) l.Found = true;
+                    }
+                    known = wordNumbers.insert_or_assign(word, std::move(l)).first;
                 }
-                if (!found) {
+                if (!known->second.Found) {
                     allFound = false;
                     break;
                 }
-                collector.CollectRubricsForWord(numbers, firstWord, false);
+                collector.CollectRubricsForWord(known->second.Numbers, firstWord, false);
                 firstWord = false;
             }
             if (allFound) {
                 for (const std::string& excluded : data.VariantExcludedWords) {
-                    numbers.Clear();
-                    if (!lookup.SearchWordInIndex(excluded, fold, false, numbers)) return TSearchEnd::UnknownExcluded;
-                    collector.CollectRubricsForWord(numbers, false, true);
+                    auto known = excludedNumbers.find(excluded);
+                    if (known == excludedNumbers.end()) {
+                        TLookup l;
+                        l.Found = lookup.SearchWordInIndex(excluded, fold, false, l.Numbers);
+                        known = excludedNumbers.emplace(excluded, std::move(l)).first;
+                    }
+                    // A word that no rubric holds excludes nothing.
+                    if (known->second.Found) collector.CollectRubricsForWord(known->second.Numbers, false, true);
                 }
                 collector.ListHits();
             } else {
@@ -149,7 +170,7 @@ TSearchEnd RunSearchPasses(TQueryData& data, TWordLookup& lookup, TRubricCollect
             BuildSynonymVariant(data, variant);
         }
     }
-    return TSearchEnd::Listed;
+    return anyAlternative && !anyWords ? TSearchEnd::NoWords : TSearchEnd::Listed;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -53,12 +53,12 @@ public:
 };
 
 enum class TSearchEnd {
-    Listed,           // the passes ran; the listed rubrics are the result
-    NoWords,          // an alternative had no words left (only excluded words, a lone '-'): nothing listed, status unchanged
-    UnknownExcluded,  // an excluded word is not in the dictionary: nothing listed, the count shows 0 without a time
+    Listed,   // the passes ran; the listed rubrics are the result
+    NoWords,  // no alternative had a word to search (only excluded words, a lone '-'): nothing listed
 };
 
-// Runs the passes of one query. fold: diacritics folded.
+// Runs the passes of one query. fold: diacritics folded. An alternative without words lists nothing;
+// an excluded word missing from the dictionary excludes nothing.
 TSearchEnd RunSearchPasses(TQueryData& data, TWordLookup& lookup, TRubricCollector& collector,
                            std::string_view query, bool fold, bool useSynonyms);
 
