@@ -38,6 +38,7 @@
 #include "workspace/search/wordsearch.h"
 #include "workspace/windows/application.h"
 #include "workspace/windows/desktop_panel.h"
+#include "workspace/windows/search_panel.h"
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/mainmmform.h"
 #include "workspace/windows/materiaform.h"
@@ -168,6 +169,28 @@ void TMainForm::CreateComponents() {
         bar->addWidget(statusPanels_[i], widths[i] ? 0 : 1);
     }
 
+    TSearchWidgets w;
+    w.KeywordEdit = KeywordEdit;
+    w.ListSympButton = ListSympButton;
+    w.ListSymptomTree = ListSymptomTree;
+    w.AddToSympButton = AddToSympButton;
+    w.CountPanel = statusPanels_[0];
+    w.TimePanel = statusPanels_[1];
+    for (auto [slot, name] : {std::pair{&w.SynonymButton, "SynonymButton"}, std::pair{&w.DCButton, "DCButton"},
+                              std::pair{&w.FirstUpperCaseButton, "FirstUpperCaseButton"},
+                              std::pair{&w.AllUpperCaseButton, "AllUpperCaseButton"},
+                              std::pair{&w.BackButton, "BackButton"}, std::pair{&w.ForwardButton, "ForwardButton"},
+                              std::pair{&w.GoBackMenuItem, "GoBackMenuItem"},
+                              std::pair{&w.GoForwardMenuItem, "GoForwardMenuItem"}})
+        *slot = act(name);
+    SearchPanel = new TSearchPanel(ws_, *FSearchEngine, FSearchHistory, w, this);
+    connect(SearchPanel, &TSearchPanel::AddRubricsRequested, this, [this](const std::vector<TDraggedRubric>& rubrics) {
+        CaseCommand([&] {
+            for (const TDraggedRubric& r : rubrics) FDesktops->AddRubricToDesktop(r.Name, r.SymId);
+        });
+    });
+    connect(SearchPanel, &TSearchPanel::XRefRubricsRequested, this, [this](int32_t symId) { ShowXRefRubrics(symId); });
+
     ShowToolsAction = new QAction(this);
     ShowToolsAction->setObjectName(QStringLiteral("ShowToolsAction"));
     ShowToolsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F8));
@@ -237,10 +260,9 @@ void TMainForm::CreateMenus() {
     item(WindowsMenu, "Zobraziskupinyliekov1", u("Skupiny liekov"), QKeySequence(Qt::CTRL | Qt::Key_G));
     item(WindowsMenu, "Zobraziliekyksymptmom1", u("Lieky v rubrike"), QKeySequence(Qt::CTRL | Qt::Key_K));
     WindowsMenu->addSeparator();
-    later(item(WindowsMenu, "GoBackMenuItem", u("Choď dozadu vo výsledkoch vyhľadávania"),
-               QKeySequence(Qt::ALT | Qt::Key_Left)));
-    later(item(WindowsMenu, "GoForwardMenuItem", u("Choď dopredu vo výsledkoch vyhľadávania"),
-               QKeySequence(Qt::ALT | Qt::Key_Right)));
+    item(WindowsMenu, "GoBackMenuItem", u("Choď dozadu vo výsledkoch vyhľadávania"), QKeySequence(Qt::ALT | Qt::Key_Left));
+    item(WindowsMenu, "GoForwardMenuItem", u("Choď dopredu vo výsledkoch vyhľadávania"),
+         QKeySequence(Qt::ALT | Qt::Key_Right));
     WindowsMenu->addSeparator();
     connect(item(WindowsMenu, "MMBrowserMenu", u("Materia Medica prehliadač..."), QKeySequence(Qt::CTRL | Qt::Key_M)),
             &QAction::triggered, this, &TMainForm::MMBrowserMenuClick);
@@ -300,7 +322,8 @@ void TMainForm::CreateMenus() {
     later(item(NastrojeMenuItem, "Naondiaeskprekladdodatabzy1", u("Naondiať český preklad do databázy")));
     later(item(NastrojeMenuItem, "Rozdelitprekladnafrazy1", u("Rozdelit preklad na frazy")));
     NastrojeMenuItem->addSeparator();
-    later(item(NastrojeMenuItem, "Reloadsynonyms1", u("Reload synonyms"), QKeySequence(Qt::ALT | Qt::Key_R)));
+    connect(item(NastrojeMenuItem, "Reloadsynonyms1", u("Reload synonyms"), QKeySequence(Qt::ALT | Qt::Key_R)),
+            &QAction::triggered, this, [this] { SearchPanel->ReloadSynonyms(); });
     // Three macro items that never had an action.
     item(NastrojeMenuItem, "Startmacro1", u("Start macro"));
     item(NastrojeMenuItem, "Endmacro1", u("End macro"));
@@ -360,8 +383,8 @@ void TMainForm::CreateToolbars() {
     caseGroup_->addAction(button(searchBar, "FirstUpperCaseButton", u("Tt"), u("Veľké začiatočné písmeno pri vyhľadávaní"), true));
     caseGroup_->addAction(button(searchBar, "AllUpperCaseButton", u("TT"), u("Veľké všetky písmená pri vyhľadávaní"), true));
     searchBar->addSeparator();
-    later(button(searchBar, "BackButton", u("◄"), u("Choď dozadu vo výsledkoch vyhľadávania")));
-    later(button(searchBar, "ForwardButton", u("►"), u("Choď dopredu vo výsledkoch vyhľadávania")));
+    button(searchBar, "BackButton", u("◄"), u("Choď dozadu vo výsledkoch vyhľadávania"));
+    button(searchBar, "ForwardButton", u("►"), u("Choď dopredu vo výsledkoch vyhľadávania"));
 
     // Without dict.db3 this toolbar is removed while the window is created.
     WodNetToolbar = toolbar("WodNetToolbar", u("WordNet"));
@@ -777,17 +800,34 @@ TRepertoryHooks TMainForm::RepertoryHooks() {
     h.ResetCase = [this] {
         FDesktops->ResetDesktops();
         FDesktops->UpdateCaption();
-        FSearchHistory.Clear();
+        SearchPanel->ClearSearchHistory();
     };
     h.ResetEvaluation = [this] { ClearReportGrid(); };
-    h.AfterOpened = [this] { SearchPageControlChange(); };
+    h.AfterOpened = [this] {
+        SearchPanel->RepertoryOpened();
+        SearchPageControlChange();
+    };
     h.ComputeCategoryCoefficients = CategoryCoefficientsHook(ws_);
     return h;
 }
 
 void TMainForm::ClearRepertoryViews() {
-    FSearchEngine->Attach(nullptr);
+    SearchPanel->RepertoryClosing();
     ClearStatusBar();
+}
+
+// The rubrics a cross-reference rubric refers to, listed in the search list.
+void TMainForm::ShowXRefRubrics(int32_t symId) {
+    if (!CheckRepertoryOpen()) return;
+    std::vector<int32_t> targets;
+    CaseCommand([&] {
+        TDISqlite3UniDirQuery& q = ws_.ReadQuery;
+        q.Close();
+        q.SelectSQL = "SELECT XRefTable.XRefTo FROM XRefTable WHERE XRefTable.XRefFrom=" + std::to_string(symId);
+        for (q.Open(); !q.Eof(); q.Next()) targets.push_back(static_cast<int32_t>(q.AsInteger(0)));
+        q.Close();
+    });
+    SearchPanel->ShowRubrics(targets);
 }
 
 void TMainForm::OpenRepertory(int repId) {
@@ -810,10 +850,6 @@ void TMainForm::ApplyRepertoryResult(const TOpenRepertoryResult& result) {
     act("DCButton")->setVisible(result.PhraseControlsVisible);
     act("PowerSmallRemButton")->setVisible(result.CompensationButtonVisible);
     act("PowerSmallRemMenuItem")->setVisible(result.CompensationButtonVisible);
-    if (result.Opened) {
-        FSearchEngine->Attach(ws_.FSearchData.get(), ws_.FRepInfo && ws_.FRepInfo->DisplayUppercase);
-        FSearchEngine->LoadSynonyms(ws_.AppFolder);
-    }
     statusPanels_[2]->setText(RepertoryStatusText(ws_));
 }
 
@@ -867,6 +903,11 @@ void TMainForm::InstallDesktopHooks() {
                                                                                       : QString();
     };
     h.AddToMRU = [this](const QString& fileName) { AddToMRU(fileName); };
+    // A rubric without remedies that refers to others: its references are listed instead.
+    h.ShowCrossReference = [this](int32_t symId, const QString&) {
+        SearchPanel->AddXRefHistory(symId);
+        ShowXRefRubrics(symId);
+    };
 }
 
 template <typename F>

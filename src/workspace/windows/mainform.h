@@ -35,6 +35,7 @@ class TMainMMForm;
 class TMateriaForm;
 class TPatManForm;
 class TRemedyForm;
+class TSearchPanel;
 class TSymRemForm;
 class TWordSearchEngine;
 class TWorkspaceDesktopRepertory;
@@ -142,6 +143,7 @@ public:
     QLabel* JvGradientCaption1 = nullptr;  // caption of the current desktop
     QWidget* TreePanel = nullptr;          // holds the desktop trees
     TDesktopPanel* DesktopPanel = nullptr;
+    TSearchPanel* SearchPanel = nullptr;
     QTableWidget* ReportGrid = nullptr;
     QTableWidget* AnalysisGrid = nullptr;
     QTableWidget* FamGrid = nullptr;
@@ -238,6 +240,7 @@ private:
     TRepertoryHooks RepertoryHooks();
     void ApplyRepertoryResult(const TOpenRepertoryResult& result);
     void ClearRepertoryViews();
+    void ShowXRefRubrics(int32_t symId);
     void InstallDesktopHooks();
     // Runs a command of the case; a failure is shown and the program goes on.
     template <typename F>
