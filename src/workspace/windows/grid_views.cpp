@@ -129,6 +129,8 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
 QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || FContent.FixedRows < 1) return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::BackgroundRole) return {};
+    // A first click sorts names from A and numbers from the highest.
+    if (role == Qt::InitialSortOrderRole) return static_cast<int>(section == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
     return cellData(0, section, role);
 }
 
@@ -379,7 +381,16 @@ TAnalysisGridView::TAnalysisGridView(QWidget* parent) : TGridView(parent) {
     FCorner = MakeOverlay();
     FBottom->horizontalHeader()->hide();
     FCorner->horizontalHeader()->hide();
+    // Above the main view's viewport, the corner above both.
+    FLeft->raise();
+    FBottom->raise();
     FCorner->raise();
+    // The frozen columns never move sideways and the footer never moves up or down.
+    for (QScrollBar* bar : {FLeft->horizontalScrollBar(), FCorner->horizontalScrollBar(), FBottom->verticalScrollBar(),
+                            FCorner->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, bar, [bar](int value) {
+            if (value != 0) bar->setValue(0);
+        });
 
     connect(verticalScrollBar(), &QScrollBar::valueChanged, FLeft->verticalScrollBar(), &QScrollBar::setValue);
     connect(FLeft->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
@@ -426,7 +437,8 @@ QTableView* TAnalysisGridView::MakeOverlay() {
     v->setSelectionBehavior(selectionBehavior());
     v->setSelectionMode(selectionMode());
     v->setWordWrap(false);
-    viewport()->stackUnder(v);
+    // The main view scrolls to the current cell; the overlays follow its scroll bars only.
+    v->setAutoScroll(false);
     return v;
 }
 
@@ -459,9 +471,7 @@ void TAnalysisGridView::ApplyLayout() {
     }
     for (QTableView* v : {FBottom, FCorner})
         for (int r = 0; r < rows; ++r) v->setRowHidden(r, r < footerFirst);
-    FLeft->setVisible(g.FixedCols > 0);
-    FBottom->setVisible(g.FooterRows > 0);
-    FCorner->setVisible(g.FixedCols > 0 && g.FooterRows > 0);
+    UpdateOverlayGeometry();
 }
 
 int TAnalysisGridView::FrozenWidth() const {
@@ -483,6 +493,12 @@ void TAnalysisGridView::UpdateOverlayGeometry() {
     const int hh = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
     const int fw = std::min(FrozenWidth(), vp.width());
     const int fh = std::min(FooterHeight(), vp.height());
+    const TGridContent& g = Content();
+    // While every row fits, the footer rows stand in their place below the last rubric.
+    const bool footer = g.FooterRows > 0 && verticalScrollBar()->maximum() > 0;
+    FLeft->setVisible(g.FixedCols > 0);
+    FBottom->setVisible(footer);
+    FCorner->setVisible(footer && g.FixedCols > 0);
     FLeft->horizontalHeader()->setFixedHeight(hh);
     FLeft->setGeometry(vp.left(), vp.top() - hh, fw, vp.height() + hh);
     FBottom->setGeometry(vp.left(), vp.bottom() + 1 - fh, vp.width(), fh);
