@@ -1,11 +1,9 @@
 #pragma once
-// Runs the evaluation of a desktop for the main window: the catalogue, grade weights, category
-// statistics and families of the workspace with the switches of the result page, and the contents
-// of the result, analysis and family grids that come of it.
+// Runs the evaluation of a desktop for the main window (hourglass meanwhile, internal errors shown
+// through the prompt) and shows the result, analysis and family grids that come of it.
 #include <QString>
 
-#include "workspace/evaluation/evaluation.h"
-#include "workspace/evaluation/grids.h"
+#include "workspace/core/evaluation_run.h"
 
 namespace galv {
 
@@ -15,50 +13,37 @@ class TResultGridView;
 class TAnalysisGridView;
 class TFamilyGridView;
 
-// What an evaluation gives the grids. Nothing is to be shown (ShowGrids false) when no repertory is
-// open or the desktop has no rubric: the grids then stay as they are.
-struct TEvaluationGrids {
-    TEvalOutcome Outcome = TEvalOutcome::NoRubrics;
-    bool ShowGrids = false;
-    bool Failed = false;  // an internal error was reported; the grids are to be cleared
-    TGridContent Result;
-    TGridContent Analysis;
-    TGridContent Families;
-};
-
 class TEvaluationRunner {
 public:
+    // The decimal separator of the score texts is the locale's.
     explicit TEvaluationRunner(TWorkspace& ws);
 
-    // The families of the family analysis (the families window's index); null: none. Not owned.
-    void SetFamilies(const IFamilySource* families) { FFamilies = families; }
-    // The decimal separator of the score texts; the locale's by default.
-    void SetDecimalPoint(const QString& point) { FDecimalPoint = point; }
+    // The families of the family analysis (TFamilyForm::Families()); null: none. Not owned.
+    void SetFamilies(const IFamilySource* families) { FRun.SetFamilies(families); }
+    void SetDecimalPoint(const QString& point);
 
-    // EvaluateDesktop: ranks the desktop's remedies (hourglass meanwhile), keeps the looked-up
-    // categories and statistics on its nodes, and makes the three grids' contents. When nothing
-    // survives, the result grid shows the message and the analysis and family grids come empty.
-    // An internal error ("Internal sort error", "Families evaluation internal error.") is shown
-    // through the prompt and gives three cleared grids.
+    // EvaluateDesktop after CheckRepertoryOpen: nothing when no repertory is open (ShowGrids false).
+    // When nothing survives, the result grid shows the message and the analysis and family grids
+    // come empty. An internal error ("Internal sort error", "Families evaluation internal error.")
+    // is shown through the prompt and gives three cleared grids (Failed).
     TEvaluationGrids Evaluate(TDesktop& desktop, const TEvalSwitches& switches);
-    // The same, shown in the views (any of them may be null). Returns the outcome's ShowGrids.
+    // The same, shown in the views (any may be null); the views' hints read Catalogue() and the
+    // analysis grid takes the workspace's grade colours. Returns ShowGrids.
     bool EvaluateInto(TDesktop& desktop, const TEvalSwitches& switches, TResultGridView* result,
                       TAnalysisGridView* analysis, TFamilyGridView* families);
 
-    // The scores of the last evaluation (FRemedyScores, FFamilyScores, FPopupRemedy).
-    TEvaluation& Evaluation() { return FEvaluation; }
-    const TEvaluation& Evaluation() const { return FEvaluation; }
-    // The catalogue the last evaluation read; the grids' hints read it. It stays at this address.
-    const TEvalCatalogue& Catalogue() const { return FCatalogue; }
-    // ResetRemedyScores after a repertory was opened: one empty record per remedy number.
-    void ResetRemedyScores();
+    // The scores of the last evaluation (FRemedyScores, FFamilyScores, FPopupRemedy, FRubricOrder).
+    TEvaluation& Evaluation() { return FRun.Evaluation(); }
+    const TEvaluation& Evaluation() const { return FRun.Evaluation(); }
+    // The catalogue the last evaluation read; it stays at this address.
+    const TEvalCatalogue& Catalogue() const { return FRun.Catalogue(); }
+    // ResetRemedyScores after a repertory was opened.
+    void ResetRemedyScores() { FRun.ResetRemedyScores(); }
 
 private:
     TWorkspace& FWs;
-    const IFamilySource* FFamilies = nullptr;
+    TEvaluationRun FRun;
     QString FDecimalPoint;
-    TEvalCatalogue FCatalogue;
-    TEvaluation FEvaluation;
 };
 
 // Puts an evaluation's contents into the views (null views skipped); nothing when ShowGrids is false.
