@@ -1,8 +1,25 @@
 // Evaluation plus the contents of the three grids, on synthetic desktops of large rubrics
-// (3,000 remedies; rubrics of a few hundred to a few thousand remedies), with and without compensation.
+// (3,000 remedies; rubrics of a few hundred to a few thousand remedies), with and without compensation;
+// and the same as the main window runs it (catalogue, statistics, desktop hand-over, grids) on the
+// largest rubrics of the 200,000-rubric repertory of galvtool make-bench (made once per run in a
+// temporary folder, or taken from GALV_BENCH_DIR).
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
 #include <random>
+
+#include "workspace/core/desktop_workspace.h"
+#include "workspace/core/evaluation_run.h"
+#include "workspace/core/evaluation_workspace.h"
+#include "workspace/core/workspace.h"
+#include "workspace/repertory/remedies.h"
+#include "workspace/repertory/repdb_databases.h"
+#include "workspace/repertory/repertory_open.h"
 
 #include "workspace/evaluation/compensation.h"
 #include "workspace/evaluation/evaluation.h"
@@ -139,8 +156,131 @@ void BM_EvaluateOnly(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ev.EvaluateDesktop(desk, in));
 }
 
+// --- the make-bench repertory ---------------------------------------------------------------------
+
+struct Repertory {
+    std::unique_ptr<QTemporaryDir> Tmp;
+    TWorkspace Ws;
+    std::unique_ptr<TWorkspaceDesktopRepertory> Rep;
+    std::unique_ptr<TDesktops> Desktops;
+    TFamilyIndex Families;
+    bool HasFamilies = false;
+    bool Ok = false;
+    std::vector<int32_t> Largest;  // the 200 rubrics with the most remedies
+
+    Repertory() {
+        QString dir;
+        if (const char* env = std::getenv("GALV_BENCH_DIR"); env && *env &&
+            QFile::exists(QString::fromLocal8Bit(env) + "/repertories.db3")) {
+            dir = QString::fromLocal8Bit(env);
+        } else {
+            Tmp = std::make_unique<QTemporaryDir>();
+            dir = Tmp->path();
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(QStringLiteral(GALV_BIN_DIR "/galvtool"), {"make-bench", dir});
+            if (!p.waitForFinished(900000) || p.exitCode() != 0) {
+                std::cerr << "galvtool make-bench failed\n";
+                return;
+            }
+        }
+        Ws.AppFolder = dir;
+        Ws.FOptions = std::make_unique<TOptionsItem>();
+        OpenWorkspaceDatabases(Ws);
+        LoadRemedyList(Ws);
+        TRepertoryHooks hooks;
+        hooks.ComputeCategoryCoefficients = CategoryCoefficientsHook(Ws);
+        if (!OpenRepertory(Ws, 1000, hooks).Opened) return;
+        try {
+            LoadFamilyIndex(Ws, Families);
+            HasFamilies = true;
+        } catch (const std::exception&) {
+            HasFamilies = false;  // a folder without families: the analysis runs without them
+        }
+        Ws.ReadQuery.Open("SELECT SymId, COUNT(*) AS N FROM " + Ws.FRepInfo->BridgeTable +
+                          " GROUP BY SymId ORDER BY N DESC, SymId LIMIT 200");
+        for (; !Ws.ReadQuery.Eof(); Ws.ReadQuery.Next()) Largest.push_back(Ws.ReadQuery.AsInteger(0));
+        Ws.ReadQuery.Close();
+        Rep = std::make_unique<TWorkspaceDesktopRepertory>(Ws);
+        Desktops = std::make_unique<TDesktops>(*Rep, Ws.FGeneralInfo, Ws.FCaseFileName, Ws.FCaseModified);
+        Ok = Largest.size() == 200;
+    }
+
+    // A desktop of the n largest rubrics, selected.
+    TDesktop* Desktop(int n) {
+        Desktops->ResetDesktops();
+        TDesktop* d = Desktops->CurrentDesktop();
+        for (int i = 0; i < n; ++i) Desktops->AddRubricToDesktop("R" + std::to_string(Largest[i]), Largest[i]);
+        return d;
+    }
+};
+
+Repertory& BenchRepertory() {
+    static Repertory r;
+    return r;
+}
+
+// Forgets the categories and statistics a compensated evaluation cached on the desktop.
+void ForgetCompensationCache(TDesktop& d) {
+    for (auto& r : d.Rubrics) {
+        r->Data.CatId = -1;
+        for (auto& c : r->Children) c->Data.CatRemSymCount = c->Data.CatRemPercent = -1;
+    }
+}
+
+void BM_EvaluateRepertory(benchmark::State& state) {
+    Repertory& r = BenchRepertory();
+    if (!r.Ok) {
+        state.SkipWithError("make-bench repertory not available");
+        return;
+    }
+    const bool compensated = state.range(1) != 0;
+    TDesktop* desktop = r.Desktop(static_cast<int>(state.range(0)));
+    TEvaluationRun run(r.Ws);
+    run.SetFamilies(r.HasFamilies ? &r.Families : nullptr);
+    TEvalSwitches sw;
+    sw.Compensated = compensated;
+    run.Evaluate(*desktop, sw);  // categories looked up once, as after a first run
+    size_t cells = 0;
+    for (auto _ : state) {
+        const TEvaluationGrids g = run.Evaluate(*desktop, sw);
+        cells = g.Result.Slot.size() + g.Analysis.Slot.size() + g.Families.Slot.size();
+        benchmark::DoNotOptimize(cells);
+    }
+    const TEvaluation& ev = run.Evaluation();
+    size_t entries = 0;
+    for (const auto& rubric : desktop->Rubrics) entries += rubric->Children.size();
+    state.counters["entries"] = static_cast<double>(entries);
+    state.counters["remedies"] = static_cast<double>(ev.FRemedyScores.size());
+    state.counters["cells"] = static_cast<double>(cells);
+}
+
+// The first compensated evaluation of a desktop: every rubric's category and every remedy's
+// statistics looked up.
+void BM_EvaluateRepertoryFirstCompensated(benchmark::State& state) {
+    Repertory& r = BenchRepertory();
+    if (!r.Ok) {
+        state.SkipWithError("make-bench repertory not available");
+        return;
+    }
+    TDesktop* desktop = r.Desktop(static_cast<int>(state.range(0)));
+    TEvaluationRun run(r.Ws);
+    run.SetFamilies(r.HasFamilies ? &r.Families : nullptr);
+    TEvalSwitches sw;
+    sw.Compensated = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ForgetCompensationCache(*desktop);
+        state.ResumeTiming();
+        const TEvaluationGrids g = run.Evaluate(*desktop, sw);
+        benchmark::DoNotOptimize(g.Result.Slot.data());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_EvaluateRepertory)->ArgsProduct({{10, 50, 200}, {0, 1}})->ArgNames({"rubrics", "comp"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateRepertoryFirstCompensated)->Arg(10)->Arg(50)->Arg(200)->ArgName("rubrics")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Evaluate)->ArgsProduct({{10, 50, 200}, {0, 1}})->ArgNames({"rubrics", "comp"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluateOnly)->ArgsProduct({{10, 50, 200}, {0, 1}})->ArgNames({"rubrics", "comp"})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

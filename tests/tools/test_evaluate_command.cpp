@@ -1,7 +1,12 @@
 // galvtool evaluate: a case file of the demo folder ranked as the program ranks it.
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
 
 #include "storage/base/codepage.h"
 #include "workspace/core/desktop_workspace.h"
@@ -117,6 +122,85 @@ TEST_F(EvaluateCommand, BadArguments) {
     EXPECT_EQ(galvtool({"evaluate", dir.path(), "1000", caseFile, "--desktop", "7"}).code, 2);
     EXPECT_EQ(galvtool({"evaluate", dir.path(), "1000", caseFile, "--bogus"}).code, 2);
     EXPECT_NE(galvtool({"evaluate", dir.path(), "1000", dir.filePath("missing.gvc")}).code, 0);
+}
+
+// A case of twelve real rubrics of kent-de (a patient who weeps and is better for consolation,
+// chilly in mind but worse in a warm room, thirstless, averse to fat food, scanty menses): the
+// ranking has to look right to a homeopath, with Pulsatilla on top and the great remedies near it.
+TEST(EvaluateKentDe, TwelveRubricsRankAsAHomeopathExpects) {
+    const QString kent = QStringLiteral(GALV_SOURCE_DIR "/../shared/data/kent-de");
+    if (!QFile::exists(kent + "/kent_sym")) GTEST_SKIP() << "kent-de data not found";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ToolRun imported = galvtool({"import-text-repertory", kent, dir.path()});
+    ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
+
+    // Rubric ids are the line numbers of kent_sym.
+    const QStringList texts = {
+        QString::fromUtf8("Gemüt, Trost, besser"),
+        QString::fromUtf8("Gemüt, Stimmung, veränderlich"),
+        QString::fromUtf8("Gemüt, Traurigkeit"),
+        QString::fromUtf8("Gemüt, Weinen, draußen, besser"),
+        QString::fromUtf8("Allgemeines, Wärme, Zimmer, schlechter"),
+        QString::fromUtf8("Allgemeines, Luft, frische, besser"),
+        QString::fromUtf8("Allgemeines, Luft, frischer, Verlangen nach"),
+        QString::fromUtf8("Allgemeines, Bewegung, besser"),
+        QString::fromUtf8("Magen, durstlos"),
+        QString::fromUtf8("Magen, Abneigung, fette und schwere Speisen"),
+        QString::fromUtf8("Magen, Übelkeit"),
+        QString::fromUtf8("Geschlechtsorgane weiblich, Menses, spärlich"),
+    };
+    std::map<QString, int> idOf;
+    {
+        QFile f(kent + "/kent_sym");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        int line = 0;
+        while (!f.atEnd()) {
+            ++line;
+            QString text = QString::fromUtf8(f.readLine()).section(':', 1).trimmed();
+            text = text.mid(1, text.size() - 2);
+            if (texts.contains(text) && !idOf.count(text)) idOf[text] = line;
+        }
+    }
+    ASSERT_EQ(idOf.size(), static_cast<size_t>(texts.size()));
+
+    TWorkspace ws;
+    ws.AppFolder = dir.path();
+    ws.FOptions = std::make_unique<TOptionsItem>();
+    OpenWorkspaceDatabases(ws);
+    LoadRemedyList(ws);
+    ASSERT_TRUE(OpenRepertory(ws, 1000).Opened);
+    TWorkspaceDesktopRepertory rep(ws);
+    TDesktops desktops(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);
+    desktops.AppFolder = dir.path();
+    for (const QString& t : texts)
+        ASSERT_EQ(desktops.AddRubricToDesktop(cp1250::fromUnicode(t), idOf[t]), TAddRubricResult::Added) << t.toStdString();
+    const QString caseFile = dir.filePath("kent.gvc");
+    desktops.SaveCaseFile(caseFile, nullptr, false);
+
+    auto ranking = [&](const QStringList& options) {
+        const ToolRun r = galvtool(QStringList{"evaluate", dir.path(), "1000", caseFile} + options);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        QStringList abbrevs;
+        for (const QString& line : r.out.section(QStringLiteral("\n\n"), 0, 0).split('\n', Qt::SkipEmptyParts))
+            abbrevs << line.section('\t', 1, 1);
+        return abbrevs;
+    };
+    // The great remedies of such a picture; most of them belong in the first ten.
+    const std::set<QString> great = {"Puls.", "Sulph.", "Lyc.", "Sep.", "Nat-m.", "Phos.", "Calc.", "Ars.",
+                                     "Nux-v.", "Ign.", "Kali-c.", "Graph.", "Caust.", "Sil.", "Bry.", "Carb-v.",
+                                     "Nat-c.", "Nat-s.", "Plat."};
+    for (const QStringList& options : {QStringList{}, QStringList{"--compensated"}, QStringList{"--equal-weights"}}) {
+        const QStringList r = ranking(options);
+        ASSERT_GE(r.size(), 10) << options.join(' ').toStdString();
+        EXPECT_EQ(r.front(), QStringLiteral("Puls.")) << options.join(' ').toStdString() << ": "
+                                                      << r.mid(0, 10).join(' ').toStdString();
+        int inTopTen = 0;
+        for (int i = 0; i < 10; ++i) inTopTen += great.count(r[i]) ? 1 : 0;
+        EXPECT_GE(inTopTen, 6) << options.join(' ').toStdString() << ": " << r.mid(0, 10).join(' ').toStdString();
+        if (qEnvironmentVariableIsSet("GALV_SHOW_RANKING"))
+            std::printf("%s: %s\n", options.join(' ').toUtf8().constData(), r.mid(0, 15).join(' ').toUtf8().constData());
+    }
 }
 
 }  // namespace

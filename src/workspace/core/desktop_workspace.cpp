@@ -80,6 +80,7 @@ TEvalDesktop ToEvalDesktop(const TDesktop& desktop) {
         e.Weight = r->Data.Weight;
         e.SymFilter = r->Data.SymFilter;
         e.SymNegFilter = r->Data.SymNegFilter;
+        e.Remedies.reserve(r->Children.size());
         for (const auto& c : r->Children)
             e.Remedies.push_back({c->Data.RemId, c->Data.Weight, c->Data.CatRemSymCount, c->Data.CatRemPercent,
                                   c->Data.CompWeight});

@@ -140,10 +140,6 @@ void TEvaluation::ResetRemedyScores(int32_t maxRemId, int32_t categoryCount) {
     rebuildPositions();
 }
 
-void TEvaluation::clearRubricHitFlags() {
-    for (TRepRemedyRec& r : FRemedyScores) r.InRubric = false;
-}
-
 void TEvaluation::addCategoryCompensation(const TCompensationData& data, int32_t remedyCount, int32_t weight,
                                           int32_t catId) {
     const TAbsenceCurve curve = CategoryAbsenceCurve(data, catId, remedyCount);
@@ -179,7 +175,8 @@ TEvalOutcome TEvaluation::EvaluateDesktop(TEvalDesktop& desktop, const TEvalInpu
     for (const TEvalRubric& rubric : desktop) {
         const double w = rubric.Weight;
         if (rubric.SymFilter) ++PositiveFilterCount;
-        clearRubricHitFlags();
+        // InRubric is set only for this rubric's remedies and cleared again after it (below), which
+        // does what clearing every record would, in the time of the rubric's size.
         for (const TEvalRemedyNode& node : rubric.Remedies) {
             // Remedy numbers from a case file of another catalogue have no score record.
             if (node.RemId < 1 || node.RemId > scoreCount) continue;
@@ -202,6 +199,8 @@ TEvalOutcome TEvaluation::EvaluateDesktop(TEvalDesktop& desktop, const TEvalInpu
         }
         if (compensated)
             addCategoryCompensation(*comp, static_cast<int32_t>(rubric.Remedies.size()), rubric.Weight, rubric.CatId);
+        for (const TEvalRemedyNode& node : rubric.Remedies)
+            if (node.RemId >= 1 && node.RemId <= scoreCount) FRemedyScores[node.RemId - 1].InRubric = false;
     }
 
     FilterAndSortScores(cat, in.Switches.FilterPolychrests);

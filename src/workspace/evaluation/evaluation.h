@@ -93,7 +93,6 @@ public:
     void EvaluateFamilies(const IFamilySource& families);
 
 private:
-    void clearRubricHitFlags();
     void addCategoryCompensation(const TCompensationData& data, int32_t remedyCount, int32_t weight, int32_t catId);
     void rebuildPositions();
     std::vector<int32_t> FPosition;  // index in FRemedyScores by remedy number, -1 when absent
