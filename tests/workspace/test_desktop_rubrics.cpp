@@ -64,6 +64,30 @@ TEST(DesktopRubrics, CategoriesAndAutomaticWeightsOfNewRubrics) {
     TDesktopNode* r = f.Add(200);
     EXPECT_EQ(r->Data.CatId, 0) << "no category where the repertory allows no compensation";
     EXPECT_EQ(r->Data.Weight, 103) << "the automatic weight of three remedies";
+
+    // Assigned on request to the selected rubrics only; remedies keep their grades.
+    f.Rep.UseAutoWeights = false;
+    TDesktopNode* a = f.Add(100);
+    TDesktopNode* b = f.Add(300);
+    a->Data.Weight = b->Data.Weight = 5;
+    f.CaseModified = false;
+    f.Current()->ClearSelection();
+    a->Selected = true;
+    a->Child(0)->Selected = true;
+    const int grade = a->Child(0)->Data.Weight;
+    const int clears = f.GridClears;
+    f.D.AssignAutoWeights();
+    EXPECT_EQ(a->Data.Weight, 100 + a->ChildCount());
+    EXPECT_EQ(a->Child(0)->Data.Weight, grade);
+    EXPECT_EQ(b->Data.Weight, 5);
+    EXPECT_TRUE(f.CaseModified);
+    EXPECT_EQ(f.GridClears, clears) << "the result stays";
+
+    // A remedy first in the selection: nothing.
+    f.Current()->ClearSelection();
+    b->Child(0)->Selected = true;
+    f.D.AssignAutoWeights();
+    EXPECT_EQ(b->Data.Weight, 5);
 }
 
 TEST(DesktopRubrics, FiltersFlipAndExcludeEachOther) {

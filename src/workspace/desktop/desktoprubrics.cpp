@@ -93,6 +93,17 @@ TDesktopNode* TDesktops::AddCustomRubric() {
     return rubric;
 }
 
+void TDesktops::AssignAutoWeights() {
+    TDesktop* desktop = CurrentDesktop();
+    if (!desktop) return;
+    TDesktopNode* first = desktop->FirstSelected();
+    if (!first || !first->IsRubric()) return;
+    for (TDesktopNode* node : desktop->SelectedNodes())
+        if (node->IsRubric()) node->Data.Weight = FRepertory.AutoWeight(node->ChildCount());
+    Modified();
+    NotifyChanged(desktop);
+}
+
 void TDesktops::ToggleFilter(bool positive) {
     TDesktop* desktop = CurrentDesktop();
     if (!desktop) return;

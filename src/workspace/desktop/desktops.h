@@ -103,6 +103,9 @@ public:
     bool RubricOnDesktop(int32_t symId, const TDesktop* desktop) const;
     TAddRubricResult AddRubricToDesktop(const std::string& name, int32_t symId);
     TDesktopNode* AddCustomRubric();
+    // Every selected rubric gets the automatic weight of its remedy count (when the first selected
+    // node is a rubric); the result grid stays.
+    void AssignAutoWeights();
     // Flips the positive or negative filter of every selected rubric.
     void ToggleFilter(bool positive);
     // A filter rubric named after the first family, holding the remedies of every family given.

@@ -234,6 +234,8 @@ void TDesktopPanel::AddCommandButtons(QToolBar* bar) {
     });
     QAction* ungroup = command("UngroupButton", QStringLiteral("Rozdeliť"), MsgId::DesktopHintUngroup,
                                [this] { FDesktops.UngroupRubrics(); });
+    QAction* autoWeight = command("AssignAutoWeightButton", QStringLiteral("Auto váha"), MsgId::DesktopHintAutoWeight,
+                                  [this] { FDesktops.AssignAutoWeights(); });
     QAction* rename = command("RenameButton", QStringLiteral("Názov"), MsgId::DesktopHintRename, [edit] { edit(0); });
     QAction* weight = command("ChangeValButton", QStringLiteral("Váha"), MsgId::DesktopHintWeight, [edit] { edit(1); });
     QAction* remove = command("DeleteButton", QStringLiteral("Vymazať"), MsgId::DesktopHintDelete,
@@ -246,7 +248,7 @@ void TDesktopPanel::AddCommandButtons(QToolBar* bar) {
     QAction* paste = TreePopupMenu->addAction(Msg(MsgId::ClipboardPasteRubrics), [this] { FTree->PasteFromClipboard(); });
     paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     TreePopupMenu->addSeparator();
-    for (QAction* a : {custom, positive, negative, group, ungroup, rename, weight, remove}) {
+    for (QAction* a : {custom, positive, negative, group, ungroup, autoWeight, rename, weight, remove}) {
         if (a == group || a == rename) TreePopupMenu->addSeparator();
         TreePopupMenu->addAction(a->toolTip(), a, &QAction::trigger);
     }

@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -38,6 +39,8 @@
 #include "workspace/search/wordsearch.h"
 #include "workspace/windows/application.h"
 #include "workspace/windows/desktop_panel.h"
+#include "workspace/windows/evaluation_view.h"
+#include "workspace/windows/grid_views.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/mainmmform.h"
@@ -120,6 +123,7 @@ TMainForm::TMainForm(const QString& appFolder, QWidget* parent) : QMainWindow(pa
     FDesktops->AppFolder = appFolder;
     FAutosave = std::make_unique<TCaseAutosave>(*FDesktops, SaveInterval());
     FSearchEngine = std::make_unique<TWordSearchEngine>();
+    FEvaluation = std::make_unique<TEvaluationRunner>(ws_);
     CreateComponents();
     // A step that fails is reported and skips the rest of the start-up, but the window is still
     // made, so that the user can see what happened and close the program normally.
@@ -501,8 +505,9 @@ void TMainForm::CreateToolbars() {
         if (RemedyForm) RemedyForm->show();
     });
     connect(act("Zobraziskupinyliekov1"), &QAction::triggered, this, [this] {
-        // Selecting the first family when none is selected belongs to the families window.
-        if (FamilyForm) FamilyForm->show();
+        if (!FamilyForm) return;
+        FamilyForm->show();
+        FamilyForm->FocusFirstFamily();
     });
     connect(act("Zobraziliekyksymptmom1"), &QAction::triggered, this, [this] {
         if (!SymRemForm) return;
@@ -586,11 +591,9 @@ void TMainForm::CreatePages() {
     TreePanel->setObjectName(QStringLiteral("TreePanel"));
     auto* treePanelLayout = new QVBoxLayout(TreePanel);
     treePanelLayout->setContentsMargins(0, 0, 0, 0);
-    ReportGrid = new QTableWidget(1, 3, desktopArea);
+    ReportGrid = new TResultGridView(desktopArea);
     ReportGrid->setObjectName(QStringLiteral("ReportGrid"));
-    ReportGrid->setMaximumWidth(230);
-    ReportGrid->verticalHeader()->hide();
-    ReportGrid->horizontalHeader()->hide();
+    ReportGrid->setMaximumWidth(260);
     auto* desktopColumn = new QVBoxLayout;
     desktopColumn->addWidget(JvGradientCaption1);
     desktopColumn->addWidget(TreePanel, 1);
@@ -608,18 +611,27 @@ void TMainForm::CreatePages() {
     mainAnalysisSheet = new QWidget;
     mainAnalysisSheet->setObjectName(QStringLiteral("mainAnalysisSheet"));
     MainPageControl->addTab(mainAnalysisSheet, u("Analýza podľa liekov"));
-    AnalysisGrid = new QTableWidget(mainAnalysisSheet);
+    AnalysisGrid = new TAnalysisGridView(mainAnalysisSheet);
     AnalysisGrid->setObjectName(QStringLiteral("AnalysisGrid"));
     (new QVBoxLayout(mainAnalysisSheet))->addWidget(AnalysisGrid);
 
     FamTabSheet = new QWidget;
     FamTabSheet->setObjectName(QStringLiteral("FamTabSheet"));
     MainPageControl->addTab(FamTabSheet, u("Analýza podľa skupín"));
-    FamGrid = new QTableWidget(FamTabSheet);
+    FamGrid = new TFamilyGridView(FamTabSheet);
     FamGrid->setObjectName(QStringLiteral("FamGrid"));
     (new QVBoxLayout(FamTabSheet))->addWidget(FamGrid);
 
     connect(MainPageControl, &QTabWidget::currentChanged, this, &TMainForm::MainPageControlChange);
+
+    connect(FamGrid, &TFamilyGridView::GotoFamilyRequested, this, [this](int famId) {
+        CaseCommand([&] {
+            TWaitCursor wait;
+            FamilyForm->GotoFamily(famId);
+            FamilyForm->show();
+        });
+    });
+    connect(FamGrid, &TFamilyGridView::ShowFamilyRemediesRequested, this, &TMainForm::ShowFamilyRemedies);
 }
 
 // The workspace's start-up. Each step runs after the one before has returned: later steps read
@@ -802,7 +814,11 @@ TRepertoryHooks TMainForm::RepertoryHooks() {
         FDesktops->UpdateCaption();
         SearchPanel->ClearSearchHistory();
     };
-    h.ResetEvaluation = [this] { ClearReportGrid(); };
+    h.ResetEvaluation = [this] {
+        FEvaluation->ResetRemedyScores();
+        AnalysisGrid->SetContent(ClearedAnalysisGrid());
+        ClearReportGrid();
+    };
     h.AfterOpened = [this] {
         SearchPanel->RepertoryOpened();
         SearchPageControlChange();
@@ -960,8 +976,24 @@ void TMainForm::ApplySettings(const TIniFile& ini, bool fileExists) {
 }
 
 void TMainForm::OpenDefaultRepertory(int repId) { OpenRepertory(repId); }
-void TMainForm::ClearReportGrid() { ReportGrid->clearContents(); }
-void TMainForm::BuildFamilies() {}
+void TMainForm::ClearReportGrid() { ReportGrid->Clear(); }
+
+void TMainForm::BuildFamilies() {
+    FamilyForm->Bind(ws_, [this] { return FDesktops.get(); });
+    FEvaluation->SetFamilies(&FamilyForm->Families());
+    if (ws_.BaseDatabase.Connected()) FamilyForm->BuildFamilies();
+}
+
+// The remedies of a family of the family grid, in a balloon beside the row.
+void TMainForm::ShowFamilyRemedies(int familyIndex, const QPoint& globalAnchor) {
+    const std::vector<TRepFamRec>& families = FEvaluation->Evaluation().FFamilyScores;
+    if (familyIndex < 0 || familyIndex >= static_cast<int>(families.size())) return;
+    QStringList names;
+    for (int32_t remId : families[static_cast<size_t>(familyIndex)].Remedies)
+        if (remId >= 0 && remId < ws_.FRemedyAbbrevs.size()) names << ws_.FRemedyAbbrevs[remId].toHtmlEscaped();
+    QToolTip::showText(globalAnchor, QStringLiteral("<b>Lieky</b><br>") + names.join(QStringLiteral(", ")), this, {},
+                       30000);
+}
 
 // Sets a toggle button without running its click handler; the button's group releases the others.
 void TMainForm::SetButtonDown(QAction* button, bool down) {
@@ -1151,10 +1183,7 @@ void TMainForm::ClearStatusBar() {
     statusPanels_[1]->clear();
 }
 
-bool TMainForm::ResultGridEmpty() const {
-    const QTableWidgetItem* cell = ReportGrid->rowCount() > 1 ? ReportGrid->item(1, 0) : nullptr;
-    return !cell || cell->text().isEmpty();
-}
+bool TMainForm::ResultGridEmpty() const { return ReportGrid->IsEmpty(); }
 
 bool TMainForm::CheckRepertoryOpen() {
     if (ws_.FRepInfo && ws_.FRepInfo->Opened) return true;
@@ -1289,7 +1318,16 @@ void TMainForm::RSortWeightMenuItemClick() {
 }
 
 // The desktops, the repertory tree, the evaluation and the symptom-remedy list fill these in.
-void TMainForm::EvaluateDesktop() {}
+void TMainForm::EvaluateDesktop() {
+    if (!CheckRepertoryOpen()) return;
+    TDesktop* desktop = FDesktops->CurrentDesktop();
+    if (!desktop) return;
+    TEvalSwitches sw;
+    sw.UseGradeWeights = act("WeightButton")->isChecked();
+    sw.FilterPolychrests = act("FilterPolyButton")->isChecked();
+    sw.Compensated = act("PowerSmallRemButton")->isChecked();
+    CaseCommand([&] { FEvaluation->EvaluateInto(*desktop, sw, ReportGrid, AnalysisGrid, FamGrid); });
+}
 
 void TMainForm::ResortDesktops() {
     for (int i = 0; i < FDesktops->Count(); ++i) {

@@ -26,7 +26,11 @@ class QTreeView;
 
 namespace galv {
 
+class TAnalysisGridView;
 class TCaseAutosave;
+class TEvaluationRunner;
+class TFamilyGridView;
+class TResultGridView;
 class TDesktopPanel;
 class TDesktops;
 class TFamilyForm;
@@ -63,6 +67,8 @@ public:
     // The desktops of the current case (FDesktops) and the word search of the open repertory.
     TDesktops& Desktops() { return *FDesktops; }
     TWordSearchEngine& SearchEngine() { return *FSearchEngine; }
+    // The last evaluation (FRemedyScores, FFamilyScores) and what runs it.
+    TEvaluationRunner& Evaluation() { return *FEvaluation; }
     TSearchHistory& SearchHistory() { return FSearchHistory; }
     QString SettingsFileName() const;  // galv.cfg of the program folder
     QString AutoSaveFileName() const;  // temp.gvc of the program folder
@@ -144,9 +150,9 @@ public:
     QWidget* TreePanel = nullptr;          // holds the desktop trees
     TDesktopPanel* DesktopPanel = nullptr;
     TSearchPanel* SearchPanel = nullptr;
-    QTableWidget* ReportGrid = nullptr;
-    QTableWidget* AnalysisGrid = nullptr;
-    QTableWidget* FamGrid = nullptr;
+    TResultGridView* ReportGrid = nullptr;
+    TAnalysisGridView* AnalysisGrid = nullptr;
+    TFamilyGridView* FamGrid = nullptr;
     QLineEdit* WordNetEdit = nullptr;  // null without dict.db3
     QAction* WordNetButton = nullptr;  // null without dict.db3
     QToolBar* WodNetToolbar = nullptr; // null without dict.db3
@@ -241,6 +247,7 @@ private:
     void ApplyRepertoryResult(const TOpenRepertoryResult& result);
     void ClearRepertoryViews();
     void ShowXRefRubrics(int32_t symId);
+    void ShowFamilyRemedies(int familyIndex, const QPoint& globalAnchor);
     void InstallDesktopHooks();
     // Runs a command of the case; a failure is shown and the program goes on.
     template <typename F>
@@ -251,6 +258,7 @@ private:
     std::unique_ptr<TDesktops> FDesktops;
     std::unique_ptr<TCaseAutosave> FAutosave;
     std::unique_ptr<TWordSearchEngine> FSearchEngine;
+    std::unique_ptr<TEvaluationRunner> FEvaluation;
     TSearchHistory FSearchHistory;
     QStringList stepLog_;
     bool shown_ = false;
