@@ -10,11 +10,26 @@
 #include "demo_folder.h"
 #include "storage/base/codepage.h"
 #include "windows/qt_testapp.h"
+#include "workspace/desktop/desktops.h"
 #include "workspace/windows/mainform.h"
 #include "workspace/windows/prompt.h"
 #include "workspace/windows/shell.h"
 
 namespace galvtest {
+
+// A case as the user sees it: each desktop's caption, then its rubrics with weight and remedy count.
+inline QStringList CasePicture(const galv::TDesktops& d) {
+    QStringList lines;
+    for (int i = 0; i < d.Count(); ++i) {
+        lines << d.Desktop(i)->Caption;
+        for (const auto& r : d.Desktop(i)->Rubrics)
+            lines << QStringLiteral("  %1 | %2 | %3")
+                         .arg(galv::cp1250::toUnicode(r->Data.SymName))
+                         .arg(r->Data.Weight)
+                         .arg(r->ChildCount());
+    }
+    return lines;
+}
 
 class TWatchedMainForm : public galv::TMainForm {
 public:

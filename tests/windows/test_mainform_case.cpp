@@ -27,20 +27,6 @@ void Add(TDesktops& d, const Rubric& r) {
     ASSERT_EQ(d.AddRubricToDesktop(cp1250::fromUnicode(QString::fromUtf8(r.name)), r.symId), TAddRubricResult::Added);
 }
 
-// Desktops, rubric names and weights, and remedy counts, in order.
-QStringList Picture(TDesktops& d) {
-    QStringList lines;
-    for (int i = 0; i < d.Count(); ++i) {
-        lines << d.Desktop(i)->Caption;
-        for (const auto& r : d.Desktop(i)->Rubrics)
-            lines << QStringLiteral("  %1 | %2 | %3")
-                         .arg(cp1250::toUnicode(r->Data.SymName))
-                         .arg(r->Data.Weight)
-                         .arg(r->ChildCount());
-    }
-    return lines;
-}
-
 }  // namespace
 
 TEST_F(MainFormTest, CaseSavedNewAndOpenedAgainFromTheRecentList) {
@@ -53,7 +39,7 @@ TEST_F(MainFormTest, CaseSavedNewAndOpenedAgainFromTheRecentList) {
     d.SelectDesktop(1);
     Add(d, kCoughMorning);
     d.Desktop(1)->Rubric(0)->Data.Weight = 7;
-    const QStringList picture = Picture(d);
+    const QStringList picture = CasePicture(d);
     ASSERT_EQ(picture.size(), 4);
     EXPECT_TRUE(form->Workspace().FCaseModified);
     EXPECT_EQ(form->JvOutlookBar1->count(), 2);
@@ -73,7 +59,7 @@ TEST_F(MainFormTest, CaseSavedNewAndOpenedAgainFromTheRecentList) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Galvorine"));
 
     form->MRUItems[0]->trigger();
-    EXPECT_EQ(Picture(d), picture);
+    EXPECT_EQ(CasePicture(d), picture);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Galvorine - ") + file);
     EXPECT_EQ(form->JvOutlookBar1->count(), 2);
 
@@ -95,7 +81,7 @@ TEST_F(MainFormTest, AutosavedCaseIsRecoveredAtTheNextStart) {
         Add(d, kCough);
         Add(d, kCoughMorning);
         d.Desktop(0)->Rubric(1)->Data.Weight = 3;
-        picture = Picture(d);
+        picture = CasePicture(d);
         ASSERT_TRUE(form->SaveTimer->isActive());
         form->SaveTimer->setInterval(20);
         ASSERT_TRUE(WaitFor([&] { return QFile::exists(Path("temp.gvc")); }));
@@ -111,7 +97,7 @@ TEST_F(MainFormTest, AutosavedCaseIsRecoveredAtTheNextStart) {
     ShowAndSettle(*form);
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].text, Msg(MsgId::AskRecoverCase));
-    EXPECT_EQ(Picture(form->Desktops()), picture);
+    EXPECT_EQ(CasePicture(form->Desktops()), picture);
     EXPECT_TRUE(form->Workspace().FCaseModified) << "a recovered case is not saved anywhere yet";
     EXPECT_TRUE(form->Workspace().FCaseFileName.isEmpty());
     EXPECT_TRUE(form->SaveTimer->isActive());

@@ -1,5 +1,7 @@
 #include "workspace/windows/desktop_panel.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -67,7 +69,7 @@ TDesktopTree::TDesktopTree(TDesktopTreeModel* model, QWidget* parent) : QTreeVie
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->setStretchLastSection(true);
     header()->setSectionsClickable(true);
-    setColumnWidth(0, 295);
+    setColumnWidth(0, FAutoWidth);
     connect(header(), &QHeaderView::sectionClicked, this,
             [this](int column) { Guarded([&] { FModel->Desktops().SetRubricSortMode(column == 0 ? 0 : 1); }); });
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& i) { FExpanded.insert(FModel->NodeOf(i)); });
@@ -77,7 +79,10 @@ TDesktopTree::TDesktopTree(TDesktopTreeModel* model, QWidget* parent) : QTreeVie
 
 void TDesktopTree::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
-    if (columnWidth(0) == 295 || columnWidth(0) == 420) setColumnWidth(0, width() > 570 ? 420 : 295);
+    // The rubric column follows the panel's width until the user sizes it; the weight stays in view.
+    if (columnWidth(0) != FAutoWidth) return;
+    FAutoWidth = std::min(width() > 570 ? 420 : 295, std::max(120, viewport()->width() - 45));
+    setColumnWidth(0, FAutoWidth);
 }
 
 void TDesktopTree::ApplyNodeState() {

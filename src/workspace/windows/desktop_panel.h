@@ -41,6 +41,7 @@ protected:
 private:
     TDesktopTreeModel* FModel;
     bool FApplying = false;
+    int FAutoWidth = 295;
     std::set<const TDesktopNode*> FExpanded;
 };
 
