@@ -16,6 +16,7 @@
 #include "workspace/core/desktop_workspace.h"
 #include "workspace/core/evaluation_run.h"
 #include "workspace/core/evaluation_workspace.h"
+#include "bench_data.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/remedies.h"
 #include "workspace/repertory/repdb_databases.h"
@@ -159,7 +160,6 @@ void BM_EvaluateOnly(benchmark::State& state) {
 // --- the make-bench repertory ---------------------------------------------------------------------
 
 struct Repertory {
-    std::unique_ptr<QTemporaryDir> Tmp;
     TWorkspace Ws;
     std::unique_ptr<TWorkspaceDesktopRepertory> Rep;
     std::unique_ptr<TDesktops> Desktops;
@@ -169,21 +169,8 @@ struct Repertory {
     std::vector<int32_t> Largest;  // the 200 rubrics with the most remedies
 
     Repertory() {
-        QString dir;
-        if (const char* env = std::getenv("GALV_BENCH_DIR"); env && *env &&
-            QFile::exists(QString::fromLocal8Bit(env) + "/repertories.db3")) {
-            dir = QString::fromLocal8Bit(env);
-        } else {
-            Tmp = std::make_unique<QTemporaryDir>();
-            dir = Tmp->path();
-            QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p.start(QStringLiteral(GALV_BIN_DIR "/galvtool"), {"make-bench", dir});
-            if (!p.waitForFinished(900000) || p.exitCode() != 0) {
-                std::cerr << "galvtool make-bench failed\n";
-                return;
-            }
-        }
+        const QString dir = galvbench::BenchFolder(false);
+        if (dir.isEmpty()) return;
         Ws.AppFolder = dir;
         Ws.FOptions = std::make_unique<TOptionsItem>();
         OpenWorkspaceDatabases(Ws);

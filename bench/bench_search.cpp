@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "../tests/workspace/search_reference.h"
+#include "bench_data.h"
 #include "storage/base/codepage.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/repdb_databases.h"
@@ -31,31 +32,7 @@ namespace {
 
 constexpr int kRepId = 1000;
 
-bool runTool(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral(GALV_BIN_DIR "/galvtool"), args);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-        std::cerr << "galvtool " << args.join(' ').toStdString() << " failed\n";
-        return false;
-    }
-    return true;
-}
-
-QString folder(bool kent) {
-    static std::unique_ptr<QTemporaryDir> tmp[2];
-    static QString dirs[2];
-    const int i = kent ? 0 : 1;
-    if (!dirs[i].isEmpty()) return dirs[i];
-    if (const char* env = std::getenv(kent ? "GALV_BENCH_KENT_DIR" : "GALV_BENCH_DIR"); env && *env &&
-        QFile::exists(QString::fromLocal8Bit(env) + "/repertories.db3"))
-        return dirs[i] = QString::fromLocal8Bit(env);
-    tmp[i] = std::make_unique<QTemporaryDir>();
-    const QString dir = tmp[i]->path();
-    const bool ok = kent ? runTool({"import-text-repertory", QStringLiteral(GALV_SOURCE_DIR "/../shared/data/kent-de"), dir})
-                         : runTool({"make-bench", dir});
-    return dirs[i] = ok ? dir : QString();
-}
+QString folder(bool kent) { return galvbench::BenchFolder(kent); }
 
 struct TDataSet {
     std::unique_ptr<TRepSearchData> Index;

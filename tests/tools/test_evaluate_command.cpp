@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "demo_folder.h"
+
 #include <cstdio>
 #include <map>
 #include <set>
@@ -42,7 +44,7 @@ class EvaluateCommand : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        MakeDemoProgramFolder(dir.path());
+        galvtest::CopyDemoTo(dir.path());
         ws.AppFolder = dir.path();
         ws.FOptions = std::make_unique<TOptionsItem>();
         OpenWorkspaceDatabases(ws);

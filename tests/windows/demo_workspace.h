@@ -2,6 +2,8 @@
 // The demo program folder with repertory 1000 open, made once per test program in a temporary
 // folder of its own, and a case of desktops over it.
 #include <QTemporaryDir>
+
+#include "demo_folder.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +26,7 @@ struct TDemoWorkspace {
 
     TDemoWorkspace() {
         if (!Dir.isValid()) return;
-        galv::MakeDemoProgramFolder(Dir.path());
+        CopyDemoTo(Dir.path());
         Ws.AppFolder = Dir.path();
         Ws.FOptions = std::make_unique<galv::TOptionsItem>();
         galv::OpenWorkspaceDatabases(Ws);

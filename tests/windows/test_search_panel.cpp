@@ -20,6 +20,7 @@
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
+#include "demo_folder.h"
 #include "windows/qt_testapp.h"
 #include "workspace/core/workspace.h"
 #include "workspace/desktop/rubricclipboard.h"
@@ -39,19 +40,7 @@ using galvtest::Drain;
 
 namespace {
 
-QTemporaryDir* gDemo = nullptr;
-
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void CopyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        const QString target = to + f.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(f, target);
-    }
-}
 
 // Key presses carrying text, also letters the test library has no key for.
 void Type(QWidget* w, const QString& text) {
@@ -65,17 +54,9 @@ void Type(QWidget* w, const QString& text) {
 
 class SearchPanelTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        App();
-        gDemo = new QTemporaryDir;
-        MakeDemoProgramFolder(gDemo->path());
-    }
-    static void TearDownTestSuite() {
-        delete gDemo;
-        gDemo = nullptr;
-    }
+    static void SetUpTestSuite() { App(); }
 
-    void SetUp() override { Open(gDemo->path()); }
+    void SetUp() override { Open(galvtest::DemoTemplate()); }
     void TearDown() override { Drain(); }
 
     void Open(const QString& folder) {
@@ -310,7 +291,7 @@ TEST_F(SearchPanelTest, SwitchesChangeWhatIsFound) {
 
     // Reload synonyms: a copy of the folder whose synonyms.cfg gets a new line.
     QTemporaryDir own;
-    CopyTree(gDemo->path(), own.path());
+    galvtest::CopyDemoTo(own.path());
     panel->RepertoryClosing();
     CloseRepertory(ws);
     ws.AppFolder = own.path();

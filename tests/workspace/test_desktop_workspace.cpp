@@ -1,6 +1,8 @@
 // The desktops on a real repertory: the demo program folder's repertory 1000 and remedy catalogue.
 #include <gtest/gtest.h>
 
+#include "demo_folder.h"
+
 #include <QTemporaryDir>
 
 #include "storage/base/codepage.h"
@@ -19,7 +21,7 @@ class DesktopWorkspace : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        MakeDemoProgramFolder(dir.path());
+        galvtest::CopyDemoTo(dir.path());
         ws.AppFolder = dir.path();
         ws.FOptions = std::make_unique<TOptionsItem>();
         OpenWorkspaceDatabases(ws);

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "demo_folder.h"
+
 #include "storage/db/sqlitedb.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/remedies.h"
@@ -34,7 +36,7 @@ class WorkspaceDatabases : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        MakeDemoProgramFolder(dir.path());
+        galvtest::CopyDemoTo(dir.path());
         ws.AppFolder = dir.path();
     }
 

@@ -18,4 +18,14 @@ QString ExceptionText(const std::exception& e);
 // Shows the exception being handled in an error box; call only from inside a catch block.
 void ShowCurrentException();
 
+// Runs the work of a command or event handler; a failure is shown and the program goes on.
+template <typename F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
 }  // namespace galv

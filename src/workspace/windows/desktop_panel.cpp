@@ -20,23 +20,10 @@
 #include "app/messages/messages.h"
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/windows/desktop_model.h"
+#include "workspace/windows/application.h"
 #include "workspace/windows/prompt.h"
 
 namespace galv {
-
-namespace {
-
-// Runs a command of the desktops; its failure is shown, never thrown out of the event handler.
-template <typename F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Prompt().Error(QString::fromUtf8(e.what()));
-    }
-}
-
-}  // namespace
 
 void InstallDesktopPromptHooks(TDesktopHooks& hooks) {
     hooks.ShowError = [](const QString& text) { Prompt().Error(text); };

@@ -28,6 +28,7 @@
 #include "workspace/desktop/desktops.h"
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/repertory/index_chars.h"
+#include "workspace/windows/application.h"
 #include "workspace/windows/prompt.h"
 #include "workspace/windows/waitcursor.h"
 
@@ -37,16 +38,6 @@ namespace {
 
 constexpr int kNodeRole = Qt::UserRole + 1;   // family node index, or remedy number in the remedy list
 constexpr int kMaxHistory = 10;
-
-// Runs a command of a button or menu item; a failure is shown, never thrown out of the slot.
-template <class F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Prompt().Error(QString::fromUtf8(e.what()));
-    }
-}
 
 // Both lists drag remedy numbers: the families window's drop adds them to the desktop rubric.
 class TRemedyDragModel : public QStandardItemModel {

@@ -189,7 +189,7 @@ void TMainForm::CreateComponents() {
         *slot = act(name);
     SearchPanel = new TSearchPanel(ws_, *FSearchEngine, FSearchHistory, w, this);
     connect(SearchPanel, &TSearchPanel::AddRubricsRequested, this, [this](const std::vector<TDraggedRubric>& rubrics) {
-        CaseCommand([&] {
+        Guarded([&] {
             for (const TDraggedRubric& r : rubrics) FDesktops->AddRubricToDesktop(r.Name, r.SymId);
         });
     });
@@ -229,7 +229,7 @@ void TMainForm::CreateMenus() {
     connect(item(file, "Otvori1", u("Otvoriť..."), QKeySequence(Qt::CTRL | Qt::Key_O)), &QAction::triggered, this,
             &TMainForm::Otvori1Click);
     connect(item(file, "Uloi1", u("Uložiť"), QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this,
-            [this] { CaseCommand([this] { Uloi1Click(); }); });
+            [this] { Guarded([this] { Uloi1Click(); }); });
     connect(item(file, "Uloiako1", u("Uložiť ako...")), &QAction::triggered, this, &TMainForm::Uloiako1Click);
     RecentMenu = menu(file, "RecentMenu", u("Otvoriť posledné"));
     for (int i = 0; i < 5; ++i) {
@@ -376,7 +376,7 @@ void TMainForm::CreateToolbars() {
     connect(button(fileBar, "OpenButton", u("Otvoriť"), u("Otvoriť súbor")), &QAction::triggered, this,
             &TMainForm::Otvori1Click);
     connect(button(fileBar, "SaveButton", u("Uložiť"), u("Uložiť")), &QAction::triggered, this,
-            [this] { CaseCommand([this] { Uloi1Click(); }); });
+            [this] { Guarded([this] { Uloi1Click(); }); });
 
     QToolBar* searchBar = toolbar("SearchToolbar", u("Vyhľadávanie"));
     button(searchBar, "SynonymButton", u("S"), u("Synonymá"), true);
@@ -625,7 +625,7 @@ void TMainForm::CreatePages() {
     connect(MainPageControl, &QTabWidget::currentChanged, this, &TMainForm::MainPageControlChange);
 
     connect(FamGrid, &TFamilyGridView::GotoFamilyRequested, this, [this](int famId) {
-        CaseCommand([&] {
+        Guarded([&] {
             TWaitCursor wait;
             FamilyForm->GotoFamily(famId);
             FamilyForm->show();
@@ -836,7 +836,7 @@ void TMainForm::ClearRepertoryViews() {
 void TMainForm::ShowXRefRubrics(int32_t symId) {
     if (!CheckRepertoryOpen()) return;
     std::vector<int32_t> targets;
-    CaseCommand([&] {
+    Guarded([&] {
         TDISqlite3UniDirQuery& q = ws_.ReadQuery;
         q.Close();
         q.SelectSQL = "SELECT XRefTable.XRefTo FROM XRefTable WHERE XRefTable.XRefFrom=" + std::to_string(symId);
@@ -926,14 +926,7 @@ void TMainForm::InstallDesktopHooks() {
     };
 }
 
-template <typename F>
-void TMainForm::CaseCommand(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Prompt().Error(QString::fromUtf8(e.what()));
-    }
-}
+
 
 void TMainForm::SetupSearchList() {}
 
@@ -1060,7 +1053,7 @@ void TMainForm::WMShowSymptomRemedies() { FillSymptomRemedies(); }
 void TMainForm::WMRepTreeSelection() {}
 
 void TMainForm::RecoverAutoSavedCase() {
-    CaseCommand([this] {
+    Guarded([this] {
         if (!FDesktops->LoadCaseFile(AutoSaveFileName(), nullptr, false, true)) return;
         // The recovered case is in no file of the user's yet.
         ws_.FCaseModified = true;
@@ -1126,16 +1119,16 @@ void TMainForm::LoadCaseFile(const QString& fileName) { FDesktops->LoadCaseFile(
 
 void TMainForm::Nov1Click() {
     if (!AskSaveCase()) return;
-    CaseCommand([this] { FDesktops->NewCase(); });
+    Guarded([this] { FDesktops->NewCase(); });
 }
 
 void TMainForm::Otvori1Click() {
     if (!AskSaveCase()) return;
-    CaseCommand([this] { FDesktops->OpenCase(); });
+    Guarded([this] { FDesktops->OpenCase(); });
 }
 
 void TMainForm::Uloiako1Click() {
-    CaseCommand([this] { SaveCaseAs(); });
+    Guarded([this] { SaveCaseAs(); });
 }
 
 void TMainForm::WriteSettingsFile() {
@@ -1213,7 +1206,7 @@ void TMainForm::MRU1Click(int tag) {
     if (!AskSaveCase()) return;
     if (tag < 0 || tag >= ws_.FMRUList.size()) return;
     const QString fileName = ws_.FMRUList[tag];
-    CaseCommand([&] { FDesktops->OpenCaseFile(fileName); });
+    Guarded([&] { FDesktops->OpenCaseFile(fileName); });
 }
 
 void TMainForm::SwitchMainWindowMenuItemClick() {
@@ -1326,7 +1319,7 @@ void TMainForm::EvaluateDesktop() {
     sw.UseGradeWeights = act("WeightButton")->isChecked();
     sw.FilterPolychrests = act("FilterPolyButton")->isChecked();
     sw.Compensated = act("PowerSmallRemButton")->isChecked();
-    CaseCommand([&] { FEvaluation->EvaluateInto(*desktop, sw, ReportGrid, AnalysisGrid, FamGrid); });
+    Guarded([&] { FEvaluation->EvaluateInto(*desktop, sw, ReportGrid, AnalysisGrid, FamGrid); });
 }
 
 void TMainForm::ResortDesktops() {

@@ -249,9 +249,6 @@ private:
     void ShowXRefRubrics(int32_t symId);
     void ShowFamilyRemedies(int familyIndex, const QPoint& globalAnchor);
     void InstallDesktopHooks();
-    // Runs a command of the case; a failure is shown and the program goes on.
-    template <typename F>
-    void CaseCommand(F&& f);
 
     TWorkspace ws_;
     std::unique_ptr<TWorkspaceDesktopRepertory> FDesktopRepertory;

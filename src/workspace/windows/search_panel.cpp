@@ -33,16 +33,6 @@ namespace galv {
 
 namespace {
 
-// Runs the work of an event handler; a failure is shown, never thrown out of the handler.
-template <typename F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        ShowCurrentException();
-    }
-}
-
 // Child rows keep their parent's row + 1 as internal id; top-level rows have 0.
 constexpr quintptr kTopLevel = 0;
 
