@@ -53,6 +53,7 @@ TEST(Startup, SplashWindowSaysWait) {
     galvtest::App();
     TSplashForm splash;
     splash.show();
+    galvtest::Screenshot(splash, "splash.png");
     EXPECT_EQ(splash.size(), QSize(402, 453));
     EXPECT_EQ(splash.WaitLabel->text(), QString::fromUtf8("Čakajte prosím"));
     EXPECT_EQ(splash.WaitLabel->font().pixelSize(), 24);

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 #include "workspace/windows/application.h"
@@ -41,6 +42,12 @@ inline void Drain() {
 inline void WriteFile(const QString& fileName, const QByteArray& bytes) {
     QFile f(fileName);
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+// With GALV_SCREENSHOT_DIR set, a picture of the widget goes there, to be looked at by a person.
+inline void Screenshot(QWidget& w, const QString& name) {
+    const QString dir = qEnvironmentVariable("GALV_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) w.grab().save(dir + QLatin1Char('/') + name);
 }
 
 inline QByteArray ReadFile(const QString& fileName) {

@@ -27,11 +27,6 @@ namespace {
 
 const char* const kChildDirVar = "GALV_CRASH_CHILD_DIR";
 
-void Shot(QWidget& w, const QString& name) {
-    const QString dir = qEnvironmentVariable("GALV_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) w.grab().save(dir + QLatin1Char('/') + name);
-}
-
 // Types a query into the search box and runs it, as the user does.
 void Search(TMainForm& form, const QString& query) {
     form.KeywordEdit->setFocus();
@@ -91,13 +86,13 @@ void BuildCaseAndWait(const QString& dir) {
     Drain();
     form.findChild<QAction*>("ReportButton")->trigger();
     Drain();
-    Shot(form, "desktops.png");
+    Screenshot(form, "desktops.png");
     form.MainPageControl->setCurrentIndex(1);
     Drain();
-    Shot(form, "analysis.png");
+    Screenshot(form, "analysis.png");
     form.MainPageControl->setCurrentIndex(2);
     Drain();
-    Shot(form, "families.png");
+    Screenshot(form, "families.png");
     form.MainPageControl->setCurrentIndex(0);
 
     WriteFile(dir + "/built.txt", CasePicture(form.Desktops()).join('\n').toUtf8());
