@@ -304,9 +304,13 @@ void TGridView::SetContent(TGridContent content) {
     FModel->SetContent(std::move(content));
     ApplyLayout();
     const TGridContent& g = Content();
+    // The first cell is current, as in any grid; a cleared grid shows no selection on its empty row.
     if (FModel->rowCount() > 0 && g.ColCount > g.FixedCols) {
         const QModelIndex first = FModel->index(0, g.FixedCols);
-        selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
+        if (first.data().toString().isEmpty())
+            selectionModel()->clear();
+        else
+            selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
     }
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
