@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "demo_folder.h"
+#include "kent_data.h"
 
 #include <cstdio>
 #include <map>
@@ -130,8 +131,8 @@ TEST_F(EvaluateCommand, BadArguments) {
 // chilly in mind but worse in a warm room, thirstless, averse to fat food, scanty menses): the
 // ranking has to look right to a homeopath, with Pulsatilla on top and the great remedies near it.
 TEST(EvaluateKentDe, TwelveRubricsRankAsAHomeopathExpects) {
-    const QString kent = QStringLiteral(GALV_SOURCE_DIR "/../shared/data/kent-de");
-    if (!QFile::exists(kent + "/kent_sym")) GTEST_SKIP() << "kent-de data not found";
+    const QString kent = galvtest::KentDeFolder();
+    if (kent.isEmpty()) GTEST_SKIP() << "kent-de data not found";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const ToolRun imported = galvtool({"import-text-repertory", kent, dir.path()});

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "kent_data.h"
 
 #include <algorithm>
 #include <set>
@@ -28,7 +29,7 @@ TRun runTool(const QStringList& args) {
     return r;
 }
 
-const QString kKent = QStringLiteral(GALV_SOURCE_DIR "/../shared/data/kent-de");
+const QString kKent = galvtest::KentDeFolder();
 
 // Line numbers (the imported rubric ids) of kent_sym whose lower-cased text holds every word.
 std::set<int> linesWithAll(const QStringList& words) {
@@ -75,7 +76,7 @@ std::set<int> ids(const TRun& r) {
 }  // namespace
 
 TEST(SearchCommand, KentDeEverydayWords) {
-    if (!QFile::exists(kKent + "/kent_sym")) GTEST_SKIP() << "kent-de not found";
+    if (kKent.isEmpty()) GTEST_SKIP() << "kent-de not found";
     QTemporaryDir dir;
     ASSERT_EQ(runTool({"import-text-repertory", kKent, dir.path()}).exitCode, 0);
     struct Case {

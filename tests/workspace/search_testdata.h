@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../kent_data.h"
 #include "storage/base/codepage.h"
 #include "workspace/repertory/index_files.h"
 #include "workspace/repertory/index_words.h"
@@ -36,7 +37,7 @@ inline std::unique_ptr<TRepSearchData> BuildIndex(const QString& folder, const s
     return data;
 }
 
-inline QString KentFolder() { return QStringLiteral(GALV_SOURCE_DIR "/../shared/data/kent-de"); }
+inline QString KentFolder() { return galvtest::KentDeFolder(); }
 
 // kent_sym: `ID:"text"` per line. A few ids stand twice or out of order in the file, which a rubric
 // table's key cannot; rubric ids here are the line numbers from 1, so they are unique and ascending.

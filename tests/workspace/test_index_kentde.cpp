@@ -1,6 +1,7 @@
 // The real kent-de repertory imported into a program folder with galvtool, then opened by the
 // workspace: every rubric and remedy arrives, and the index gives back the texts.
 #include <gtest/gtest.h>
+#include "kent_data.h"
 
 #include <QDir>
 #include <QProcess>
@@ -18,10 +19,10 @@ using namespace galv;
 
 namespace {
 
-const QString kKent = QStringLiteral(GALV_SOURCE_DIR "/../shared/data/kent-de");
+const QString kKent = galvtest::KentDeFolder();
 
 TEST(KentDe, ImportedAndOpened) {
-    if (!QFile::exists(kKent + "/kent_sym")) GTEST_SKIP() << "kent-de data not found";
+    if (kKent.isEmpty()) GTEST_SKIP() << "kent-de data not found";
     QTemporaryDir dir;
     QProcess tool;
     tool.start(QStringLiteral(GALV_BIN_DIR "/galvtool"), {"import-text-repertory", kKent, dir.path()});
