@@ -71,10 +71,11 @@ std::string TVexaServices::LoadFileToString(const QString& fileName) const {
 }
 
 bool TVexaServices::SaveStringToFile(const QString& fileName, std::string_view data) const {
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the target and renamed over it: a full disk never leaves half a file.
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
         throw EStreamError("Cannot create file \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
-    if (f.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) || !f.flush())
+    if (f.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) || !f.commit())
         throw EStreamError("Stream write error: " + fileName.toStdString());
     return true;
 }
