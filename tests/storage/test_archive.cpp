@@ -316,6 +316,31 @@ TEST_F(ArchiveTest, SecondMemberKeepsTheFirstMembersBytes) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
 }
 
+// The new archive is a new file renamed over the old one: a reader of the old file keeps reading the
+// old archive whole, and an add that fails half-way leaves the old archive as it was.
+TEST_F(ArchiveTest, AddingReplacesTheArchiveByRename) {
+    const QString archive = Path("a.pmc");
+    TResource r;
+    ASSERT_TRUE(r.AddFile(Source("first.txt", Text(50000)), archive));
+    const std::string before = ReadFile(archive);
+    QFile old(archive);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(r.AddFile(Source("second.txt", Text(7000)), archive));
+    EXPECT_EQ(old.readAll().toStdString(), before) << "the old file was written over in place";
+    EXPECT_GT(ReadFile(archive).size(), before.size());
+
+    // A source that opens but cannot be read fails the add after the new archive was begun.
+    const std::string two = ReadFile(archive);
+    if (QFile probe("/proc/self/mem"); probe.open(QIODevice::ReadOnly)) {
+        TArchiveManager m;
+        m.OpenArchive(archive, false);
+        EXPECT_THROW(m.AddList({Source("third.txt", Text(3000)), "/proc/self/mem"}), EArchiveError);
+        m.CloseArchive();
+        EXPECT_EQ(ReadFile(archive), two);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4) << "a temporary file was left behind";
+    }
+}
+
 TEST_F(ArchiveTest, NamesExtensionsAndDuplicates) {
     EXPECT_EQ(TArchiveManager::ArchiveFileName(Path("noext")), Path("noext.bw"));
     EXPECT_EQ(TArchiveManager::ArchiveFileName(Path("dot.")), Path("dot.bw"));
