@@ -25,13 +25,27 @@ public:
     // cum[p]: the sum of the frequencies above position p; cum[0] is the total.
     const uint32_t* Cum() const { return FCum; }
     void Update(int position);
-    // The first position p >= 1 with cum[p] <= target. cum never grows with p, so p - 1 is the number
-    // of positions from 1 on whose cum exceeds target: counted in fixed chunks the compiler vectorises.
-    int PositionFor(uint32_t target) const {
+    // Equal frequencies stand together (the order is by decreasing frequency): the first position of
+    // the run that holds position p.
+    int RunStart(int p) const {
+        const uint32_t f = FFreq[p];
+        if (FFreq[p - 1] != f) return p;
+        int lo = 1, hi = p - 1;  // FFreq[hi] == f; FFreq[0] == 0 < f ends every run
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (FFreq[mid] == f) hi = mid; else lo = mid + 1;
+        }
+        return lo;
+    }
+    // The first position p >= 1 with cum[p] <= target, for target = floor(x / range) and without the
+    // division: cum[p] <= floor(x / range) exactly when cum[p] * range <= x (the product stays below
+    // 2^30). cum never grows with p, so p - 1 is the number of positions from 1 on whose scaled cum
+    // exceeds x: counted in fixed chunks the compiler vectorises.
+    int PositionForScaled(uint32_t x, uint32_t range) const {
         int p = 1;
         for (;;) {
             int above = 0;
-            for (int k = 0; k < 8; ++k) above += FCum[p + k] > target;
+            for (int k = 0; k < 8; ++k) above += FCum[p + k] * range > x;
             if (above < 8) return p + above;
             p += 8;
         }
@@ -67,6 +81,12 @@ public:
         FAcc = (FAcc << 1) | bit;
         if (++FBits == 32) Drain();
     }
+    // The low count bits of bits (count <= 16), most significant first.
+    void PutBits(uint32_t bits, int count) {
+        FAcc = (FAcc << count) | (bits & ((1u << count) - 1));
+        FBits += count;
+        if (FBits >= 32) Drain();
+    }
     // bit, then `count` copies of the opposite bit.
     void PutBitAndFollow(uint32_t bit, uint32_t count) {
         PutBit(bit);
@@ -100,24 +120,38 @@ private:
 };
 
 // Reads the coded bytes of one block, then at most kMaxExtraBytes zero bytes; one more is an error
-// (EBitModeOverrun): the block is corrupt.
+// (EBitModeOverrun): the block is corrupt. Bits are taken most significant first, several at a time,
+// from a 64-bit word refilled a byte at a time.
 class TBitReader {
 public:
     static constexpr int kMaxExtraBytes = 20;
-    TBitReader(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
-    int GetBit() {
-        if (FBits == 0) NextByte();
-        --FBits;
-        return (FByte >> FBits) & 1;
+    TBitReader(const uint8_t* data, size_t size)
+        : FData(data), FSize(size), FLimitBits((static_cast<uint64_t>(size) + kMaxExtraBytes) * 8) {}
+    // The next count bits (0 <= count <= 16) as a number.
+    uint32_t GetBits(int count) {
+        if (FBits < count) Refill();
+        FBits -= count;
+        FConsumed += static_cast<uint64_t>(count);
+        if (FConsumed > FLimitBits) Overrun();
+        return static_cast<uint32_t>(FAcc >> FBits) & ((1u << count) - 1);
     }
 
 private:
-    void NextByte();
+    void Refill() {
+        while (FBits <= 56) {
+            FAcc = (FAcc << 8) | (FPos < FSize ? FData[FPos] : 0u);
+            ++FPos;
+            FBits += 8;
+        }
+    }
+    [[noreturn]] static void Overrun();
     const uint8_t* FData;
     size_t FSize;
     size_t FPos = 0;
-    uint8_t FByte = 0;
+    uint64_t FAcc = 0;
     int FBits = 0;
+    uint64_t FConsumed = 0;
+    uint64_t FLimitBits;
 };
 
 class TAriEncoder {
