@@ -181,7 +181,8 @@ std::string TVexaServices::StreamToBlobLiteral(const std::vector<unsigned char>&
 
 bool TVexaServices::TableExists(TDISQLite3Database& db, std::string_view tableName) const {
     TDISqlite3UniDirQuery q(&db);
-    q.Open("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='" + std::string(tableName) + "'");
+    // The name is quoted like every other text value, so a quote in it cannot end the literal.
+    q.Open("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='" + DoubleChar(tableName, '\'') + "'");
     bool found = !q.Eof() && q.AsInteger(0) == 1;
     q.Close();
     return found;
