@@ -51,6 +51,7 @@ void TGroupAriModel::Init(int low, int high, int increment, int limit) {
     for (int s = 0; s < FN; ++s) FSymbolToPos[s] = s + 1;
     for (int p = 0; p <= FN + 1; ++p) FCum[p] = static_cast<uint32_t>(FN + 1 - p);
     std::fill(std::begin(FCum) + FN + 2, std::end(FCum), 0u);
+    FInvTotal = 1.0 / FCum[0];
 }
 
 void TGroupAriModel::Update(int p) {
@@ -77,6 +78,7 @@ void TGroupAriModel::Update(int p) {
     for (; q + 8 <= i; q += 8)
         for (int k = 0; k < 8; ++k) FCum[q + k] += inc;
     for (; q < i; ++q) FCum[q] += inc;
+    FInvTotal = 1.0 / FCum[0];
 }
 
 void THeadAriModel::Init() {
@@ -105,13 +107,13 @@ struct TRenorm {
 
 inline uint32_t ShiftOut(uint32_t x, int count, uint32_t fill) { return ((x << count) | fill) & 0xFFFF; }
 
-// floor(a / total) for a < 2^31 and total < 2^16, by a multiplication with the reciprocal, which the
-// processor finds while the position is still being looked up. Exact: a / total is an integer or
-// lies at least 1/total away from one, while the rounding errors stay below 2^-35; the added 2^-20
-// lifts a quotient that the rounding put just below its integer back onto it.
+// floor(a / total) for a < 2^31 and total < 2^16, by a multiplication with the reciprocal that the
+// model keeps. Exact: a / total is an integer or lies at least 1/total away from one, while the
+// rounding errors stay below 2^-35; the added 2^-20 lifts a quotient that the rounding put just below
+// its integer back onto it.
 struct TQuotient {
     double inv;
-    explicit TQuotient(uint32_t total) : inv(1.0 / total) {}
+    explicit TQuotient(const TGroupAriModel& m) : inv(m.InverseTotal()) {}
     uint32_t operator()(uint32_t a) const { return static_cast<uint32_t>(a * inv + 0x1p-20); }
 };
 
@@ -119,7 +121,7 @@ struct TQuotient {
 
 void TAriEncoder::Encode(TGroupAriModel& m, int p) {
     const uint32_t* cum = m.Cum();
-    const TQuotient div(cum[0]);
+    const TQuotient div(m);
     const uint32_t range = FHigh - FLow + 1;
     FHigh = FLow + div(range * cum[p - 1]) - 1;
     FLow = FLow + div(range * cum[p]);
@@ -160,7 +162,7 @@ TAriDecoder::TAriDecoder(const uint8_t* data, size_t size) : FBits(data, size) {
 
 int TAriDecoder::Decode(TGroupAriModel& m) {
     const uint32_t* cum = m.Cum();
-    const TQuotient div(cum[0]);
+    const TQuotient div(m);
     const uint32_t range = FHigh - FLow + 1;
     // The position of target = ((value - low + 1) * total - 1) div range.
     const int p = m.PositionForScaled((FValue - FLow + 1) * cum[0] - 1, range);

@@ -25,22 +25,34 @@ public:
     // cum[p]: the sum of the frequencies above position p; cum[0] is the total.
     const uint32_t* Cum() const { return FCum; }
     void Update(int position);
-    // Equal frequencies stand together (the order is by decreasing frequency): the first position of
-    // the run that holds position p.
+    // 1 / cum[0], kept with the model so that a quotient by the total is a multiplication (see
+    // TQuotient in arithcoder.cpp).
+    double InverseTotal() const { return FInvTotal; }
+    // The first position of the run of equal frequencies that ends at position p: the walk down while
+    // the frequency above is the same. With increment 1 the frequencies stay in decreasing order (the
+    // increment goes to the first of a run, whose neighbour above is larger), so a binary search
+    // without branches finds the same position; the head model's increment of 32 can lift a frequency
+    // above its neighbour's, and there the walk itself is the rule.
     int RunStart(int p) const {
         const uint32_t f = FFreq[p];
         if (FFreq[p - 1] != f) return p;
-        int lo = 1, hi = p - 1;  // FFreq[hi] == f; FFreq[0] == 0 < f ends every run
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            if (FFreq[mid] == f) hi = mid; else lo = mid + 1;
+        if (FIncrement != 1) {
+            int i = p - 1;
+            while (FFreq[i - 1] == f) --i;  // FFreq[0] == 0 ends every run
+            return i;
         }
-        return lo;
+        int base = 1, n = p - 1;  // the answer lies in 1..p-1
+        while (n > 1) {
+            const int half = n / 2;
+            base = FFreq[base + half - 1] > f ? base + half : base;
+            n -= half;
+        }
+        return base;
     }
     // The first position p >= 1 with cum[p] <= target, for target = floor(x / range) and without the
     // division: cum[p] <= floor(x / range) exactly when cum[p] * range <= x (the product stays below
     // 2^30). cum never grows with p, so p - 1 is the number of positions from 1 on whose scaled cum
-    // exceeds x: counted in fixed chunks the compiler vectorises.
+    // exceeds x: counted in fixed chunks of eight that the compiler vectorises.
     int PositionForScaled(uint32_t x, uint32_t range) const {
         int p = 1;
         for (;;) {
@@ -53,6 +65,7 @@ public:
 
 private:
     int FLow = 0, FN = 0, FIncrement = 1, FLimit = 0;
+    double FInvTotal = 0;
     uint32_t FFreq[kMaxSymbols + 2];
     // Padded with zeros, so a chunk of eight read from any position up to N + 1 stays inside.
     uint32_t FCum[kMaxSymbols + 2 + 8] = {};
