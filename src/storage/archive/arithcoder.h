@@ -140,7 +140,7 @@ public:
     static constexpr int kMaxExtraBytes = 20;
     TBitReader(const uint8_t* data, size_t size)
         : FData(data), FSize(size), FLimitBits((static_cast<uint64_t>(size) + kMaxExtraBytes) * 8) {}
-    // The next count bits (0 <= count <= 16) as a number.
+    // The next count bits (1 <= count <= 16) as a number.
     uint32_t GetBits(int count) {
         if (FBits < count) Refill();
         FBits -= count;
