@@ -164,8 +164,8 @@ int TAriDecoder::Decode(TGroupAriModel& m) {
     const uint32_t* cum = m.Cum();
     const TQuotient div(m);
     const uint32_t range = FHigh - FLow + 1;
-    // The position of target = ((value - low + 1) * total - 1) div range.
-    const int p = m.PositionForScaled((FValue - FLow + 1) * cum[0] - 1, range);
+    const uint32_t target = ((FValue - FLow + 1) * cum[0] - 1) / range;
+    const int p = m.PositionFor(target);
     // Only a damaged stream lands in the unused bottom slot.
     if (p > m.SymbolCount()) throw EArchiveCorrupt("invalid coded data");
     const int symbol = m.SymbolAt(p);

@@ -49,17 +49,16 @@ public:
         }
         return base;
     }
-    // The first position p >= 1 with cum[p] <= target, for target = floor(x / range) and without the
-    // division: cum[p] <= floor(x / range) exactly when cum[p] * range <= x (the product stays below
-    // 2^30). cum never grows with p, so p - 1 is the number of positions from 1 on whose scaled cum
-    // exceeds x: counted in fixed chunks of eight that the compiler vectorises.
-    int PositionForScaled(uint32_t x, uint32_t range) const {
-        int p = 1;
-        for (;;) {
+    // The first position p >= 1 with cum[p] <= target. cum never grows with p, so p - 1 is the number
+    // of positions from 1 on whose cum exceeds target: counted in fixed chunks the compiler vectorises
+    // (as signed numbers, which the vector compare takes directly; both stay below 2^31).
+    int PositionFor(uint32_t target) const {
+        const auto t = static_cast<int32_t>(target);
+        const auto* cum = reinterpret_cast<const int32_t*>(FCum);
+        for (int p = 1;; p += 8) {
             int above = 0;
-            for (int k = 0; k < 8; ++k) above += FCum[p + k] * range > x;
+            for (int k = 0; k < 8; ++k) above += cum[p + k] > t;
             if (above < 8) return p + above;
-            p += 8;
         }
     }
 
