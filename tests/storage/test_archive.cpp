@@ -141,6 +141,62 @@ TEST(BlockCodec, CodedBitsMatchTheFormat) {
     }
 }
 
+// The adaptive models against the rule written out plainly: frequencies, positions and cumulative
+// counts after every update, for the head model and each group model, with skewed and shifting symbol
+// choices (the head model's large increment lifts frequencies over their neighbours).
+TEST(BlockCodec, ModelsFollowTheUpdateRule) {
+    struct RefModel {
+        int low, n, inc, limit;
+        std::vector<uint32_t> freq;
+        std::vector<int> sym;
+        RefModel(int lo, int hi, int increment, int lim)
+            : low(lo), n(hi - lo + 1), inc(increment), limit(lim), freq(size_t(n) + 2, 1), sym(size_t(n) + 2, -1) {
+            freq[0] = 0;
+            for (int p = 1; p <= n; ++p) sym[size_t(p)] = lo + p - 1;
+        }
+        uint32_t cum(int p) const {
+            uint32_t c = 0;
+            for (int q = p + 1; q <= n + 1; ++q) c += freq[size_t(q)];
+            return c;
+        }
+        void update(int p) {
+            if (cum(0) >= uint32_t(limit))
+                for (auto& f : freq) f = (f + 1) / 2;
+            int i = p;
+            while (freq[size_t(i)] == freq[size_t(i) - 1]) --i;
+            std::swap(sym[size_t(i)], sym[size_t(p)]);
+            freq[size_t(i)] += uint32_t(inc);
+        }
+    };
+    struct Config {
+        int low, high, inc, limit;
+    };
+    const Config configs[] = {{0, 8, 32, 4096},     {2, 3, 1, 256},      {4, 7, 1, 256},    {8, 15, 1, 128},
+                              {16, 31, 1, 1024},    {32, 63, 1, 2048},   {64, 127, 1, 4096}, {128, 257, 1, 8192}};
+    std::mt19937 rng(5);
+    for (size_t c = 0; c < std::size(configs); ++c) {
+        const Config& cf = configs[c];
+        SCOPED_TRACE(cf.low);
+        bwarc::THeadAriModel head;
+        head.Init();
+        bwarc::TGroupAriModel& m = c == 0 ? head.Head : head.Groups[c + 1];
+        RefModel ref(cf.low, cf.high, cf.inc, cf.limit);
+        const int n = cf.high - cf.low + 1;
+        for (int step = 0; step < 20000; ++step) {
+            // A favourite symbol that changes now and then, other symbols less and less often.
+            const int favourite = (step / 3000 * 7) % n;
+            const int offset = std::min<int>(n - 1, static_cast<int>(std::geometric_distribution<>(0.3)(rng)));
+            const int symbol = cf.low + (favourite + offset) % n;
+            const int p = m.PositionOf(symbol);
+            ASSERT_EQ(ref.sym[size_t(p)], symbol) << "step " << step;
+            m.Update(p);
+            ref.update(p);
+            for (int q = 0; q <= n + 1; ++q) ASSERT_EQ(m.Cum()[q], ref.cum(q)) << "step " << step << " position " << q;
+            for (int q = 1; q <= n; ++q) ASSERT_EQ(m.SymbolAt(q), ref.sym[size_t(q)]) << "step " << step;
+        }
+    }
+}
+
 TEST(BlockCodec, ZeroRunDigits) {
     struct Case {
         int run;
@@ -314,6 +370,31 @@ TEST_F(ArchiveTest, SecondMemberKeepsTheFirstMembersBytes) {
         << "the first member's record leads the new directory unchanged";
     // Nothing but the archive and the two sources is left in the folder (no temporary file).
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+// The new archive is a new file renamed over the old one: a reader of the old file keeps reading the
+// old archive whole, and an add that fails half-way leaves the old archive as it was.
+TEST_F(ArchiveTest, AddingReplacesTheArchiveByRename) {
+    const QString archive = Path("a.pmc");
+    TResource r;
+    ASSERT_TRUE(r.AddFile(Source("first.txt", Text(50000)), archive));
+    const std::string before = ReadFile(archive);
+    QFile old(archive);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(r.AddFile(Source("second.txt", Text(7000)), archive));
+    EXPECT_EQ(old.readAll().toStdString(), before) << "the old file was written over in place";
+    EXPECT_GT(ReadFile(archive).size(), before.size());
+
+    // A source that opens but cannot be read fails the add after the new archive was begun.
+    const std::string two = ReadFile(archive);
+    if (QFile probe("/proc/self/mem"); probe.open(QIODevice::ReadOnly)) {
+        TArchiveManager m;
+        m.OpenArchive(archive, false);
+        EXPECT_THROW(m.AddList({Source("third.txt", Text(3000)), "/proc/self/mem"}), EArchiveError);
+        m.CloseArchive();
+        EXPECT_EQ(ReadFile(archive), two);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4) << "a temporary file was left behind";
+    }
 }
 
 TEST_F(ArchiveTest, NamesExtensionsAndDuplicates) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include "storage/base/codepage.h"
 
@@ -29,4 +30,45 @@ TEST(CodePage, UnknownCharactersBecomeQuestionMarks) {
     EXPECT_EQ(cp1250::fromUnicode(QString::fromUtf8("a中b")), "a?b");
     EXPECT_EQ(cp1250::fromUtf8("\xC5\xBE"), "\x9E");  // ž
     EXPECT_EQ(cp1250::toUtf8("\x9E"), "\xC5\xBE");
+}
+
+// The whole table against the C library's own converter, so a wrong entry cannot hide in a test that
+// only tries the letters someone thought of.
+TEST(CodePage, EveryByteMatchesTheSystemConverter) {
+    iconv_t cd = iconv_open("UTF-16LE", "CP1250");
+    if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP1250 converter in the C library";
+    int unassigned = 0;
+    for (int b = 0; b < 256; ++b) {
+        char in = static_cast<char>(b);
+        char out[4] = {};
+        char* pin = &in;
+        char* pout = out;
+        size_t inLeft = 1, outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &pin, &inLeft, &pout, &outLeft) == static_cast<size_t>(-1)) {
+            // Unassigned in the code page: Windows passes it through as the C1 control of that value.
+            EXPECT_EQ(cp1250::kToUnicode[b], char16_t(b)) << b;
+            ++unassigned;
+            continue;
+        }
+        ASSERT_EQ(sizeof out - outLeft, 2u) << b;
+        const auto expected = static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
+        EXPECT_EQ(cp1250::kToUnicode[b], expected) << b;
+        // Every assigned byte comes back from its character.
+        EXPECT_EQ(cp1250::fromUnicodeChar(expected), b == 0 ? 0 : b) << b;
+    }
+    iconv_close(cd);
+    EXPECT_EQ(unassigned, 5);
+}
+
+// The case maps agree with Unicode's simple case mapping wherever the other case exists in the code
+// page, and leave the byte alone where it does not (ß, µ, signs).
+TEST(CodePage, CaseMapsAgreeWithUnicodeForEveryByte) {
+    for (int b = 0; b < 256; ++b) {
+        const QChar c(cp1250::kToUnicode[b]);
+        const unsigned char lower = cp1250::fromUnicodeChar(c.toLower().unicode());
+        const unsigned char upper = cp1250::fromUnicodeChar(c.toUpper().unicode());
+        EXPECT_EQ(cp1250::kLower[b], lower ? lower : b) << b;
+        EXPECT_EQ(cp1250::kUpper[b], upper ? upper : b) << b;
+    }
 }

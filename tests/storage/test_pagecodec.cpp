@@ -426,7 +426,9 @@ TEST_F(PageCodec, AttachTakesKeyFromKeyClause) {
             ADD_FAILURE() << "no error";
         } catch (const ESQLite3& e) {
             EXPECT_EQ(e.ErrorCode(), b.code) << e.what();
-            if (b.message) EXPECT_EQ(e.EngineMessage(), b.message);
+            if (b.message) {
+                EXPECT_EQ(e.EngineMessage(), b.message);
+            }
         }
     }
     db.Close();

@@ -63,57 +63,72 @@ std::string digest(TDISQLite3Database& db) {
     }
 }
 
-}  // namespace
+// Fills a new encrypted database with rows carrying PARENTMARKER; returns the digest of its rows.
+std::string makeDatabase(const std::string& file) {
+    TDISQLite3Database db(file);
+    db.Password = "crash pw";
+    db.CreateDatabase();
+    db.Execute("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT)");
+    db.Execute("BEGIN");
+    for (int i = 0; i < 3000; ++i)
+        db.Execute("INSERT INTO t (txt) VALUES ('PARENTMARKER-" + std::to_string(i) + "-' || hex(randomblob(30)))");
+    db.Execute("COMMIT");
+    return digest(db);
+}
 
-TEST(PageCodecCrash, KilledTransactionRollsBackFromHotJournal) {
-    QTemporaryDir tmp;
-    const std::string file = tmp.filePath("crash.db").toStdString();
-    const std::string journal = file + "-journal";
-    std::string before;
-    {
-        TDISQLite3Database db(file);
-        db.Password = "crash pw";
-        db.CreateDatabase();
-        db.Execute("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT)");
-        db.Execute("BEGIN");
-        for (int i = 0; i < 3000; ++i)
-            db.Execute("INSERT INTO t (txt) VALUES ('PARENTMARKER-" + std::to_string(i) + "-' || hex(randomblob(30)))");
-        db.Execute("COMMIT");
-        before = digest(db);
-    }
-    const Bytes rawBefore = readFile(file);
+struct Killed {
+    bool ready = false;     // the child reached the middle of its transaction
+    bool signalled = false;
+    Bytes journal, file;    // as they were while the transaction ran
+};
 
+// Runs childTransaction in a child process and kills it in the middle, leaving a hot journal.
+Killed killMidTransaction(const std::string& file) {
+    Killed k;
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    if (pipe(fds) != 0) return k;
     const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
+    if (pid < 0) return k;
     if (pid == 0) {
         close(fds[0]);
         childTransaction(file, fds[1]);
     }
     close(fds[1]);
     pollfd p{fds[0], POLLIN, 0};
-    const bool ready = poll(&p, 1, 30000) == 1 && [&] {
+    k.ready = poll(&p, 1, 30000) == 1 && [&] {
         char c;
         return read(fds[0], &c, 1) == 1;
     }();
     close(fds[0]);
-
-    // Mid-transaction: the journal holds the old pages, none of them readable; the file already
-    // holds some new pages, none of them readable either.
-    const Bytes j = readFile(journal);
-    const Bytes mid = readFile(file);
+    k.journal = readFile(file + "-journal");
+    k.file = readFile(file);
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(ready) << "child did not reach the middle of its transaction";
-    ASSERT_TRUE(WIFSIGNALED(status));
+    k.signalled = WIFSIGNALED(status);
+    return k;
+}
 
-    ASSERT_GT(j.size(), 4096u);
-    EXPECT_FALSE(contains(j, "PARENTMARKER"));
-    EXPECT_FALSE(contains(j, "CHILDMARKER"));
-    EXPECT_NE(mid, rawBefore) << "no page reached the file before the kill";
-    EXPECT_FALSE(contains(mid, "CHILDMARKER"));
+}  // namespace
+
+TEST(PageCodecCrash, KilledTransactionRollsBackFromHotJournal) {
+    QTemporaryDir tmp;
+    const std::string file = tmp.filePath("crash.db").toStdString();
+    const std::string journal = file + "-journal";
+    const std::string before = makeDatabase(file);
+    const Bytes rawBefore = readFile(file);
+
+    const Killed k = killMidTransaction(file);
+    ASSERT_TRUE(k.ready) << "child did not reach the middle of its transaction";
+    ASSERT_TRUE(k.signalled);
+
+    // Mid-transaction: the journal holds the old pages, none of them readable; the file already
+    // holds some new pages, none of them readable either.
+    ASSERT_GT(k.journal.size(), 4096u);
+    EXPECT_FALSE(contains(k.journal, "PARENTMARKER"));
+    EXPECT_FALSE(contains(k.journal, "CHILDMARKER"));
+    EXPECT_NE(k.file, rawBefore) << "no page reached the file before the kill";
+    EXPECT_FALSE(contains(k.file, "CHILDMARKER"));
     ASSERT_TRUE(exists(journal)) << "no hot journal left behind";
 
     TDISQLite3Database db(file);
@@ -123,4 +138,40 @@ TEST(PageCodecCrash, KilledTransactionRollsBackFromHotJournal) {
     EXPECT_FALSE(exists(journal));
     db.Close();
     EXPECT_EQ(readFile(file), rawBefore);
+}
+
+// The first to open the file after the crash may bring the wrong password or none. The engine plays
+// the hot journal back before it reads page 1, through whatever key it was given: CBC under one key
+// and one IV gives the stored bytes back, so the file is restored all the same, and the open fails as
+// "not a database" without harm.
+TEST(PageCodecCrash, HotJournalMetWithAWrongPasswordLeavesTheOldContent) {
+    struct Case {
+        const char* what;
+        const char* password;
+    };
+    for (const Case& c : {Case{"wrong password", "not the one"}, Case{"no password", ""}}) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        const std::string file = tmp.filePath("crash.db").toStdString();
+        const std::string before = makeDatabase(file);
+        const Bytes rawBefore = readFile(file);
+        const Killed k = killMidTransaction(file);
+        ASSERT_TRUE(k.ready && k.signalled);
+        ASSERT_TRUE(exists(file + "-journal"));
+        {
+            TDISQLite3Database wrong(file);
+            wrong.Password = c.password;
+            try {
+                scalar(wrong, "SELECT count(*) FROM t");
+                ADD_FAILURE() << "opened";
+            } catch (const ESQLite3& e) {
+                EXPECT_EQ(e.ErrorCode(), 26) << e.what();
+            }
+        }
+        EXPECT_EQ(readFile(file), rawBefore);
+        TDISQLite3Database db(file);
+        db.Password = "crash pw";
+        EXPECT_EQ(digest(db), before);
+        EXPECT_EQ(scalar(db, "PRAGMA integrity_check"), "ok");
+    }
 }

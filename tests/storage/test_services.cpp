@@ -96,6 +96,10 @@ TEST(Services, TableExistsOnlyForTables) {
     EXPECT_FALSE(VexaServices.TableExists(db, "V"));
     EXPECT_FALSE(VexaServices.TableExists(db, "Idx"));
     EXPECT_FALSE(VexaServices.TableExists(db, "remedies"));  // the engine's exact comparison
+    // A quote in the name stays inside the literal.
+    db.Execute("CREATE TABLE \"O'Brien\"(Id INTEGER)");
+    EXPECT_TRUE(VexaServices.TableExists(db, "O'Brien"));
+    EXPECT_FALSE(VexaServices.TableExists(db, "x' OR name='Remedies"));
 }
 
 TEST(Services, AppFolderHasNoTrailingSeparator) {

@@ -8,7 +8,7 @@
 namespace galv::bwarc {
 
 namespace {
-constexpr uint32_t kHalf = 0x8000, kFirstQuarter = 0x4000, kThirdQuarter = 0xC000;
+constexpr uint32_t kHalf = 0x8000, kFirstQuarter = 0x4000;
 
 struct GroupDef {
     int low, high, limit;
@@ -51,6 +51,7 @@ void TGroupAriModel::Init(int low, int high, int increment, int limit) {
     for (int s = 0; s < FN; ++s) FSymbolToPos[s] = s + 1;
     for (int p = 0; p <= FN + 1; ++p) FCum[p] = static_cast<uint32_t>(FN + 1 - p);
     std::fill(std::begin(FCum) + FN + 2, std::end(FCum), 0u);
+    FInvTotal = 1.0 / FCum[0];
 }
 
 void TGroupAriModel::Update(int p) {
@@ -62,8 +63,7 @@ void TGroupAriModel::Update(int p) {
             cum += FFreq[q];
         }
     }
-    int i = p;
-    while (FFreq[i] == FFreq[i - 1]) --i;
+    const int i = RunStart(p);
     if (i < p) {
         const int si = FPosToSymbol[i], sp = FPosToSymbol[p];
         FPosToSymbol[i] = sp;
@@ -73,7 +73,12 @@ void TGroupAriModel::Update(int p) {
     }
     FFreq[i] += static_cast<uint32_t>(FIncrement);
     const uint32_t inc = static_cast<uint32_t>(FIncrement);
-    for (int q = 0; q < i; ++q) FCum[q] += inc;
+    // In fixed chunks of eight, which the compiler turns into vector adds.
+    int q = 0;
+    for (; q + 8 <= i; q += 8)
+        for (int k = 0; k < 8; ++k) FCum[q + k] += inc;
+    for (; q < i; ++q) FCum[q] += inc;
+    FInvTotal = 1.0 / FCum[0];
 }
 
 void THeadAriModel::Init() {
@@ -81,42 +86,59 @@ void THeadAriModel::Init() {
     for (int g = 2; g < kGroupCount; ++g) Groups[g].Init(kGroups[g].low, kGroups[g].high, 1, kGroups[g].limit);
 }
 
-void TBitReader::NextByte() {
-    if (FPos < FSize) {
-        FByte = FData[FPos];
-    } else {
-        if (FPos - FSize >= static_cast<size_t>(kMaxExtraBytes)) throw EBitModeOverrun();
-        FByte = 0;
+void TBitReader::Overrun() { throw EBitModeOverrun(); }
+
+// Renormalisation, done in one step instead of bit by bit. With low < high read as 16-bit numbers, the
+// bit-by-bit loop first shifts out the k leading bits that low and high share (each one a bit of the
+// code: "high < Half" or "low >= Half"), then makes m underflow steps ("low >= First quarter and high <
+// Third quarter"), one for each following position where low has a 1 and high a 0; after an underflow
+// step the shared-bit case cannot come back. Shifting out k shared bits is a shift and a mask; m
+// underflow steps are a shift by m, a mask and a flip of the top bit.
+struct TRenorm {
+    int k, m;
+    explicit TRenorm(uint32_t low, uint32_t high) {
+        const uint32_t diff = (low ^ high) & 0xFFFF;
+        k = diff ? __builtin_clz(diff) - 16 : 16;
+        const uint32_t l = (low << k) & 0xFFFF, h = ((high << k) | ((1u << k) - 1)) & 0xFFFF;
+        const uint32_t under = (l & ~h & 0x7FFF) << 17;  // bit 14 at the top
+        m = __builtin_clz(~under);
     }
-    ++FPos;
-    FBits = 8;
-}
+};
+
+inline uint32_t ShiftOut(uint32_t x, int count, uint32_t fill) { return ((x << count) | fill) & 0xFFFF; }
+
+// floor(a / total) for a < 2^31 and total < 2^16, by a multiplication with the reciprocal that the
+// model keeps. Exact: a / total is an integer or lies at least 1/total away from one, while the
+// rounding errors stay below 2^-35; the added 2^-20 lifts a quotient that the rounding put just below
+// its integer back onto it.
+struct TQuotient {
+    double inv;
+    explicit TQuotient(const TGroupAriModel& m) : inv(m.InverseTotal()) {}
+    uint32_t operator()(uint32_t a) const { return static_cast<uint32_t>(a * inv + 0x1p-20); }
+};
 
 // ---------------------------------------------------------------------------------------------
 
 void TAriEncoder::Encode(TGroupAriModel& m, int p) {
     const uint32_t* cum = m.Cum();
+    const TQuotient div(m);
     const uint32_t range = FHigh - FLow + 1;
-    FHigh = FLow + (range * cum[p - 1]) / cum[0] - 1;
-    FLow = FLow + (range * cum[p]) / cum[0];
-    for (;;) {
-        if (FHigh < kHalf) {
-            FBits.PutBitAndFollow(0, FPending);
-            FPending = 0;
-        } else if (FLow >= kHalf) {
-            FBits.PutBitAndFollow(1, FPending);
-            FPending = 0;
-            FLow -= kHalf;
-            FHigh -= kHalf;
-        } else if (FLow >= kFirstQuarter && FHigh < kThirdQuarter) {
-            ++FPending;
-            FLow -= kFirstQuarter;
-            FHigh -= kFirstQuarter;
-        } else {
-            break;
-        }
-        FLow = 2 * FLow;
-        FHigh = 2 * FHigh + 1;
+    FHigh = FLow + div(range * cum[p - 1]) - 1;
+    FLow = FLow + div(range * cum[p]);
+    const TRenorm r(FLow, FHigh);
+    if (r.k > 0) {
+        // The first shared bit carries the pending opposite bits; the others go out as they are.
+        const uint32_t shared = FLow >> (16 - r.k);
+        FBits.PutBitAndFollow(shared >> (r.k - 1), FPending);
+        FPending = 0;
+        if (r.k > 1) FBits.PutBits(shared, r.k - 1);
+        FLow = ShiftOut(FLow, r.k, 0);
+        FHigh = ShiftOut(FHigh, r.k, (1u << r.k) - 1);
+    }
+    if (r.m > 0) {
+        FPending += static_cast<uint32_t>(r.m);
+        FLow = ShiftOut(FLow, r.m, 0) ^ kHalf;
+        FHigh = ShiftOut(FHigh, r.m, (1u << r.m) - 1) ^ kHalf;
     }
     m.Update(p);
 }
@@ -136,37 +158,29 @@ void TAriEncoder::Finish() {
 
 // ---------------------------------------------------------------------------------------------
 
-TAriDecoder::TAriDecoder(const uint8_t* data, size_t size) : FBits(data, size) {
-    for (int i = 0; i < 16; ++i) FValue = 2 * FValue + static_cast<uint32_t>(FBits.GetBit());
-}
+TAriDecoder::TAriDecoder(const uint8_t* data, size_t size) : FBits(data, size) { FValue = FBits.GetBits(16); }
 
 int TAriDecoder::Decode(TGroupAriModel& m) {
     const uint32_t* cum = m.Cum();
+    const TQuotient div(m);
     const uint32_t range = FHigh - FLow + 1;
     const uint32_t target = ((FValue - FLow + 1) * cum[0] - 1) / range;
     const int p = m.PositionFor(target);
     // Only a damaged stream lands in the unused bottom slot.
     if (p > m.SymbolCount()) throw EArchiveCorrupt("invalid coded data");
     const int symbol = m.SymbolAt(p);
-    FHigh = FLow + (range * cum[p - 1]) / cum[0] - 1;
-    FLow = FLow + (range * cum[p]) / cum[0];
-    for (;;) {
-        if (FHigh < kHalf) {
-            // nothing to subtract
-        } else if (FLow >= kHalf) {
-            FValue -= kHalf;
-            FLow -= kHalf;
-            FHigh -= kHalf;
-        } else if (FLow >= kFirstQuarter && FHigh < kThirdQuarter) {
-            FValue -= kFirstQuarter;
-            FLow -= kFirstQuarter;
-            FHigh -= kFirstQuarter;
-        } else {
-            break;
-        }
-        FLow = 2 * FLow;
-        FHigh = 2 * FHigh + 1;
-        FValue = 2 * FValue + static_cast<uint32_t>(FBits.GetBit());
+    FHigh = FLow + div(range * cum[p - 1]) - 1;
+    FLow = FLow + div(range * cum[p]);
+    const TRenorm r(FLow, FHigh);
+    if (r.k > 0) {
+        FLow = ShiftOut(FLow, r.k, 0);
+        FHigh = ShiftOut(FHigh, r.k, (1u << r.k) - 1);
+        FValue = ShiftOut(FValue, r.k, FBits.GetBits(r.k));
+    }
+    if (r.m > 0) {
+        FLow = ShiftOut(FLow, r.m, 0) ^ kHalf;
+        FHigh = ShiftOut(FHigh, r.m, (1u << r.m) - 1) ^ kHalf;
+        FValue = ShiftOut(FValue, r.m, FBits.GetBits(r.m)) ^ kHalf;
     }
     m.Update(p);
     return symbol;

@@ -34,36 +34,36 @@ TSortResult TBlockSorter::Forward(const uint8_t* block, int32_t n, uint8_t* colu
 bool TBlockUnsorter::Inverse(const uint8_t* column, int32_t n, int32_t primary, int32_t endMarker, uint8_t* out) {
     if (n < 1 || primary < 0 || primary > n || endMarker < 0 || endMarker > n || primary == endMarker) return false;
     const size_t rows = static_cast<size_t>(n) + 1;
-    if (FEntries.size() < rows) {
-        FEntries.resize(std::max<size_t>(rows, kBlockSize + 1));
-        FNext.resize(FEntries.size());
-    }
-    uint8_t* e = FEntries.data();
-    int32_t* next = FNext.data();
+    if (FLinks.size() < rows) FLinks.resize(std::max<size_t>(rows, kBlockSize + 1));
+    // Each entry holds its byte in the low 8 bits and the index of the next entry above them, so the
+    // walk below touches one word per byte (the block's bytes come out in a random order of entries).
+    uint32_t* link = FLinks.data();
     // Bytes before the end marker keep their index, the others move one further.
-    std::copy(column, column + endMarker, e);
-    std::copy(column + endMarker, column + n, e + endMarker + 1);
-    e[endMarker] = 0;
+    for (int32_t i = 0; i < endMarker; ++i) link[i] = column[i];
+    link[endMarker] = 0;
+    for (int32_t i = endMarker; i < n; ++i) link[i + 1] = column[i];
 
     // The marker sorts below every byte: C(x) = 1 + the number of bytes below x.
     int32_t count[256] = {};
     for (int32_t i = 0; i < n; ++i) ++count[column[i]];
-    int32_t start[256];
-    int32_t sum = 1;
+    uint32_t start[256];
+    uint32_t sum = 1;
     for (int b = 0; b < 256; ++b) {
         start[b] = sum;
-        sum += count[b];
+        sum += static_cast<uint32_t>(count[b]);
     }
-    next[0] = endMarker;
+    link[0] |= static_cast<uint32_t>(endMarker) << 8;
     for (int32_t i = 0; i <= n; ++i) {
         if (i == endMarker) continue;
-        next[start[e[i]]++] = i;
+        link[start[link[i] & 0xFF]++] |= static_cast<uint32_t>(i) << 8;
     }
-    int32_t i = primary;
+    uint32_t i = static_cast<uint32_t>(primary);
+    const auto marker = static_cast<uint32_t>(endMarker);
     for (int32_t k = 0; k < n; ++k) {
-        if (i == endMarker) return false;  // the chain reached the marker early: indexes do not match
-        out[k] = e[i];
-        i = next[i];
+        if (i == marker) return false;  // the chain reached the marker early: indexes do not match
+        const uint32_t w = link[i];
+        out[k] = static_cast<uint8_t>(w);
+        i = w >> 8;
     }
     return true;
 }

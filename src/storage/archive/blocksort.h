@@ -30,8 +30,7 @@ public:
     bool Inverse(const uint8_t* column, int32_t n, int32_t primary, int32_t endMarker, uint8_t* out);
 
 private:
-    std::vector<uint8_t> FEntries;  // the column with the end-marker slot
-    std::vector<int32_t> FNext;
+    std::vector<uint32_t> FLinks;  // per entry of the column with its end-marker slot: next << 8 | byte
 };
 
 }  // namespace galv::bwarc

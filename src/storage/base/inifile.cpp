@@ -43,13 +43,17 @@ void TIniFile::parse(const std::string& bytes) {
     preamble_.clear();
     sections_.clear();
     if (bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) eol_ = "\n";
-    endsWithEol_ = bytes.empty() || bytes.back() == '\n';
     size_t pos = 0;
     while (pos < bytes.size()) {
         size_t nl = bytes.find('\n', pos);
         size_t end = nl == std::string::npos ? bytes.size() : nl;
         std::string raw = bytes.substr(pos, end - pos);
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // Each line keeps its own end, so a file with mixed line ends is written back as it was.
+        std::string eol = nl == std::string::npos ? "" : "\n";
+        if (!eol.empty() && !raw.empty() && raw.back() == '\r') {
+            raw.pop_back();
+            eol = "\r\n";
+        }
         pos = nl == std::string::npos ? bytes.size() : nl + 1;
 
         std::string t = trimBytes(raw);
@@ -58,6 +62,7 @@ void TIniFile::parse(const std::string& bytes) {
             if (close != std::string::npos) {
                 Section s;
                 s.rawHeader = raw;
+                s.headerEol = eol;
                 s.name = cp1250::toUnicode(trimBytes(t.substr(1, close - 1)));
                 sections_.push_back(std::move(s));
                 continue;
@@ -65,6 +70,7 @@ void TIniFile::parse(const std::string& bytes) {
         }
         Line line;
         line.raw = raw;
+        line.eol = eol;
         size_t eq = raw.find('=');
         if (eq != std::string::npos && !t.empty() && t[0] != ';') {
             line.key = cp1250::toUnicode(trimBytes(raw.substr(0, eq)));
@@ -177,6 +183,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         Section ns;
         ns.name = section;
         ns.rawHeader = "[" + cp1250::fromUnicode(section) + "]";
+        ns.headerEol = eol_;
         sections_.push_back(std::move(ns));
         s = &sections_.back();
     }
@@ -192,6 +199,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     Line l;
     l.key = key;
     l.value = value;
+    l.eol = eol_;
     l.dirty = true;
     // New keys go after the last key of the section, before any trailing blank lines.
     auto it = s->lines.end();
@@ -239,19 +247,24 @@ QStringList TIniFile::Keys(const QString& section) const {
 
 std::string TIniFile::ToBytes() const {
     std::string out;
-    auto put = [&](const std::string& line) {
-        out += line;
-        out += eol_;
+    // A line's end is written once another line follows: a last line read without one may then
+    // need one after all.
+    std::string pendingEol, lastEol;
+    auto put = [&](const std::string& text, const std::string& eol) {
+        out += pendingEol;
+        out += text;
+        pendingEol = eol.empty() ? eol_ : eol;
+        lastEol = eol;
     };
     auto putLine = [&](const Line& l) {
-        put(l.dirty ? cp1250::fromUnicode(l.key) + "=" + cp1250::fromUnicode(l.value) : l.raw);
+        put(l.dirty ? cp1250::fromUnicode(l.key) + "=" + cp1250::fromUnicode(l.value) : l.raw, l.eol);
     };
     for (const auto& l : preamble_) putLine(l);
     for (const auto& s : sections_) {
-        put(s.rawHeader);
+        put(s.rawHeader, s.headerEol);
         for (const auto& l : s.lines) putLine(l);
     }
-    if (!endsWithEol_ && out.size() >= eol_.size()) out.resize(out.size() - eol_.size());
+    out += lastEol;
     return out;
 }
 

@@ -58,12 +58,14 @@ public:
 private:
     struct Line {
         std::string raw;     // the line as read, without its end of line
+        std::string eol;     // its end of line as read ("" for new lines and a last line without one)
         QString key;         // empty for comments, blank lines and other text
         QString value;
         bool dirty = false;  // rewritten from key and value
     };
     struct Section {
         std::string rawHeader;  // "[name]" as read
+        std::string headerEol;
         QString name;
         std::vector<Line> lines;
     };
@@ -75,8 +77,7 @@ private:
     QString fileName_;
     std::vector<Line> preamble_;  // lines before the first section
     std::vector<Section> sections_;
-    std::string eol_ = "\r\n";
-    bool endsWithEol_ = true;
+    std::string eol_ = "\r\n";  // for new lines: the file's own line end
 };
 
 }  // namespace galv

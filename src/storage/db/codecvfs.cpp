@@ -199,17 +199,50 @@ int dbReadPieces(CodecFile* f, uint8_t* out, int amt, int64_t off, int64_t fileS
     return SQLITE_OK;
 }
 
+// A read inside one page (the header, the change counter at every transaction): the blocks that cover
+// it are read in one call, with the ciphertext block before them as IV. SQLITE_IOERR_SHORT_READ when
+// the file ends before them; the caller then takes the careful way.
+int dbReadInPage(CodecFile* f, uint8_t* out, int amt, int64_t off) {
+    const int64_t ps = f->pageSize;
+    const int64_t pgStart = off / ps * ps;
+    const int64_t b0 = off / 16 * 16;
+    const int64_t b1 = (off + amt + 15) / 16 * 16;
+    const int64_t from = b0 > pgStart ? b0 - 16 : b0;
+    uint8_t* raw = f->buf.data();  // b1 - from <= page size
+    int rc = f->real->pMethods->xRead(f->real, raw, static_cast<int>(b1 - from), from);
+    if (rc != SQLITE_OK) return rc;
+    uint8_t iv[16];
+    if (b0 > pgStart) {
+        std::memcpy(iv, raw, 16);
+    } else {
+        pagecodec::PageIV(static_cast<uint32_t>(pgStart / ps + 1), iv);
+    }
+    uint8_t* blocks = raw + (b0 - from);
+    pagecodec::DecryptBlocks(*f->key, iv, blocks, static_cast<size_t>(b1 - b0));
+    std::memcpy(out, blocks + (off - b0), static_cast<size_t>(amt));
+    return SQLITE_OK;
+}
+
 int xReadDb(sqlite3_file* pFile, void* p, int amt, sqlite3_int64 off) {
     CodecFile* f = asCodec(pFile);
     auto* out = static_cast<uint8_t*>(p);
+    learnDbPageSize(f);
+    if (const uint32_t ps = f->pageSize) {
+        // The usual calls cost one read each: whole pages, and small reads inside page 1.
+        int rc;
+        if (uint32_t(amt) == ps && off % ps == 0) {
+            rc = f->real->pMethods->xRead(f->real, f->buf.data(), amt, off);
+            if (rc == SQLITE_OK) pagecodec::DecryptPageTo(*f->key, static_cast<uint32_t>(off / ps + 1), f->buf.data(), out, ps);
+        } else if (amt > 0 && off / ps == (off + amt - 1) / ps) {
+            rc = dbReadInPage(f, out, amt, off);
+        } else {
+            rc = SQLITE_IOERR_SHORT_READ;
+        }
+        if (rc != SQLITE_IOERR_SHORT_READ) return rc;
+    }
+    // The end of the file, an unknown page size or a read across pages.
     int rc = f->real->pMethods->xRead(f->real, out, amt, off);
     if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return rc;
-    learnDbPageSize(f);
-    const uint32_t ps = f->pageSize;
-    if (rc == SQLITE_OK && ps && uint32_t(amt) == ps && off % ps == 0) {
-        pagecodec::DecryptPage(*f->key, static_cast<uint32_t>(off / ps + 1), out, ps);
-        return rc;
-    }
     sqlite3_int64 size = 0;
     if (int rs = f->real->pMethods->xFileSize(f->real, &size); rs != SQLITE_OK) return rs;
     int rp = dbReadPieces(f, out, amt, off, size);

@@ -46,6 +46,13 @@ void DecryptPage(const TCodecKey& key, uint32_t pgno, uint8_t* data, size_t len)
                 data, data);
 }
 
+void DecryptPageTo(const TCodecKey& key, uint32_t pgno, const uint8_t* src, uint8_t* dst, size_t len) {
+    uint8_t iv[16];
+    PageIV(pgno, iv);
+    cbc_decrypt(&key.dec, reinterpret_cast<nettle_cipher_func*>(aes256_decrypt), AES_BLOCK_SIZE, iv, len, dst,
+                src);
+}
+
 void DecryptBlocks(const TCodecKey& key, const uint8_t iv[16], uint8_t* data, size_t len) {
     uint8_t v[16];
     std::memcpy(v, iv, sizeof v);

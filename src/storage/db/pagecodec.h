@@ -34,6 +34,8 @@ void PageIV(uint32_t pgno, uint8_t iv[16]);
 // len must be a multiple of 16; src and dst may be the same buffer.
 void EncryptPage(const TCodecKey& key, uint32_t pgno, const uint8_t* src, uint8_t* dst, size_t len);
 void DecryptPage(const TCodecKey& key, uint32_t pgno, uint8_t* data, size_t len);
+// The same from one buffer into another (no in-place copying inside the cipher mode).
+void DecryptPageTo(const TCodecKey& key, uint32_t pgno, const uint8_t* src, uint8_t* dst, size_t len);
 // Decrypts whole blocks in place from the middle of a page: iv is the ciphertext block before them
 // (or the page's IV for the first block). CBC needs nothing else, so partial reads stay cheap.
 void DecryptBlocks(const TCodecKey& key, const uint8_t iv[16], uint8_t* data, size_t len);

@@ -71,10 +71,11 @@ std::string TVexaServices::LoadFileToString(const QString& fileName) const {
 }
 
 bool TVexaServices::SaveStringToFile(const QString& fileName, std::string_view data) const {
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the target and renamed over it: a full disk never leaves half a file.
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
         throw EStreamError("Cannot create file \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
-    if (f.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) || !f.flush())
+    if (f.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) || !f.commit())
         throw EStreamError("Stream write error: " + fileName.toStdString());
     return true;
 }
@@ -180,7 +181,8 @@ std::string TVexaServices::StreamToBlobLiteral(const std::vector<unsigned char>&
 
 bool TVexaServices::TableExists(TDISQLite3Database& db, std::string_view tableName) const {
     TDISqlite3UniDirQuery q(&db);
-    q.Open("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='" + std::string(tableName) + "'");
+    // The name is quoted like every other text value, so a quote in it cannot end the literal.
+    q.Open("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='" + DoubleChar(tableName, '\'') + "'");
     bool found = !q.Eof() && q.AsInteger(0) == 1;
     q.Close();
     return found;
