@@ -80,10 +80,16 @@ TEvalDesktop ToEvalDesktop(const TDesktop& desktop) {
         e.Weight = r->Data.Weight;
         e.SymFilter = r->Data.SymFilter;
         e.SymNegFilter = r->Data.SymNegFilter;
-        e.Remedies.reserve(r->Children.size());
-        for (const auto& c : r->Children)
-            e.Remedies.push_back({c->Data.RemId, c->Data.Weight, c->Data.CatRemSymCount, c->Data.CatRemPercent,
-                                  c->Data.CompWeight});
+        const size_t n = r->Children.size();
+        e.Remedies.resize(n);
+        // The nodes lie in the heap in the order they were added, not in the sorted order read here:
+        // fetching a few ahead keeps the memory busy instead of waiting for each node in turn.
+        constexpr size_t kAhead = 12;
+        for (size_t j = 0; j < n; ++j) {
+            if (j + kAhead < n) __builtin_prefetch(&r->Children[j + kAhead]->Data);
+            const TDesktopNodeRec& c = r->Children[j]->Data;
+            e.Remedies[j] = {c.RemId, c.Weight, c.CatRemSymCount, c.CatRemPercent, c.CompWeight};
+        }
         out.push_back(std::move(e));
     }
     return out;
