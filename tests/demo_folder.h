@@ -9,7 +9,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <memory>
+
+#include "workspace/core/evaluation_workspace.h"
+#include "workspace/core/workspace.h"
+#include "workspace/repertory/remedies.h"
+#include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repdb_demo.h"
+#include "workspace/repertory/repertory_open.h"
 
 namespace galvtest {
 
@@ -36,5 +43,17 @@ inline QString DemoTemplate() {
 
 // A fresh copy of the demo program folder in dir.
 inline void CopyDemoTo(const QString& dir) { CopyTree(DemoTemplate(), dir); }
+
+// The workspace of a program folder as the program sets it up at start, with repertory repId open
+// (compensation coefficients computed as the program does). False when the repertory did not open.
+inline bool OpenWorkspaceAt(galv::TWorkspace& ws, const QString& dir, int repId = 1000) {
+    ws.AppFolder = dir;
+    ws.FOptions = std::make_unique<galv::TOptionsItem>();
+    galv::OpenWorkspaceDatabases(ws);
+    galv::LoadRemedyList(ws);
+    galv::TRepertoryHooks hooks;
+    hooks.ComputeCategoryCoefficients = galv::CategoryCoefficientsHook(ws);
+    return galv::OpenRepertory(ws, repId, hooks).Opened;
+}
 
 }  // namespace galvtest

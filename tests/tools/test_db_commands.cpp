@@ -4,23 +4,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tool_run.h"
+
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QString out, err;
-};
-
-ToolRun galvtool(const QStringList& args) {
-    QProcess p;
-    p.start(GALV_BIN_DIR "/galvtool", args);
-    ToolRun r;
-    if (!p.waitForFinished(60000)) return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using galvtest::ToolRun;
+using galvtest::galvtool;
 
 QByteArray readFile(const QString& path) {
     QFile f(path);

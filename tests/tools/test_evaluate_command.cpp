@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tool_run.h"
+
 #include "demo_folder.h"
 #include "kent_data.h"
 
@@ -25,34 +27,15 @@ using namespace galv;
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QString out, err;
-};
-
-ToolRun galvtool(const QStringList& args) {
-    QProcess p;
-    p.start(GALV_BIN_DIR "/galvtool", args);
-    ToolRun r;
-    if (!p.waitForFinished(120000)) return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using galvtest::ToolRun;
+using galvtest::galvtool;
 
 class EvaluateCommand : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         galvtest::CopyDemoTo(dir.path());
-        ws.AppFolder = dir.path();
-        ws.FOptions = std::make_unique<TOptionsItem>();
-        OpenWorkspaceDatabases(ws);
-        LoadRemedyList(ws);
-        TRepertoryHooks hooks;
-        hooks.ComputeCategoryCoefficients = CategoryCoefficientsHook(ws);
-        ASSERT_TRUE(OpenRepertory(ws, 1000, hooks).Opened);
+        ASSERT_TRUE(galvtest::OpenWorkspaceAt(ws, dir.path()));
         desktops = std::make_unique<TDesktops>(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);
         desktops->AppFolder = dir.path();
         // The five rubrics with the most remedies.
@@ -168,11 +151,7 @@ TEST(EvaluateKentDe, TwelveRubricsRankAsAHomeopathExpects) {
     ASSERT_EQ(idOf.size(), static_cast<size_t>(texts.size()));
 
     TWorkspace ws;
-    ws.AppFolder = dir.path();
-    ws.FOptions = std::make_unique<TOptionsItem>();
-    OpenWorkspaceDatabases(ws);
-    LoadRemedyList(ws);
-    ASSERT_TRUE(OpenRepertory(ws, 1000).Opened);
+    ASSERT_TRUE(galvtest::OpenWorkspaceAt(ws, dir.path()));
     TWorkspaceDesktopRepertory rep(ws);
     TDesktops desktops(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);
     desktops.AppFolder = dir.path();

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "tool_run.h"
 #include "kent_data.h"
 
 #include <algorithm>
@@ -20,13 +22,8 @@ struct TRun {
 };
 
 TRun runTool(const QStringList& args) {
-    QProcess p;
-    p.start(GALV_BIN_DIR "/galvtool", args);
-    TRun r;
-    if (!p.waitForFinished(180000)) return r;
-    r.exitCode = p.exitCode();
-    r.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    return r;
+    const galvtest::ToolRun run = galvtest::galvtool(args);
+    return {run.code, run.Lines()};
 }
 
 const QString kKent = galvtest::KentDeFolder();

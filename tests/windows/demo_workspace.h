@@ -27,13 +27,7 @@ struct TDemoWorkspace {
     TDemoWorkspace() {
         if (!Dir.isValid()) return;
         CopyDemoTo(Dir.path());
-        Ws.AppFolder = Dir.path();
-        Ws.FOptions = std::make_unique<galv::TOptionsItem>();
-        galv::OpenWorkspaceDatabases(Ws);
-        galv::LoadRemedyList(Ws);
-        galv::TRepertoryHooks hooks;
-        hooks.ComputeCategoryCoefficients = galv::CategoryCoefficientsHook(Ws);
-        Opened = galv::OpenRepertory(Ws, 1000, hooks).Opened;
+        Opened = OpenWorkspaceAt(Ws, Dir.path());
     }
 
     int32_t RemId(const QString& abbrev) const {

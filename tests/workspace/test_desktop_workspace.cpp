@@ -22,11 +22,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         galvtest::CopyDemoTo(dir.path());
-        ws.AppFolder = dir.path();
-        ws.FOptions = std::make_unique<TOptionsItem>();
-        OpenWorkspaceDatabases(ws);
-        LoadRemedyList(ws);
-        ASSERT_TRUE(OpenRepertory(ws, 1000).Opened);
+        ASSERT_TRUE(galvtest::OpenWorkspaceAt(ws, dir.path()));
         desktops = std::make_unique<TDesktops>(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);
         desktops->AppFolder = dir.path();
         desktops->Hooks.ShowError = [this](const QString& t) { errors << t; };
