@@ -26,6 +26,19 @@ void show(const TRepertoryHooks& hooks, TOpenRepertoryResult* result, TRepMessag
     if (hooks.ShowMessage) hooks.ShowMessage(kind, text);
 }
 
+// Everything the loaders of an opening read into memory.
+void FreeRepertoryData(TWorkspace& ws) {
+    FreeSearchIndex(ws.FSearchData);
+    TGeneralInfo& g = ws.FGeneralInfo;
+    g.RemedyCountImage.clear();
+    g.NotesImage.clear();
+    g.RemCatStatsImage.clear();
+    g.RemCatStatsSize = 0;
+    g.SynMMImage.clear();
+    g.XRefFlags.clear();
+    FreeCategoryStatistics(ws.FCategories);
+}
+
 }  // namespace
 
 std::string BuiltInRepertoryPassword() {
@@ -207,14 +220,7 @@ void CloseRepertory(TWorkspace& ws, const TRepertoryHooks& hooks) {
     ws.TreeQuery.Close();
     ws.TreeDatabase.Close();
     if (hooks.ClearRepertoryViews) hooks.ClearRepertoryViews();
-    FreeSearchIndex(ws.FSearchData);
-    TGeneralInfo& g = ws.FGeneralInfo;
-    g.RemedyCountImage.clear();
-    g.NotesImage.clear();
-    g.RemCatStatsImage.clear();
-    g.RemCatStatsSize = 0;
-    g.SynMMImage.clear();
-    g.XRefFlags.clear();
+    FreeRepertoryData(ws);
     ws.FCaseFileName.clear();
     if (hooks.ResetCase) hooks.ResetCase();
     ws.FRepInfo.reset();
@@ -342,21 +348,12 @@ TOpenRepertoryResult OpenRepertory(TWorkspace& ws, int repId, const TRepertoryHo
         LoadRepertoryData(ws, hooks, result);
     } catch (const EIndexFile& e) {
         // Nothing half-loaded stays behind: the repertory remains described but not opened.
-        FreeSearchIndex(ws.FSearchData);
-        TGeneralInfo& g = ws.FGeneralInfo;
-        g.RemedyCountImage.clear();
-        g.NotesImage.clear();
-        g.RemCatStatsImage.clear();
-        g.RemCatStatsSize = 0;
-        g.SynMMImage.clear();
-        g.XRefFlags.clear();
-        FreeCategoryStatistics(ws.FCategories);
+        FreeRepertoryData(ws);
         show(hooks, &result, TRepMessageKind::Error, MsgFmt(MsgId::RepertoryFileDamaged, {e.FileName()}));
         return result;
     } catch (const std::exception& e) {
         // A database that opened but lacks what the loaders read (tables of another kind of file).
-        FreeSearchIndex(ws.FSearchData);
-        FreeCategoryStatistics(ws.FCategories);
+        FreeRepertoryData(ws);
         show(hooks, &result, TRepMessageKind::Error,
              MsgFmt(MsgId::RepertoryDatabaseOpenFailed, {r.MainDatabaseFileName}) + QLatin1Char('\n') +
                  QString::fromUtf8(e.what()));
