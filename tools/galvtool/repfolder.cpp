@@ -8,6 +8,7 @@
 
 #include "workspace/repertory/index_rebuild.h"
 #include "workspace/repertory/repdb_databases.h"
+#include "workspace/repertory/repdb_demo.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/repertory/symtree.h"
 
@@ -53,25 +54,10 @@ void EnsureWorkspaceDatabases(const QString& dir) {
                     "CREATE TABLE VersInfo (Version VARCHAR(20), Note VARCHAR(100))",
                     "INSERT INTO VersInfo VALUES ('1.0', 'galvtool')"});
     createIfAbsent(dir + "/repertories.db3",
-                   {"CREATE TABLE Repertories (RepId INTEGER PRIMARY KEY, RepName VARCHAR(100), RepOrder INTEGER, "
-                    "RepMainFilePath VARCHAR(255), RepTreeFilePath VARCHAR(255), NonASCII INTEGER, MaxGrade INTEGER, "
-                    "AutoWeightModel INTEGER, Grade1Color INTEGER, Grade2Color INTEGER, Grade3Color INTEGER, "
-                    "Grade4Color INTEGER, Grade1Weight INTEGER, Grade2Weight INTEGER, Grade3Weight INTEGER, "
-                    "Grade4Weight INTEGER, RepCompensationLevel INTEGER, RepCompensation INTEGER)",
+                   {galv::CreateRepertoriesTableSql(),
                     "INSERT INTO Repertories VALUES (9999, 'User structures', 99, '', '', 0, 4, 1, 16777158, "
                     "10944511, 7864251, 33023, 10, 20, 30, 40, 30, 0)"});
-    std::string cols =
-        "DimId INTEGER PRIMARY KEY, DimName VARCHAR(100), DimType INTEGER, DimEditable INTEGER, DatabasePath "
-        "VARCHAR(255), DimTable VARCHAR(50), DimPKID VARCHAR(50), DimParentId VARCHAR(50), DimOrderId "
-        "VARCHAR(50), DimTextCol VARCHAR(50), DimTextDescCol VARCHAR(50), DimLevelCount INTEGER, DimEditInfoCol "
-        "VARCHAR(50)";
-    for (int i = 1; i <= 5; ++i) cols += ", DimCustDataCol" + std::to_string(i) + " VARCHAR(50)";
-    for (int i = 1; i <= 5; ++i) cols += ", DimCustDataDescCol" + std::to_string(i) + " VARCHAR(50)";
-    cols +=
-        ", DimNote VARCHAR(255), RepId INTEGER, ResolveHierarchyProblems INTEGER, UserDimension INTEGER, OrderID "
-        "INTEGER, DataPwd VARCHAR(100), DimBridgeTable VARCHAR(50), DimBridgeColName VARCHAR(50), DimBridgeId "
-        "VARCHAR(50), NeedRefresh INTEGER DEFAULT 0";
-    createIfAbsent(dir + "/editors.db3", {"CREATE TABLE Dimensions (" + cols + ")"});
+    createIfAbsent(dir + "/editors.db3", {galv::CreateDimensionsTableSql()});
 }
 
 int FreeBuiltInRepId(const QString& dir) {

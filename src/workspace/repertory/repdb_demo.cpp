@@ -227,12 +227,7 @@ void WriteCatalogue(const QString& fileName) {
     TDISQLite3Database db;
     CreateFile(db, fileName);
     Exec(db, "BEGIN");
-    Exec(db,
-         "CREATE TABLE Repertories (RepId INTEGER PRIMARY KEY, RepName VARCHAR(100), RepOrder INTEGER, "
-         "RepMainFilePath VARCHAR(255), RepTreeFilePath VARCHAR(255), NonASCII INTEGER, MaxGrade INTEGER, "
-         "AutoWeightModel INTEGER, Grade1Color INTEGER, Grade2Color INTEGER, Grade3Color INTEGER, Grade4Color "
-         "INTEGER, Grade1Weight INTEGER, Grade2Weight INTEGER, Grade3Weight INTEGER, Grade4Weight INTEGER, "
-         "RepCompensationLevel INTEGER, RepCompensation INTEGER)");
+    Exec(db, CreateRepertoriesTableSql());
     const TRepRow rows[] = {
         {1000, 1, "Repertórium homeopatickej materia medica (SK)", "Data/rep1000.db3", "Data/rep1000tree.db3", 1, 4,
          1, {10, 20, 30, 40}, 30, 1},
@@ -256,18 +251,7 @@ void WriteCatalogue(const QString& fileName) {
 void WriteEditors(const QString& fileName) {
     TDISQLite3Database db;
     CreateFile(db, fileName);
-    std::string cols =
-        "DimId INTEGER PRIMARY KEY, DimName VARCHAR(100), DimType INTEGER, DimEditable INTEGER, DatabasePath "
-        "VARCHAR(255), DimTable VARCHAR(50), DimPKID VARCHAR(50), DimParentId VARCHAR(50), DimOrderId "
-        "VARCHAR(50), DimTextCol VARCHAR(50), DimTextDescCol VARCHAR(50), DimLevelCount INTEGER, DimEditInfoCol "
-        "VARCHAR(50)";
-    for (int i = 1; i <= 5; ++i) cols += ", DimCustDataCol" + std::to_string(i) + " VARCHAR(50)";
-    for (int i = 1; i <= 5; ++i) cols += ", DimCustDataDescCol" + std::to_string(i) + " VARCHAR(50)";
-    cols +=
-        ", DimNote VARCHAR(255), RepId INTEGER, ResolveHierarchyProblems INTEGER, UserDimension INTEGER, OrderID "
-        "INTEGER, DataPwd VARCHAR(100), DimBridgeTable VARCHAR(50), DimBridgeColName VARCHAR(50), DimBridgeId "
-        "VARCHAR(50), NeedRefresh INTEGER DEFAULT 0";
-    Exec(db, "CREATE TABLE Dimensions (" + cols + ")");
+    Exec(db, CreateDimensionsTableSql());
     db.Close();
 }
 
@@ -619,6 +603,29 @@ TDemoSummary MakeDemoProgramFolder(const QString& folder, const TDemoOptions& op
     }
     RemoveTree(scratch);
     return summary;
+}
+
+std::string CreateRepertoriesTableSql() {
+    return "CREATE TABLE Repertories (RepId INTEGER PRIMARY KEY, RepName VARCHAR(100), RepOrder INTEGER, "
+           "RepMainFilePath VARCHAR(255), RepTreeFilePath VARCHAR(255), NonASCII INTEGER, MaxGrade INTEGER, "
+           "AutoWeightModel INTEGER, Grade1Color INTEGER, Grade2Color INTEGER, Grade3Color INTEGER, Grade4Color "
+           "INTEGER, Grade1Weight INTEGER, Grade2Weight INTEGER, Grade3Weight INTEGER, Grade4Weight INTEGER, "
+           "RepCompensationLevel INTEGER, RepCompensation INTEGER)";
+}
+
+std::string CreateDimensionsTableSql() {
+    std::string cols =
+        "DimId INTEGER PRIMARY KEY, DimName VARCHAR(100), DimType INTEGER, DimEditable INTEGER, DatabasePath "
+        "VARCHAR(255), DimTable VARCHAR(50), DimPKID VARCHAR(50), DimParentId VARCHAR(50), DimOrderId "
+        "VARCHAR(50), DimTextCol VARCHAR(50), DimTextDescCol VARCHAR(50), DimLevelCount INTEGER, DimEditInfoCol "
+        "VARCHAR(50)";
+    for (int i = 1; i <= 5; ++i) cols += ", DimCustDataCol" + std::to_string(i) + " VARCHAR(50)";
+    for (int i = 1; i <= 5; ++i) cols += ", DimCustDataDescCol" + std::to_string(i) + " VARCHAR(50)";
+    cols +=
+        ", DimNote VARCHAR(255), RepId INTEGER, ResolveHierarchyProblems INTEGER, UserDimension INTEGER, OrderID "
+        "INTEGER, DataPwd VARCHAR(100), DimBridgeTable VARCHAR(50), DimBridgeColName VARCHAR(50), DimBridgeId "
+        "VARCHAR(50), NeedRefresh INTEGER DEFAULT 0";
+    return "CREATE TABLE Dimensions (" + cols + ")";
 }
 
 }  // namespace galv

@@ -5,6 +5,7 @@
 // gives the same bytes: no clock, no random seeds.
 #include <QString>
 #include <functional>
+#include <string>
 
 namespace galv {
 
@@ -22,6 +23,10 @@ struct TDemoSummary {
     int RemedyRows1000 = 0;  // rows of RemSymptoms
     int Categories1000 = 0;
 };
+
+// The statements that create the catalogue's table Repertories and the user-structure table Dimensions.
+std::string CreateRepertoriesTableSql();
+std::string CreateDimensionsTableSql();
 
 // Files of the folder (relative names) in the order they are written.
 QStringList DemoFileNames();
