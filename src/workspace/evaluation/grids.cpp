@@ -72,13 +72,15 @@ int PercentOfTop(double score, double top) {
 
 // --- result grid ---------------------------------------------------------------------------------
 
-TGridContent ClearedResultGrid(int rowCount) {
-    TGridContent g;
-    g.Resize(std::max(rowCount, 1), 3);
+namespace {
+
+// The header of the two ranking grids: a name, "Hodnota" and "Percento" in bold, sorted by the
+// percentage, best first.
+void SetRankingHeader(TGridContent& g, MsgId nameHeader, int nameWidth) {
     g.FixedRows = 1;
     g.FixedCols = 0;
-    const MsgId headers[] = {MsgId::EvalColName, MsgId::EvalColScore, MsgId::EvalColPercent};
-    const int widths[] = {55, 55, 90};
+    const MsgId headers[] = {nameHeader, MsgId::EvalColScore, MsgId::EvalColPercent};
+    const int widths[] = {nameWidth, 55, 90};
     for (int c = 0; c < 3; ++c) {
         g.Edit(0, c).Text = Msg(headers[c]);
         g.Edit(0, c).Bold = true;
@@ -86,6 +88,14 @@ TGridContent ClearedResultGrid(int rowCount) {
     }
     g.SortColumn = 2;
     g.SortDescending = true;
+}
+
+}  // namespace
+
+TGridContent ClearedResultGrid(int rowCount) {
+    TGridContent g;
+    g.Resize(std::max(rowCount, 1), 3);
+    SetRankingHeader(g, MsgId::EvalColName, 55);
     return g;
 }
 
@@ -261,17 +271,7 @@ TGridContent FamilyGridContent(const std::vector<TRepFamRec>& families, const QS
     TGridContent g;
     const int shown = static_cast<int>(families.size());
     g.Resize(std::max(shown + 1, 2), 3);
-    g.FixedRows = 1;
-    g.FixedCols = 0;
-    const MsgId headers[] = {MsgId::EvalColFamily, MsgId::EvalColScore, MsgId::EvalColPercent};
-    const int widths[] = {400, 55, 90};
-    for (int c = 0; c < 3; ++c) {
-        g.Edit(0, c).Text = Msg(headers[c]);
-        g.Edit(0, c).Bold = true;
-        g.Columns[c].Width = widths[c];
-    }
-    g.SortColumn = 2;
-    g.SortDescending = true;
+    SetRankingHeader(g, MsgId::EvalColFamily, 400);
     if (shown == 0) return g;
     const double top = families.front().Value;
     for (int i = 0; i < shown; ++i) {
