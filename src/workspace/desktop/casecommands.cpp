@@ -114,7 +114,7 @@ void TDesktops::StorePatientCase(const QString& fileName) {
     const QString idText = name.mid(4, dot < 0 ? -1 : dot - 4);
     bool ok = false;
     const int id = idText.toInt(&ok);
-    if (!ok) throw EDesktopConvertError(MsgFmt(MsgId::DesktopNotAnInteger, {idText}).toStdString());
+    if (!ok) throw EDesktopConvertError(MsgFmt(MsgId::UiNotAnInteger, {idText}).toStdString());
     if (!Hooks.ExecutePatientSql) return;  // no patient database: the file stays
     const std::string bytes = VexaServices.LoadFileToString(fileName);
     Hooks.ExecutePatientSql("UPDATE StateResources SET ResData=" + TVexaServices::StringToBlobLiteral(bytes) +

@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFile>
 #include <QHBoxLayout>
@@ -41,6 +42,7 @@
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/evaluation_view.h"
 #include "workspace/windows/grid_views.h"
+#include "workspace/windows/icons.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/mainmmform.h"
@@ -56,7 +58,7 @@
 
 namespace galv {
 
-const char* const TMainForm::kWebPage = "https://www.galvorine.example/";
+const char* const TMainForm::kWebPage = "index.html";
 
 namespace {
 const QString kSettingsFile = QStringLiteral("galv.cfg");
@@ -111,6 +113,57 @@ constexpr THelpItem kHelpItems[] = {
     {"Tutorial21MenuItem", "Video 14 - Materia Medika editor", "mmeditor01.html", true},
     {"Tutorial22MenuItem", "Video - Editors", "editors.html", true},
 };
+// The images of the toolbar buttons and menu items. Buttons whose design gives a caption ("S", "ô",
+// "Tt", "TT", "=", "Search Wordnet") keep it and have no image; the others show only their image,
+// with their hint as the tooltip.
+struct TCommandImage {
+    const char* name;
+    TIcon icon;
+};
+constexpr TCommandImage kCommandImages[] = {
+    // Toolbar buttons.
+    {"NewToolbarButton", TIcon::New}, {"OpenButton", TIcon::Open}, {"SaveButton", TIcon::Save},
+    {"BackButton", TIcon::Back}, {"ForwardButton", TIcon::Forward},
+    {"SortNameButton", TIcon::SortRemedyName}, {"SortGradeButton", TIcon::SortRemedyGrade},
+    {"RSortNameButton", TIcon::SortRubricName}, {"RSortWeightButton", TIcon::SortRubricWeight},
+    {"ShowHideRepRemButton", TIcon::TreeRemedies},
+    {"ReportButton", TIcon::Evaluate}, {"WeightButton", TIcon::GradeWeights},
+    {"FilterPolyButton", TIcon::FilterPolychrests}, {"PowerSmallRemButton", TIcon::Compensated},
+    {"AutoWeightsButton", TIcon::AutoWeights},
+    {"AddDesktopButton", TIcon::DesktopAdd}, {"AddCustomSymptomButton", TIcon::RubricCustom},
+    {"FilterButton", TIcon::FilterPositive}, {"NegativeButton", TIcon::FilterNegative},
+    {"GroupButton", TIcon::Group}, {"UngroupButton", TIcon::Ungroup},
+    {"AssignAutoWeightButton", TIcon::AutoWeight}, {"RenameButton", TIcon::Rename},
+    {"ChangeValButton", TIcon::Weight}, {"DeleteButton", TIcon::Delete},
+    {"RemedyListButton", TIcon::RemedyList}, {"RemGroupsButton", TIcon::Families},
+    {"SymRemButton", TIcon::RubricRemedies}, {"MMButton", TIcon::MateriaSynthetic},
+    {"AuthorsMMButton", TIcon::MateriaMedica}, {"PatientManagementButton", TIcon::Patients},
+    {"EditRepButton", TIcon::Editors},
+    // Menu items.
+    {"Nov1", TIcon::New}, {"Otvori1", TIcon::Open}, {"Uloi1", TIcon::Save}, {"Uloiako1", TIcon::SaveAs},
+    {"ImportCustRemMenuitem", TIcon::Import}, {"Koniec1", TIcon::Exit},
+    {"DisplayRemedyListMenu", TIcon::RemedyList}, {"Zobraziskupinyliekov1", TIcon::Families},
+    {"Zobraziliekyksymptmom1", TIcon::RubricRemedies}, {"GoBackMenuItem", TIcon::Back},
+    {"GoForwardMenuItem", TIcon::Forward}, {"MMBrowserMenu", TIcon::MateriaMedica},
+    {"PatientManagementMenuItem", TIcon::Patients}, {"EditorsMenuItem", TIcon::Editors},
+    {"Nastavenie1", TIcon::Options}, {"EvaluateCurrentDesktopMenuItem", TIcon::Evaluate},
+    {"Pomoc1", TIcon::Help}, {"Zobrazitipy1", TIcon::Tips}, {"GalvorineWebMenuItem", TIcon::Web},
+    {"Oprogram1", TIcon::Info},
+};
+
+void AssignCommandImages(QWidget& form) {
+    for (const TCommandImage& c : kCommandImages) {
+        auto* a = form.findChild<QAction*>(QString::fromLatin1(c.name));
+        if (!a) continue;  // the WordNet controls are gone without dict.db3
+        a->setIcon(TIcons::Icon(c.icon));
+        // A toolbar button known by its image is named by its hint wherever its text shows.
+        const QList<QObject*> users = a->associatedObjects();
+        if (std::any_of(users.begin(), users.end(), [](QObject* o) { return qobject_cast<QToolBar*>(o); }))
+            a->setText(a->toolTip());
+    }
+    for (const THelpItem& h : kHelpItems)
+        if (auto* a = form.findChild<QAction*>(QString::fromLatin1(h.name))) a->setIcon(TIcons::Icon(TIcon::Video));
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -162,6 +215,12 @@ void TMainForm::CreateComponents() {
     CreateMenus();
     CreateToolbars();
     CreatePages();
+
+    setWindowIcon(TIcons::Icon(TIcon::App));
+    AssignCommandImages(*this);
+    WindowsMenuItemClick();  // the switch items' images for the pages at start
+    ListSympButton->setIcon(TIcons::Icon(TIcon::Search));
+    ListSympButton->setText(QString());  // its hint names it
 
     auto* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -260,16 +319,17 @@ void TMainForm::CreateMenus() {
     connect(item(WindowsMenu, "SwitchFamMenuItem", u("Prepnúť na záložku - Analýza skupín"), QKeySequence(Qt::Key_F11)),
             &QAction::triggered, this, &TMainForm::SwitchFamMenuItemClick);
     WindowsMenu->addSeparator();
-    item(WindowsMenu, "DisplayRemedyListMenu", u("Zoznam liekov"), QKeySequence(Qt::CTRL | Qt::Key_L));
+    later(item(WindowsMenu, "DisplayRemedyListMenu", u("Zoznam liekov"), QKeySequence(Qt::CTRL | Qt::Key_L)));
     item(WindowsMenu, "Zobraziskupinyliekov1", u("Skupiny liekov"), QKeySequence(Qt::CTRL | Qt::Key_G));
-    item(WindowsMenu, "Zobraziliekyksymptmom1", u("Lieky v rubrike"), QKeySequence(Qt::CTRL | Qt::Key_K));
+    later(item(WindowsMenu, "Zobraziliekyksymptmom1", u("Lieky v rubrike"), QKeySequence(Qt::CTRL | Qt::Key_K)));
     WindowsMenu->addSeparator();
     item(WindowsMenu, "GoBackMenuItem", u("Choď dozadu vo výsledkoch vyhľadávania"), QKeySequence(Qt::ALT | Qt::Key_Left));
     item(WindowsMenu, "GoForwardMenuItem", u("Choď dopredu vo výsledkoch vyhľadávania"),
          QKeySequence(Qt::ALT | Qt::Key_Right));
     WindowsMenu->addSeparator();
-    connect(item(WindowsMenu, "MMBrowserMenu", u("Materia Medica prehliadač..."), QKeySequence(Qt::CTRL | Qt::Key_M)),
-            &QAction::triggered, this, &TMainForm::MMBrowserMenuClick);
+    QAction* browser = item(WindowsMenu, "MMBrowserMenu", u("Materia Medica prehliadač..."), QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(browser, &QAction::triggered, this, &TMainForm::MMBrowserMenuClick);
+    later(browser);
     later(item(WindowsMenu, "PatientManagementMenuItem", u("Správa údajov o pacientoch..."),
                QKeySequence(Qt::CTRL | Qt::Key_P)));
     later(item(WindowsMenu, "EditorsMenuItem", u("Editory..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)));
@@ -355,7 +415,8 @@ void TMainForm::CreateToolbars() {
         auto* tb = new QToolBar(title, this);
         tb->setObjectName(QString::fromLatin1(name));
         tb->setFloatable(false);
-        tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        tb->setToolButtonStyle(Qt::ToolButtonIconOnly);  // a button without an image shows its caption
+        tb->setIconSize(QSize(20, 20));  // two rows of toolbars fit a 1000-pixel window
         toolbars_ << tb;
         return tb;
     };
@@ -424,11 +485,11 @@ void TMainForm::CreateToolbars() {
     toolbar("DesktopToolbar", u("Pracovná plocha"));  // the desktop panel puts its buttons on it
 
     QToolBar* windowsBar = toolbar("WindowsToolbar", u("Okná"));
-    button(windowsBar, "RemedyListButton", u("Lieky"), u("Zoznam liekov"));
+    later(button(windowsBar, "RemedyListButton", u("Lieky"), u("Zoznam liekov")));
     button(windowsBar, "RemGroupsButton", u("Skupiny"), u("Skupiny liekov"));
-    button(windowsBar, "SymRemButton", u("Lieky symptómu"), u("Zoznam liekov symptómu"));
-    button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica"));
-    button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač..."));
+    later(button(windowsBar, "SymRemButton", u("Lieky symptómu"), u("Zoznam liekov symptómu")));
+    later(button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica")));
+    later(button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač...")));
     later(button(windowsBar, "PatientManagementButton", u("Pacienti"), u("Správa údajov o pacientoch...")));
     later(button(windowsBar, "EditRepButton", u("Editory"), u("Editory...")));
 
@@ -569,6 +630,7 @@ void TMainForm::CreatePages() {
     RepTree->setHeaderHidden(true);
     AddSympRepButton = new QPushButton(u("Pridať symptóm"), RepSheet);
     AddSympRepButton->setObjectName(QStringLiteral("AddSympRepButton"));
+    AddSympRepButton->setEnabled(false);  // the repertory tree comes later
     auto* repLayout = new QVBoxLayout(RepSheet);
     repLayout->addWidget(SymptomEdit);
     repLayout->addWidget(RepTree, 1);
@@ -1249,6 +1311,10 @@ void TMainForm::WindowsMenuItemClick() {
     act("SwitchFamMenuItem")
         ->setText(MainPageControl->currentWidget() == FamTabSheet ? u("Prepnúť na záložku - Repertorizácia")
                                                                   : u("Prepnúť na záložku - Analýza skupín"));
+    const TImageList& images = TIcons::MenuImages();
+    sw->setIcon(images.Image(SearchPageControl->currentWidget() == RepSheet ? 21 : 20));
+    act("SwitchAnalysisMenuItem")->setIcon(images.Image(MainPageControl->currentWidget() == mainAnalysisSheet ? 15 : 23));
+    act("SwitchFamMenuItem")->setIcon(images.Image(MainPageControl->currentWidget() == FamTabSheet ? 15 : 29));
 }
 
 void TMainForm::SettingsMenuItemClick() {
@@ -1347,13 +1413,17 @@ void TMainForm::MMBrowserMenuClick() {
 void TMainForm::ShowToolsActionExecute() { NastrojeMenuItem->menuAction()->setVisible(true); }
 
 void TMainForm::OpenHelpPage(const QString& page) {
-    Shell().OpenFile(ws_.FilePath(QStringLiteral("Help/") + page));
+    const QString fileName = ws_.FilePath(QStringLiteral("Help/") + page);
+    // The shell reports success for a file it cannot find on some desktops: a missing page is named too.
+    if (!QFile::exists(fileName) || !Shell().OpenFile(fileName))
+        Prompt().Error(MsgFmt(MsgId::UiCannotOpenPage, {QDir::toNativeSeparators(fileName)}));
 }
 
 void TMainForm::Pomoc1Click() { OpenHelpPage(QStringLiteral("index.html")); }
 
 void TMainForm::Zobrazitipy1Click() { ShowTips(false); }
 
-void TMainForm::GalvorineWebMenuItemClick() { Shell().Open(QUrl(QString::fromLatin1(kWebPage))); }
+// The program's page is the local Help page; there is no web site to open.
+void TMainForm::GalvorineWebMenuItemClick() { OpenHelpPage(QString::fromLatin1(kWebPage)); }
 
 }  // namespace galv
