@@ -4,7 +4,41 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "app/messages/messages.h"
+
 namespace galv {
+
+namespace {
+
+// Qt's Slovak files leave the standard buttons of its dialogs (Cancel of the file dialog, Yes and No
+// of its overwrite question) untranslated; the message table gives them.
+class TStandardButtonTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int) const override {
+        if (!context || !sourceText || qstrcmp(context, "QPlatformTheme") != 0) return {};
+        static const struct {
+            const char* source;
+            MsgId text;
+        } kButtons[] = {
+            {"OK", MsgId::UiButtonOk},          {"Save", MsgId::UiButtonSave},
+            {"Save All", MsgId::UiButtonSaveAll}, {"Open", MsgId::UiButtonOpen},
+            {"&Yes", MsgId::UiButtonYes},       {"Yes to &All", MsgId::UiButtonYesToAll},
+            {"&No", MsgId::UiButtonNo},         {"N&o to All", MsgId::UiButtonNoToAll},
+            {"Abort", MsgId::UiButtonAbort},    {"Retry", MsgId::UiButtonRetry},
+            {"Ignore", MsgId::UiButtonIgnore},  {"Close", MsgId::UiButtonClose},
+            {"Cancel", MsgId::UiButtonCancel},  {"Discard", MsgId::UiButtonDiscard},
+            {"Help", MsgId::UiButtonHelp},      {"Apply", MsgId::UiButtonApply},
+            {"Reset", MsgId::UiButtonReset},    {"Restore Defaults", MsgId::UiButtonRestoreDefaults},
+        };
+        for (const auto& b : kButtons)
+            if (qstrcmp(sourceText, b.source) == 0) return Msg(b.text);
+        return {};
+    }
+};
+
+}  // namespace
 
 QStringList InstallSlovakTranslations(QCoreApplication& app) {
     QStringList installed;
@@ -18,6 +52,8 @@ QStringList InstallSlovakTranslations(QCoreApplication& app) {
             delete translator;
         }
     }
+    // Asked before the files, as the translator installed last is asked first.
+    QCoreApplication::installTranslator(new TStandardButtonTranslator(&app));
     return installed;
 }
 
