@@ -40,6 +40,8 @@ TEST_F(MainFormTest, CommandsWithoutTheirWindowsAreOff) {
         {"MMBrowserMenu", false},         {"AuthorsMMButton", false},       // "Materia Medica prehliadač..."
         {"MMButton", false},                                                // "Synt. MM"
         {"Zobraziskupinyliekov1", true},  {"RemGroupsButton", true},        // the families window is built
+        {"Startmacro1", false},           {"Endmacro1", false},             // never had an action
+        {"Playmacro1", false},
         {"ReportButton", true},           {"Pomoc1", true},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -108,6 +109,8 @@ TEST(SlovakUi, FileDialogsReadInSlovak) {
         EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text(), u("Zrušiť"));
         dialog.close();
     }
+    // The file list's type column.
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(dir.path())), u("Priečinok"));
     // The overwrite question's buttons are Qt's standard ones.
     QMessageBox question(QMessageBox::Warning, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(question.button(QMessageBox::Yes)->text(), u("&Áno"));

@@ -388,10 +388,10 @@ void TMainForm::CreateMenus() {
     NastrojeMenuItem->addSeparator();
     connect(item(NastrojeMenuItem, "Reloadsynonyms1", u("Reload synonyms"), QKeySequence(Qt::ALT | Qt::Key_R)),
             &QAction::triggered, this, [this] { SearchPanel->ReloadSynonyms(); });
-    // Three macro items that never had an action.
-    item(NastrojeMenuItem, "Startmacro1", u("Start macro"));
-    item(NastrojeMenuItem, "Endmacro1", u("End macro"));
-    item(NastrojeMenuItem, "Playmacro1", u("Play macro"));
+    // Three macro items that never had an action: shown, but off, so that no command does nothing.
+    later(item(NastrojeMenuItem, "Startmacro1", u("Start macro")));
+    later(item(NastrojeMenuItem, "Endmacro1", u("End macro")));
+    later(item(NastrojeMenuItem, "Playmacro1", u("Play macro")));
 
     // Help.
     HelpMenu = menu(nullptr, "Pomoc2", u("&Pomoc"));

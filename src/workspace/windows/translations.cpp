@@ -11,13 +11,26 @@ namespace galv {
 namespace {
 
 // Qt's Slovak files leave the standard buttons of its dialogs (Cancel of the file dialog, Yes and No
-// of its overwrite question) untranslated; the message table gives them.
+// of its overwrite question) and the file dialog's types untranslated; the message table gives them.
 class TStandardButtonTranslator : public QTranslator {
 public:
     using QTranslator::QTranslator;
     bool isEmpty() const override { return false; }
     QString translate(const char* context, const char* sourceText, const char*, int) const override {
-        if (!context || !sourceText || qstrcmp(context, "QPlatformTheme") != 0) return {};
+        if (!context || !sourceText) return {};
+        if (qstrcmp(context, "QAbstractFileIconProvider") == 0) {
+            static const struct {
+                const char* source;
+                MsgId text;
+            } kTypes[] = {{"Folder", MsgId::UiFileTypeFolder},
+                          {"File", MsgId::UiFileTypeFile},
+                          {"%1 File", MsgId::UiFileTypeExtFile},
+                          {"Drive", MsgId::UiFileTypeDrive}};
+            for (const auto& t : kTypes)
+                if (qstrcmp(sourceText, t.source) == 0) return Msg(t.text);
+            return {};
+        }
+        if (qstrcmp(context, "QPlatformTheme") != 0) return {};
         static const struct {
             const char* source;
             MsgId text;
