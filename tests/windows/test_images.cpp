@@ -62,6 +62,19 @@ TEST(Images, EveryIconOfTheSetDraws) {
     if (!dir.isEmpty()) sheet.save(dir + QStringLiteral("/icon-set.png"));
 }
 
+TEST(Images, SplashPictureFillsTheSplashWindow) {
+    App();
+    QImage picture(400, 450, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    TIcons::PaintSplash(p, QRectF(picture.rect()));
+    p.end();
+    int painted = 0;
+    for (int y = 0; y < picture.height(); y += 5)
+        for (int x = 0; x < picture.width(); x += 5) painted += qAlpha(picture.pixel(x, y)) == 255;
+    EXPECT_EQ(painted, (400 / 5) * (450 / 5));
+}
+
 TEST(Images, ImageListsHoldEveryNumberTheWindowsName) {
     App();
     struct Case {

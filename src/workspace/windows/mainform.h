@@ -178,7 +178,7 @@ public:
     // Text of the print preview, kept for the grid printing.
     QStringList PreviewCaptions;
 
-    // The address opened by "Web stránka programu Galvorine...".
+    // The page of the Help folder opened by "Web stránka programu Galvorine...".
     static const char* const kWebPage;
 
 protected:
