@@ -175,6 +175,13 @@ TEST_F(MainFormTest, NodesOfTheBuiltWindowsShowTheirImages) {
     ASSERT_EQ(bar->count(), 2);
     EXPECT_EQ(bar->item(0)->icon().cacheKey(), TIcons::OutlookImages().Image(0).cacheKey());
     EXPECT_EQ(bar->item(1)->icon().cacheKey(), TIcons::OutlookImages().Image(1).cacheKey());
+    // Drawn as the current desktop: the button in a dark blue frame; the other one unframed.
+    const QImage drawn = bar->viewport()->grab().toImage();
+    const QRect current = bar->visualItemRect(bar->item(1)).adjusted(3, 2, -4, -3);
+    const QRect other = bar->visualItemRect(bar->item(0)).adjusted(3, 2, -4, -3);
+    EXPECT_EQ(drawn.pixelColor(current.left(), current.center().y()), QColor(0x00, 0x00, 0x80));
+    EXPECT_EQ(drawn.pixelColor(current.center().x(), current.top()), QColor(0x00, 0x00, 0x80));
+    EXPECT_NE(drawn.pixelColor(other.left(), other.center().y()), QColor(0x00, 0x00, 0x80));
     Screenshot(*form, "images-desktop.png");
 
     // The search list: a rubric, a cross reference with remedies and one without.
