@@ -144,13 +144,14 @@ TEST(UserTour, FirstSessionInSlovak) {
     // A family filter from the families window.
     form.findChild<QAction*>("RemGroupsButton")->trigger();
     form.FamilyForm->FocusFirstFamily();
+    Shot(form.FamilyForm, "03-families-window.png");
     QTest::mouseClick(form.FamilyForm->FilterButton, Qt::LeftButton);
     form.FamilyForm->close();
     Drain();
     EXPECT_EQ(desk.RubricCount(), 5);
     tree->expand(tree->DesktopModel()->IndexOf(desk.Rubrics.back().get()));  // one rubric's remedies
     Drain();
-    Shot(&form, "03-desktop-filters-and-merged.png");
+    Shot(&form, "04-desktop-filters-and-merged.png");
 
     // A search listing cross-reference rubrics, one of them selected: the user searches the last
     // word of a rubric that refers to others.
@@ -168,7 +169,7 @@ TEST(UserTour, FirstSessionInSlovak) {
     list->setCurrentIndex(model->index(xref, 0));
     list->scrollTo(model->index(xref, 0));
     Drain();
-    Shot(&form, "04-search-list-cross-reference.png");
+    Shot(&form, "05-search-list-cross-reference.png");
 
     // A new case: the changed one is offered for saving, then the save dialog.
     QString questionTitle, questionText, acceptText;
@@ -178,13 +179,13 @@ TEST(UserTour, FirstSessionInSlovak) {
         OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
             auto* buttons = dialog->findChild<QDialogButtonBox*>();
             if (buttons && buttons->button(QDialogButtonBox::Save)) acceptText = buttons->button(QDialogButtonBox::Save)->text();
-            Shot(dialog, "06-save-dialog.png");
+            Shot(dialog, "07-save-dialog.png");
             // The user types the name and presses the save button.
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (name) name->setText(QStringLiteral("pripad.gvc"));
             if (buttons && buttons->button(QDialogButtonBox::Save)) buttons->button(QDialogButtonBox::Save)->click();
         });
-        Shot(box, "05-save-question.png");
+        Shot(box, "06-save-question.png");
         box->button(QMessageBox::Yes)->click();
     });
     form.findChild<QAction*>("Nov1")->trigger();
@@ -194,7 +195,7 @@ TEST(UserTour, FirstSessionInSlovak) {
     EXPECT_EQ(acceptText, u("&Uložiť"));
     EXPECT_TRUE(QFile::exists(dir.filePath("pripad.gvc")));
     EXPECT_EQ(d.CurrentDesktop()->RubricCount(), 0) << "the new case";
-    Shot(&form, "07-new-case.png");
+    Shot(&form, "08-new-case.png");
     form.Workspace().FCaseModified = false;
     form.close();
 }

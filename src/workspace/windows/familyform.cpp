@@ -212,6 +212,13 @@ TFamilyForm::TFamilyForm(QWidget* owner) : QWidget(owner, Qt::Tool) {
     connect(addNegative, &QAction::triggered, this, [this] { Guarded([&] { AddFamilyFilter(false); }); });
     connect(MMButton, &QPushButton::clicked, this, [this] { Guarded([&] { MateriaMedicaCommand(); }); });
     connect(materia, &QAction::triggered, this, [this] { Guarded([&] { MateriaMedicaCommand(); }); });
+    FindRemedyButton->setIcon(TIcons::Icon(TIcon::Search));
+    FilterButton->setIcon(TIcons::Icon(TIcon::FilterPositive));
+    NegativeButton->setIcon(TIcons::Icon(TIcon::FilterNegative));
+    MMButton->setIcon(TIcons::Icon(TIcon::MateriaSynthetic));
+    addPositive->setIcon(TIcons::Icon(TIcon::FilterPositive));
+    addNegative->setIcon(TIcons::Icon(TIcon::FilterNegative));
+    materia->setIcon(TIcons::Icon(TIcon::MateriaSynthetic));
     // Off until the synthetic materia medica window can take the remedies.
     MMButton->setEnabled(false);
     materia->setEnabled(false);
