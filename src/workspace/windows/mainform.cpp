@@ -1229,9 +1229,10 @@ void TMainForm::UpdateMRUMenu() {
 
 void TMainForm::MRU1Click(int tag) {
     if (tag < 0 || tag >= ws_.FMRUList.size()) return;
+    // Taken before the question: saving there puts the saved case on top and shifts the list.
+    const QString fileName = ws_.FMRUList[tag];
     bool dropped = false;
     if (!AskSaveCase(&dropped)) return;
-    const QString fileName = ws_.FMRUList[tag];
     Guarded([&] { FDesktops->OpenCaseFile(fileName, dropped); });
 }
 
