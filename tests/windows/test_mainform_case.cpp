@@ -155,3 +155,28 @@ TEST_F(MainFormTest, ChangesDroppedForAnOpenThatDoesNotHappenStayMarked) {
         form->Workspace().FCaseFileName.clear();
     }
 }
+
+TEST_F(MainFormTest, ARecentFileOpensEvenWhenSavingTheCaseReordersTheList) {
+    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
+    auto form = MakeRealForm();
+    ShowAndSettle(*form);
+    TDesktops& d = form->Desktops();
+    Add(d, kCough);
+    const QString recent = Path("recent.gvc");
+    d.SaveCaseFile(recent, nullptr, false);
+    const QStringList recentPicture = CasePicture(d);
+    form->AddToMRU(recent);
+
+    // The case on screen has a name of its own that is not in the list yet.
+    form->findChild<QAction*>("Nov1")->trigger();
+    Add(d, kCoughMorning);
+    form->Workspace().FCaseFileName = Path("mine.gvc");
+    prompt.Answer(TPromptAnswer::Yes);
+    ASSERT_EQ(form->MRUItems[0]->text(), recent);
+    form->MRUItems[0]->trigger();
+    EXPECT_TRUE(QFile::exists(Path("mine.gvc"))) << "saved in the question";
+    EXPECT_EQ(form->Workspace().FCaseFileName, recent);
+    EXPECT_EQ(CasePicture(d), recentPicture);
+    EXPECT_EQ(form->MRUItems[0]->text(), recent);
+    EXPECT_EQ(form->MRUItems[1]->text(), Path("mine.gvc"));
+}

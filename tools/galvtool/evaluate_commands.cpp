@@ -113,5 +113,6 @@ int RunEvaluate(const Args& a) {
 GALV_COMMAND("evaluate", "DIR REPID CASEFILE [--desktop N] [--equal-weights] [--no-polychrests] [--compensated]",
              "evaluates desktop N (0 the basic one; default the case's current) of a case file on repertory REPID "
              "of program folder DIR: the ranking (rank, abbreviation, score, percent), an empty line, then the "
-             "family ranking (rank, family with its count, value, percent)",
+             "family ranking (rank, family with its count, value, percent). A case read with decoding errors (unknown "
+             "remedies, a cut-off file) is ranked after the warning on stderr, uncompensated as the window leaves it",
              RunEvaluate);

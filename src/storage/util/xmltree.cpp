@@ -189,7 +189,10 @@ void TXMLTree::LoadFromFile(const QString& fileName) {
     SetLinesText(std::string_view(data.constData(), static_cast<size_t>(data.size())));
 }
 
-void TXMLTree::SetLinesText(std::string_view text) { Lines = SplitLines(text); }
+void TXMLTree::SetLinesText(std::string_view text) {
+    Lines = SplitLines(text);
+    FCutTag = false;  // a new text: nothing is known of it until it is tokenized
+}
 
 void TXMLTree::TokenizeXML(std::vector<std::string>& lines, bool* cutTag) {
     bool cut = false;
