@@ -45,6 +45,7 @@ struct TStagedDesktop {
 struct TStagedCase {
     std::vector<TStagedDesktop> Desktops;
     bool DecodeErrors = false;
+    bool Truncated = false;  // the text was cut off: what it held was read, the rest is missing
 };
 
 TDesktopNodeRec ReadRemedy(const TXMLNode& element, TDesktopRepertory& rep, bool& decodeError) {
@@ -126,7 +127,7 @@ TStagedRubric ReadRubric(const TXMLNode& element, TDesktopRepertory& rep, bool& 
 TStagedCase ParseCaseText(std::string_view text, TDesktopRepertory& rep) {
     TXMLTree tree;
     tree.SetLinesText(text);
-    TXMLTree::TokenizeXML(tree.Lines);
+    tree.Tokenize();
     try {
         tree.BuildFromTokens();
     } catch (const EListError&) {
@@ -139,6 +140,7 @@ TStagedCase ParseCaseText(std::string_view text, TDesktopRepertory& rep) {
         UnknownFormat();
 
     TStagedCase result;
+    result.Truncated = tree.Incomplete();
     int desktopNumber = 0;
     for (int32_t i = 1; i < tree.ChildCount(); ++i) {
         const TXMLNode& element = *tree.Child(i);
@@ -320,17 +322,14 @@ bool TDesktops::LoadCaseFile(const QString& fileName, TDesktop* desktop, bool se
         }
         return true;
     }
-    const std::string text = ReadCaseFileBytes(fileName);
-    if (!LoadCaseText(text, desktop, select, true)) return false;
-    if (!keepName) {
-        FCaseFileName = fileName;
-        FCaseModified = false;
-        UpdateCaption();
-    }
-    return true;
+    return ReadCase(ReadCaseFileBytes(fileName), desktop, select, keepName, fileName);
 }
 
 bool TDesktops::LoadCaseText(std::string_view text, TDesktop* target, bool select, bool keepName) {
+    return ReadCase(text, target, select, keepName, QString());
+}
+
+bool TDesktops::ReadCase(std::string_view text, TDesktop* target, bool select, bool keepName, const QString& name) {
     if (!FRepertory.IsOpen()) {
         ShowError(Msg(MsgId::RepertoryNotInitialized));
         return false;
@@ -364,12 +363,16 @@ bool TDesktops::LoadCaseText(std::string_view text, TDesktop* target, bool selec
             for (TStagedRubric& s : sd.Rubrics) fill(target, s, true);
         SortDesktop(target);
     }
-    if (!keepName) {
-        FCaseFileName.clear();
+    if (staged.Truncated) {
+        // A cut-off file holds only part of the case: it keeps no file name, so neither a save nor the
+        // autosave writes the part over what is left of the whole, and the user is asked to save it.
+        FCaseModified = true;
+    } else if (!keepName) {
+        FCaseFileName = name;
         FCaseModified = false;
     }
     UpdateCaption();
-    if (staged.DecodeErrors) {
+    if (staged.DecodeErrors || staged.Truncated) {
         ShowError(Msg(MsgId::CaseDecodeErrors));
         if (Hooks.RaiseCompensationButton) Hooks.RaiseCompensationButton();
     }

@@ -34,11 +34,13 @@
 #include "workspace/core/settings.h"
 #include "workspace/desktop/caseautosave.h"
 #include "workspace/desktop/desktops.h"
+#include "workspace/repertory/index_aux.h"
 #include "workspace/repertory/remedies.h"
 #include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/search/wordsearch.h"
 #include "workspace/windows/application.h"
+#include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/evaluation_view.h"
 #include "workspace/windows/grid_views.h"
@@ -539,6 +541,7 @@ void TMainForm::CreateToolbars() {
         ws_.FGeneralInfo.ShowRemedyCount = !ws_.FGeneralInfo.ShowRemedyCount;
         act("DisplayNumberOfRemediesMenuItem")->setChecked(ws_.FGeneralInfo.ShowRemedyCount);
         if (ListSymptomTree) ListSymptomTree->viewport()->update();
+        if (DesktopPanel) DesktopPanel->Tree()->viewport()->update();
         if (RepTree) RepTree->viewport()->update();
     });
     connect(act("ShowRemedyGradesMenuItem"), &QAction::triggered, this, [this] {
@@ -981,6 +984,23 @@ void TMainForm::InstallDesktopHooks() {
                                                                                       : QString();
     };
     h.AddToMRU = [this](const QString& fileName) { AddToMRU(fileName); };
+    // A case read with decoding errors is evaluated uncompensated until the user presses the button again.
+    h.RaiseCompensationButton = [this] { SetButtonDown(act("PowerSmallRemButton"), false); };
+    // The desktop tree's hints and note marks come from the catalogue and the open repertory.
+    TDesktopTreeModel* model = DesktopPanel->Model();
+    model->RemedyName = [this](int32_t remId) {
+        return remId >= 0 && remId < ws_.FRemedyNames.size() ? ws_.FRemedyNames[remId] : QString();
+    };
+    model->HasNote = [this](int32_t symId) {
+        return ws_.FRepInfo && ws_.FRepInfo->NotesAvailable && HasNotes(ws_.FGeneralInfo.NotesImage, symId);
+    };
+    // A click on a column header runs the rubric sort command of that column, button and all.
+    DesktopPanel->Tree()->SortByColumn = [this](int column) {
+        if (column == 0)
+            RSortNameMenuItemClick();
+        else
+            RSortWeightMenuItemClick();
+    };
     // A rubric without remedies that refers to others: its references are listed instead.
     h.ShowCrossReference = [this](int32_t symId, const QString&) {
         SearchPanel->AddXRefHistory(symId);
@@ -1157,7 +1177,8 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     CanClose = true;
 }
 
-bool TMainForm::AskSaveCase() {
+bool TMainForm::AskSaveCase(bool* dropped) {
+    if (dropped) *dropped = false;
     if (!ws_.FCaseModified) return true;
     bool result = false;
     switch (Prompt().Confirm(Msg(MsgId::AskSaveCase), TPromptButtons::YesNoCancel)) {
@@ -1166,7 +1187,10 @@ bool TMainForm::AskSaveCase() {
             // A cancelled save dialog leaves the case modified: then the case is not dropped.
             result = !ws_.FCaseModified;
             break;
-        case TPromptAnswer::No: result = true; break;
+        case TPromptAnswer::No:
+            result = true;
+            if (dropped) *dropped = true;
+            break;
         default: result = false; break;
     }
     if (result) ws_.FCaseModified = false;
@@ -1185,8 +1209,9 @@ void TMainForm::Nov1Click() {
 }
 
 void TMainForm::Otvori1Click() {
-    if (!AskSaveCase()) return;
-    Guarded([this] { FDesktops->OpenCase(); });
+    bool dropped = false;
+    if (!AskSaveCase(&dropped)) return;
+    Guarded([&] { FDesktops->OpenCase(dropped); });
 }
 
 void TMainForm::Uloiako1Click() {
@@ -1265,10 +1290,12 @@ void TMainForm::UpdateMRUMenu() {
 }
 
 void TMainForm::MRU1Click(int tag) {
-    if (!AskSaveCase()) return;
     if (tag < 0 || tag >= ws_.FMRUList.size()) return;
+    // Taken before the question: saving there puts the saved case on top and shifts the list.
     const QString fileName = ws_.FMRUList[tag];
-    Guarded([&] { FDesktops->OpenCaseFile(fileName); });
+    bool dropped = false;
+    if (!AskSaveCase(&dropped)) return;
+    Guarded([&] { FDesktops->OpenCaseFile(fileName, dropped); });
 }
 
 void TMainForm::SwitchMainWindowMenuItemClick() {
