@@ -117,7 +117,7 @@ TEST(SlovakUi, FileDialogsReadInSlovak) {
     EXPECT_EQ(question.button(QMessageBox::No)->text(), u("&Nie"));
 }
 
-TEST(SlovakUi, FileThatCannotBeWrittenIsNamedInSlovak) {
+TEST(SlovakUi, FileFailuresAreNamedInSlovak) {
     galvtest::App();
     QTemporaryDir dir;
     const QString target = dir.filePath("missing/folder/case.gvc");
@@ -130,6 +130,12 @@ TEST(SlovakUi, FileThatCannotBeWrittenIsNamedInSlovak) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(u("Súbor \"")));
     }
     EXPECT_FALSE(QFile::exists(target));
+    try {
+        tree.LoadFromFile(target);
+        FAIL() << "read a file that does not exist";
+    } catch (const EStreamError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), u("Súbor \"%1\" nie je možné otvoriť.").arg(target));
+    }
 }
 
 TEST_F(MainFormTest, WeightThatIsNoNumberIsRefusedInSlovak) {

@@ -57,10 +57,10 @@ QString TVexaServices::GetAppFolder() const {
 bool TVexaServices::LoadFileToString(const QString& fileName, std::string& out) const {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EStreamError("Cannot open file \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotOpenFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EStreamError("Stream read error: " + fileName.toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotReadFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     out.assign(data.constData(), static_cast<size_t>(data.size()));
     return true;
 }
