@@ -280,6 +280,9 @@ QString TPatData::Stamp(const QDateTime& dt) {
 }
 
 QDateTime TPatData::StampDate(const std::string& stamp) {
+    // Only the stamp's own layout is a date; anything else shows as no date at all.
+    if (!QDateTime::fromString(QString::fromStdString(stamp), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+        return {};
     try {
         return TVexaServices::FromDelphiDateTime(TVexaServices::StampToDateTime(stamp));
     } catch (const std::exception&) {
