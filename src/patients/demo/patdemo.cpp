@@ -142,6 +142,8 @@ std::string demoCase(const QString& folder) {
 
 }  // namespace
 
+QStringList DemoPatientFileNames() { return {QStringLiteral("patdata.db3"), QStringLiteral("FILES/sken.jpg")}; }
+
 void TPatDemoSummary::Print(std::ostream& out) const {
     out << "patdata.db3: " << Persons << " patients, " << Diagnoses << " diagnoses, " << Objects << " objects, "
         << Treatments << " treatments; access password: " << kDemoAccessPassword << '\n';
@@ -247,9 +249,8 @@ TPatDemoSummary MakeDemoPatientFile(const QString& folder) {
     const QString wav = file(QStringLiteral("dych.wav"), wave());
     const QString gvc = file(QStringLiteral("repertorizacia.gvc"), demoCase(folder));
     const QString scan = file(QStringLiteral("sken.jpg"), picture("JPG", QColor(60, 160, 60)));
-    QDir().mkpath(folder + QStringLiteral("/Dokumenty"));
-    const QString linked = folder + QStringLiteral("/Dokumenty/liecebny_plan.txt");
-    VexaServices.SaveStringToFile(linked, cp1250::fromUnicode(QStringLiteral("Liečebný plán: kontrola o mesiac.")));
+    // A link must name one path on every machine for the file to be the same everywhere.
+    const QString linked = QStringLiteral("/usr/share/common-licenses/GPL-3");
 
     struct Diagnosis {
         int person;
@@ -271,7 +272,7 @@ TPatDemoSummary MakeDemoPatientFile(const QString& folder) {
         {1, at(2025, 3, 3), {50, 50, 50, 40, 40}, "akútny", "Senná nádcha",
          {object(gvc, 6, 0, QStringLiteral("Repertorizácia"), QStringLiteral("repertórium 1000")),
           object(scan, 7, 1, QStringLiteral("Sken nálezu"), QString()),
-          object(linked, 1, 2, QStringLiteral("Liečebný plán"), QStringLiteral("odkaz na súbor"))}},
+          object(linked, 1, 2, QStringLiteral("Licencia GPL"), QStringLiteral("odkaz na súbor"))}},
         {1, at(2025, 5, 20), {40, 45, 40, 35, 30}, "kontrola", "Zhoršenie v máji", {}},
         {2, at(2025, 2, 1), {70, 60, 55, 65, 70}, "chronický", "Ekzém", {}},
         {2, at(2025, 11, 28), {75, 70, 65, 70, 80}, "kontrola", "", {}},

@@ -2,6 +2,7 @@
 // The demo patient file of the demo program folder: invented patients with diagnoses, objects of
 // every kind and treatments, behind the access password "demo".
 #include <QString>
+#include <QStringList>
 #include <ostream>
 
 namespace galv {
@@ -17,8 +18,10 @@ struct TPatDemoSummary {
 
 constexpr const char* kDemoAccessPassword = "demo";
 
-// Writes patdata.db3 (and its FILES copy and linked file) into a program folder that already holds
+// Writes patdata.db3 (and its copy in FILES) into a program folder that already holds
 // the demo repertory 1000; the same folder always gets the same bytes.
 TPatDemoSummary MakeDemoPatientFile(const QString& folder);
+// The files it writes, relative to the folder.
+QStringList DemoPatientFileNames();
 
 }  // namespace galv
