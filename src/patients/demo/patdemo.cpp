@@ -20,6 +20,7 @@
 #include "workspace/repertory/remedies.h"
 #include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repertory_open.h"
+#include "workspace/repertory/searchdata.h"
 
 namespace galv {
 
@@ -132,11 +133,10 @@ std::string demoCase(const QString& folder) {
     TDesktops desktops(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);
     desktops.AppFolder = folder;
     std::vector<std::pair<int32_t, std::string>> rubrics;
-    ws.ReadQuery.Open("SELECT DISTINCT SymId FROM " + ws.FRepInfo->BridgeTable + " ORDER BY SymId LIMIT 3");
+    ws.ReadQuery.Open("SELECT DISTINCT SymId FROM " + ws.FRepInfo->BridgeTable + " WHERE SymId >= 930 ORDER BY SymId LIMIT 3");
     for (; !ws.ReadQuery.Eof(); ws.ReadQuery.Next()) rubrics.push_back({ws.ReadQuery.AsInteger(0), {}});
     ws.ReadQuery.Close();
-    int n = 0;
-    for (auto& r : rubrics) desktops.AddRubricToDesktop("Rubrika " + std::to_string(++n), r.first);
+    for (auto& r : rubrics) desktops.AddRubricToDesktop(ws.FSearchData->GetRubricText(r.first), r.first);
     return desktops.SaveCaseText(nullptr);
 }
 
