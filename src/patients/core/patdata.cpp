@@ -99,10 +99,10 @@ void TPatData::requireOpen() const {
     if (!IsOpen()) throw EPatData(Msg(MsgId::PatDatabaseNotOpen).toStdString());
 }
 
-void TPatData::Open(const QString& fileName) {
+void TPatData::Open(const QString& fileName, const std::string& password) {
     Close();
     auto db = std::make_unique<TDISQLite3Database>(QFile::encodeName(fileName).toStdString());
-    db->Password = GetDatabasePassword();
+    db->Password = password;
     const auto notPatientFile = [&] { return EPatData(MsgFmt(MsgId::PatNotAPatientFile, {fileName}).toStdString()); };
     try {
         db->Open();

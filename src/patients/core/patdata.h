@@ -51,8 +51,9 @@ public:
 
     // --- the file ---
     static std::string GetDatabasePassword();
-    // Opens a patient file; throws EPatData when it is not one (the store is then closed).
-    void Open(const QString& fileName);
+    // Opens a patient file; throws EPatData when it is not one (the store is then closed). The
+    // benchmarks open a plain copy with an empty password to compare.
+    void Open(const QString& fileName, const std::string& password = GetDatabasePassword());
     void Close();
     bool IsOpen() const;
     QString FileName() const { return fileName_; }
