@@ -56,20 +56,15 @@ const char* const kTables[] = {"DataPassword", "Person", "Remedies", "ResourceFo
                                "States", "StatesDetail", "StateTexts", "TreatmentDetail", "TreatmentRemedy",
                                "TreatmentResources", "Treatments", "TreatmentTexts", "TreatmentTypes"};
 
-QString canonical(const QString& path) {
-    const QString c = QFileInfo(path).canonicalFilePath();
-    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
-}
 
-// The platform's string-to-integer conversion: an error for anything but an optionally signed number.
-int toInt(const QString& text) {
+}  // namespace
+
+int TPatData::ToInt(const QString& text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     if (!ok) throw EConvertError(("'" + text + "' is not a valid integer value").toStdString());
     return v;
 }
-
-}  // namespace
 
 TRichText TRichText::FromRtf(std::string rtf) {
     TRichText t;
@@ -133,7 +128,7 @@ QString TPatData::FilesFolder() const { return AppFolder() + QStringLiteral("/FI
 bool TPatData::CreateDatabase(const QString& fileName) {
     requireOpen();
     // The open file cannot be replaced under the running connection (Linux would let us delete it).
-    if ((QFileInfo::exists(fileName) && canonical(fileName) == canonical(fileName_)) ||
+    if ((QFileInfo::exists(fileName) && resolvedPath(fileName) == resolvedPath(fileName_)) ||
         (QFileInfo::exists(fileName) && !QFileInfo(fileName).isFile())) {
         Prompt().Error(Msg(MsgId::PatCannotOverwriteFile));
         return false;
@@ -355,7 +350,7 @@ void TPatData::DeletePerson(int persId) {
 void TPatData::DeletePersonStates(const QString& persId) {
     TTransaction t(*this);
     QStringList states;
-    Query("SELECT * FROM STATES WHERE PERSID = " + QString::number(toInt(persId)),
+    Query("SELECT * FROM STATES WHERE PERSID = " + QString::number(ToInt(persId)),
           [&](TDISqlite3UniDirQuery& q) { states << q.AsQString("StateId"); });
     for (const QString& s : states) {
         DeleteStateTreatments(s);
@@ -438,7 +433,7 @@ TPersonFields TPatData::ShowPerson(int persId) {
 }
 
 int TPatData::EncodeCoordinate(const QString& degrees, const QString& minutes, bool negative, const QString& seconds) {
-    const int v = toInt(degrees) * 10000 + toInt(minutes) * 100 + toInt(seconds);
+    const int v = ToInt(degrees) * 10000 + ToInt(minutes) * 100 + ToInt(seconds);
     return negative ? -v : v;
 }
 
@@ -454,7 +449,7 @@ void TPatData::DecodeCoordinate(int value, int& degrees, int& minutes, int& seco
 }
 
 int TPatData::EncodeLatitude(const QString& degrees, const QString& minutes, bool negative) {
-    const int v = toInt(degrees) * 10000 + toInt(minutes) * 100;
+    const int v = ToInt(degrees) * 10000 + ToInt(minutes) * 100;
     return negative ? -v : v;
 }
 
@@ -532,7 +527,7 @@ void TPatData::UpdateTreatmentType(int typeId, const QString& text) {
 }
 
 void TPatData::DeleteTreatmentType(const QString& typeId) {
-    Exec("DELETE FROM TREATMENTTYPES WHERE TREATTYPEID = " + QString::number(toInt(typeId)));
+    Exec("DELETE FROM TREATMENTTYPES WHERE TREATTYPEID = " + QString::number(ToInt(typeId)));
 }
 
 int TPatData::TreatmentTypeExists(const QString& text) {

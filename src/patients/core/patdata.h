@@ -195,6 +195,10 @@ public:
     bool GetPassword(QString& password);
     void SetPassword(const QString& password);
 
+    // A number passed as text (ids from grid cells, coordinate fields): the platform's conversion,
+    // EConvertError when it is not an integer.
+    static int ToInt(const QString& text);
+
     // SQL helpers shared with the exchange files and galvtool.
     static QString Quote(const QString& text);
     static QString Blob(std::string_view bytes);
@@ -210,6 +214,8 @@ public:
 private:
     friend class TTransaction;
     void requireOpen() const;
+    // The canonical path of an existing file, else the absolute one: the same file compares equal.
+    static QString resolvedPath(const QString& path);
     static bool buildDatabase(const QString& fileName, const std::vector<std::string>& copy);
     void beginWork();
     void endWork(bool commit);

@@ -20,17 +20,6 @@ namespace {
 const char* const kExtensions[] = {"", ".txt", ".bmp", ".wav", ".mp3", ".rtf", ".gvc", ".jpg", ".avi", ".gif", ".aif", ".ogg"};
 const QString kSavedInDatabase = QStringLiteral("Saved in database");
 
-int toInt(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok) throw EConvertError(("'" + text + "' is not a valid integer value").toStdString());
-    return v;
-}
-
-QString resolved(const QString& path) {
-    const QString c = QFileInfo(path).canonicalFilePath();
-    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
-}
 
 // Writes bytes beside the target and renames them over it, so the target is whole or untouched.
 bool writeWhole(const QString& target, std::string_view bytes) {
@@ -44,8 +33,8 @@ bool writeWhole(const QString& target, std::string_view bytes) {
 }
 
 // Copies a file over target without ever destroying the source; the same file is left alone.
-bool copyWhole(const QString& source, const QString& target) {
-    if (resolved(source) == resolved(target)) return true;
+bool copyWhole(const QString& source, const QString& target, bool sameFile) {
+    if (sameFile) return true;
     std::string bytes;
     try {
         if (!VexaServices.LoadFileToString(source, bytes)) return false;
@@ -98,6 +87,11 @@ std::string patformat::PlainTextOf(int formatId, std::string_view bytes) {
 }
 
 // --- file names ---
+
+QString TPatData::resolvedPath(const QString& path) {
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
+}
 
 bool TPatData::IsPlainFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
@@ -292,7 +286,7 @@ void TPatData::UpdateState(int stateId, const TStateRec& s, const TRichText& tex
 }
 
 void TPatData::DeleteState(const QString& persId, const QString& stateId) {
-    const QString id = QString::number(toInt(stateId));
+    const QString id = QString::number(ToInt(stateId));
     TTransaction t(*this);
     std::vector<int> res;
     Query("SELECT * FROM STATESDETAIL WHERE STATEID = " + id,
@@ -306,7 +300,7 @@ void TPatData::DeleteState(const QString& persId, const QString& stateId) {
         Exec("DELETE FROM STATETEXTS WHERE STATERESID = " + rs);
         Exec("DELETE FROM STATERESOURCES WHERE STATERESID = " + rs);
     }
-    Exec("DELETE FROM STATES WHERE STATEID = " + id + " AND PERSID = " + QString::number(toInt(persId)));
+    Exec("DELETE FROM STATES WHERE STATEID = " + id + " AND PERSID = " + QString::number(ToInt(persId)));
     t.Commit();
 }
 
@@ -325,7 +319,7 @@ void TPatData::DeleteStateResource(int stateResId) {
 bool TPatData::GetStateRtf(const QString& stateId, std::string& rtf) {
     if (stateId.isEmpty()) return false;
     std::vector<int> res;
-    Query("SELECT * FROM STATESDETAIL WHERE STATEID = " + QString::number(toInt(stateId)),
+    Query("SELECT * FROM STATESDETAIL WHERE STATEID = " + QString::number(ToInt(stateId)),
           [&](TDISqlite3UniDirQuery& q) { res.push_back(q.AsInteger("StateResId")); });
     for (int r : res) {
         bool found = false;
@@ -344,7 +338,7 @@ bool TPatData::LoadStateScales(int persId, const QString& stateId, bool latest, 
     if (persId < 0 || (!latest && stateId.isEmpty())) return false;
     const QString sql = latest ? "SELECT * FROM STATES WHERE PERSID = " + QString::number(persId) + " ORDER BY STATEDATE DESC"
                                : "SELECT * FROM STATES WHERE PERSID = " + QString::number(persId) +
-                                     " AND STATEID = " + QString::number(toInt(stateId));
+                                     " AND STATEID = " + QString::number(ToInt(stateId));
     bool found = false;
     Query(sql, [&](TDISqlite3UniDirQuery& q) {
         if (found) return;
@@ -395,7 +389,7 @@ std::vector<TObjectNodeRec> TPatData::StateObjects(int stateId) {
 TStateFields TPatData::ShowState(int persId, const QString& stateId, const QStringList& typeList) {
     TStateFields f = ClearStateFields();
     if (stateId.isEmpty()) return f;
-    const int id = toInt(stateId);
+    const int id = ToInt(stateId);
     Query("SELECT * FROM STATES WHERE PERSID = " + QString::number(persId) + " AND STATEID = " + QString::number(id),
           [&](TDISqlite3UniDirQuery& q) {
               if (f.Found) return;
@@ -424,7 +418,7 @@ bool TPatData::SaveObjectToFile(int stateResId, const QString& target, bool quie
         if (!quiet) Prompt().Error(MsgFmt(MsgId::PatSaveToFileFailed, {target}));
         return false;
     };
-    if (stateResId == -1) return copyWhole(source, target) || failWrite();
+    if (stateResId == -1) return copyWhole(source, target, resolvedPath(source) == resolvedPath(target)) || failWrite();
     bool found = false;
     int link = 0;
     std::string data;
@@ -444,7 +438,7 @@ bool TPatData::SaveObjectToFile(int stateResId, const QString& target, bool quie
             if (!quiet) Prompt().Error(Msg(MsgId::PatFileDeleted));
             return false;
         }
-        return copyWhole(from, target) || failWrite();
+        return copyWhole(from, target, resolvedPath(from) == resolvedPath(target)) || failWrite();
     }
     if (writeWhole(target, data)) return true;
     return failWrite();
@@ -472,7 +466,7 @@ QString TPatData::ExtractObjectToTemp(int stateResId) {
     }
     if (name.isEmpty()) return {};  // formats 0 and 255 have no name to write to
     if (!writeWhole(name, data)) throw EStreamError("Cannot create file \"" + name.toStdString() + "\"");
-    if (format == patformat::Case) handOvers_[resolved(name)] = {resolved(fileName_), stateResId};
+    if (format == patformat::Case) handOvers_[resolvedPath(name)] = {resolvedPath(fileName_), stateResId};
     return name;
 }
 
@@ -505,10 +499,10 @@ TPatData::TOpenedObject TPatData::OpenObject(int stateResId, bool soundAvailable
 }
 
 TCaseStoreResult TPatData::StorePatientCase(const QString& fileName, const std::string& bytes) {
-    const QString key = resolved(fileName);
+    const QString key = resolvedPath(fileName);
     const auto it = handOvers_.find(key);
     bool stored = false;
-    if (it != handOvers_.end() && IsOpen() && it->second.first == resolved(fileName_)) {
+    if (it != handOvers_.end() && IsOpen() && it->second.first == resolvedPath(fileName_)) {
         const int id = it->second.second;
         bool isCase = false;
         Query("SELECT ResFormatId, ResLink FROM STATERESOURCES WHERE STATERESID = " + QString::number(id),

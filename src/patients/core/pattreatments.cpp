@@ -10,12 +10,6 @@ namespace galv {
 
 namespace {
 
-int toInt(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok) throw EConvertError(("'" + text + "' is not a valid integer value").toStdString());
-    return v;
-}
 
 const char* const kTreatmentJoin =
     " FROM TreatmentResources  INNER JOIN TreatmentTypes ON (TreatmentResources.TreatTypeId=TreatmentTypes.TreatTypeId)"
@@ -136,7 +130,7 @@ void TPatData::UpdateTreatment(int treatmentId, int treatResId, const TRichText&
 }
 
 void TPatData::DeleteTreatment(const QString& treatResId) {
-    const QString r = QString::number(toInt(treatResId));
+    const QString r = QString::number(ToInt(treatResId));
     TTransaction tr(*this);
     QString t;
     Query("SELECT * FROM TREATMENTDETAIL WHERE TREATRESID = " + r, [&](TDISqlite3UniDirQuery& q) {
@@ -153,7 +147,7 @@ void TPatData::DeleteTreatment(const QString& treatResId) {
 void TPatData::DeleteStateTreatments(const QString& stateId) {
     TTransaction tr(*this);
     QStringList ids;
-    Query("SELECT * FROM TREATMENTS WHERE STATEID = " + QString::number(toInt(stateId)),
+    Query("SELECT * FROM TREATMENTS WHERE STATEID = " + QString::number(ToInt(stateId)),
           [&](TDISqlite3UniDirQuery& q) { ids << q.AsQString("TreatmentId"); });
     // A treatment's two ids are equal, so the treatment id serves as its resource id.
     for (const QString& id : ids) DeleteTreatment(id);
@@ -286,13 +280,13 @@ bool TPatData::ShowHistoryState(const QString& persId, const QString& stateId, s
                                 std::vector<TObjectNodeRec>& objects) {
     if (persId.isEmpty() || stateId.isEmpty()) return false;
     bool found = false;
-    Query("SELECT * FROM STATES WHERE PERSID = " + QString::number(toInt(persId)) +
-              " AND STATEID = " + QString::number(toInt(stateId)),
+    Query("SELECT * FROM STATES WHERE PERSID = " + QString::number(ToInt(persId)) +
+              " AND STATEID = " + QString::number(ToInt(stateId)),
           [&](TDISqlite3UniDirQuery&) { found = true; });
     if (!found) return false;
     rtf.clear();
     GetStateRtf(stateId, rtf);
-    objects = StateObjects(toInt(stateId));
+    objects = StateObjects(ToInt(stateId));
     return true;
 }
 

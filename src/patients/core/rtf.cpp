@@ -239,6 +239,11 @@ private:
                 fonts_[p].charset = -1;
             } else if (w == "fcharset" && hasParam && fontEntryOpen_) {
                 fonts_[fontIndex_].charset = p;
+            } else if ((w == "tab" || w == "line") && fontEntryOpen_) {
+                textChar(w == "tab" ? u'\t' : u'\n');
+            } else if (w == "u" && hasParam && fontEntryOpen_) {
+                textChar(static_cast<char16_t>(p < 0 ? p + 65536 : p));
+                skipChars_ = s.uc;
             }
             return;
         }
@@ -312,7 +317,7 @@ private:
         const int hi = hex(in_[pos_]), lo = hex(in_[pos_ + 1]);
         if (hi < 0 || lo < 0) return;
         pos_ += 2;
-        byteChar(static_cast<unsigned char>(hi * 16 + lo));
+        byteChar(static_cast<unsigned char>(hi * 16 + lo), true);
     }
 
     int currentCodePage() {
@@ -321,13 +326,13 @@ private:
         return it == fonts_.end() ? docCodePage_ : codePageOfCharset(it->second.charset, docCodePage_);
     }
 
-    void byteChar(unsigned char b) {
+    void byteChar(unsigned char b, bool escaped = false) {
         if (st().dest == TDest::FontTable) {
-            if (!fontEntryOpen_) return;
-            if (b == ';')
+            if (!fontEntryOpen_ || countSkipped()) return;
+            if (b == ';' && !escaped)
                 finishFontName();
-            else if (fontName_.size() < 256)
-                fontName_ += QChar(decodeByte(b, 1250));
+            else
+                fontChar(decodeByte(b, 1250));
             return;
         }
         if (st().dest == TDest::ColorTable) {
@@ -343,7 +348,15 @@ private:
         append(decodeByte(b, currentCodePage()));
     }
 
+    void fontChar(char16_t c) {
+        if (fontName_.size() < 256) fontName_ += QChar(c);
+    }
+
     void textChar(char16_t c) {
+        if (st().dest == TDest::FontTable && fontEntryOpen_) {
+            if (!countSkipped()) fontChar(c);
+            return;
+        }
         if (st().dest != TDest::Text) return;
         if (countSkipped()) return;
         append(c);
@@ -351,7 +364,7 @@ private:
 
     void finishFontName() {
         TFontEntry& f = fonts_[fontIndex_];
-        f.name = fontName_.trimmed();
+        f.name = fontName_;
         fontEntryOpen_ = false;
     }
 
@@ -431,10 +444,11 @@ void writeText(std::string& out, const QString& text) {
     }
 }
 
+// A font name as the reader takes it back: its ';' escaped, since a plain one ends the name.
 void writeFontName(std::string& out, const QString& name) {
-    QString clean = name;
-    clean.remove(QLatin1Char(';'));
-    writeText(out, clean);
+    std::string text;
+    writeText(text, name);
+    for (char c : text) out += c == ';' ? std::string("\\'3b") : std::string(1, c);
 }
 
 }  // namespace
@@ -496,7 +510,7 @@ std::string WriteRtf(const TRtfDocument& doc) {
     std::string out = "{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1{\\fonttbl";
     for (qsizetype i = 0; i < fonts.size(); ++i) {
         out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset238 ";
-        writeFontName(out, fonts[i].isEmpty() ? QStringLiteral("Arial") : fonts[i]);
+        writeFontName(out, fonts[i]);
         out += ";}";
     }
     const int symbolFont = static_cast<int>(fonts.size());
