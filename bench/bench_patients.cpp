@@ -42,6 +42,10 @@ struct Files {
             db.Execute("INSERT INTO p." + name + " SELECT * FROM main." + name);
         }
         db.Execute("COMMIT");
+        db.Execute("DETACH p");
+        // Both files compact, so that the comparison measures the page codec and not the layout that
+        // the generator's interleaved inserts leave behind.
+        db.Execute("VACUUM");
         ok = true;
     }
     QString Path(bool enc) const { return enc ? encrypted : plain; }
