@@ -291,3 +291,28 @@ TEST(PatDataObjects, PosFromFoldsCaseByTheCodePage) {
     EXPECT_EQ(TPatData::LastPos("ab", "abcab"), 4);
     EXPECT_EQ(TPatData::LastPos("x", "abc"), 0);
 }
+
+TEST(PatDataObjects, AnOuterTransactionDecidesForEverythingInsideIt) {
+    ObjectsFixture f;
+    auto objects = f.AllKinds();
+    const QStringList before = f.Snapshot();
+    {
+        // As an import does per person: the diagnosis and its copy stand or fall with the person.
+        TPatData::TTransaction outer(f.data);
+        f.data.InsertState(f.persId, galvtest::SampleState(4), TRichText{}, objects);
+        EXPECT_EQ(f.FilesFolder(), QStringList{"kopia.jpg"});
+    }
+    EXPECT_EQ(f.Snapshot(), before);
+    EXPECT_TRUE(f.FilesFolder().isEmpty()) << "the copy of a rolled-back save is removed";
+
+    objects = f.AllKinds();
+    const int s = f.data.InsertState(f.persId, galvtest::SampleState(4), TRichText{}, objects);
+    {
+        TPatData::TTransaction outer(f.data);
+        f.data.DeleteState(QString::number(f.persId), QString::number(s));
+        EXPECT_EQ(f.FilesFolder(), QStringList{"kopia.jpg"}) << "deleted only once the outermost commits";
+        outer.Commit();
+    }
+    EXPECT_TRUE(f.FilesFolder().isEmpty());
+    EXPECT_EQ(f.Count(QStringLiteral("States")), 0);
+}

@@ -155,3 +155,26 @@ TEST(PatDataTreatments, LookupLists) {
     f.data.DeleteRemedy(0);
     EXPECT_EQ(f.data.LoadRemediesOfType(0).size(), 2);
 }
+
+TEST(PatDataTreatments, AFailedUpdateLeavesTheTreatmentAsItWas) {
+    PatFixture f;
+    const int p = f.data.InsertPerson(galvtest::SamplePerson());
+    std::vector<TObjectNodeRec> none;
+    const int s = f.data.InsertState(p, galvtest::SampleState(1), TRichText{}, none);
+    const int t = f.data.InsertTreatment(s, QStringLiteral("Homeopatikum"), TRichText::FromRtf("{\\rtf1 pred}"),
+                                         QStringLiteral("1x"), QStringLiteral("30"), QStringLiteral("C"),
+                                         QStringLiteral("Arnica"), day(1));
+    const QStringList before = f.Snapshot();
+    f.data.BeforeStatement = [](const std::string& sql) {
+        if (sql.rfind("INSERT INTO TREATMENTREMEDY", 0) == 0) throw std::runtime_error("disk full");
+    };
+    EXPECT_ANY_THROW(f.data.UpdateTreatment(t, t, TRichText::FromRtf("{\\rtf1 po}"), QStringLiteral("2x"),
+                                            QStringLiteral("6"), QStringLiteral("LM"), QStringLiteral("Belladonna"),
+                                            QStringLiteral("Homeopatikum"), day(2)));
+    EXPECT_EQ(f.Snapshot(), before) << "the remedy row deleted before the failure is back";
+    f.data.BeforeStatement = [](const std::string& sql) {
+        if (sql.rfind("DELETE FROM TREATMENTS", 0) == 0) throw std::runtime_error("disk full");
+    };
+    EXPECT_ANY_THROW(f.data.DeleteTreatment(QString::number(t)));
+    EXPECT_EQ(f.Snapshot(), before);
+}
