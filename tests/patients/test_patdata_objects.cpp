@@ -315,4 +315,21 @@ TEST(PatDataObjects, AnOuterTransactionDecidesForEverythingInsideIt) {
     }
     EXPECT_TRUE(f.FilesFolder().isEmpty());
     EXPECT_EQ(f.Count(QStringLiteral("States")), 0);
+
+    // An inner failure that the caller caught still sinks the outer commit, loudly.
+    const QStringList empty = f.Snapshot();
+    TPatData::TTransaction outer(f.data);
+    f.data.InsertPerson(galvtest::SamplePerson(QStringLiteral("Nový")));
+    f.data.BeforeStatement = [](const std::string& sql) {
+        if (sql.rfind("INSERT INTO STATES", 0) == 0) throw std::runtime_error("disk full");
+    };
+    EXPECT_ANY_THROW(f.data.InsertState(f.persId, galvtest::SampleState(4), TRichText{}, objects));
+    f.data.BeforeStatement = nullptr;
+    try {
+        outer.Commit();
+        ADD_FAILURE();
+    } catch (const EPatData& e) {
+        EXPECT_EQ(QString::fromStdString(e.what()), Msg(MsgId::PatChangesNotSaved));
+    }
+    EXPECT_EQ(f.Snapshot(), empty);
 }

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <exception>
+
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
 #include "patients/core/rtf.h"
@@ -237,10 +239,12 @@ void TPatData::endWork(bool commit) {
     if (depth_ <= 0) return;
     if (!commit) failed_ = true;
     if (--depth_ > 0) return;
+    std::exception_ptr commitError;
     if (!failed_) {
         try {
             FDatabase->Execute("COMMIT");
         } catch (...) {
+            commitError = std::current_exception();
             failed_ = true;
         }
     }
@@ -257,7 +261,9 @@ void TPatData::endWork(bool commit) {
     copiesToDelete_.clear();
     const bool rolledBack = failed_;
     failed_ = false;
-    if (rolledBack && commit) throw EPatData("SQLite Error - COMMIT failed");
+    if (commitError) std::rethrow_exception(commitError);
+    // A commit after an inner part failed (and its error was caught) must not look like success.
+    if (rolledBack && commit) throw EPatData(Msg(MsgId::PatChangesNotSaved).toStdString());
 }
 
 // --- SQL helpers ---
