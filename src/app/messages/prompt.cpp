@@ -5,8 +5,9 @@ namespace galv {
 namespace {
 IPrompt* g_prompt = nullptr;
 IPrompt* g_default = nullptr;
+}  // namespace
 
-TPromptAnswer fallback(TPromptButtons buttons) {
+TPromptAnswer DefaultAnswer(TPromptButtons buttons) {
     switch (buttons) {
         case TPromptButtons::Ok: return TPromptAnswer::Ok;
         case TPromptButtons::YesNo: return TPromptAnswer::No;
@@ -14,11 +15,10 @@ TPromptAnswer fallback(TPromptButtons buttons) {
     }
     return TPromptAnswer::Cancel;
 }
-}  // namespace
 
 TPromptAnswer TScriptedPrompt::Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) {
     shown_.push_back({kind, text, buttons});
-    if (answers_.empty()) return fallback(buttons);
+    if (answers_.empty()) return DefaultAnswer(buttons);
     TPromptAnswer a = answers_.front();
     answers_.pop_front();
     return a;

@@ -32,6 +32,9 @@ public:
     }
 };
 
+// The answer of a box closed without a button: Cancel where there is one, else No, else Ok.
+TPromptAnswer DefaultAnswer(TPromptButtons buttons);
+
 // For tests and tools: answers from queues and remembers every box. With a queue empty it answers
 // Ok for an OK box, Cancel (or No) for a question, -1 for a choice and a cancel for a password:
 // the answers that change nothing.

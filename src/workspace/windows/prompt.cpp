@@ -31,14 +31,7 @@ QString titleOf(TPromptKind kind) {
     return {};
 }
 
-TPromptAnswer fallback(TPromptButtons buttons) {
-    switch (buttons) {
-        case TPromptButtons::Ok: return TPromptAnswer::Ok;
-        case TPromptButtons::YesNo: return TPromptAnswer::No;
-        case TPromptButtons::YesNoCancel: return TPromptAnswer::Cancel;
-    }
-    return TPromptAnswer::Cancel;
-}
+TPromptAnswer fallback(TPromptButtons buttons) { return DefaultAnswer(buttons); }
 }  // namespace
 
 TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) {
