@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "galvtool/command.h"
+#include "patients/demo/patdemo.h"
 #include "workspace/repertory/repdb_demo.h"
 
 namespace {
@@ -19,6 +20,7 @@ GALV_COMMAND("make-demo", "DIR",
                  std::cout << "remedies: " << s.RemedyCount << ", repertory 1000: " << s.Rubrics1000 << " rubrics ("
                            << s.Phrases1000 << " phrases, " << s.RemedyRows1000 << " remedy entries), repertory 1001: "
                            << s.Rubrics1001 << " rubrics\n";
+                 galv::MakeDemoPatientFile(QString::fromLocal8Bit(a[0].c_str())).Print(std::cout);
                  return 0;
              });
 

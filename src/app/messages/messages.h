@@ -16,6 +16,7 @@ enum class MsgId : int {
 #include "app/messages/desktop.def"
 #include "app/messages/evaluation.def"
 #include "app/messages/ui.def"
+#include "app/messages/patients.def"
 #undef MSG
     Count_
 };

@@ -302,8 +302,9 @@ void TDesktops::SaveCaseFile(const QString& fileName, const TDesktop* desktop, b
     TXMLTree tree;
     BuildCaseTree(*this, desktop, tree);
     tree.SaveToFile(fileName);  // through a temporary file beside the target
-    if (IsPatientCaseFile(fileName)) StorePatientCase(fileName);
-    if (!keepModified) FCaseModified = false;
+    // A case the patient store refused is in no record yet: it stays modified.
+    const bool refused = IsPatientCaseFile(fileName) && !StorePatientCase(fileName);
+    if (!keepModified && !refused) FCaseModified = false;
     UpdateCaption();
 }
 

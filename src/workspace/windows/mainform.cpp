@@ -804,7 +804,10 @@ void TMainForm::FormCreate() {
     if (!PatManForm) {
         Step(QStringLiteral("CreatePatientManager"));
         TWaitCursor wait;
-        PatManForm = new TPatManForm(this);
+        PatManForm = new TPatManForm(ws_.AppFolder, this);
+        FDesktops->Hooks.StorePatientCase = [this](const QString& file, const std::string& bytes) {
+            return PatManForm->StorePatientCase(file, bytes);
+        };
     }
 
     Step(QStringLiteral("BuildFamilies"));

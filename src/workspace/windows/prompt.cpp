@@ -2,15 +2,16 @@
 
 #include <QApplication>
 #include <QAbstractButton>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <vector>
 
 #include "app/messages/messages.h"
 
 namespace galv {
 
 namespace {
-IPrompt* g_prompt = nullptr;
-
 QMessageBox::Icon iconOf(TPromptKind kind) {
     switch (kind) {
         case TPromptKind::Error: return QMessageBox::Critical;
@@ -32,14 +33,7 @@ QString titleOf(TPromptKind kind) {
     return {};
 }
 
-TPromptAnswer fallback(TPromptButtons buttons) {
-    switch (buttons) {
-        case TPromptButtons::Ok: return TPromptAnswer::Ok;
-        case TPromptButtons::YesNo: return TPromptAnswer::No;
-        case TPromptButtons::YesNoCancel: return TPromptAnswer::Cancel;
-    }
-    return TPromptAnswer::Cancel;
-}
+TPromptAnswer fallback(TPromptButtons buttons) { return DefaultAnswer(buttons); }
 }  // namespace
 
 TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) {
@@ -69,22 +63,28 @@ TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPro
     }
 }
 
-TPromptAnswer TScriptedPrompt::Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) {
-    shown_.push_back({kind, text, buttons});
-    if (answers_.empty()) return fallback(buttons);
-    TPromptAnswer a = answers_.front();
-    answers_.pop_front();
-    return a;
+int TMessageBoxPrompt::AskChoice(const QString& caption, const QString& text, const QStringList& choices) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    std::vector<QAbstractButton*> buttons;
+    for (const QString& c : choices) buttons.push_back(box.addButton(c, QMessageBox::AcceptRole));
+    box.addButton(QMessageBox::Cancel);
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    return -1;
 }
 
-IPrompt& Prompt() {
+bool TMessageBoxPrompt::AskPassword(const QString& caption, const QString& text, QString& password) {
+    bool ok = false;
+    const QString typed =
+        QInputDialog::getText(QApplication::activeWindow(), caption, text, QLineEdit::Password, QString(), &ok);
+    if (ok) password = typed;
+    return ok;
+}
+
+void InstallMessageBoxPrompt() {
     static TMessageBoxPrompt boxes;
-    return g_prompt ? *g_prompt : boxes;
+    SetDefaultPrompt(&boxes);
 }
-
-void SetPrompt(IPrompt* prompt) { g_prompt = prompt; }
-
-TPromptScope::TPromptScope(IPrompt* prompt) : previous_(g_prompt) { g_prompt = prompt; }
-TPromptScope::~TPromptScope() { g_prompt = previous_; }
 
 }  // namespace galv
