@@ -17,7 +17,7 @@ std::array<unsigned char, 256> BuildDiacriticsTable() {
                                           0xC5, 0xC8, 0xC9, 0xCC, 0xCD, 0xCF, 0xD2, 0xD3, 0xD8, 0xD9,
                                           0xDA, 0xDD, 0xE0, 0xE1, 0xE4, 0xE5, 0xE8, 0xE9, 0xEC, 0xED,
                                           0xEF, 0xF2, 0xF3, 0xF4, 0xF8, 0xF9, 0xFA, 0xFD};
-    static const char kTo[] = "STZstzLLRALCEEIDNORUUYraalceeidnoorauy";
+    static const char kTo[] = "STZstzLlRALCEEIDNORUUYraalceeidnooruuy";
     static_assert(sizeof kFrom == sizeof kTo - 1);
     for (size_t i = 0; i < sizeof kFrom; ++i) t[kFrom[i]] = static_cast<unsigned char>(kTo[i]);
     return t;
