@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
 # Makes the program folder (the executable's folder) ready: the demo data beside the binary,
-# created when absent so that the user's changes survive the next ./run.
+# created when absent so that the user's changes survive the next ./run. A folder made by an older
+# make-demo (its demo.version differs) is remade; the user's galv.cfg and cases are kept.
 set -euo pipefail
 BIN="$1"
 if "$BIN/galvtool" --help 2>/dev/null | grep -q '^  make-demo'; then
+  want=$("$BIN/galvtool" demo-version 2>/dev/null || echo 0)
+  have=$(cat "$BIN/demo.version" 2>/dev/null || echo 0)
   if [ ! -f "$BIN/repertories.db3" ]; then
     "$BIN/galvtool" make-demo "$BIN"
+  elif [ "$have" != "$want" ]; then
+    keep=""
+    if [ -f "$BIN/galv.cfg" ]; then
+      keep=$(mktemp)
+      cp -p "$BIN/galv.cfg" "$keep"
+    fi
+    "$BIN/galvtool" make-demo "$BIN"
+    if [ -n "$keep" ]; then
+      cp -p "$keep" "$BIN/galv.cfg"
+      rm -f "$keep"
+    fi
   fi
 fi
 mkdir -p "$BIN/Help"

@@ -10,6 +10,7 @@
 
 #include <map>
 
+#include "materia_medica/demo/mmdemo.h"
 #include "storage/base/codepage.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/remedies.h"
@@ -48,7 +49,7 @@ TEST(MakeDemo, WritesEveryFileAndTheSameBytesEveryTime) {
     const QString first = a.path() + "/prog";  // created when absent
     runMakeDemo(first);
     auto one = snapshot(first);
-    QStringList expected = DemoFileNames();
+    QStringList expected = DemoFileNames() + galv::mm::DemoPackFileNames();
     EXPECT_EQ(one.size(), static_cast<size_t>(expected.size()));
     for (const QString& f : expected) EXPECT_TRUE(one.count(f)) << f.toStdString();
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "galvtool/command.h"
+#include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/engine/mmdatabase.h"
 #include "materia_medica/engine/packwriter.h"
 #include "storage/base/codepage.h"
@@ -196,6 +197,13 @@ GALV_COMMAND("mm-postings", "PACK N",
                      std::printf("%d\t%d\t%d\t%s\t%s\n", b.RemedyId, b.SourceId, first ? 1 : 0, list(b.Paragraphs).c_str(),
                                  list(b.Sentences).c_str());
                  });
+                 return 0;
+             });
+
+GALV_COMMAND("demo-version", "", "the version of the demo data that make-demo writes (kept in demo.version)",
+             [](const galvtool::Args& a) -> int {
+                 if (!a.empty()) throw galvtool::UsageError{"no arguments"};
+                 std::printf("%d\n", galv::mm::kDemoVersion);
                  return 0;
              });
 
