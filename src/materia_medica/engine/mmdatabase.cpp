@@ -196,17 +196,19 @@ void TDatabase::Open(const QString& descriptorPath) {
     for (TSourcesInfo& s : FSources) s.Label = s.Author;
     ReadTextIndex(ReadWhole(FFileNames[pfTextIndex]), FTextSize);
 
+    // Texts per remedy id in shown and in hidden sources (a source id the pack lacks counts in neither).
+    int displayable[256];
+    std::fill(std::begin(displayable), std::end(displayable), -1);
+    for (auto it = FSources.rbegin(); it != FSources.rend(); ++it) displayable[it->SourceId] = it->Displayable ? 1 : 0;
+    std::vector<std::pair<int, int>> counts(65536, {0, 0});
+    for (const TTextIndex& t : FTextIndex) {
+        if (t.SourceId < 0 || t.SourceId > 255 || displayable[t.SourceId] < 0) continue;
+        auto& c = counts[static_cast<size_t>(t.Remedy.RemedyId)];
+        ++(displayable[t.SourceId] ? c.first : c.second);
+    }
     for (TRemedyInfo& r : FRemedies) {
-        int shown = 0, hidden = 0;
-        for (const TTextIndex& t : FTextIndex) {
-            if (t.Remedy.RemedyId != r.RemedyId) continue;
-            for (const TSourcesInfo& s : FSources) {
-                if (s.SourceId != t.SourceId) continue;
-                ++(s.Displayable ? shown : hidden);
-                break;
-            }
-        }
-        r.TextsOnlyHidden = hidden >= 1 && shown == 0;
+        const auto& c = counts[static_cast<size_t>(r.RemedyId)];
+        r.TextsOnlyHidden = c.second >= 1 && c.first == 0;
     }
     if (!FFileNames[pfLabels].isEmpty() && QFileInfo(FFileNames[pfLabels]).isFile()) LoadLabels();
 }
@@ -291,19 +293,22 @@ void TDatabase::MakeAuthorsUnique() {
 }
 
 void TDatabase::ReadTextIndex(const std::string& data, uint64_t textSize) {
+    // The first remedy record of each id.
+    std::vector<int> firstOfId(65536, -1);
+    for (size_t i = FRemedies.size(); i-- > 0;) firstOfId[static_cast<size_t>(FRemedies[i].RemedyId)] = static_cast<int>(i);
     TRecordReader r(data);
+    FTextIndex.reserve(data.size() / 8);
     while (!r.AtEnd()) {
         TTextIndex t;
         const int remedyId = static_cast<int>(r.Num(2));
         t.SourceId = static_cast<int>(r.Num(2));
         t.Offset = r.Num(4);
-        t.Remedy.RemedyId = remedyId;
-        t.Remedy.RemedyIdCopy = 0;
-        for (const TRemedyInfo& rem : FRemedies) {
-            if (rem.RemedyId == remedyId) {
-                t.Remedy = rem;
-                break;
-            }
+        const int first = firstOfId[static_cast<size_t>(remedyId)];
+        if (first >= 0) {
+            t.Remedy = FRemedies[static_cast<size_t>(first)];
+        } else {
+            t.Remedy.RemedyId = remedyId;
+            t.Remedy.RemedyIdCopy = 0;
         }
         FTextIndex.push_back(std::move(t));
     }

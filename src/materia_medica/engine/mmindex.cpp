@@ -171,6 +171,30 @@ int64_t TDatabase::ReadPostings(uint64_t offset) const {
 }
 
 void TDatabase::ReadBlock(uint64_t offset, TPostingBlock& block) const {
+    if (FPrimaryInMemory) {
+        // The image: read the counts and lists in place, each checked against the image's end.
+        const auto* img = reinterpret_cast<const unsigned char*>(FPrimaryImage.data());
+        const uint64_t size = FPrimarySize;
+        if (offset > size || size - offset < 7) IndexDamaged();
+        const unsigned char* p = img + offset;
+        block.RemedyId = static_cast<uint16_t>(p[0] | (p[1] << 8));
+        block.SourceId = p[2];
+        const size_t np = static_cast<size_t>(p[3] | (p[4] << 8));
+        uint64_t at = offset + 5;
+        if (size - at < 2 * np + 2) IndexDamaged();
+        block.Paragraphs.resize(np);
+        p = img + at;
+        for (size_t i = 0; i < np; ++i) block.Paragraphs[i] = static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+        at += 2 * np;
+        p = img + at;
+        const size_t ns = static_cast<size_t>(p[0] | (p[1] << 8));
+        at += 2;
+        if (size - at < 2 * ns) IndexDamaged();
+        block.Sentences.resize(ns);
+        p = img + at;
+        for (size_t i = 0; i < ns; ++i) block.Sentences[i] = static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+        return;
+    }
     unsigned char head[5];
     if (!ReadPrimary(offset, head, 5)) IndexDamaged();
     block.RemedyId = static_cast<uint16_t>(LittleEndian(head, 2));

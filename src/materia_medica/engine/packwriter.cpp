@@ -376,7 +376,7 @@ TWrittenPack WritePack(const TPackSource& source, const QString& dir, const TPac
             primary += Le(static_cast<uint32_t>(block.Sentences.size()), 2);
             for (uint16_t s : block.Sentences) primary += Le(s, 2);
             if (primary.size() > 0xFFFFFFFFull) throw std::runtime_error("the primary index passes 4 GB");
-            written.Postings[static_cast<int>(word)].push_back(std::move(block));
+            if (options.Report) written.Postings[static_cast<int>(word)].push_back(std::move(block));
             i = j;
         }
         std::string chunk = options.Compressed ? Deflate(t.Stored) : t.Stored;
@@ -385,9 +385,29 @@ TWrittenPack WritePack(const TPackSource& source, const QString& dir, const TPac
                      Le(static_cast<uint32_t>(textData.size()), 4);
         textData += chunk;
         if (textData.size() > 0xFFFFFFFFull) throw std::runtime_error("the text data passes 4 GB");
-        written.StoredTexts.push_back(t.Stored);
+        if (options.Report) written.StoredTexts.push_back(t.Stored);
+        else written.StoredTexts.emplace_back();
     }
-    std::stable_sort(offsets.begin(), offsets.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The blocks of one word lie side by side, so that a search reads them in one sweep: the blocks
+    // were made text by text, now they are laid out word by word (texts in order within a word).
+    std::vector<size_t> order(offsets.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return offsets[a].first < offsets[b].first; });
+    {
+        std::string laid(1, static_cast<char>(options.Format));
+        laid.reserve(primary.size());
+        std::vector<std::pair<uint32_t, uint32_t>> moved;
+        moved.reserve(offsets.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            const size_t i = order[k];
+            const size_t start = offsets[i].second;
+            const size_t end = i + 1 < offsets.size() ? offsets[i + 1].second : primary.size();
+            moved.push_back({offsets[i].first, static_cast<uint32_t>(laid.size())});
+            laid.append(primary, start, end - start);
+        }
+        primary = std::move(laid);
+        offsets = std::move(moved);
+    }
     std::string secondary;
     if (recordList) {
         for (size_t i = 0; i < offsets.size();) {

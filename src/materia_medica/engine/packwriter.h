@@ -56,6 +56,7 @@ struct TPackWriteOptions {
     bool PlainSources = false;  // a descriptor pack's source table left plain (a pack of the main kind)
     bool Sentences = true;      // write segment tables
     QString MmdName = QStringLiteral("pack.mmd");
+    bool Report = true;         // fill TWrittenPack's texts and postings (round trips; off for large packs)
 };
 
 // A text as stored, its lines without markup and its segments (line, column from 1, length).
