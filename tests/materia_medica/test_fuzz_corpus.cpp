@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "fuzz_replay.h"
+
 #define LLVMFuzzerTestOneInput FuzzPackReader
 #include "../../fuzz/fuzz_mmpack.cpp"
 #undef LLVMFuzzerTestOneInput
@@ -12,24 +14,12 @@
 #include "../../fuzz/fuzz_mmmarkup.cpp"
 #undef LLVMFuzzerTestOneInput
 
+using galvtest::ReplayCorpus;
+
 namespace {
 
-int Replay(const char* corpus, int (*target)(const uint8_t*, size_t)) {
-    const QDir dir(QStringLiteral(GALV_SOURCE_DIR "/fuzz/corpus/") + corpus);
-    int n = 0;
-    for (const QString& name : dir.entryList(QDir::Files)) {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-        const QByteArray data = f.readAll();
-        SCOPED_TRACE(name.toStdString());
-        target(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()));
-        ++n;
-    }
-    return n;
-}
+TEST(FuzzCorpus, PackReader) { EXPECT_GE(ReplayCorpus("mmpack", FuzzPackReader), 5); }
 
-TEST(FuzzCorpus, PackReader) { EXPECT_GE(Replay("mmpack", FuzzPackReader), 5); }
-
-TEST(FuzzCorpus, Markup) { EXPECT_GE(Replay("mmmarkup", FuzzMarkup), 3); }
+TEST(FuzzCorpus, Markup) { EXPECT_GE(ReplayCorpus("mmmarkup", FuzzMarkup), 3); }
 
 }  // namespace

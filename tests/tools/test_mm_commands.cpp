@@ -42,7 +42,9 @@ TEST_F(MMCommands, InfoOfTheThreeDemoPacks) {
         EXPECT_EQ(lines.mid(0, 3), c.head);
         EXPECT_EQ(lines.filter(QRegularExpression("^source\t")).size(), c.sources);
         EXPECT_EQ(lines.filter(QRegularExpression("^remedy\t")).size(), c.remedies);
-        if (c.texts) EXPECT_EQ(lines.filter(QRegularExpression("^text\t")).size(), c.texts);
+        if (c.texts) {
+            EXPECT_EQ(lines.filter(QRegularExpression("^text\t")).size(), c.texts);
+        }
     }
     const QStringList main = galvtool({"mm-info", Path()}).Lines();
     EXPECT_TRUE(main.contains("source\t4\tInterné poznámky\tInterné\t0"));

@@ -3,8 +3,8 @@
 
 #include <cmath>
 #include <iostream>
-#include <unordered_set>
 
+#include "galvtool/bench_random.h"
 #include "galvtool/command.h"
 #include "materia_medica/engine/packwriter.h"
 #include "storage/base/codepage.h"
@@ -17,51 +17,9 @@ constexpr int kBenchRemedies = 3000;  // the remedy numbers of make-bench
 constexpr int kBenchSources = 30;
 constexpr int kBenchVocabulary = 150000;
 
-// splitmix64: small, fast and the same everywhere.
-class TRandom {
-public:
-    explicit TRandom(uint64_t seed) : s(seed) {}
-    uint64_t next() {
-        uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double uniform() { return ((next() >> 11) + 0.5) * (1.0 / 9007199254740992.0); }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-
-private:
-    uint64_t s;
-};
-
-// Code page 1250 words of syllables, many with Slovak letters; rank 0 is the commonest.
-std::vector<std::string> Vocabulary(TRandom& rnd) {
-    static const char* const onsets[] = {"b", "c", "d", "h", "k", "l", "m", "n", "p", "r", "s", "t", "v", "z",
-                                         "\xE8", "\x9A", "\x9E", "\x9D", "\xEF", "\xF2", "\xBE", "ch", "st", "pr",
-                                         "kr", "tr", "sl", "dr", "br", "\x9At"};
-    static const char* const vowels[] = {"a", "e", "i", "o", "u", "y", "\xE1", "\xE9", "\xED", "\xF3", "\xFA",
-                                         "\xFD", "\xF4", "\xE4", "ie", "ia", "ou"};
-    static const char* const codas[] = {"", "", "", "n", "k", "s", "t", "l", "m", "r", "c", "\xE8", "j"};
-    std::vector<std::string> words;
-    std::unordered_set<std::string> unique;
-    std::string w;
-    while (static_cast<int>(words.size()) < kBenchVocabulary) {
-        w.clear();
-        // Common words are short.
-        const int syllables = 1 + rnd.below(words.size() < 200 ? 2 : 4);
-        for (int i = 0; i < syllables; ++i) {
-            w += onsets[rnd.below(static_cast<int>(std::size(onsets)))];
-            w += vowels[rnd.below(static_cast<int>(std::size(vowels)))];
-        }
-        w += codas[rnd.below(static_cast<int>(std::size(codas)))];
-        if (unique.insert(w).second) words.push_back(w);
-    }
-    return words;
-}
-
 TPackSource BenchSource(int megabytes) {
-    TRandom rnd(20261213);
-    const std::vector<std::string> vocabulary = Vocabulary(rnd);
+    galvtool::TRandom rnd(20261213);
+    const std::vector<std::string> vocabulary = galvtool::SyllableVocabulary(rnd, kBenchVocabulary);
     const double logN = std::log(static_cast<double>(kBenchVocabulary) + 1);
     auto word = [&]() -> const std::string& {
         // Zipf: rank r with probability about 1 / (r + 1).

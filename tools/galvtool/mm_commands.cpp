@@ -35,6 +35,18 @@ std::unique_ptr<TDatabase> OpenPack(const std::string& path, TMMSearchOptions& o
     }
 }
 
+// The pack with its word index ready; nullptr after printing why not.
+std::unique_ptr<TDatabase> OpenIndexedPack(const std::string& path, TMMSearchOptions& options) {
+    auto db = OpenPack(path, options);
+    if (!db) return nullptr;
+    db->InitIndex();
+    if (!db->IndexReady()) {
+        std::cerr << "the word index cannot be read\n";
+        return nullptr;
+    }
+    return db;
+}
+
 bool TakeFlag(galvtool::Args& a, const char* flag) {
     for (auto it = a.begin(); it != a.end(); ++it) {
         if (*it == flag) {
@@ -165,13 +177,8 @@ GALV_COMMAND("mm-words", "PACK [--dc]", "the word list of a pack (--dc: with dia
                  const bool dc = TakeFlag(a, "--dc");
                  if (a.size() != 1) throw galvtool::UsageError{"expected PACK"};
                  TMMSearchOptions options;
-                 auto db = OpenPack(a[0], options);
+                 auto db = OpenIndexedPack(a[0], options);
                  if (!db) return 1;
-                 db->InitIndex();
-                 if (!db->IndexReady()) {
-                     std::cerr << "the word index cannot be read\n";
-                     return 1;
-                 }
                  for (const TWords& w : dc ? db->WordsDC() : db->Words()) std::printf("%d\t%s\n", w.Number, toUtf8(w.Word).c_str());
                  return 0;
              });
@@ -181,13 +188,8 @@ GALV_COMMAND("mm-postings", "PACK N",
              [](const galvtool::Args& a) -> int {
                  if (a.size() != 2) throw galvtool::UsageError{"expected PACK N"};
                  TMMSearchOptions options;
-                 auto db = OpenPack(a[0], options);
+                 auto db = OpenIndexedPack(a[0], options);
                  if (!db) return 1;
-                 db->InitIndex();
-                 if (!db->IndexReady()) {
-                     std::cerr << "the word index cannot be read\n";
-                     return 1;
-                 }
                  auto list = [](const std::vector<uint16_t>& v) {
                      std::string s;
                      for (size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i]);
