@@ -104,6 +104,17 @@ TEST(PackOpen, MainPackTakesTheTextFileNearerInAgeToThePrimaryIndex) {
     }
 }
 
+TEST(PackOpen, RemedyWithTextsOnlyInHiddenSources) {
+    QTemporaryDir dir;
+    handmade::Pack p;
+    p.keys[1] = {2, 3};  // both of Bell.'s texts in the hidden source
+    p.WriteMain(dir.path());
+    auto db = OpenMain(dir.path());
+    EXPECT_FALSE(db->Remedies()[0].TextsOnlyHidden);
+    EXPECT_TRUE(db->Remedies()[1].TextsOnlyHidden);
+    EXPECT_FALSE(db->Remedies()[3].TextsOnlyHidden);
+}
+
 TEST(PackOpen, Lookups) {
     QTemporaryDir dir;
     handmade::Pack().WriteMain(dir.path());
