@@ -27,7 +27,7 @@ using galv::TDISQLite3Database;
 constexpr int kRemedies = 3000;
 constexpr int kChapters = 40;
 constexpr int kCategories = 12;
-constexpr int kVocabulary = 60000;
+constexpr int kVocabulary = kBenchVocabulary;
 constexpr int kBenchRepId = 1000;
 
 std::vector<std::string> makeVocabulary(TRandom& rnd) { return SyllableVocabulary(rnd, kVocabulary); }
@@ -46,7 +46,7 @@ TBenchSummary makeBench(const QString& dir, int rubricCount) {
     QElapsedTimer timer;
     timer.start();
     TBenchSummary sum;
-    TRandom rnd(20261212);
+    TRandom rnd(kBenchSeed);
     const std::vector<std::string> vocabulary = makeVocabulary(rnd);
     auto word = [&] {
         // Few words are common, most are rare.
@@ -191,10 +191,8 @@ TBenchSummary makeBench(const QString& dir, int rubricCount) {
         base.Execute("BEGIN");
         TRowInserter rem(base, "INSERT INTO Remedies VALUES ");
         for (int r = 1; r <= kRemedies; ++r) {
-            std::string name = vocabulary[static_cast<size_t>(r * 7)];
-            name[0] = galv::cp1250::upper(name[0]);
-            name += " " + std::to_string(r);
-            const std::string abbrev = name.substr(0, std::min<size_t>(name.find(' '), 5)) + std::to_string(r) + ".";
+            std::string name, abbrev;
+            BenchRemedy(vocabulary, r, name, abbrev);
             rem.Add("(" + std::to_string(r) + "," + Q(galv::cp1250::toUtf8(name)) + "," + Q(galv::cp1250::toUtf8(abbrev)) +
                     "," + (r <= 40 ? "'1'" : "'0'") + "," + std::to_string(remSymCount[static_cast<size_t>(r)]) + ")");
         }

@@ -1,10 +1,13 @@
 #pragma once
 // The deterministic random source and word maker of the benchmark data commands.
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+#include "storage/base/codepage.h"
 
 namespace galvtool {
 
@@ -48,6 +51,17 @@ inline std::vector<std::string> SyllableVocabulary(TRandom& rnd, int count) {
         if (unique.insert(w).second) words.push_back(w);
     }
     return words;
+}
+
+// The seed and vocabulary size of make-bench's data, and the name and abbreviation of its remedy r
+// (1..3000), so that other benchmark data can name the same remedies.
+constexpr uint64_t kBenchSeed = 20261212;
+constexpr int kBenchVocabulary = 60000;
+inline void BenchRemedy(const std::vector<std::string>& vocabulary, int r, std::string& name, std::string& abbrev) {
+    name = vocabulary[static_cast<size_t>(r * 7)];
+    name[0] = galv::cp1250::upper(name[0]);
+    name += " " + std::to_string(r);
+    abbrev = name.substr(0, std::min<size_t>(name.find(' '), 5)) + std::to_string(r) + ".";
 }
 
 }  // namespace galvtool

@@ -15,22 +15,28 @@ using namespace galv::mm;
 
 constexpr int kBenchRemedies = 3000;  // the remedy numbers of make-bench
 constexpr int kBenchSources = 30;
-constexpr int kBenchVocabulary = 150000;
+constexpr int kPackVocabulary = 150000;
 
 TPackSource BenchSource(int megabytes) {
     galvtool::TRandom rnd(20261213);
-    const std::vector<std::string> vocabulary = galvtool::SyllableVocabulary(rnd, kBenchVocabulary);
-    const double logN = std::log(static_cast<double>(kBenchVocabulary) + 1);
+    const std::vector<std::string> vocabulary = galvtool::SyllableVocabulary(rnd, kPackVocabulary);
+    const double logN = std::log(static_cast<double>(kPackVocabulary) + 1);
     auto word = [&]() -> const std::string& {
         // Zipf: rank r with probability about 1 / (r + 1).
         const size_t r = static_cast<size_t>(std::exp(rnd.uniform() * logN) - 1);
         return vocabulary[std::min(r, vocabulary.size() - 1)];
     };
     TPackSource src;
-    for (int r = 1; r <= kBenchRemedies; ++r) {
-        std::string name = vocabulary[static_cast<size_t>(1000 + r * 7)];
-        name[0] = galv::cp1250::upper(name[0]);
-        src.Remedies.push_back({r, "Rem" + std::to_string(r) + ".", name + " " + std::to_string(r)});
+    {
+        // make-bench's remedies, by number, abbreviation and name.
+        galvtool::TRandom benchRnd(galvtool::kBenchSeed);
+        const std::vector<std::string> benchWords = galvtool::SyllableVocabulary(benchRnd, galvtool::kBenchVocabulary);
+        for (int r = 1; r <= kBenchRemedies; ++r) {
+            TPackSource::Remedy rem;
+            rem.Id = r;
+            galvtool::BenchRemedy(benchWords, r, rem.Name, rem.Abbrev);
+            src.Remedies.push_back(std::move(rem));
+        }
     }
     for (int s = 1; s <= kBenchSources; ++s) {
         std::string author = vocabulary[static_cast<size_t>(5000 + s)];
@@ -57,7 +63,7 @@ TPackSource BenchSource(int megabytes) {
     const double bytes = megabytes * 1048576.0;
     for (const TPlan& p : plan) {
         TPackSource::Text t{p.remedy, p.source, {}};
-        const size_t target = static_cast<size_t>(std::max(200.0, bytes * p.weight / total));
+        const size_t target = static_cast<size_t>(std::max(40.0, bytes * p.weight / total));
         size_t written = 0;
         int lineNo = 0;
         while (written < target) {
