@@ -11,6 +11,7 @@
 #include <map>
 
 #include "patients/demo/patdemo.h"
+#include "materia_medica/demo/mmdemo.h"
 #include "storage/base/codepage.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/remedies.h"
@@ -49,7 +50,7 @@ TEST(MakeDemo, WritesEveryFileAndTheSameBytesEveryTime) {
     const QString first = a.path() + "/prog";  // created when absent
     runMakeDemo(first);
     auto one = snapshot(first);
-    QStringList expected = DemoFileNames() + DemoPatientFileNames();
+    QStringList expected = DemoFileNames() + DemoPatientFileNames() + galv::mm::DemoPackFileNames();
     EXPECT_EQ(one.size(), static_cast<size_t>(expected.size()));
     for (const QString& f : expected) EXPECT_TRUE(one.count(f)) << f.toStdString();
 

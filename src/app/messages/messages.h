@@ -17,6 +17,7 @@ enum class MsgId : int {
 #include "app/messages/evaluation.def"
 #include "app/messages/ui.def"
 #include "app/messages/patients.def"
+#include "app/messages/materia_medica.def"
 #undef MSG
     Count_
 };
