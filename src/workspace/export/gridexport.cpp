@@ -39,9 +39,13 @@ void SetSheetValue(TSheetCell& cell, const QString& raw, const QString& decimalP
 }
 
 TWorkbook BuildGridWorkbook(const TShownGrid& grid, bool isAnalysis) {
+    return BuildGridWorkbook(grid, isAnalysis, kSheetMaxRows, kSheetMaxCols);
+}
+
+TWorkbook BuildGridWorkbook(const TShownGrid& grid, bool isAnalysis, int maxRows, int maxCols) {
     const TGridContent& g = *grid.Content;
-    const int rows = std::min(grid.RowCount(), kSheetMaxRows);
-    const int cols = std::min(g.ColCount, kSheetMaxCols);
+    const int rows = std::min(grid.RowCount(), maxRows);
+    const int cols = std::min(g.ColCount, maxCols);
     TWorkbook book;
     book.SheetName = Msg(MsgId::ExportSheetName);
     book.Resize(rows, cols);
@@ -72,7 +76,7 @@ TWorkbook BuildGridWorkbook(const TShownGrid& grid, bool isAnalysis) {
         }
     }
     // The score and percentage footers: their captions span the rubric and weight columns.
-    if (isAnalysis && g.FooterRows >= 2 && allRows >= 3 && allRows <= kSheetMaxRows && cols >= 2)
+    if (isAnalysis && g.FooterRows >= 2 && allRows >= 3 && allRows <= maxRows && cols >= 2)
         for (int r = allRows - 2; r < allRows; ++r) book.Merges.push_back({r, 0, r, 1});
     return book;
 }

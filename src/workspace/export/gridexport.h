@@ -41,6 +41,8 @@ public:
 };
 
 TWorkbook BuildGridWorkbook(const TShownGrid& grid, bool isAnalysis);
+// The same without the sheet format's limits (for printing).
+TWorkbook BuildGridWorkbook(const TShownGrid& grid, bool isAnalysis, int maxRows, int maxCols);
 // The text as the sheet receives it: trimmed, and a number when it reads as one in the grid's
 // decimal separator. A text of digits and separators that is no number ("," or "1,2,3") stays text.
 void SetSheetValue(TSheetCell& cell, const QString& text, const QString& decimalPoint);

@@ -1,0 +1,123 @@
+// galvtool export-grid and version: a demo case's grids written as .xls, HTML and PDF.
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "demo_folder.h"
+#include "tool_run.h"
+#include "workspace/core/desktop_workspace.h"
+
+using namespace galv;
+
+namespace {
+
+using galvtest::ToolRun;
+using galvtest::galvtool;
+
+QString Python() {
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}
+
+QString Output(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class ExportCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        galvtest::CopyDemoTo(dir.path());
+        ASSERT_TRUE(galvtest::OpenWorkspaceAt(ws, dir.path()));
+        desktops = std::make_unique<TDesktops>(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);
+        desktops->AppFolder = dir.path();
+        // The rubrics with the most remedies: a grid wider than a page.
+        ws.ReadQuery.Open("SELECT SymId, COUNT(*) AS N FROM " + ws.FRepInfo->BridgeTable +
+                          " GROUP BY SymId ORDER BY N DESC, SymId LIMIT 6");
+        for (; !ws.ReadQuery.Eof(); ws.ReadQuery.Next()) ids.push_back(ws.ReadQuery.AsInteger(0));
+        ws.ReadQuery.Close();
+        ASSERT_EQ(ids.size(), 6u);
+        for (int32_t id : ids)
+            ASSERT_EQ(desktops->AddRubricToDesktop("R" + std::to_string(id), id), TAddRubricResult::Added);
+        caseFile = dir.filePath("case.gvc");
+        desktops->SaveCaseFile(caseFile, nullptr, false);
+    }
+
+    QTemporaryDir dir;
+    TWorkspace ws;
+    TWorkspaceDesktopRepertory rep{ws};
+    std::unique_ptr<TDesktops> desktops;
+    std::vector<int32_t> ids;
+    QString caseFile;
+};
+
+TEST_F(ExportCommand, WritesBothGridsInEveryFormat) {
+    struct Case {
+        const char* grid;
+        const char* format;
+        const char* file;
+    };
+    const Case cases[] = {{"analysis", "xls", "a.xls"}, {"analysis", "html", "a.htm"},
+                          {"family", "xls", "f.xls"},   {"family", "html", "f.htm"}};
+    for (const Case& c : cases) {
+        const QString out = dir.filePath(QString::fromLatin1(c.file));
+        const ToolRun r = galvtool({"export-grid", dir.path(), "1000", caseFile, out, "--grid", c.grid, "--format",
+                                    c.format});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QStringList counts = r.out.trimmed().split('\t');
+        ASSERT_EQ(counts.size(), 2) << r.out.toStdString();
+        const int rows = counts[0].toInt(), cols = counts[1].toInt();
+        if (QString::fromLatin1(c.grid) == QStringLiteral("analysis")) {
+            EXPECT_EQ(rows, 6 + 3);
+            EXPECT_GT(cols, 10);
+        } else {
+            EXPECT_EQ(cols, 3);
+        }
+        const QString read = Output(Python(), {QStringLiteral(GALV_SOURCE_DIR "/tests/workspace/sheet_reader.py"),
+                                            QString::fromLatin1(c.format), out});
+        if (QString::fromLatin1(c.format) == QStringLiteral("xls")) {
+            EXPECT_TRUE(read.contains(QStringLiteral("\"rows\": %1, \"cols\": %2").arg(rows).arg(cols))) << c.file;
+        } else {
+            EXPECT_EQ(read.count(QStringLiteral("[{\"attrs\"")), rows) << c.file;
+        }
+    }
+}
+
+// A grid wider than a page goes on over further pages, each with the title, the page number, the date,
+// the time and the repeated rubric names.
+TEST_F(ExportCommand, WideAnalysisGridPrintsOnEveryPage) {
+    const QString pdf = dir.filePath(QStringLiteral("a.pdf"));
+    const ToolRun r = galvtool({"export-grid", dir.path(), "1000", caseFile, pdf, "--grid", "analysis", "--format", "pdf"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    if (const QString shots = qEnvironmentVariable("GALV_SCREENSHOT_DIR"); !shots.isEmpty())
+        QFile::copy(pdf, shots + QStringLiteral("/analysis_printout.pdf"));
+    const QString text = Output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QStringList pages = text.split(QChar('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2) << text.left(500).toStdString();
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString& page = pages[i];
+        EXPECT_TRUE(page.contains(QString::fromUtf8("Repertorizácia"))) << i;
+        EXPECT_TRUE(page.contains(QStringLiteral("%1/%2").arg(i + 1).arg(pages.size()))) << i;
+        EXPECT_TRUE(page.contains(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat))) << i;
+        EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("\\d{1,2}:\\d{2}")))) << i;
+        EXPECT_TRUE(page.contains(QString::fromUtf8("Váha"))) << i;
+        EXPECT_TRUE(page.contains(QStringLiteral("Hodnota"))) << i;
+        for (int32_t id : ids) EXPECT_TRUE(page.contains(QStringLiteral("R%1").arg(id))) << i << " " << id;
+    }
+}
+
+TEST(ExportCommandArgs, BadArgumentsAndVersion) {
+    QTemporaryDir dir;
+    EXPECT_EQ(galvtool({"export-grid", dir.path(), "1000"}).code, 2);
+    const ToolRun v = galvtool({"version"});
+    EXPECT_EQ(v.code, 0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+")).match(v.out).hasMatch()) << v.out.toStdString();
+}
+
+}  // namespace
