@@ -41,6 +41,8 @@
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/evaluation_view.h"
 #include "workspace/windows/grid_views.h"
+#include "workspace/windows/filedialog.h"
+#include "workspace/windows/gridexport_commands.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/mainmmform.h"
@@ -71,14 +73,6 @@ int SaveInterval() {
 }
 
 QString u(const char* text) { return QString::fromUtf8(text); }
-
-// "Text (*.a)|*.a|Other (*.*)|*.*" as the file dialogs take it: "Text (*.a);;Other (*.*)".
-QString QtFileFilter(const QString& filter) {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList names;
-    for (int i = 0; i < parts.size(); i += 2) names << parts[i];
-    return names.join(QStringLiteral(";;"));
-}
 
 // Help menu: item, caption, page of the Help folder, shown at start.
 struct THelpItem {
@@ -613,14 +607,24 @@ void TMainForm::CreatePages() {
     MainPageControl->addTab(mainAnalysisSheet, u("Analýza podľa liekov"));
     AnalysisGrid = new TAnalysisGridView(mainAnalysisSheet);
     AnalysisGrid->setObjectName(QStringLiteral("AnalysisGrid"));
-    (new QVBoxLayout(mainAnalysisSheet))->addWidget(AnalysisGrid);
+    AnalysisGridExport = new TGridExportCommands(AnalysisGrid, true, mainAnalysisSheet);
+    auto* analysisLayout = new QHBoxLayout(mainAnalysisSheet);
+    analysisLayout->addWidget(AnalysisGrid, 1);
+    analysisLayout->addWidget(AnalysisGridExport->Toolbar());
 
     FamTabSheet = new QWidget;
     FamTabSheet->setObjectName(QStringLiteral("FamTabSheet"));
     MainPageControl->addTab(FamTabSheet, u("Analýza podľa skupín"));
     FamGrid = new TFamilyGridView(FamTabSheet);
     FamGrid->setObjectName(QStringLiteral("FamGrid"));
-    (new QVBoxLayout(FamTabSheet))->addWidget(FamGrid);
+    FamGridExport = new TGridExportCommands(FamGrid, false, FamTabSheet);
+    auto* famLayout = new QHBoxLayout(FamTabSheet);
+    famLayout->addWidget(FamGrid, 1);
+    famLayout->addWidget(FamGridExport->Toolbar());
+    for (TGridExportCommands* e : {AnalysisGridExport, FamGridExport}) {
+        e->GradeColors = [this] { return ws_.FGeneralInfo.GradeColor; };
+        e->PreviewCaptions = [this] { return PreviewCaptions; };
+    }
 
     connect(MainPageControl, &QTabWidget::currentChanged, this, &TMainForm::MainPageControlChange);
 

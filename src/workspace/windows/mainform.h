@@ -30,6 +30,7 @@ class TAnalysisGridView;
 class TCaseAutosave;
 class TEvaluationRunner;
 class TFamilyGridView;
+class TGridExportCommands;
 class TResultGridView;
 class TDesktopPanel;
 class TDesktops;
@@ -153,6 +154,9 @@ public:
     TResultGridView* ReportGrid = nullptr;
     TAnalysisGridView* AnalysisGrid = nullptr;
     TFamilyGridView* FamGrid = nullptr;
+    // The export and print buttons beside the analysis and family grids.
+    TGridExportCommands* AnalysisGridExport = nullptr;
+    TGridExportCommands* FamGridExport = nullptr;
     QLineEdit* WordNetEdit = nullptr;  // null without dict.db3
     QAction* WordNetButton = nullptr;  // null without dict.db3
     QToolBar* WodNetToolbar = nullptr; // null without dict.db3
