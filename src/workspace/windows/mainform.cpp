@@ -288,7 +288,8 @@ void TMainForm::CreateMenus() {
           std::pair{"ShowRemedyinRepViewMenuItem", "Zobrazovať lieky v náhľade repertória"}})
         item(SettingsMenu, name, u(caption))->setCheckable(true);
     SettingsMenu->addSeparator();
-    later(item(SettingsMenu, "Nastavenie1", u("Nastavenie...")));
+    connect(item(SettingsMenu, "Nastavenie1", u("Nastavenie...")), &QAction::triggered, this,
+            [this] { Guarded([&] { Nastavenie1Click(); }); });
 
     // Evaluation switches.
     EvaluationMenu = menu(nullptr, "Nastaveniavyhodnotenia1", u("Vyhodnotenie"));

@@ -229,6 +229,8 @@ private:
     void EvaluateDesktop();
     void ResortDesktops();
     void ReloadRepTree();
+    // Commands whose windows live in files of their own (mainform_<area>.cpp).
+    void Nastavenie1Click();
     void FillSymptomRemedies();
     void SearchPageControlChange();
 
