@@ -342,7 +342,8 @@ void TMainForm::CreateMenus() {
     connect(item(HelpMenu, "GalvorineWebMenuItem", u("Web stránka programu Galvorine...")), &QAction::triggered, this,
             &TMainForm::GalvorineWebMenuItemClick);
     HelpMenu->addSeparator();
-    later(item(HelpMenu, "Oprogram1", u("O aplikácii...")));
+    connect(item(HelpMenu, "Oprogram1", u("O aplikácii...")), &QAction::triggered, this,
+            [this] { Guarded([&] { Oprogram1Click(); }); });
 }
 
 void TMainForm::CreateToolbars() {

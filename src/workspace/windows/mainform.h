@@ -231,6 +231,7 @@ private:
     void ReloadRepTree();
     // Commands whose windows live in files of their own (mainform_<area>.cpp).
     void Nastavenie1Click();
+    void Oprogram1Click();
     void FillSymptomRemedies();
     void SearchPageControlChange();
 
