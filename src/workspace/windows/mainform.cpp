@@ -238,7 +238,8 @@ void TMainForm::CreateMenus() {
     file->addSeparator();
     LoadRepMenuItem = menu(file, "LoadRepMenuItem", u("Otvoriť repertórium"));
     file->addSeparator();
-    later(item(file, "ImportCustRemMenuitem", u("Importovat používateľské  lieky...")));
+    connect(item(file, "ImportCustRemMenuitem", u("Importovat používateľské  lieky...")), &QAction::triggered, this,
+            [this] { Guarded([&] { ImportCustRemMenuitemClick(); }); });
     file->addSeparator();
     connect(item(file, "Koniec1", u("&Koniec")), &QAction::triggered, this, &QWidget::close);
 

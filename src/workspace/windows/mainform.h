@@ -232,6 +232,7 @@ private:
     // Commands whose windows live in files of their own (mainform_<area>.cpp).
     void Nastavenie1Click();
     void Oprogram1Click();
+    void ImportCustRemMenuitemClick();
     void FillSymptomRemedies();
     void SearchPageControlChange();
 

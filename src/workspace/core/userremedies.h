@@ -1,0 +1,22 @@
+#pragma once
+// Copying the user remedies (numbers above 9999) of an older base.db3 into the current one, with
+// every check the import dialog makes. The current base database is changed by one INSERT, so a
+// failure leaves it as it was.
+#include <QString>
+
+namespace galv {
+
+class TWorkspace;
+
+constexpr int kLastBuiltInRemedyId = 9999;
+
+struct TUserRemedyImport {
+    bool Imported = false;
+    bool Error = false;  // the message is an error (else information)
+    QString Message;
+};
+
+// ImportButtonClick: the file's checks, then ImportUserRemedies.
+TUserRemedyImport ImportUserRemediesFrom(TWorkspace& ws, const QString& fileName);
+
+}  // namespace galv
