@@ -48,7 +48,7 @@ TEST(MakeDemo, WritesEveryFileAndTheSameBytesEveryTime) {
     const QString first = a.path() + "/prog";  // created when absent
     runMakeDemo(first);
     auto one = snapshot(first);
-    QStringList expected = DemoFileNames();
+    QStringList expected = DemoFileNames() << QStringLiteral("Cases/demo.gvc");  // the case galvtool adds
     EXPECT_EQ(one.size(), static_cast<size_t>(expected.size()));
     for (const QString& f : expected) EXPECT_TRUE(one.count(f)) << f.toStdString();
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "galvtool/command.h"
+#include "workspace/core/demo_case.h"
 #include "workspace/repertory/repdb_demo.h"
 
 namespace {
@@ -16,6 +17,7 @@ GALV_COMMAND("make-demo", "DIR",
                  galv::TDemoOptions options;
                  options.Progress = [](const QString& s) { std::cout << s.toStdString() << std::endl; };
                  galv::TDemoSummary s = galv::MakeDemoProgramFolder(QString::fromLocal8Bit(a[0].c_str()), options);
+                 galv::WriteDemoCase(QString::fromLocal8Bit(a[0].c_str()));
                  std::cout << "remedies: " << s.RemedyCount << ", repertory 1000: " << s.Rubrics1000 << " rubrics ("
                            << s.Phrases1000 << " phrases, " << s.RemedyRows1000 << " remedy entries), repertory 1001: "
                            << s.Rubrics1001 << " rubrics\n";

@@ -108,11 +108,28 @@ void TTermTree::Fill(const QString& word, int mode) {
     for (TTermNodeRec& r : rows) AddPlaceholder(Add(FRoot, std::move(r)), kTermPlaceholder);
 }
 
-bool TTermTree::Expand(TTermNode& node) {
-    if (node.Children.empty() || !FDb) return false;
+bool TTermTree::NeedsLoading(const TTermNode& node) {
+    if (node.Loaded || node.Children.empty()) return false;
     const int32_t first = node.Children.front()->Rec.Id;
-    if (first >= 0) return false;
-    node.Children.clear();
+    return first == kTermPlaceholder || first == kRelationNotLoaded;
+}
+
+bool TTermTree::Expand(TTermNode& node) {
+    if (!FDb || !NeedsLoading(node)) return false;
+    auto children = LoadChildren(node);
+    node.Children = std::move(children);
+    return true;
+}
+
+std::vector<std::unique_ptr<TTermNode>> TTermTree::LoadChildren(TTermNode& node) {
+    TTermNode out;  // collects the children, then hands them over with their parent set
+    auto result = [&] {
+        for (auto& c : out.Children) c->Parent = &node;
+        node.Loaded = true;
+        return std::move(out.Children);
+    };
+    if (!FDb || !NeedsLoading(node)) return {};
+    const int32_t first = node.Children.front()->Rec.Id;
     if (first == kTermPlaceholder) {
         const int32_t id = node.Rec.Id;
         int32_t group = id;
@@ -128,7 +145,7 @@ bool TTermTree::Expand(TTermNode& node) {
                       synonyms.push_back({q.AsInteger(0), Blanks(q.AsQString(1)), node.Rec.TermType, QString(), 0});
                   });
             if (!synonyms.empty()) {
-                TTermNode& header = Add(node, TTermNodeRec{0, Msg(MsgId::WordNetSynonyms), 0, QString(), 0});
+                TTermNode& header = Add(out, TTermNodeRec{0, Msg(MsgId::WordNetSynonyms), 0, QString(), 0});
                 for (TTermNodeRec& s : synonyms) Add(header, std::move(s));
                 SortChildren(header);
             }
@@ -140,8 +157,8 @@ bool TTermTree::Expand(TTermNode& node) {
               [&](TDISqlite3UniDirQuery& q) {
                   relations.push_back({kRelationNotLoaded, Blanks(q.AsQString(1)), 0, q.AsQString(0), group});
               });
-        for (TTermNodeRec& r : relations) AddPlaceholder(Add(node, std::move(r)), kRelationNotLoaded);
-        return true;
+        for (TTermNodeRec& r : relations) AddPlaceholder(Add(out, std::move(r)), kRelationNotLoaded);
+        return result();
     }
     // A relation node: the terms it lists.
     node.Rec.Id = 0;
@@ -149,9 +166,9 @@ bool TTermTree::Expand(TTermNode& node) {
     Query(RelationSql(node.Rec.Desc, node.Rec.RelTermId), [&](TDISqlite3UniDirQuery& q) {
         terms.push_back({q.AsInteger(0), Blanks(q.AsQString(1)), q.AsInteger(3), q.AsQString(2), 0});
     });
-    for (TTermNodeRec& t : terms) Add(node, std::move(t));
-    SortChildren(node);
-    return true;
+    for (TTermNodeRec& t : terms) Add(out, std::move(t));
+    SortChildren(out);
+    return result();
 }
 
 bool TTermTree::Walk(const TTermNode& node) {

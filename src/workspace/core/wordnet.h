@@ -31,6 +31,7 @@ struct TTermNode {
     TTermNodeRec Rec;
     TTermNode* Parent = nullptr;
     std::vector<std::unique_ptr<TTermNode>> Children;
+    bool Loaded = false;  // its placeholders were replaced (ids from a file cannot make it load again)
     int Row() const;
 };
 
@@ -60,6 +61,11 @@ public:
     // Expanding a node: replaces its placeholders by its synonyms and relation nodes, or by a relation's
     // terms; a node already loaded is left alone (no query). Returns whether children were loaded.
     bool Expand(TTermNode& node);
+    // Whether the node's first child is a placeholder, so that expanding it loads children.
+    static bool NeedsLoading(const TTermNode& node);
+    // The children that replace the node's placeholders (the node's own children stay as they are;
+    // a relation node is marked loaded).
+    std::vector<std::unique_ptr<TTermNode>> LoadChildren(TTermNode& node);
     // Double click / Enter: a related term (no children, Id above 0, a definition) becomes the only top
     // node. Returns whether it did.
     bool Walk(const TTermNode& node);

@@ -394,7 +394,8 @@ void TMainForm::CreateToolbars() {
     WordNetEdit->setMaximumWidth(160);
     WodNetToolbar->addWidget(WordNetEdit);
     WordNetButton = button(WodNetToolbar, "WordNetButton", u("Search Wordnet"), u("Search Wordnet"));
-    later(WordNetButton);
+    connect(WordNetButton, &QAction::triggered, this, [this] { Guarded([&] { WordNetButtonClick(); }); });
+    connect(WordNetEdit, &QLineEdit::returnPressed, this, [this] { Guarded([&] { WordNetButtonClick(); }); });
 
     QToolBar* sortBar = toolbar("SortToolbar", u("Triedenie"));
     remedySortGroup_ = new QActionGroup(this);

@@ -31,6 +31,7 @@ class TCaseAutosave;
 class TEvaluationRunner;
 class TFamilyGridView;
 class TGridExportCommands;
+class TTermForm;
 class TResultGridView;
 class TDesktopPanel;
 class TDesktops;
@@ -160,6 +161,7 @@ public:
     QLineEdit* WordNetEdit = nullptr;  // null without dict.db3
     QAction* WordNetButton = nullptr;  // null without dict.db3
     QToolBar* WodNetToolbar = nullptr; // null without dict.db3
+    TTermForm* TermForm = nullptr;     // made by the first WordNet look-up
     QMenu* ListSymptomPopupMenu = nullptr;
     QMenu* RecentMenu = nullptr;
     QMenu* LoadRepMenuItem = nullptr;
@@ -233,6 +235,7 @@ private:
     void Nastavenie1Click();
     void Oprogram1Click();
     void ImportCustRemMenuitemClick();
+    void WordNetButtonClick();
     void FillSymptomRemedies();
     void SearchPageControlChange();
 
