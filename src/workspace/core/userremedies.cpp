@@ -8,12 +8,15 @@
 #include "app/messages/messages.h"
 #include "storage/db/sqlitedb.h"
 #include "storage/services/services.h"
-#include "workspace/core/workspace.h"
-#include "workspace/repertory/repdb_databases.h"
 
 namespace galv {
 
 namespace {
+
+// The attachment of the old file without the page codec.
+std::string AttachSql(const QString& file) {
+    return "ATTACH DATABASE '" + TVexaServices::DoubleChar(file.toUtf8().toStdString(), '\'') + "' AS TempImport KEY ''";
+}
 
 TUserRemedyImport Refuse(const QString& text, bool error = true) { return {false, error, text}; }
 
@@ -41,9 +44,9 @@ bool SameFile(const QString& a, const QString& b) {
 
 }  // namespace
 
-TUserRemedyImport ImportUserRemediesFrom(TWorkspace& ws, const QString& file) {
+TUserRemedyImport ImportUserRemediesFrom(TDISQLite3Database& base, const QString& file) {
     if (!QFileInfo(file).isFile()) return Refuse(MsgFmt(MsgId::ImportNoFile, {file}));
-    const QString current = QString::fromStdString(ws.BaseDatabase.DatabaseName);
+    const QString current = QString::fromStdString(base.DatabaseName);
     if (SameFile(file, current)) return Refuse(MsgFmt(MsgId::ImportIsCurrent, {file}));
 
     const std::string limit = std::to_string(kLastBuiltInRemedyId);
@@ -62,8 +65,7 @@ TUserRemedyImport ImportUserRemediesFrom(TWorkspace& ws, const QString& file) {
     }
     import.Close();
 
-    if (!ws.BaseDatabase.Connected()) ws.BaseDatabase.Open();
-    TDISQLite3Database& base = ws.BaseDatabase;
+    if (!base.Connected()) base.Open();
     if (Count(base, "SELECT COUNT(*) FROM Remedies WHERE RemId>" + limit) > 0) {
         QString names;
         base.Execute("SELECT RemName FROM Remedies WHERE RemId>" + limit + " ORDER BY RemName",
@@ -82,7 +84,7 @@ TUserRemedyImport ImportUserRemediesFrom(TWorkspace& ws, const QString& file) {
         if (!old.count(c)) return Refuse(MsgFmt(MsgId::ImportMissingColumn, {QString::fromStdString(c)}));
         list += (list.empty() ? "" : ", ") + QuotedName(c);
     }
-    base.Execute(AttachPlainDatabaseSql(file, "TempImport"));
+    base.Execute(AttachSql(file));
     try {
         base.Execute("INSERT INTO Remedies (" + list + ") SELECT " + list + " FROM TempImport.Remedies WHERE RemId>" + limit);
     } catch (...) {

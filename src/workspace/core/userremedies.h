@@ -7,6 +7,7 @@
 namespace galv {
 
 class TWorkspace;
+class TDISQLite3Database;
 
 constexpr int kLastBuiltInRemedyId = 9999;
 
@@ -16,7 +17,9 @@ struct TUserRemedyImport {
     QString Message;
 };
 
-// ImportButtonClick: the file's checks, then ImportUserRemedies.
+// ImportButtonClick: the file's checks, then ImportUserRemedies into the workspace's BaseDatabase.
 TUserRemedyImport ImportUserRemediesFrom(TWorkspace& ws, const QString& fileName);
+// The same into a base database handle (named; opened here when it is not).
+TUserRemedyImport ImportUserRemediesFrom(TDISQLite3Database& base, const QString& fileName);
 
 }  // namespace galv

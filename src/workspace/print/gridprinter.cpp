@@ -5,6 +5,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <deque>
 
 #include "app/messages/messages.h"
 
@@ -74,8 +75,35 @@ TGridPrintout FamilyPrintout(const TShownGrid& grid, std::vector<int> selectedRo
     return p;
 }
 
+namespace {
+
+// The few fonts of a printout, each made and measured once.
+class TFontCache {
+public:
+    explicit TFontCache(QPaintDevice* device) : FDevice(device) {}
+    struct Entry {
+        TSheetFont Key;
+        QFont Font;
+        QFontMetricsF Metrics;
+    };
+    const Entry& Get(const TSheetFont& f) {
+        for (const Entry& e : FEntries)
+            if (e.Key == f) return e;
+        const QFont font = CellFont(f);
+        FEntries.push_back({f, font, QFontMetricsF(font, FDevice)});
+        return FEntries.back();
+    }
+
+private:
+    QPaintDevice* FDevice;
+    std::deque<Entry> FEntries;  // stable addresses
+};
+
+}  // namespace
+
 int PaintGridPrintout(QPagedPaintDevice& device, const TGridPrintout& p) {
     QPainter painter(&device);
+    TFontCache fonts(&device);
     if (!painter.isActive()) return 0;
     const double dpi = device.logicalDpiX();
     const double tenthMm = dpi / 254.0;
@@ -94,13 +122,17 @@ int PaintGridPrintout(QPagedPaintDevice& device, const TGridPrintout& p) {
     const double gridTop = headerBottom + titleHeight + s.TitleSpacing * tenthMm;
     const double gridBottom = footerTop;
 
-    // Row heights from the tallest font of the row; widths from the screen.
+    // Row heights from the tallest font among the printed cells of the row; widths from the screen.
+    std::vector<int> printedCols;
+    for (int c = 0; c < p.FixedCols; ++c) printedCols.push_back(c);
+    printedCols.insert(printedCols.end(), p.Cols.begin(), p.Cols.end());
+    const double plainHeight = fonts.Get(TSheetFont{}).Metrics.height();
     std::vector<double> heights;
     for (int r : p.Rows) {
-        double h = 0;
-        for (int c = 0; c < p.Sheet.ColCount; ++c) {
+        double h = plainHeight;
+        for (int c : printedCols) {
             const TSheetCell& cell = p.Sheet.At(r, c);
-            h = std::max(h, QFontMetricsF(CellFont(cell.Used ? cell.Font : TSheetFont{}), &device).height());
+            if (cell.Used) h = std::max(h, fonts.Get(cell.Font).Metrics.height());
         }
         heights.push_back(h * 1.4);
     }
@@ -128,6 +160,7 @@ int PaintGridPrintout(QPagedPaintDevice& device, const TGridPrintout& p) {
         for (const auto& rowRun : rowRuns) {
             if (pageNo > 0) device.newPage();
             ++pageNo;
+            const TFontCache::Entry* current = nullptr;  // the cell font set on the painter
             painter.setFont(titleFont);
             painter.setPen(Qt::black);
             painter.drawText(QRectF(left, headerBottom, right - left, titleHeight), Qt::AlignHCenter | Qt::AlignTop,
@@ -136,9 +169,13 @@ int PaintGridPrintout(QPagedPaintDevice& device, const TGridPrintout& p) {
             std::vector<int> cols;
             for (int c = 0; c < p.FixedCols; ++c) cols.push_back(c);
             for (size_t k = colRun.first; k < colRun.second; ++k) cols.push_back(p.Cols[k]);
-            double y = gridTop;
+            // Backgrounds and texts cell by cell, then every border in one go: few pen changes keep the
+            // printer's and the PDF's page streams short.
             QPen border(Qt::black);
             border.setWidthF(std::max(1.0, px * 0.75));
+            std::vector<QRectF> borders;
+            painter.setPen(Qt::black);
+            double y = gridTop;
             for (size_t k = rowRun.first; k < rowRun.second; ++k) {
                 const int r = p.Rows[k];
                 const double h = heights[k];
@@ -155,25 +192,32 @@ int PaintGridPrintout(QPagedPaintDevice& device, const TGridPrintout& p) {
                     size_t cj = ci + 1;
                     while (m && cj < cols.size() && cols[cj] <= m->LastCol) w += width(cols[cj++]);
                     const QRectF rect(x, y, w, h);
+                    borders.push_back(rect);
                     const TSheetCell& cell = p.Sheet.At(r, c);
                     if (cell.Used && cell.Background >= 0) painter.fillRect(rect, Bgr(cell.Background));
-                    painter.setPen(border);
-                    painter.drawRect(rect);
                     if (cell.Used && !cell.Text.isEmpty()) {
-                        painter.setFont(CellFont(cell.Font));
-                        painter.setPen(Qt::black);
+                        const TFontCache::Entry& font = fonts.Get(cell.Font);
+                        if (current != &font) {
+                            painter.setFont(font.Font);
+                            current = &font;
+                        }
                         const Qt::Alignment a = cell.Align == TSheetAlign::Centre  ? Qt::AlignHCenter
                                                 : cell.Align == TSheetAlign::Right ? Qt::AlignRight
                                                                                    : Qt::AlignLeft;
-                        painter.drawText(rect.adjusted(2 * px, 0, -2 * px, 0), a | Qt::AlignVCenter,
-                                         QFontMetricsF(painter.font(), &device)
-                                             .elidedText(cell.Text, Qt::ElideRight, std::max(0.0, w - 4 * px)));
+                        const double room = std::max(0.0, w - 4 * px);
+                        const QString text = font.Metrics.horizontalAdvance(cell.Text) <= room
+                                                 ? cell.Text
+                                                 : font.Metrics.elidedText(cell.Text, Qt::ElideRight, room);
+                        painter.drawText(rect.adjusted(2 * px, 0, -2 * px, 0), a | Qt::AlignVCenter, text);
                     }
                     x += w;
                     ci = cj - 1;
                 }
                 y += h;
             }
+            painter.setPen(border);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRects(borders.data(), static_cast<int>(borders.size()));
 
             painter.setFont(footFont);
             painter.setPen(Qt::black);
