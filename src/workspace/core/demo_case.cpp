@@ -30,10 +30,16 @@ QString WriteDemoCase(const QString& folder) {
                       " GROUP BY SymId ORDER BY N DESC, SymId LIMIT 18");
     for (; !ws.ReadQuery.Eof(); ws.ReadQuery.Next()) rubrics.emplace_back(ws.ReadQuery.AsInteger(0), std::string());
     ws.ReadQuery.Close();
+    // The names as the Slovak tree shows them (the first phrase), else the rubric table's.
     for (auto& [id, name] : rubrics) {
-        ws.ReadQuery.Open("SELECT SymName FROM Symptoms WHERE SymId=" + std::to_string(id));
-        name = ws.ReadQuery.Eof() ? "R" + std::to_string(id) : ws.ReadQuery.AsString(0);
-        ws.ReadQuery.Close();
+        for (const char* sql : {"SELECT SymName FROM SymptomsSVK WHERE SymId=%1 ORDER BY PhraseId LIMIT 1",
+                                "SELECT SymName FROM Symptoms WHERE SymId=%1"}) {
+            ws.ReadQuery.Open(QString::fromLatin1(sql).arg(id).toStdString());
+            if (!ws.ReadQuery.Eof()) name = ws.ReadQuery.AsString(0);
+            ws.ReadQuery.Close();
+            if (!name.empty()) break;
+        }
+        if (name.empty()) name = "R" + std::to_string(id);
     }
     TWorkspaceDesktopRepertory rep(ws);
     TDesktops desktops(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);

@@ -914,17 +914,20 @@ void TMainForm::InstallDesktopHooks() {
     InstallDesktopPromptHooks(h);
     h.ClearResultGrid = [this] { ClearReportGrid(); };
     h.CaptionChanged = [this](const QString& caption) { setWindowTitle(caption); };
-    const QString filter = QtFileFilter(Msg(MsgId::CaseFileFilter));
-    h.ChooseOpenFile = [this, filter] {
-        return QFileDialog::getOpenFileName(this, QString(), ws_.AppFolder, filter);
+    // Through the program's file dialog, which tests answer.
+    h.ChooseOpenFile = [this] {
+        TFileDialogRequest r;
+        r.Folder = ws_.AppFolder;
+        r.Filter = Msg(MsgId::CaseFileFilter);
+        return FileDialog().Choose(this, r);
     };
-    h.ChooseSaveFile = [this, filter] {
-        QFileDialog dialog(this, QString(), ws_.AppFolder, filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("gvc"));
-        dialog.selectFile(QString());
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                      : QString();
+    h.ChooseSaveFile = [this] {
+        TFileDialogRequest r;
+        r.Save = true;
+        r.Folder = ws_.AppFolder;
+        r.Filter = Msg(MsgId::CaseFileFilter);
+        r.DefaultSuffix = QStringLiteral("gvc");
+        return FileDialog().Choose(this, r);
     };
     h.AddToMRU = [this](const QString& fileName) { AddToMRU(fileName); };
     // A rubric without remedies that refers to others: its references are listed instead.
