@@ -1,5 +1,8 @@
 // galvtool export-grid and version: a demo case's grids written as .xls, HTML and PDF.
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QLocale>
@@ -8,7 +11,7 @@
 
 #include "demo_folder.h"
 #include "tool_run.h"
-#include "workspace/core/desktop_workspace.h"
+#include "workspace/core/demo_case.h"
 
 using namespace galv;
 
@@ -34,26 +37,23 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         galvtest::CopyDemoTo(dir.path());
-        ASSERT_TRUE(galvtest::OpenWorkspaceAt(ws, dir.path()));
-        desktops = std::make_unique<TDesktops>(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);
-        desktops->AppFolder = dir.path();
-        // The rubrics with the most remedies: a grid wider than a page.
-        ws.ReadQuery.Open("SELECT SymId, COUNT(*) AS N FROM " + ws.FRepInfo->BridgeTable +
-                          " GROUP BY SymId ORDER BY N DESC, SymId LIMIT 6");
-        for (; !ws.ReadQuery.Eof(); ws.ReadQuery.Next()) ids.push_back(ws.ReadQuery.AsInteger(0));
-        ws.ReadQuery.Close();
-        ASSERT_EQ(ids.size(), 6u);
-        for (int32_t id : ids)
-            ASSERT_EQ(desktops->AddRubricToDesktop("R" + std::to_string(id), id), TAddRubricResult::Added);
-        caseFile = dir.filePath("case.gvc");
-        desktops->SaveCaseFile(caseFile, nullptr, false);
+        // Twelve of the largest rubrics: a grid wider than a page.
+        caseFile = WriteDemoCase(dir.path());
+    }
+    // The rubric names of the analysis grid, as its spreadsheet export gives them.
+    QStringList RubricNames() {
+        const QString xls = dir.filePath(QStringLiteral("names.xls"));
+        EXPECT_EQ(galvtool({"export-grid", dir.path(), "1000", caseFile, xls, "--grid", "analysis"}).code, 0);
+        const QJsonObject sheet = QJsonDocument::fromJson(
+            Output(Python(), {QStringLiteral(GALV_SOURCE_DIR "/tests/workspace/sheet_reader.py"), QStringLiteral("xls"), xls})
+                .toUtf8()).object();
+        QStringList names;
+        const QJsonArray rows = sheet["cells"].toArray();
+        for (int r = 1; r + 2 < rows.size(); ++r) names << rows[r].toArray()[0].toObject()["value"].toString();
+        return names;
     }
 
     QTemporaryDir dir;
-    TWorkspace ws;
-    TWorkspaceDesktopRepertory rep{ws};
-    std::unique_ptr<TDesktops> desktops;
-    std::vector<int32_t> ids;
     QString caseFile;
 };
 
@@ -74,7 +74,7 @@ TEST_F(ExportCommand, WritesBothGridsInEveryFormat) {
         ASSERT_EQ(counts.size(), 2) << r.out.toStdString();
         const int rows = counts[0].toInt(), cols = counts[1].toInt();
         if (QString::fromLatin1(c.grid) == QStringLiteral("analysis")) {
-            EXPECT_EQ(rows, 6 + 3);
+            EXPECT_EQ(rows, 12 + 3);
             EXPECT_GT(cols, 10);
         } else {
             EXPECT_EQ(cols, 3);
@@ -90,8 +90,10 @@ TEST_F(ExportCommand, WritesBothGridsInEveryFormat) {
 }
 
 // A grid wider than a page goes on over further pages, each with the title, the page number, the date,
-// the time and the repeated rubric names.
+// the time and the repeated rubric names (those of the spreadsheet export of the same grid).
 TEST_F(ExportCommand, WideAnalysisGridPrintsOnEveryPage) {
+    const QStringList names = RubricNames();
+    ASSERT_EQ(names.size(), 12);
     const QString pdf = dir.filePath(QStringLiteral("a.pdf"));
     const ToolRun r = galvtool({"export-grid", dir.path(), "1000", caseFile, pdf, "--grid", "analysis", "--format", "pdf"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
@@ -108,7 +110,7 @@ TEST_F(ExportCommand, WideAnalysisGridPrintsOnEveryPage) {
         EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("\\d{1,2}:\\d{2}")))) << i;
         EXPECT_TRUE(page.contains(QString::fromUtf8("Váha"))) << i;
         EXPECT_TRUE(page.contains(QStringLiteral("Hodnota"))) << i;
-        for (int32_t id : ids) EXPECT_TRUE(page.contains(QStringLiteral("R%1").arg(id))) << i << " " << id;
+        for (const QString& name : names) EXPECT_TRUE(page.contains(name)) << i << " " << name.toStdString();
     }
 }
 
