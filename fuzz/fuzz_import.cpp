@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_database_file.h"
 #include "storage/db/sqlitedb.h"
 #include "workspace/core/userremedies.h"
 
@@ -31,16 +32,9 @@ QString CurrentBase(const QString& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir dir;
-    const QString old = dir.path() + QStringLiteral("/old.db3");
-    QFile::remove(old);
-    QFile::remove(old + QStringLiteral("-journal"));
-    {
-        QFile f(old);
-        if (!f.open(QIODevice::WriteOnly)) return 0;
-        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    }
-    galv::TDISQLite3Database base(CurrentBase(dir.path()).toStdString());
+    const QString old = galvfuzz::InputDatabaseFile("old.db3", data, size);
+    if (old.isEmpty()) return 0;
+    galv::TDISQLite3Database base(CurrentBase(galvfuzz::WorkFolder().path()).toStdString());
     bool imported = false;
     try {
         imported = galv::ImportUserRemediesFrom(base, old).Imported;

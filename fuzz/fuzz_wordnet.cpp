@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cstdint>
 
+#include "fuzz_database_file.h"
 #include "storage/db/sqlitedb.h"
 #include "workspace/core/wordnet.h"
 
@@ -27,15 +28,8 @@ void ExpandAll(galv::TTermTree& tree, galv::TTermNode& node, int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir dir;
-    const QString file = dir.path() + QStringLiteral("/dict.db3");
-    QFile::remove(file);
-    QFile::remove(file + QStringLiteral("-journal"));
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::WriteOnly)) return 0;
-        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    }
+    const QString file = galvfuzz::InputDatabaseFile("dict.db3", data, size);
+    if (file.isEmpty()) return 0;
     galv::TDISQLite3Database db(file.toStdString());
     galv::TTermTree tree(&db);
     for (const char* word : {"heart", "Heart", "a", "\"'%"}) {
