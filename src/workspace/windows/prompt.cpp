@@ -1,7 +1,10 @@
 #include "workspace/windows/prompt.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
+
+#include "app/messages/messages.h"
 
 namespace galv {
 
@@ -18,13 +21,13 @@ QMessageBox::Icon iconOf(TPromptKind kind) {
     return QMessageBox::NoIcon;
 }
 
-// The platform's own titles for its message dialogs.
+// The titles a Slovak desktop gives its message dialogs.
 QString titleOf(TPromptKind kind) {
     switch (kind) {
-        case TPromptKind::Error: return QStringLiteral("Error");
-        case TPromptKind::Information: return QStringLiteral("Information");
-        case TPromptKind::Warning: return QStringLiteral("Warning");
-        case TPromptKind::Confirmation: return QStringLiteral("Confirm");
+        case TPromptKind::Error: return Msg(MsgId::UiTitleError);
+        case TPromptKind::Information: return Msg(MsgId::UiTitleInformation);
+        case TPromptKind::Warning: return Msg(MsgId::UiTitleWarning);
+        case TPromptKind::Confirmation: return Msg(MsgId::UiTitleConfirmation);
     }
     return {};
 }
@@ -50,6 +53,11 @@ TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPro
         def = QMessageBox::Yes;
     }
     QMessageBox box(iconOf(kind), titleOf(kind), text, b, QApplication::activeWindow());
+    // Slovak captions even where Qt's own translations are not installed.
+    for (auto [button, text] : {std::pair{QMessageBox::Ok, MsgId::UiButtonOk}, std::pair{QMessageBox::Yes, MsgId::UiButtonYes},
+                                std::pair{QMessageBox::No, MsgId::UiButtonNo},
+                                std::pair{QMessageBox::Cancel, MsgId::UiButtonCancel}})
+        if (QAbstractButton* b = box.button(button)) b->setText(Msg(text));
     box.setDefaultButton(def);
     if (buttons == TPromptButtons::YesNo) box.setEscapeButton(QMessageBox::No);
     switch (box.exec()) {
