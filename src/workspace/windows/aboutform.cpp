@@ -1,9 +1,7 @@
 #include "workspace/windows/aboutform.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,23 +10,18 @@
 #include "app/messages/messages.h"
 #include "storage/gui/formfont.h"
 #include "workspace/types/version.h"
+#include "workspace/windows/icons.h"
 #include "workspace/windows/shell.h"
 
 namespace galv {
 
 QPixmap AboutBackgroundPicture(const QSize& size) {
-    const QString resource = QStringLiteral(":/images/about.png");
-    if (QFile::exists(resource)) return QPixmap(resource).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPixmap pixmap(size);
+    pixmap.fill(Qt::white);
     QPainter p(&pixmap);
-    QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, QColor(0xE8, 0xF1, 0xE4));
-    g.setColorAt(1, QColor(0x9C, 0xC3, 0x8E));
-    p.fillRect(pixmap.rect(), g);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 70));
-    for (int i = 0; i < 5; ++i)
-        p.drawEllipse(QPointF(size.width() * (0.7 + 0.05 * i), size.height() * 0.75), 40.0 + 25 * i, 40.0 + 25 * i);
+    TIcons::PaintSplash(p, QRectF(QPointF(0, 0), QSizeF(size)));
+    // A light veil keeps the texts over the picture readable.
+    p.fillRect(pixmap.rect(), QColor(255, 255, 255, 190));
     return pixmap;
 }
 

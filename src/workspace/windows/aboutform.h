@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace galv {
 
-// The About window's background; the one place to point at the program's image set.
+// The About window's background: the program's picture from its image set.
 QPixmap AboutBackgroundPicture(const QSize& size);
 
 class TAboutForm : public QDialog {

@@ -4,7 +4,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <set>
@@ -13,6 +12,7 @@
 #include "workspace/windows/application.h"
 #include "workspace/windows/filedialog.h"
 #include "workspace/windows/grid_views.h"
+#include "workspace/windows/icons.h"
 #include "workspace/windows/gridpreview.h"
 #include "workspace/windows/shell.h"
 #include "workspace/windows/waitcursor.h"
@@ -21,11 +21,10 @@ namespace galv {
 
 namespace {
 
-// The pictures of the grid commands; one place to point at the program's own icon set.
+// The pictures of the grid commands, from the program's icon set.
 QIcon GridCommandIcon(TExportFormat format, bool print) {
-    QStyle* style = QApplication::style();
-    if (print) return style->standardIcon(QStyle::SP_FileDialogContentsView);
-    return style->standardIcon(format == TExportFormat::Html ? QStyle::SP_DriveNetIcon : QStyle::SP_FileDialogDetailedView);
+    if (print) return TIcons::Icon(TIcon::Preview);
+    return TIcons::Icon(format == TExportFormat::Html ? TIcon::ExportHtml : TIcon::ExportXls);
 }
 
 QToolButton* MakeButton(QToolBar* bar, const char* name, const QString& hint, const QIcon& icon) {

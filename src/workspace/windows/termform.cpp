@@ -1,25 +1,23 @@
 #include "workspace/windows/termform.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
-#include <QStyle>
 
 #include "app/messages/messages.h"
 #include "workspace/windows/application.h"
+#include "workspace/windows/icons.h"
 #include "workspace/windows/waitcursor.h"
 
 namespace galv {
 
 namespace {
 
-// The pictures of the term types; one place to point at the program's own icon set.
+// The pictures of the term types (images 0 to 3), from the program's icon set.
 QIcon TermTypeIcon(int image) {
-    static const QStyle::StandardPixmap kPixmaps[] = {QStyle::SP_FileIcon, QStyle::SP_DirIcon,
-                                                      QStyle::SP_FileLinkIcon, QStyle::SP_DriveFDIcon};
-    return image >= 0 && image < 4 ? QApplication::style()->standardIcon(kPixmaps[image]) : QIcon();
+    static const TIcon kIcons[] = {TIcon::Text, TIcon::Edit, TIcon::Rubric, TIcon::TreeHeading};
+    return image >= 0 && image < 4 ? TIcons::Icon(kIcons[image]) : QIcon();
 }
 
 }  // namespace
