@@ -52,6 +52,13 @@ TEST_F(MainFormTest, WordNetLooksUpOpensAndWalks) {
     EXPECT_EQ(terms->Tree().QueryCount(), queries + 1) << "opened again without a query";
     Screenshot(*terms, QStringLiteral("wordnet.png"));
 
+    // Typing finds the visible nodes by the start of their text, forward from the focused one.
+    terms->ListTermsTree->setCurrentIndex(heart);
+    QTest::keyClicks(terms->ListTermsTree, QStringLiteral("heartb"));
+    EXPECT_EQ(terms->ListTermsTree->currentIndex().data().toString(), QStringLiteral("heartburn"));
+    QTest::keyClicks(terms->ListTermsTree, QStringLiteral("xyz"));
+    EXPECT_EQ(terms->ListTermsTree->currentIndex().data().toString(), QStringLiteral("heartburn"));
+
     // Enter on the related term walks to it; Enter on a relation node does nothing.
     terms->ListTermsTree->setCurrentIndex(hypernym);
     QTest::keyClick(terms->ListTermsTree, Qt::Key_Return);

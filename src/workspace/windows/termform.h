@@ -36,6 +36,19 @@ private:
     TTermTree& FTree;
 };
 
+// The term tree's view: typing searches the visible nodes forward from the focused one by the
+// beginning of their text, the typed letters adding up while they come within a second.
+class TTermTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    using QTreeView::QTreeView;
+    void keyboardSearch(const QString& search) override;
+
+private:
+    QString FTyped;
+    qint64 FLastKey = 0;
+};
+
 class TTermForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -46,7 +59,7 @@ public:
     TTermTree& Tree() { return FTree; }
     TTermTreeModel* Model() const { return FModel; }
 
-    QTreeView* ListTermsTree;
+    TTermTreeView* ListTermsTree;
     QLabel* StatusLabel;
 
 protected:
