@@ -205,10 +205,16 @@ int PaintGridPrintout(QPagedPaintDevice& device, const TGridPrintout& p) {
                                                 : cell.Align == TSheetAlign::Right ? Qt::AlignRight
                                                                                    : Qt::AlignLeft;
                         const double room = std::max(0.0, w - 4 * px);
-                        const QString text = font.Metrics.horizontalAdvance(cell.Text) <= room
-                                                 ? cell.Text
-                                                 : font.Metrics.elidedText(cell.Text, Qt::ElideRight, room);
-                        painter.drawText(rect.adjusted(2 * px, 0, -2 * px, 0), a | Qt::AlignVCenter, text);
+                        const double advance = font.Metrics.horizontalAdvance(cell.Text);
+                        const QString text =
+                            advance <= room ? cell.Text : font.Metrics.elidedText(cell.Text, Qt::ElideRight, room);
+                        const double textWidth = advance <= room ? advance : font.Metrics.horizontalAdvance(text);
+                        // Placed by hand: drawing at a point skips the layout of a text in a rectangle.
+                        const double tx = a == Qt::AlignHCenter ? rect.left() + (w - textWidth) / 2
+                                          : a == Qt::AlignRight ? rect.right() - 2 * px - textWidth
+                                                                : rect.left() + 2 * px;
+                        const double ty = rect.top() + (h - font.Metrics.height()) / 2 + font.Metrics.ascent();
+                        painter.drawText(QPointF(tx, ty), text);
                     }
                     x += w;
                     ci = cj - 1;
