@@ -51,6 +51,7 @@ TEST(MakeDemo, WritesEveryFileAndTheSameBytesEveryTime) {
     runMakeDemo(first);
     auto one = snapshot(first);
     QStringList expected = DemoFileNames() + DemoPatientFileNames() + galv::mm::DemoPackFileNames();
+    expected << QStringLiteral("Cases/demo.gvc");  // the case galvtool adds
     EXPECT_EQ(one.size(), static_cast<size_t>(expected.size()));
     for (const QString& f : expected) EXPECT_TRUE(one.count(f)) << f.toStdString();
 

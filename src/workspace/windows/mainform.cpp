@@ -44,6 +44,8 @@
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/evaluation_view.h"
 #include "workspace/windows/grid_views.h"
+#include "workspace/windows/filedialog.h"
+#include "workspace/windows/gridexport_commands.h"
 #include "workspace/windows/icons.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/familyform.h"
@@ -75,14 +77,6 @@ int SaveInterval() {
 }
 
 QString u(const char* text) { return QString::fromUtf8(text); }
-
-// "Text (*.a)|*.a|Other (*.*)|*.*" as the file dialogs take it: "Text (*.a);;Other (*.*)".
-QString QtFileFilter(const QString& filter) {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList names;
-    for (int i = 0; i < parts.size(); i += 2) names << parts[i];
-    return names.join(QStringLiteral(";;"));
-}
 
 // Help menu: item, caption, page of the Help folder, shown at start.
 struct THelpItem {
@@ -305,7 +299,8 @@ void TMainForm::CreateMenus() {
     file->addSeparator();
     LoadRepMenuItem = menu(file, "LoadRepMenuItem", u("Otvoriť repertórium"));
     file->addSeparator();
-    later(item(file, "ImportCustRemMenuitem", u("Importovat používateľské  lieky...")));
+    connect(item(file, "ImportCustRemMenuitem", u("Importovat používateľské  lieky...")), &QAction::triggered, this,
+            [this] { Guarded([&] { ImportCustRemMenuitemClick(); }); });
     file->addSeparator();
     connect(item(file, "Koniec1", u("&Koniec")), &QAction::triggered, this, &QWidget::close);
 
@@ -356,7 +351,8 @@ void TMainForm::CreateMenus() {
           std::pair{"ShowRemedyinRepViewMenuItem", "Zobrazovať lieky v náhľade repertória"}})
         item(SettingsMenu, name, u(caption))->setCheckable(true);
     SettingsMenu->addSeparator();
-    later(item(SettingsMenu, "Nastavenie1", u("Nastavenie...")));
+    connect(item(SettingsMenu, "Nastavenie1", u("Nastavenie...")), &QAction::triggered, this,
+            [this] { Guarded([&] { Nastavenie1Click(); }); });
 
     // Evaluation switches.
     EvaluationMenu = menu(nullptr, "Nastaveniavyhodnotenia1", u("Vyhodnotenie"));
@@ -409,7 +405,8 @@ void TMainForm::CreateMenus() {
     connect(item(HelpMenu, "GalvorineWebMenuItem", u("Web stránka programu Galvorine...")), &QAction::triggered, this,
             &TMainForm::GalvorineWebMenuItemClick);
     HelpMenu->addSeparator();
-    later(item(HelpMenu, "Oprogram1", u("O aplikácii...")));
+    connect(item(HelpMenu, "Oprogram1", u("O aplikácii...")), &QAction::triggered, this,
+            [this] { Guarded([&] { Oprogram1Click(); }); });
 }
 
 void TMainForm::CreateToolbars() {
@@ -460,7 +457,8 @@ void TMainForm::CreateToolbars() {
     WordNetEdit->setMaximumWidth(160);
     WodNetToolbar->addWidget(WordNetEdit);
     WordNetButton = button(WodNetToolbar, "WordNetButton", u("Search Wordnet"), u("Search Wordnet"));
-    later(WordNetButton);
+    connect(WordNetButton, &QAction::triggered, this, [this] { Guarded([&] { WordNetButtonClick(); }); });
+    connect(WordNetEdit, &QLineEdit::returnPressed, this, [this] { Guarded([&] { WordNetButtonClick(); }); });
 
     QToolBar* sortBar = toolbar("SortToolbar", u("Triedenie"));
     remedySortGroup_ = new QActionGroup(this);
@@ -678,14 +676,24 @@ void TMainForm::CreatePages() {
     MainPageControl->addTab(mainAnalysisSheet, u("Analýza podľa liekov"));
     AnalysisGrid = new TAnalysisGridView(mainAnalysisSheet);
     AnalysisGrid->setObjectName(QStringLiteral("AnalysisGrid"));
-    (new QVBoxLayout(mainAnalysisSheet))->addWidget(AnalysisGrid);
+    AnalysisGridExport = new TGridExportCommands(AnalysisGrid, true, mainAnalysisSheet);
+    auto* analysisLayout = new QHBoxLayout(mainAnalysisSheet);
+    analysisLayout->addWidget(AnalysisGrid, 1);
+    analysisLayout->addWidget(AnalysisGridExport->Toolbar());
 
     FamTabSheet = new QWidget;
     FamTabSheet->setObjectName(QStringLiteral("FamTabSheet"));
     MainPageControl->addTab(FamTabSheet, u("Analýza podľa skupín"));
     FamGrid = new TFamilyGridView(FamTabSheet);
     FamGrid->setObjectName(QStringLiteral("FamGrid"));
-    (new QVBoxLayout(FamTabSheet))->addWidget(FamGrid);
+    FamGridExport = new TGridExportCommands(FamGrid, false, FamTabSheet);
+    auto* famLayout = new QHBoxLayout(FamTabSheet);
+    famLayout->addWidget(FamGrid, 1);
+    famLayout->addWidget(FamGridExport->Toolbar());
+    for (TGridExportCommands* e : {AnalysisGridExport, FamGridExport}) {
+        e->GradeColors = [this] { return ws_.FGeneralInfo.GradeColor; };
+        e->PreviewCaptions = [this] { return PreviewCaptions; };
+    }
 
     connect(MainPageControl, &QTabWidget::currentChanged, this, &TMainForm::MainPageControlChange);
 
@@ -974,17 +982,20 @@ void TMainForm::InstallDesktopHooks() {
     InstallDesktopPromptHooks(h);
     h.ClearResultGrid = [this] { ClearReportGrid(); };
     h.CaptionChanged = [this](const QString& caption) { setWindowTitle(caption); };
-    const QString filter = QtFileFilter(Msg(MsgId::CaseFileFilter));
-    h.ChooseOpenFile = [this, filter] {
-        return QFileDialog::getOpenFileName(this, QString(), ws_.AppFolder, filter);
+    // Through the program's file dialog, which tests answer.
+    h.ChooseOpenFile = [this] {
+        TFileDialogRequest r;
+        r.Folder = ws_.AppFolder;
+        r.Filter = Msg(MsgId::CaseFileFilter);
+        return FileDialog().Choose(this, r);
     };
-    h.ChooseSaveFile = [this, filter] {
-        QFileDialog dialog(this, QString(), ws_.AppFolder, filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("gvc"));
-        dialog.selectFile(QString());
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                      : QString();
+    h.ChooseSaveFile = [this] {
+        TFileDialogRequest r;
+        r.Save = true;
+        r.Folder = ws_.AppFolder;
+        r.Filter = Msg(MsgId::CaseFileFilter);
+        r.DefaultSuffix = QStringLiteral("gvc");
+        return FileDialog().Choose(this, r);
     };
     h.AddToMRU = [this](const QString& fileName) { AddToMRU(fileName); };
     // A case read with decoding errors is evaluated uncompensated until the user presses the button again.
