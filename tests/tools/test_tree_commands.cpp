@@ -115,4 +115,32 @@ TEST(TreeCommands, DemoTreeRubricAndRelations) {
     ASSERT_EQ(rel.size(), 6);
     EXPECT_EQ(rel[0], QStringLiteral("0\tSulphur je antidotovaný...\tŽiadne známe lieky"));
     EXPECT_EQ(Fields(rel[3]).value(1), QStringLiteral("Po Sulphur dobre nasleduje..."));
+
+    // The demo's browsing rows: a top rubric with a long note, a heading of remedy-less rubrics, a
+    // cross reference without remedies, and remedies with twelve and ten antidotes.
+    QString chapter, teeth;
+    for (const QString& line : top) {
+        const QStringList f = Fields(line);
+        if (f[3] == QStringLiteral("Závrat") && f[1] != QStringLiteral("-1")) chapter = f[1];
+        if (f[3] == QStringLiteral("Zuby")) teeth = f[0];
+    }
+    ASSERT_FALSE(chapter.isEmpty());
+    ASSERT_FALSE(teeth.isEmpty());
+    EXPECT_TRUE(galvtool({"tree", dir.path(), "1000", teeth}).Lines().isEmpty());
+    const QStringList chapterDetails = galvtool({"rubric", dir.path(), "1000", chapter}).Lines();
+    const QStringList note = chapterDetails.filter(QRegularExpression(QStringLiteral("^note\t")));
+    ASSERT_EQ(note.size(), 1);
+    EXPECT_EQ(note[0].count(QStringLiteral("\\r\\n")), 1);
+    EXPECT_GT(note[0].indexOf(QStringLiteral("\\r\\n")), 5 + 120);
+    const QStringList xref = galvtool({"search", dir.path(), "1000", "pozri"}).Lines();
+    ASSERT_EQ(xref.size(), 2);
+    const QStringList xrefDetails = galvtool({"rubric", dir.path(), "1000", Fields(xref[0]).value(0)}).Lines();
+    EXPECT_TRUE(xrefDetails.contains(QStringLiteral("count\t0")));
+    EXPECT_EQ(xrefDetails.filter(QRegularExpression(QStringLiteral("^xref\t"))).size(), 3);
+    const QString twelve = Fields(galvtool({"relations", dir.path(), "Nux-v."}).Lines().value(0)).value(2);
+    EXPECT_EQ(twelve.count(QStringLiteral(", ")), 11);
+    EXPECT_EQ(twelve.count(QStringLiteral("<br>")), 1);
+    const QString ten = Fields(galvtool({"relations", dir.path(), "Puls."}).Lines().value(0)).value(2);
+    EXPECT_EQ(ten.count(QStringLiteral(", ")), 9);
+    EXPECT_FALSE(ten.contains(QStringLiteral("<br>")));
 }
