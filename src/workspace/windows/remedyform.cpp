@@ -1,13 +1,189 @@
 #include "workspace/windows/remedyform.h"
 
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <set>
+
+#include "app/messages/messages.h"
 #include "storage/gui/formfont.h"
+#include "workspace/core/workspace.h"
+#include "workspace/desktop/rubricclipboard.h"
+#include "workspace/windows/application.h"
+#include "workspace/windows/balloon.h"
 
 namespace galv {
+
+QString TTypedText::Add(const QString& typed, int timeoutMs) {
+    if (!FTyped.isValid() || FTyped.elapsed() > timeoutMs) FBuffer.clear();
+    FTyped.restart();
+    FBuffer += typed;
+    return FBuffer;
+}
+
+void FocusRemedyByName(QTreeView* tree, const TWorkspace& ws, const QString& typed,
+                       const std::function<int32_t(int row)>& remIdAt) {
+    QAbstractItemModel* model = tree->model();
+    const QString key = typed.toLower();
+    const int n = model->rowCount();
+    const int start = std::max(0, tree->currentIndex().row());
+    for (int k = 0; k < n; ++k) {
+        const int row = (start + k) % n;
+        const int32_t remId = remIdAt(row);
+        const QString name = remId >= 0 && remId < ws.FRemedyNames.size() ? ws.FRemedyNames[remId] : QString();
+        if (name.toLower().startsWith(key)) {
+            tree->selectionModel()->setCurrentIndex(model->index(row, 0),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            tree->scrollTo(model->index(row, 0));
+            return;
+        }
+    }
+}
+
+void TRemedyListModel::Bind(const TWorkspace* ws) {
+    beginResetModel();
+    FWs = ws;
+    endResetModel();
+}
+
+void TRemedyListModel::Refill() {
+    beginResetModel();
+    endResetModel();
+}
+
+int32_t TRemedyListModel::RemIdAt(int row) const {
+    if (!FWs || row < 0 || row >= static_cast<int>(FWs->FRemedyNodes.size())) return -1;
+    return FWs->FRemedyNodes[static_cast<size_t>(row)].RemId;
+}
+
+int TRemedyListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !FWs ? 0 : static_cast<int>(FWs->FRemedyNodes.size());
+}
+
+int TRemedyListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant TRemedyListModel::data(const QModelIndex& index, int role) const {
+    const int32_t remId = RemIdAt(index.row());
+    if (!index.isValid() || remId < 0) return {};
+    const bool poly = FWs->FRemedyNodes[static_cast<size_t>(index.row())].Polychrest;
+    switch (role) {
+        case Qt::DisplayRole: {
+            const QStringList& list = index.column() == 0 ? FWs->FRemedyAbbrevs : FWs->FRemedyNames;
+            return remId < list.size() ? list[remId] : QString();
+        }
+        case Qt::DecorationRole: return index.column() == 0 ? QVariant(RemedyNodeIcon(poly)) : QVariant();
+        case Qt::FontRole:
+            if (poly) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        case Qt::UserRole: return remId;
+        default: return {};
+    }
+}
+
+QVariant TRemedyListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return Msg(section == 0 ? MsgId::ColumnAbbrev : MsgId::ColumnName);
+}
+
+Qt::ItemFlags TRemedyListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+QStringList TRemedyListModel::mimeTypes() const { return {QString::fromLatin1(kRemedyListMimeType)}; }
+
+QMimeData* TRemedyListModel::mimeData(const QModelIndexList& indexes) const {
+    std::vector<int32_t> remIds;
+    std::set<int> rows;
+    for (const QModelIndex& i : indexes)
+        if (i.isValid() && rows.insert(i.row()).second && RemIdAt(i.row()) > 0) remIds.push_back(RemIdAt(i.row()));
+    if (remIds.empty()) return nullptr;
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kRemedyListMimeType), EncodeRemedyList(remIds));
+    return data;
+}
+
+Qt::DropActions TRemedyListModel::supportedDragActions() const { return Qt::CopyAction; }
 
 TRemedyForm::TRemedyForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("RemedyForm"));
     SetDesktopFont(this);
-    setWindowTitle(QString::fromUtf8("Lieky"));
+    setWindowTitle(Msg(MsgId::RemedyFormCaption));
+    resize(330, 480);
+    FModel = new TRemedyListModel(this);
+    FTree = new QTreeView(this);
+    FTree->setObjectName(QStringLiteral("RemedyTree"));
+    FTree->setModel(FModel);
+    FTree->setRootIsDecorated(false);
+    FTree->setUniformRowHeights(true);
+    FTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FTree->setDragEnabled(true);
+    FTree->setDragDropMode(QAbstractItemView::DragOnly);
+    FTree->header()->setSectionsMovable(true);
+    FTree->header()->resizeSection(0, 75);
+    FTree->header()->resizeSection(1, 210);
+    QFont headerFont = FTree->header()->font();
+    headerFont.setPixelSize(11);
+    FTree->header()->setFont(headerFont);
+    FTree->installEventFilter(this);
+    FTree->viewport()->installEventFilter(this);
+    connect(FTree->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit HideBalloonRequested(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FTree);
+}
+
+void TRemedyForm::Bind(TWorkspace* ws) {
+    FWs = ws;
+    FModel->Bind(ws);
+    connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { emit HideBalloonRequested(); },
+            Qt::UniqueConnection);
+    FTree->resizeColumnToContents(0);
+}
+
+void TRemedyForm::Refill() {
+    FModel->Refill();
+    FTree->resizeColumnToContents(0);
+}
+
+void TRemedyForm::IncrementalSearch(const QString& typed) {
+    if (!FWs) return;
+    FocusRemedyByName(FTree, *FWs, FTyped.Add(typed, kIncrementalSearchTimeoutMs),
+                      [this](int row) { return FModel->RemIdAt(row); });
+}
+
+bool TRemedyForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FTree->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const QModelIndex index = FTree->indexAt(mouse->position().toPoint());
+            const int32_t remId = FModel->RemIdAt(index.row());
+            if (index.isValid() && remId > 0) {
+                const QPoint global = mouse->globalPosition().toPoint();
+                emit RemedyPopupRequested(remId, mapFromGlobal(global), global);
+            }
+            return true;
+        }
+    }
+    if (watched == FTree && event->type() == QEvent::FocusOut) emit HideBalloonRequested();
+    if (watched != FTree || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && !text.isEmpty() && text.at(0).isPrint() && text != QStringLiteral(" ")) {
+        Guarded([&] { IncrementalSearch(text); });
+        return true;
+    }
+    return false;
 }
 
 }  // namespace galv
