@@ -38,6 +38,7 @@
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/search/wordsearch.h"
 #include "workspace/windows/application.h"
+#include "workspace/windows/browse_wiring.h"
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/evaluation_view.h"
 #include "workspace/windows/grid_views.h"
@@ -693,6 +694,7 @@ void TMainForm::FormCreate() {
     RemedyForm = new TRemedyForm(this);
     MateriaForm = new TMateriaForm(this);
     FamilyForm = new TFamilyForm(this);
+    FBrowse = new TBrowseWiring(*this);
 
     Step(QStringLiteral("BuildCharTables"));
     BuildCharTables();
@@ -829,6 +831,7 @@ TRepertoryHooks TMainForm::RepertoryHooks() {
 
 void TMainForm::ClearRepertoryViews() {
     SearchPanel->RepertoryClosing();
+    if (FBrowse) FBrowse->RepertoryClosing();
     ClearStatusBar();
 }
 
@@ -866,6 +869,7 @@ void TMainForm::ApplyRepertoryResult(const TOpenRepertoryResult& result) {
     act("DCButton")->setVisible(result.PhraseControlsVisible);
     act("PowerSmallRemButton")->setVisible(result.CompensationButtonVisible);
     act("PowerSmallRemMenuItem")->setVisible(result.CompensationButtonVisible);
+    if (FBrowse) FBrowse->ApplyRepertoryResult(result);
     statusPanels_[2]->setText(RepertoryStatusText(ws_));
 }
 
@@ -979,13 +983,7 @@ void TMainForm::BuildFamilies() {
 
 // The remedies of a family of the family grid, in a balloon beside the row.
 void TMainForm::ShowFamilyRemedies(int familyIndex, const QPoint& globalAnchor) {
-    const std::vector<TRepFamRec>& families = FEvaluation->Evaluation().FFamilyScores;
-    if (familyIndex < 0 || familyIndex >= static_cast<int>(families.size())) return;
-    QStringList names;
-    for (int32_t remId : families[static_cast<size_t>(familyIndex)].Remedies)
-        if (remId >= 0 && remId < ws_.FRemedyAbbrevs.size()) names << ws_.FRemedyAbbrevs[remId].toHtmlEscaped();
-    QToolTip::showText(globalAnchor, QStringLiteral("<b>Lieky</b><br>") + names.join(QStringLiteral(", ")), this, {},
-                       30000);
+    if (FBrowse) FBrowse->ShowFamilyRemedies(familyIndex, globalAnchor);
 }
 
 // Sets a toggle button without running its click handler; the button's group releases the others.
@@ -1050,7 +1048,9 @@ void TMainForm::WMRecoverCase() {
 }
 
 void TMainForm::WMShowSymptomRemedies() { FillSymptomRemedies(); }
-void TMainForm::WMRepTreeSelection() {}
+void TMainForm::WMRepTreeSelection() {
+    if (FBrowse) FBrowse->WMRepTreeSelection();
+}
 
 void TMainForm::RecoverAutoSavedCase() {
     Guarded([this] {
@@ -1213,7 +1213,9 @@ void TMainForm::SwitchMainWindowMenuItemClick() {
     SearchPageControl->setCurrentWidget(SearchPageControl->currentWidget() == RepSheet ? SearchSheet : RepSheet);
 }
 
-void TMainForm::SearchPageControlChange() {}
+void TMainForm::SearchPageControlChange() {
+    if (FBrowse) FBrowse->SearchPageControlChange();
+}
 
 void TMainForm::SwitchToAnalysisPage(QWidget* page) {
     if (MainPageControl->currentWidget() != page) {
@@ -1330,8 +1332,17 @@ void TMainForm::ResortDesktops() {
     }
     if (FDesktops->Hooks.DesktopChanged) FDesktops->Hooks.DesktopChanged(-1);
 }
-void TMainForm::ReloadRepTree() {}
-void TMainForm::FillSymptomRemedies() {}
+void TMainForm::ReloadRepTree() {
+    if (FBrowse) FBrowse->ReloadRepTree();
+}
+void TMainForm::FillSymptomRemedies() {
+    if (FBrowse) FBrowse->WMShowSymptomRemedies();
+}
+
+void TMainForm::SetSymRemForm(TSymRemForm* form) {
+    SymRemForm = form;
+    if (FBrowse) FBrowse->BindSymRemForm(form);
+}
 
 void TMainForm::MMBrowserMenuClick() {
     if (!CheckRepertoryOpen()) return;
