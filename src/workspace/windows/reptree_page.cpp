@@ -120,7 +120,8 @@ bool TRepTreeModel::hasChildren(const QModelIndex& parent) const {
 
 bool TRepTreeModel::canFetchMore(const QModelIndex& parent) const {
     const int node = NodeOf(parent);
-    return node >= 0 && FTree.NeedsLoad(node) && (parent.isValid() || FWs.FRepInfo);
+    // The top level comes only from Reload, when the page is opened with the settings of the moment.
+    return parent.isValid() && node >= 0 && FTree.NeedsLoad(node);
 }
 
 void TRepTreeModel::fetchMore(const QModelIndex& parent) {
