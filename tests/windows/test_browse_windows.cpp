@@ -202,6 +202,7 @@ TEST_F(BrowseTest, SymptomRemedyWindowFollowsTheFocusThroughItsCache) {
     form->RepTree->setCurrentIndex(m->index(0, 0, heading));
     Drain();
     // Arrow keys drive the window: each rubric's remedies in grade order.
+    bool shot = false;
     for (int step = 0; step < 3; ++step) {
         QTest::keyClick(form->RepTree, Qt::Key_Down);
         Drain();
@@ -212,8 +213,11 @@ TEST_F(BrowseTest, SymptomRemedyWindowFollowsTheFocusThroughItsCache) {
         for (const TSymRemNodeRec& r : ReadSymptomRemedies(form->Workspace(), symId)) expected.push_back(r.RemId);
         EXPECT_EQ(SymRemRows(), expected);
         ASSERT_FALSE(expected.empty());
+        if (!shot) {
+            shot = true;
+            Screenshot(*symRem, QStringLiteral("symrem_window.png"));
+        }
     }
-    Screenshot(*symRem, QStringLiteral("symrem_window.png"));
 
     // The same rubric again: no refill.
     int resets = 0;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace galv {
@@ -72,6 +73,12 @@ void TBalloonHint::ShowBalloon(QWidget* owner, const QPoint& at, const QString& 
     FHeader->setText(header);
     FText->setTextFormat(richText ? Qt::RichText : Qt::PlainText);
     FText->setText(richText ? DisplayMarkup(text) : text);
+    // As wide as its longest line: a label guesses a narrower width for rich text and cuts lines off.
+    QTextDocument doc;
+    doc.setDefaultFont(FText->font());
+    if (richText) doc.setHtml(DisplayMarkup(text));
+    else doc.setPlainText(text);
+    FText->setMinimumWidth(static_cast<int>(doc.idealWidth()) + 4);
     adjustSize();
     QPoint pos = owner ? owner->mapToGlobal(at) : at;
     // Kept on the screen: a balloon beside the last rows of a list would otherwise be cut off.

@@ -147,12 +147,23 @@ void TRemedyForm::Bind(TWorkspace* ws) {
     FModel->Bind(ws);
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { emit HideBalloonRequested(); },
             Qt::UniqueConnection);
-    FTree->resizeColumnToContents(0);
+    FitAbbrevColumn();
 }
 
 void TRemedyForm::Refill() {
     FModel->Refill();
+    FitAbbrevColumn();
+}
+
+// The abbreviations' column fits its longest text, 75 pixels at least.
+void TRemedyForm::FitAbbrevColumn() {
     FTree->resizeColumnToContents(0);
+    if (FTree->columnWidth(0) < 75) FTree->setColumnWidth(0, 75);
+}
+
+void TRemedyForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FitAbbrevColumn();
 }
 
 void TRemedyForm::IncrementalSearch(const QString& typed) {

@@ -71,8 +71,11 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void FitAbbrevColumn();
+
     TWorkspace* FWs = nullptr;
     QTreeView* FTree;
     TRemedyListModel* FModel;
