@@ -155,6 +155,20 @@ TEST_F(RepTreeTest, CyclesAndSelfParentsNeverLoop) {
     }
 }
 
+TEST_F(RepTreeTest, ARepeatedKeyFindsTheRubricsOwnRow) {
+    // A damaged table gives key 5 to another row under the same heading; the rubric's row is still
+    // the one reached, and a rubric whose row is gone is not found through the other.
+    f.Node(5, 4, "iný", 10);
+    TRepTreeData tree;
+    const int node = FindRubricInRepTree(f.Ws, tree, 12, "Hlava, Akútne, ráno", false);
+    ASSERT_GE(node, 1);
+    EXPECT_EQ(tree.Rec(node).SymId, 12);
+    TRepTreeData again;
+    const int other = FindRubricInRepTree(f.Ws, again, 10, "Hlava, bolesť", false);
+    ASSERT_GE(other, 1);
+    EXPECT_EQ(again.Rec(other).SymId, 10);
+}
+
 TEST(RepTreeText, IncrementalSearchMatchesThePrefixFoldedOrNot) {
     struct Case {
         const char* node;

@@ -130,10 +130,10 @@ void TRepTreeData::SetChildren(int node, std::vector<TRepTreeNodeRec> children) 
     FNodes[static_cast<size_t>(node)].Children = std::move(ids);
 }
 
-int TRepTreeData::FindChild(int node, int32_t nodeId) const {
+int TRepTreeData::FindChild(int node, int32_t nodeId, std::optional<int32_t> symId) const {
     if (node < 0 || node >= Count()) return -1;
     for (int c : Children(node))
-        if (Rec(c).NodeId == nodeId) return c;
+        if (Rec(c).NodeId == nodeId && (!symId || Rec(c).SymId == *symId)) return c;
     return -1;
 }
 
@@ -228,9 +228,10 @@ int FindRubricInRepTree(TWorkspace& ws, TRepTreeData& tree, int32_t symId, const
     tree.Load(ws, TRepTreeData::kRoot, withRemedies);
     int node = TRepTreeData::kRoot;
     for (size_t i = 0; i < path.size(); ++i) {
-        node = tree.FindChild(node, path[i]);
+        const bool last = i + 1 == path.size();
+        node = tree.FindChild(node, path[i], last ? std::optional<int32_t>(symId) : std::nullopt);
         if (node < 0) return -1;
-        if (i + 1 < path.size()) tree.Load(ws, node, withRemedies);
+        if (!last) tree.Load(ws, node, withRemedies);
     }
     return node;
 }

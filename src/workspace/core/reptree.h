@@ -4,6 +4,7 @@
 // view, so the tree page, galvtool and the tests share one loader and one path search.
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,9 @@ public:
     int Load(TWorkspace& ws, int node, bool withRemedies);
     // Takes loaded children (the loader's or a test's); node must not have been loaded yet.
     void SetChildren(int node, std::vector<TRepTreeNodeRec> children);
-    // The child of node whose NodeId is nodeId; -1 when none.
-    int FindChild(int node, int32_t nodeId) const;
+    // The child of node whose NodeId is nodeId (and whose SymId is symId, when one is given); -1 when
+    // none. A damaged table may repeat a key: the rubric's own row is the one with its SymId.
+    int FindChild(int node, int32_t nodeId, std::optional<int32_t> symId = std::nullopt) const;
     int Row(int node) const;  // position among its parent's children
 
     // The texts of the node and its ancestors from the top down, joined by ", " (code page 1250).

@@ -349,9 +349,10 @@ bool TRepTreePage::FindRubricInRepTree(int32_t symId, const std::string& text) {
     if (FModel->Tree().NeedsLoad(TRepTreeData::kRoot)) FModel->LoadChildren(TRepTreeData::kRoot);
     int node = TRepTreeData::kRoot;
     for (size_t i = 0; i < path.size(); ++i) {
-        node = FModel->Tree().FindChild(node, path[i]);
+        const bool last = i + 1 == path.size();
+        node = FModel->Tree().FindChild(node, path[i], last ? std::optional<int32_t>(symId) : std::nullopt);
         if (node < 0) return false;
-        if (i + 1 < path.size()) {
+        if (!last) {
             FModel->LoadChildren(node);
             FTree->expand(FModel->IndexOf(node));
         }
