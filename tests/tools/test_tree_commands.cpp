@@ -5,19 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "kent_data.h"
+#include "loose_text.h"
 #include "tool_run.h"
 
 using galvtest::galvtool;
+using galvtest::Loose;
 
 namespace {
-
-// Lower case, without blanks: the word index writes "Lenden-und" where the book has "Lenden- und".
-QString Loose(const QString& text) {
-    QString out;
-    for (QChar c : text)
-        if (!c.isSpace()) out += c.toLower();
-    return out;
-}
 
 QStringList Fields(const QString& line) { return line.split(QLatin1Char('\t')); }
 

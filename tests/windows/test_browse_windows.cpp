@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "loose_text.h"
 #include "mainform_fixture.h"
 #include "workspace/core/remedyrelations.h"
 #include "workspace/core/rubricdetails.h"
@@ -27,17 +28,10 @@
 
 using namespace galv;
 using galvtest::Drain;
+using galvtest::Loose;
 using galvtest::Screenshot;
 
 namespace {
-
-// Lower case without blanks: the search list's text and the tree's path spell blanks differently.
-QString Loose(const QString& text) {
-    QString out;
-    for (QChar c : text)
-        if (!c.isSpace()) out += c.toLower();
-    return out;
-}
 
 class BrowseTest : public galvtest::MainFormTest {
 protected:

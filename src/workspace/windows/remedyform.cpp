@@ -44,11 +44,66 @@ void FocusRemedyByName(QTreeView* tree, const TWorkspace& ws, const QString& typ
     }
 }
 
-void TRemedyListModel::Bind(const TWorkspace* ws) {
+QTreeView* MakeRemedyListView(QWidget* parent, const char* name, TRemedyTableModel* model) {
+    auto* tree = new QTreeView(parent);
+    tree->setObjectName(QString::fromLatin1(name));
+    tree->setModel(model);
+    tree->setRootIsDecorated(false);
+    tree->setUniformRowHeights(true);
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setDragEnabled(true);
+    tree->setDragDropMode(QAbstractItemView::DragOnly);
+    return tree;
+}
+
+void TRemedyTableModel::Bind(const TWorkspace* ws) {
     beginResetModel();
     FWs = ws;
     endResetModel();
 }
+
+int TRemedyTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant TRemedyTableModel::data(const QModelIndex& index, int role) const {
+    const int32_t remId = index.isValid() && FWs ? RemIdAt(index.row()) : -1;
+    if (remId < 0) return {};
+    switch (role) {
+        case Qt::DisplayRole:
+            if (index.column() == 1) return SecondColumn(index.row());
+            return remId < FWs->FRemedyAbbrevs.size() ? FWs->FRemedyAbbrevs[remId] : QString();
+        case Qt::DecorationRole: return index.column() == 0 ? QVariant(RemedyNodeIcon(PolychrestAt(index.row()))) : QVariant();
+        case Qt::FontRole:
+            if (PolychrestAt(index.row())) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        case Qt::UserRole: return remId;
+        default: return {};
+    }
+}
+
+Qt::ItemFlags TRemedyTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+QStringList TRemedyTableModel::mimeTypes() const { return {QString::fromLatin1(kRemedyListMimeType)}; }
+
+QMimeData* TRemedyTableModel::mimeData(const QModelIndexList& indexes) const {
+    std::vector<int32_t> remIds;
+    std::set<int> rows;
+    for (const QModelIndex& i : indexes)
+        if (i.isValid() && rows.insert(i.row()).second && RemIdAt(i.row()) > 0) remIds.push_back(RemIdAt(i.row()));
+    if (remIds.empty()) return nullptr;
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kRemedyListMimeType), EncodeRemedyList(remIds));
+    return data;
+}
+
+Qt::DropActions TRemedyTableModel::supportedDragActions() const { return Qt::CopyAction; }
 
 void TRemedyListModel::Refill() {
     beginResetModel();
@@ -60,32 +115,17 @@ int32_t TRemedyListModel::RemIdAt(int row) const {
     return FWs->FRemedyNodes[static_cast<size_t>(row)].RemId;
 }
 
+bool TRemedyListModel::PolychrestAt(int row) const {
+    return RemIdAt(row) >= 0 && FWs->FRemedyNodes[static_cast<size_t>(row)].Polychrest;
+}
+
 int TRemedyListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !FWs ? 0 : static_cast<int>(FWs->FRemedyNodes.size());
 }
 
-int TRemedyListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
-
-QVariant TRemedyListModel::data(const QModelIndex& index, int role) const {
-    const int32_t remId = RemIdAt(index.row());
-    if (!index.isValid() || remId < 0) return {};
-    const bool poly = FWs->FRemedyNodes[static_cast<size_t>(index.row())].Polychrest;
-    switch (role) {
-        case Qt::DisplayRole: {
-            const QStringList& list = index.column() == 0 ? FWs->FRemedyAbbrevs : FWs->FRemedyNames;
-            return remId < list.size() ? list[remId] : QString();
-        }
-        case Qt::DecorationRole: return index.column() == 0 ? QVariant(RemedyNodeIcon(poly)) : QVariant();
-        case Qt::FontRole:
-            if (poly) {
-                QFont f;
-                f.setBold(true);
-                return f;
-            }
-            return {};
-        case Qt::UserRole: return remId;
-        default: return {};
-    }
+QVariant TRemedyListModel::SecondColumn(int row) const {
+    const int32_t remId = RemIdAt(row);
+    return remId >= 0 && remId < FWs->FRemedyNames.size() ? FWs->FRemedyNames[remId] : QString();
 }
 
 QVariant TRemedyListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -93,41 +133,13 @@ QVariant TRemedyListModel::headerData(int section, Qt::Orientation orientation, 
     return Msg(section == 0 ? MsgId::ColumnAbbrev : MsgId::ColumnName);
 }
 
-Qt::ItemFlags TRemedyListModel::flags(const QModelIndex& index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
-}
-
-QStringList TRemedyListModel::mimeTypes() const { return {QString::fromLatin1(kRemedyListMimeType)}; }
-
-QMimeData* TRemedyListModel::mimeData(const QModelIndexList& indexes) const {
-    std::vector<int32_t> remIds;
-    std::set<int> rows;
-    for (const QModelIndex& i : indexes)
-        if (i.isValid() && rows.insert(i.row()).second && RemIdAt(i.row()) > 0) remIds.push_back(RemIdAt(i.row()));
-    if (remIds.empty()) return nullptr;
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kRemedyListMimeType), EncodeRemedyList(remIds));
-    return data;
-}
-
-Qt::DropActions TRemedyListModel::supportedDragActions() const { return Qt::CopyAction; }
-
 TRemedyForm::TRemedyForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("RemedyForm"));
     SetDesktopFont(this);
     setWindowTitle(Msg(MsgId::RemedyFormCaption));
     resize(330, 480);
     FModel = new TRemedyListModel(this);
-    FTree = new QTreeView(this);
-    FTree->setObjectName(QStringLiteral("RemedyTree"));
-    FTree->setModel(FModel);
-    FTree->setRootIsDecorated(false);
-    FTree->setUniformRowHeights(true);
-    FTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FTree->setDragEnabled(true);
-    FTree->setDragDropMode(QAbstractItemView::DragOnly);
+    FTree = MakeRemedyListView(this, "RemedyTree", FModel);
     FTree->header()->setSectionsMovable(true);
     FTree->header()->resizeSection(0, 75);
     FTree->header()->resizeSection(1, 210);

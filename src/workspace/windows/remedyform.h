@@ -28,26 +28,47 @@ private:
 void FocusRemedyByName(QTreeView* tree, const TWorkspace& ws, const QString& typed,
                        const std::function<int32_t(int row)>& remIdAt);
 
-class TRemedyListModel : public QAbstractTableModel {
+// A list of remedies with two columns, the abbreviation first: its picture and bold type for
+// polychrests, and the remedies dragged by number onto a desktop rubric.
+class TRemedyTableModel;
+
+// The view of a remedy list: flat rows, full-row multiple selection, remedies dragged out.
+QTreeView* MakeRemedyListView(QWidget* parent, const char* name, TRemedyTableModel* model);
+
+class TRemedyTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TRemedyListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+    explicit TRemedyTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
     void Bind(const TWorkspace* ws);
-    // The catalogue changed: every row again.
-    void Refill();
-    int32_t RemIdAt(int row) const;
+    virtual int32_t RemIdAt(int row) const = 0;
+    virtual bool PolychrestAt(int row) const = 0;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDragActions() const override;
 
-private:
+protected:
+    // The text of column 1.
+    virtual QVariant SecondColumn(int row) const = 0;
     const TWorkspace* FWs = nullptr;
+};
+
+class TRemedyListModel : public TRemedyTableModel {
+    Q_OBJECT
+public:
+    using TRemedyTableModel::TRemedyTableModel;
+    // The catalogue changed: every row again.
+    void Refill();
+    int32_t RemIdAt(int row) const override;
+    bool PolychrestAt(int row) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+protected:
+    QVariant SecondColumn(int row) const override;
 };
 
 class TRemedyForm : public QWidget {

@@ -24,56 +24,24 @@ void TSymRemModel::SetRows(std::vector<TSymRemNodeRec> rows) {
     endResetModel();
 }
 
+int32_t TSymRemModel::RemIdAt(int row) const {
+    return row >= 0 && row < static_cast<int>(FRows.size()) ? FRows[static_cast<size_t>(row)].RemId : -1;
+}
+
+bool TSymRemModel::PolychrestAt(int row) const {
+    return row >= 0 && row < static_cast<int>(FRows.size()) && FRows[static_cast<size_t>(row)].Polychrest;
+}
+
 int TSymRemModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(FRows.size());
 }
 
-int TSymRemModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
-
-QVariant TSymRemModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= static_cast<int>(FRows.size())) return {};
-    const TSymRemNodeRec& r = FRows[static_cast<size_t>(index.row())];
-    switch (role) {
-        case Qt::DisplayRole:
-            if (index.column() == 1) return r.Grade;
-            return FWs && r.RemId >= 0 && r.RemId < FWs->FRemedyAbbrevs.size() ? FWs->FRemedyAbbrevs[r.RemId] : QString();
-        case Qt::DecorationRole: return index.column() == 0 ? QVariant(RemedyNodeIcon(r.Polychrest)) : QVariant();
-        case Qt::FontRole:
-            if (r.Polychrest) {
-                QFont f;
-                f.setBold(true);
-                return f;
-            }
-            return {};
-        case Qt::UserRole: return r.RemId;
-        default: return {};
-    }
-}
+QVariant TSymRemModel::SecondColumn(int row) const { return FRows[static_cast<size_t>(row)].Grade; }
 
 QVariant TSymRemModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     return Msg(section == 0 ? MsgId::ColumnAbbrev : MsgId::ColumnGrade);
 }
-
-Qt::ItemFlags TSymRemModel::flags(const QModelIndex& index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
-}
-
-QStringList TSymRemModel::mimeTypes() const { return {QString::fromLatin1(kRemedyListMimeType)}; }
-
-QMimeData* TSymRemModel::mimeData(const QModelIndexList& indexes) const {
-    std::vector<int32_t> remIds;
-    std::set<int> rows;
-    for (const QModelIndex& i : indexes)
-        if (i.isValid() && rows.insert(i.row()).second) remIds.push_back(FRows[static_cast<size_t>(i.row())].RemId);
-    if (remIds.empty()) return nullptr;
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kRemedyListMimeType), EncodeRemedyList(remIds));
-    return data;
-}
-
-Qt::DropActions TSymRemModel::supportedDragActions() const { return Qt::CopyAction; }
 
 TSymRemForm::TSymRemForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("SymRemForm"));
@@ -81,15 +49,7 @@ TSymRemForm::TSymRemForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowS
     setWindowTitle(Msg(MsgId::SymRemFormCaption));
     resize(260, 420);
     FModel = new TSymRemModel(this);
-    FTree = new QTreeView(this);
-    FTree->setObjectName(QStringLiteral("SymRemTree"));
-    FTree->setModel(FModel);
-    FTree->setRootIsDecorated(false);
-    FTree->setUniformRowHeights(true);
-    FTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FTree->setDragEnabled(true);
-    FTree->setDragDropMode(QAbstractItemView::DragOnly);
+    FTree = MakeRemedyListView(this, "SymRemTree", FModel);
     FTree->header()->resizeSection(0, 100);
     FTree->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
@@ -124,7 +84,7 @@ void TSymRemForm::showEvent(QShowEvent* event) {
 void TSymRemForm::IncrementalSearch(const QString& typed) {
     if (!FWs) return;
     FocusRemedyByName(FTree, *FWs, FTyped.Add(typed, kIncrementalSearchTimeoutMs),
-                      [this](int row) { return FModel->Rows()[static_cast<size_t>(row)].RemId; });
+                      [this](int row) { return FModel->RemIdAt(row); });
 }
 
 bool TSymRemForm::eventFilter(QObject* watched, QEvent* event) {

@@ -2,7 +2,6 @@
 // Symptom-remedy window "Lieky symptómu": the remedies of the focused rubric with their grades. A tool
 // window on top of the main window, created by the main block after it; the main window refills it
 // through its deferred action when the focused rubric may have changed.
-#include <QAbstractTableModel>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <vector>
@@ -16,25 +15,22 @@ namespace galv {
 
 class TWorkspace;
 
-class TSymRemModel : public QAbstractTableModel {
+class TSymRemModel : public TRemedyTableModel {
     Q_OBJECT
 public:
-    explicit TSymRemModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
-    void Bind(const TWorkspace* ws) { FWs = ws; }
+    using TRemedyTableModel::TRemedyTableModel;
     void SetRows(std::vector<TSymRemNodeRec> rows);
     const std::vector<TSymRemNodeRec>& Rows() const { return FRows; }
 
+    int32_t RemIdAt(int row) const override;
+    bool PolychrestAt(int row) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    Qt::DropActions supportedDragActions() const override;
+
+protected:
+    QVariant SecondColumn(int row) const override;
 
 private:
-    const TWorkspace* FWs = nullptr;
     std::vector<TSymRemNodeRec> FRows;
 };
 
