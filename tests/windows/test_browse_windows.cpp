@@ -2,9 +2,11 @@
 // symptom-remedy window following the focus, the remedy popup's relations from the result grid and a
 // remedy dragged from the remedy list onto a rubric. With GALV_SCREENSHOT_DIR set, pictures go there.
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -337,4 +339,61 @@ TEST_F(BrowseTest, RemedyListSearchesNamesAndDropsRemediesOnARubric) {
     Drain();
     EXPECT_EQ(form->Browse()->RemedyPopup()->PopupRemedy(), found);
     form->Browse()->RemedyPopup()->NegativeFilterPopupMenu->hide();
+}
+
+TEST_F(BrowseTest, DesktopPopupShowsTheNoteAndCopiesTheRubric) {
+    Open();
+    TWorkspace& ws = form->Workspace();
+    // The demo's chapter rubric at the top of the tree carries a long note.
+    int32_t noted = -1;
+    for (int32_t s = ws.FRepInfo->MaxSymId; s >= 1 && noted < 0; --s)
+        if (HasNote(ws, s) && GetRubricNote(ws, s).size() > 120) noted = s;
+    ASSERT_GT(noted, 0);
+    TDesktops& d = form->Desktops();
+    d.AddRubricToDesktop(ws.FSearchData->GetRubricText(noted), noted);
+    Drain();
+    QTreeView* desk = form->DesktopPanel->Tree();
+    desk->setCurrentIndex(form->DesktopPanel->Model()->IndexOf(d.CurrentDesktop()->Rubrics[0].get()));
+    desk->selectionModel()->select(desk->currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    TBrowseWiring* b = form->Browse();
+    b->TreePopupMenuPopup();
+    ASSERT_TRUE(b->ActiveTreeDisplayNoteMenuItem->isEnabled());
+    b->ActiveTreeDisplayNoteMenuItem->trigger();
+    TBalloonHint* balloon = b->Balloon();
+    ASSERT_TRUE(balloon->Showing());
+    EXPECT_EQ(balloon->Header(), QStringLiteral("Poznámky"));
+    // Plain text with its line break kept.
+    EXPECT_TRUE(balloon->Text().contains(QStringLiteral("\r\n")));
+    EXPECT_EQ(balloon->Text(), cp1250::toUnicode(GetRubricNote(ws, noted)));
+    b->CopyTextclpMenuItem->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), cp1250::toUnicode(ws.FSearchData->GetRubricText(noted)));
+
+    // A rubric without a note: the item is disabled.
+    int32_t plain = 1;
+    while (HasNote(ws, plain)) ++plain;
+    d.AddRubricToDesktop(ws.FSearchData->GetRubricText(plain), plain);
+    Drain();
+    for (const auto& r : d.CurrentDesktop()->Rubrics)
+        if (r->Data.SymId == plain) desk->setCurrentIndex(form->DesktopPanel->Model()->IndexOf(r.get()));
+    b->TreePopupMenuPopup();
+    EXPECT_FALSE(b->ActiveTreeDisplayNoteMenuItem->isEnabled());
+}
+
+TEST_F(BrowseTest, ADamagedTreeDatabaseLeavesThePageEmptyAndUsable) {
+    Open();
+    const QString treeFile = form->Workspace().FRepInfo->TreeDatabaseFileName;
+    form->Workspace().TreeDatabase.Close();
+    galvtest::WriteFile(treeFile, QByteArray(8192, 'x'));
+    form->SearchPageControl->setCurrentWidget(form->RepSheet);
+    Drain();
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_TRUE(prompt.History()[0].text.contains(treeFile)) << prompt.History()[0].text.toStdString();
+    EXPECT_EQ(page->Model()->rowCount(), 0);
+    form->AddSympRepButton->click();
+    QTest::keyClick(form->RepTree, Qt::Key_Return);
+    form->Browse()->DisplayRemediesMenuItemClick();
+    EXPECT_EQ(form->Desktops().CurrentDesktop()->RubricCount(), 0);
+    // Back on the search page everything works as before.
+    form->SearchPageControl->setCurrentWidget(form->SearchSheet);
+    EXPECT_GT(form->SearchPanel->SearchRubrics(QStringLiteral("závrat"), true, false), 0);
 }

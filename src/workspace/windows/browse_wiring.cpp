@@ -169,13 +169,18 @@ void TBrowseWiring::SearchPageControlChange() {
     if (OnTreePage() && FPage->IsEmpty()) {
         TWaitCursor wait;
         if (!F.CheckRepertoryOpen()) return;
+        // The page stays empty and usable; the message names the file.
         try {
             OpenTreeDatabase(F.Workspace());
-            FPage->RefreshRepTree();
         } catch (const std::exception& e) {
-            // The page stays empty and usable; the message names the file.
-            FPage->Clear();
             Prompt().Error(ExceptionText(e));
+            return;
+        }
+        try {
+            FPage->RefreshRepTree();
+        } catch (const std::exception&) {
+            FPage->Clear();
+            Prompt().Error(MsgFmt(MsgId::RepertoryFileDamaged, {F.Workspace().FRepInfo->TreeDatabaseFileName}));
         }
     }
     if (OnTreePage()) FPage->FocusFirstNodeIfNone();
