@@ -122,6 +122,20 @@ TEST_F(BrowseTest, TreePageExpandsHeadingsAndMarksThePath) {
     Drain();
     Screenshot(*form, QStringLiteral("reptree_remedies_path.png"));
 
+    // Typing jumps to the next node whose text begins with the letters, centred; F1 shows its
+    // remedies in the balloon, Esc hides it again.
+    form->RepTree->setFocus();
+    form->RepTree->setCurrentIndex(m->index(0, 0));
+    QTest::keyClicks(form->RepTree, QStringLiteral("kon"));
+    EXPECT_EQ(form->RepTree->currentIndex().data().toString(), QStringLiteral("Končatiny"));
+    form->RepTree->setCurrentIndex(rubric);
+    QTest::keyClick(form->RepTree, Qt::Key_F1);
+    TBalloonHint* balloon = form->Browse()->Balloon();
+    ASSERT_TRUE(balloon->Showing());
+    EXPECT_EQ(balloon->Header(), QStringLiteral("Lieky"));
+    QTest::keyClick(form->RepTree, Qt::Key_Escape);
+    EXPECT_FALSE(balloon->Showing());
+
     // Without the remedies column the tree reloads from the top.
     Act("ShowRemedyinRepViewMenuItem")->trigger();
     Drain();

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -66,6 +67,8 @@ TBrowseWiring::TBrowseWiring(TMainForm& form) : QObject(&form), F(form) {
     connect(FPage, &TRepTreePage::FocusedNodeChanged, this, [this] {
         if (!FSymRem || FSymRem->isVisible()) F.PostDeferred(TDeferredAction::ShowSymptomRemedies);
     });
+    // Esc in the search list hides the balloon too (the tree page turns it into Left as well).
+    F.ListSymptomTree->installEventFilter(this);
     connect(F.SearchPanel, &TSearchPanel::FocusedRubricChanged, this, [this] {
         FBalloon->CancelHint();
         if (FSymRem && FSymRem->isVisible()) F.PostDeferred(TDeferredAction::ShowSymptomRemedies);
@@ -155,6 +158,13 @@ TBrowseWiring::TBrowseWiring(TMainForm& form) : QObject(&form), F(form) {
 }
 
 TBrowseWiring::~TBrowseWiring() = default;
+
+bool TBrowseWiring::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == F.ListSymptomTree && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        FBalloon->CancelHint();
+    return QObject::eventFilter(watched, event);
+}
 
 void TBrowseWiring::BindSymRemForm(TSymRemForm* form) {
     FSymRem = form;

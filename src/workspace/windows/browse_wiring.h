@@ -78,6 +78,9 @@ public:
     QAction* ActiveTreeDisplayNoteMenuItem = nullptr;
     QAction* CopyTextclpMenuItem = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool OnTreePage() const;
     // Where the focused node of the list in use stands, in the main window's coordinates: the balloon's

@@ -896,6 +896,7 @@ void TMainForm::LoadRemedyList() {
     } catch (const std::exception& e) {
         Prompt().Error(QString::fromUtf8(e.what()));
     }
+    if (FBrowse) FBrowse->RemedyListReloaded();
 }
 
 void TMainForm::SetSearchDefaults() {
