@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -119,6 +120,9 @@ TEST_F(BrowseTest, TreePageExpandsHeadingsAndMarksThePath) {
 
     form->RepTree->setCurrentIndex(child);
     form->RepTree->scrollTo(child);
+    Drain();
+    // The search area wide enough for the remedies column in the picture.
+    if (auto* splitter = form->findChild<QSplitter*>(QStringLiteral("Splitter1"))) splitter->setSizes({900, 300});
     Drain();
     Screenshot(*form, QStringLiteral("reptree_remedies_path.png"));
 

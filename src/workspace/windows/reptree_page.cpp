@@ -203,6 +203,8 @@ public:
             painter->restore();
             return;
         }
+        // Rows grow with their remedies: the picture and the text stay on the first line.
+        opt.decorationAlignment = Qt::AlignHCenter | Qt::AlignTop;
         const bool focused = FView->currentIndex().siblingAtColumn(0) == index;
         const bool onPath = index.data(TRepTreeModel::OnPathRole).toBool();
         const QString extra = index.data(TRepTreeModel::StaticTextRole).toString();
@@ -222,7 +224,7 @@ public:
         painter->setFont(font);
         painter->setPen(colour);
         const QFontMetrics fm(font);
-        const int top = r.top() + (std::min(r.height(), fm.height() + 4) - fm.height()) / 2;
+        const int top = r.top() + std::max(0, (std::min(r.height(), std::max(fm.height(), opt.decorationSize.height())) - fm.height()) / 2);
         const QRect line(r.left(), top, r.width(), fm.height());
         painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(text, Qt::ElideRight, r.width()));
         if (!extra.isEmpty()) {
