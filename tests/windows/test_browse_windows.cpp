@@ -22,6 +22,7 @@
 #include "workspace/windows/browse_wiring.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
+#include "workspace/windows/evaluation_view.h"
 #include "workspace/windows/grid_views.h"
 #include "workspace/windows/remedyform.h"
 #include "workspace/windows/remedypopup.h"
@@ -304,6 +305,19 @@ TEST_F(BrowseTest, RemedyPopupRelationsAndNegativeFilterFromTheResultGrid) {
     // A click into the grid hides it.
     QTest::mouseClick(form->ReportGrid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(balloon->Showing());
+
+    // The family grid's remedies balloon uses the same list text.
+    const auto& families = form->Evaluation().Evaluation().FFamilyScores;
+    ASSERT_FALSE(families.empty());
+    {
+        form->Browse()->ShowFamilyRemedies(0, form->FamGrid->mapToGlobal(QPoint(20, 30)));
+        ASSERT_TRUE(balloon->Showing());
+        EXPECT_EQ(balloon->Header(), QStringLiteral("Lieky"));
+        const std::vector<int32_t> members(families[0].Remedies.begin(), families[0].Remedies.end());
+        EXPECT_EQ(balloon->Text(), DisplayMarkup(RemedyListToHtml(members, form->Workspace().FRemedyAbbrevs)));
+        form->Browse()->ShowFamilyRemedies(static_cast<int>(families.size()), QPoint());  // beyond the last: nothing new
+        balloon->CancelHint();
+    }
 
     // Into the negative filter: the remedy's row leaves the result grid at once.
     popup->AddToNegativeFilterMenuItem->trigger();

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -250,17 +251,25 @@ public:
         }
         const QString html = index.data(TRepTreeModel::RemediesRole).toString();
         if (html.isEmpty()) return size;
-        QTextDocument doc;
-        doc.setDocumentMargin(0);
-        doc.setDefaultFont(option.font);
-        doc.setHtml(DisplayMarkup(html));
-        const QSizeF docSize = doc.size();
-        return QSize(static_cast<int>(docSize.width()) + 4,
-                     std::max(size.height(), static_cast<int>(docSize.height()) + 2));
+        // Laying out markup is slow and a row's text never changes until the tree reloads.
+        const quintptr node = index.internalId();
+        auto it = FSizes.constFind(node);
+        if (it == FSizes.constEnd()) {
+            QTextDocument doc;
+            doc.setDocumentMargin(0);
+            doc.setDefaultFont(option.font);
+            doc.setHtml(DisplayMarkup(html));
+            const QSizeF docSize = doc.size();
+            it = FSizes.insert(node, QSize(static_cast<int>(docSize.width()) + 4, static_cast<int>(docSize.height()) + 2));
+        }
+        return QSize(it->width(), std::max(size.height(), it->height()));
     }
+
+    void Forget() { FSizes.clear(); }
 
 private:
     QTreeView* FView;
+    mutable QHash<quintptr, QSize> FSizes;
 };
 
 }  // namespace
@@ -273,7 +282,9 @@ TRepTreePage::TRepTreePage(TWorkspace& ws, QTreeView* tree, QLineEdit* pathEdit,
     : QObject(parent), FWs(ws), FTree(tree), FPathEdit(pathEdit), FAddButton(addButton) {
     FModel = new TRepTreeModel(ws, this);
     FTree->setModel(FModel);
-    FTree->setItemDelegate(new TRepTreeDelegate(FTree));
+    auto* delegate = new TRepTreeDelegate(FTree);
+    FTree->setItemDelegate(delegate);
+    connect(FModel, &QAbstractItemModel::modelAboutToBeReset, delegate, &TRepTreeDelegate::Forget);
     FTree->setHeaderHidden(false);
     FTree->header()->setStretchLastSection(false);
     FTree->header()->resizeSection(0, 300);
