@@ -1,9 +1,10 @@
 #pragma once
-// Replays a fuzz target's seed corpus (fuzz/corpus/<name>/) through the target with the ordinary build.
+// Replays a fuzz target's seed corpus (fuzz/corpus/NAME) through the target with the ordinary build.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+
 #include <cstddef>
 #include <cstdint>
 

@@ -3,6 +3,9 @@
 // fuzzers taught without running one. A target aborts on a broken invariant, which fails the test.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include "fuzz_replay.h"
 
 #define LLVMFuzzerTestOneInput FuzzArchiveReader
@@ -12,6 +15,8 @@
 #include "../../fuzz/fuzz_xml.cpp"
 #undef LLVMFuzzerTestOneInput
 
-TEST(FuzzCorpus, ArchiveReader) { EXPECT_GT(galvtest::ReplayCorpus("archive", FuzzArchiveReader), 0); }
+using galvtest::ReplayCorpus;
 
-TEST(FuzzCorpus, XmlReader) { EXPECT_GT(galvtest::ReplayCorpus("xml", FuzzXmlReader), 0); }
+TEST(FuzzCorpus, ArchiveReader) { EXPECT_GT(ReplayCorpus("archive", FuzzArchiveReader), 0); }
+
+TEST(FuzzCorpus, XmlReader) { EXPECT_GT(ReplayCorpus("xml", FuzzXmlReader), 0); }

@@ -54,17 +54,16 @@ int RunEvaluate(const Args& a) {
     galv::TWorkspaceDesktopRepertory rep(ws);
     galv::TDesktops desktops(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);
     desktops.AppFolder = ws.AppFolder;
-    bool failed = false;
-    desktops.Hooks.ShowError = [&failed](const QString& text) {
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        failed = true;
-    };
+    desktops.Hooks.ShowError = [](const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); };
+    // A case read with decoding errors (unknown remedies, a cut-off file) is evaluated all the same, as
+    // the window does, and uncompensated as the window's raised button leaves it.
+    desktops.Hooks.RaiseCompensationButton = [&sw] { sw.Compensated = false; };
     const QString caseFile = QString::fromStdString(a[2]);
     if (!QFileInfo(caseFile).isFile()) {
         std::fprintf(stderr, "no case file %s\n", a[2].c_str());
         return 1;
     }
-    if (!desktops.LoadCaseFile(caseFile, nullptr, false, false) || failed) return 1;
+    if (!desktops.LoadCaseFile(caseFile, nullptr, false, false)) return 1;
     if (desktopIndex < 0) desktopIndex = desktops.CurrentIndex();
     if (desktopIndex >= desktops.Count()) throw UsageError{"the case has " + std::to_string(desktops.Count()) + " desktops"};
     galv::TDesktop& desktop = *desktops.Desktop(desktopIndex);
@@ -104,5 +103,6 @@ int RunEvaluate(const Args& a) {
 GALV_COMMAND("evaluate", "DIR REPID CASEFILE [--desktop N] [--equal-weights] [--no-polychrests] [--compensated]",
              "evaluates desktop N (0 the basic one; default the case's current) of a case file on repertory REPID "
              "of program folder DIR: the ranking (rank, abbreviation, score, percent), an empty line, then the "
-             "family ranking (rank, family with its count, value, percent)",
+             "family ranking (rank, family with its count, value, percent). A case read with decoding errors (unknown "
+             "remedies, a cut-off file) is ranked after the warning on stderr, uncompensated as the window leaves it",
              RunEvaluate);

@@ -8,23 +8,21 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "workspace/windows/icons.h"
+
 namespace galv {
 
 QIcon RepTreeNodeIcon(int kind) {
-    QStyle* style = QApplication::style();
     switch (kind) {
-        case 0: return style->standardIcon(QStyle::SP_DirIcon);
-        case 2: return style->standardIcon(QStyle::SP_FileLinkIcon);
-        default: return style->standardIcon(QStyle::SP_FileIcon);
+        case 0: return TIcons::Icon(TIcon::TreeFolder);
+        case 2: return TIcons::Icon(TIcon::RubricXRef);
+        default: return TIcons::Icon(TIcon::TreeRubric);
     }
 }
 
-QIcon RemedyNodeIcon(bool polychrest) {
-    QStyle* style = QApplication::style();
-    return style->standardIcon(polychrest ? QStyle::SP_DialogApplyButton : QStyle::SP_FileIcon);
-}
+QIcon RemedyNodeIcon(bool polychrest) { return TIcons::RemedyImages().Image(polychrest ? 1 : 0); }
 
-QIcon BalloonInfoIcon() { return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation); }
+QIcon BalloonInfoIcon() { return TIcons::Icon(TIcon::Info); }
 
 QString DisplayMarkup(const QString& markup) {
     QString out = markup;

@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFile>
 #include <QHBoxLayout>
@@ -33,15 +34,18 @@
 #include "workspace/core/settings.h"
 #include "workspace/desktop/caseautosave.h"
 #include "workspace/desktop/desktops.h"
+#include "workspace/repertory/index_aux.h"
 #include "workspace/repertory/remedies.h"
 #include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/search/wordsearch.h"
 #include "workspace/windows/application.h"
 #include "workspace/windows/browse_wiring.h"
+#include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/evaluation_view.h"
 #include "workspace/windows/grid_views.h"
+#include "workspace/windows/icons.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/mainmmform.h"
@@ -57,7 +61,7 @@
 
 namespace galv {
 
-const char* const TMainForm::kWebPage = "https://www.galvorine.example/";
+const char* const TMainForm::kWebPage = "index.html";
 
 namespace {
 const QString kSettingsFile = QStringLiteral("galv.cfg");
@@ -112,6 +116,57 @@ constexpr THelpItem kHelpItems[] = {
     {"Tutorial21MenuItem", "Video 14 - Materia Medika editor", "mmeditor01.html", true},
     {"Tutorial22MenuItem", "Video - Editors", "editors.html", true},
 };
+// The images of the toolbar buttons and menu items. Buttons whose design gives a caption ("S", "ô",
+// "Tt", "TT", "=", "Search Wordnet") keep it and have no image; the others show only their image,
+// with their hint as the tooltip.
+struct TCommandImage {
+    const char* name;
+    TIcon icon;
+};
+constexpr TCommandImage kCommandImages[] = {
+    // Toolbar buttons.
+    {"NewToolbarButton", TIcon::New}, {"OpenButton", TIcon::Open}, {"SaveButton", TIcon::Save},
+    {"BackButton", TIcon::Back}, {"ForwardButton", TIcon::Forward},
+    {"SortNameButton", TIcon::SortRemedyName}, {"SortGradeButton", TIcon::SortRemedyGrade},
+    {"RSortNameButton", TIcon::SortRubricName}, {"RSortWeightButton", TIcon::SortRubricWeight},
+    {"ShowHideRepRemButton", TIcon::TreeRemedies},
+    {"ReportButton", TIcon::Evaluate}, {"WeightButton", TIcon::GradeWeights},
+    {"FilterPolyButton", TIcon::FilterPolychrests}, {"PowerSmallRemButton", TIcon::Compensated},
+    {"AutoWeightsButton", TIcon::AutoWeights},
+    {"AddDesktopButton", TIcon::DesktopAdd}, {"AddCustomSymptomButton", TIcon::RubricCustom},
+    {"FilterButton", TIcon::FilterPositive}, {"NegativeButton", TIcon::FilterNegative},
+    {"GroupButton", TIcon::Group}, {"UngroupButton", TIcon::Ungroup},
+    {"AssignAutoWeightButton", TIcon::AutoWeight}, {"RenameButton", TIcon::Rename},
+    {"ChangeValButton", TIcon::Weight}, {"DeleteButton", TIcon::Delete},
+    {"RemedyListButton", TIcon::RemedyList}, {"RemGroupsButton", TIcon::Families},
+    {"SymRemButton", TIcon::RubricRemedies}, {"MMButton", TIcon::MateriaSynthetic},
+    {"AuthorsMMButton", TIcon::MateriaMedica}, {"PatientManagementButton", TIcon::Patients},
+    {"EditRepButton", TIcon::Editors},
+    // Menu items.
+    {"Nov1", TIcon::New}, {"Otvori1", TIcon::Open}, {"Uloi1", TIcon::Save}, {"Uloiako1", TIcon::SaveAs},
+    {"ImportCustRemMenuitem", TIcon::Import}, {"Koniec1", TIcon::Exit},
+    {"DisplayRemedyListMenu", TIcon::RemedyList}, {"Zobraziskupinyliekov1", TIcon::Families},
+    {"Zobraziliekyksymptmom1", TIcon::RubricRemedies}, {"GoBackMenuItem", TIcon::Back},
+    {"GoForwardMenuItem", TIcon::Forward}, {"MMBrowserMenu", TIcon::MateriaMedica},
+    {"PatientManagementMenuItem", TIcon::Patients}, {"EditorsMenuItem", TIcon::Editors},
+    {"Nastavenie1", TIcon::Options}, {"EvaluateCurrentDesktopMenuItem", TIcon::Evaluate},
+    {"Pomoc1", TIcon::Help}, {"Zobrazitipy1", TIcon::Tips}, {"GalvorineWebMenuItem", TIcon::Web},
+    {"Oprogram1", TIcon::Info},
+};
+
+void AssignCommandImages(QWidget& form) {
+    for (const TCommandImage& c : kCommandImages) {
+        auto* a = form.findChild<QAction*>(QString::fromLatin1(c.name));
+        if (!a) continue;  // the WordNet controls are gone without dict.db3
+        a->setIcon(TIcons::Icon(c.icon));
+        // A toolbar button known by its image is named by its hint wherever its text shows.
+        const QList<QObject*> users = a->associatedObjects();
+        if (std::any_of(users.begin(), users.end(), [](QObject* o) { return qobject_cast<QToolBar*>(o); }))
+            a->setText(a->toolTip());
+    }
+    for (const THelpItem& h : kHelpItems)
+        if (auto* a = form.findChild<QAction*>(QString::fromLatin1(h.name))) a->setIcon(TIcons::Icon(TIcon::Video));
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -163,6 +218,12 @@ void TMainForm::CreateComponents() {
     CreateMenus();
     CreateToolbars();
     CreatePages();
+
+    setWindowIcon(TIcons::Icon(TIcon::App));
+    AssignCommandImages(*this);
+    WindowsMenuItemClick();  // the switch items' images for the pages at start
+    ListSympButton->setIcon(TIcons::Icon(TIcon::Search));
+    ListSympButton->setText(QString());  // its hint names it
 
     auto* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -269,8 +330,9 @@ void TMainForm::CreateMenus() {
     item(WindowsMenu, "GoForwardMenuItem", u("Choď dopredu vo výsledkoch vyhľadávania"),
          QKeySequence(Qt::ALT | Qt::Key_Right));
     WindowsMenu->addSeparator();
-    connect(item(WindowsMenu, "MMBrowserMenu", u("Materia Medica prehliadač..."), QKeySequence(Qt::CTRL | Qt::Key_M)),
-            &QAction::triggered, this, &TMainForm::MMBrowserMenuClick);
+    QAction* browser = item(WindowsMenu, "MMBrowserMenu", u("Materia Medica prehliadač..."), QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(browser, &QAction::triggered, this, &TMainForm::MMBrowserMenuClick);
+    later(browser);
     later(item(WindowsMenu, "PatientManagementMenuItem", u("Správa údajov o pacientoch..."),
                QKeySequence(Qt::CTRL | Qt::Key_P)));
     later(item(WindowsMenu, "EditorsMenuItem", u("Editory..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)));
@@ -329,10 +391,10 @@ void TMainForm::CreateMenus() {
     NastrojeMenuItem->addSeparator();
     connect(item(NastrojeMenuItem, "Reloadsynonyms1", u("Reload synonyms"), QKeySequence(Qt::ALT | Qt::Key_R)),
             &QAction::triggered, this, [this] { SearchPanel->ReloadSynonyms(); });
-    // Three macro items that never had an action.
-    item(NastrojeMenuItem, "Startmacro1", u("Start macro"));
-    item(NastrojeMenuItem, "Endmacro1", u("End macro"));
-    item(NastrojeMenuItem, "Playmacro1", u("Play macro"));
+    // Three macro items that never had an action: shown, but off, so that no command does nothing.
+    later(item(NastrojeMenuItem, "Startmacro1", u("Start macro")));
+    later(item(NastrojeMenuItem, "Endmacro1", u("End macro")));
+    later(item(NastrojeMenuItem, "Playmacro1", u("Play macro")));
 
     // Help.
     HelpMenu = menu(nullptr, "Pomoc2", u("&Pomoc"));
@@ -356,7 +418,8 @@ void TMainForm::CreateToolbars() {
         auto* tb = new QToolBar(title, this);
         tb->setObjectName(QString::fromLatin1(name));
         tb->setFloatable(false);
-        tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        tb->setToolButtonStyle(Qt::ToolButtonIconOnly);  // a button without an image shows its caption
+        tb->setIconSize(QSize(20, 20));  // two rows of toolbars fit a 1000-pixel window
         toolbars_ << tb;
         return tb;
     };
@@ -428,8 +491,8 @@ void TMainForm::CreateToolbars() {
     button(windowsBar, "RemedyListButton", u("Lieky"), u("Zoznam liekov"));
     button(windowsBar, "RemGroupsButton", u("Skupiny"), u("Skupiny liekov"));
     button(windowsBar, "SymRemButton", u("Lieky symptómu"), u("Zoznam liekov symptómu"));
-    button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica"));
-    button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač..."));
+    later(button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica")));
+    later(button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač...")));
     later(button(windowsBar, "PatientManagementButton", u("Pacienti"), u("Správa údajov o pacientoch...")));
     later(button(windowsBar, "EditRepButton", u("Editory"), u("Editory...")));
 
@@ -479,6 +542,7 @@ void TMainForm::CreateToolbars() {
         ws_.FGeneralInfo.ShowRemedyCount = !ws_.FGeneralInfo.ShowRemedyCount;
         act("DisplayNumberOfRemediesMenuItem")->setChecked(ws_.FGeneralInfo.ShowRemedyCount);
         if (ListSymptomTree) ListSymptomTree->viewport()->update();
+        if (DesktopPanel) DesktopPanel->Tree()->viewport()->update();
         if (RepTree) RepTree->viewport()->update();
     });
     connect(act("ShowRemedyGradesMenuItem"), &QAction::triggered, this, [this] {
@@ -741,7 +805,10 @@ void TMainForm::FormCreate() {
     if (!PatManForm) {
         Step(QStringLiteral("CreatePatientManager"));
         TWaitCursor wait;
-        PatManForm = new TPatManForm(this);
+        PatManForm = new TPatManForm(ws_.AppFolder, this);
+        FDesktops->Hooks.StorePatientCase = [this](const QString& file, const std::string& bytes) {
+            return PatManForm->StorePatientCase(file, bytes);
+        };
     }
 
     Step(QStringLiteral("BuildFamilies"));
@@ -924,6 +991,23 @@ void TMainForm::InstallDesktopHooks() {
                                                                                       : QString();
     };
     h.AddToMRU = [this](const QString& fileName) { AddToMRU(fileName); };
+    // A case read with decoding errors is evaluated uncompensated until the user presses the button again.
+    h.RaiseCompensationButton = [this] { SetButtonDown(act("PowerSmallRemButton"), false); };
+    // The desktop tree's hints and note marks come from the catalogue and the open repertory.
+    TDesktopTreeModel* model = DesktopPanel->Model();
+    model->RemedyName = [this](int32_t remId) {
+        return remId >= 0 && remId < ws_.FRemedyNames.size() ? ws_.FRemedyNames[remId] : QString();
+    };
+    model->HasNote = [this](int32_t symId) {
+        return ws_.FRepInfo && ws_.FRepInfo->NotesAvailable && HasNotes(ws_.FGeneralInfo.NotesImage, symId);
+    };
+    // A click on a column header runs the rubric sort command of that column, button and all.
+    DesktopPanel->Tree()->SortByColumn = [this](int column) {
+        if (column == 0)
+            RSortNameMenuItemClick();
+        else
+            RSortWeightMenuItemClick();
+    };
     // A rubric without remedies that refers to others: its references are listed instead.
     h.ShowCrossReference = [this](int32_t symId, const QString&) {
         SearchPanel->AddXRefHistory(symId);
@@ -1096,7 +1180,8 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     CanClose = true;
 }
 
-bool TMainForm::AskSaveCase() {
+bool TMainForm::AskSaveCase(bool* dropped) {
+    if (dropped) *dropped = false;
     if (!ws_.FCaseModified) return true;
     bool result = false;
     switch (Prompt().Confirm(Msg(MsgId::AskSaveCase), TPromptButtons::YesNoCancel)) {
@@ -1105,7 +1190,10 @@ bool TMainForm::AskSaveCase() {
             // A cancelled save dialog leaves the case modified: then the case is not dropped.
             result = !ws_.FCaseModified;
             break;
-        case TPromptAnswer::No: result = true; break;
+        case TPromptAnswer::No:
+            result = true;
+            if (dropped) *dropped = true;
+            break;
         default: result = false; break;
     }
     if (result) ws_.FCaseModified = false;
@@ -1124,8 +1212,9 @@ void TMainForm::Nov1Click() {
 }
 
 void TMainForm::Otvori1Click() {
-    if (!AskSaveCase()) return;
-    Guarded([this] { FDesktops->OpenCase(); });
+    bool dropped = false;
+    if (!AskSaveCase(&dropped)) return;
+    Guarded([&] { FDesktops->OpenCase(dropped); });
 }
 
 void TMainForm::Uloiako1Click() {
@@ -1204,10 +1293,12 @@ void TMainForm::UpdateMRUMenu() {
 }
 
 void TMainForm::MRU1Click(int tag) {
-    if (!AskSaveCase()) return;
     if (tag < 0 || tag >= ws_.FMRUList.size()) return;
+    // Taken before the question: saving there puts the saved case on top and shifts the list.
     const QString fileName = ws_.FMRUList[tag];
-    Guarded([&] { FDesktops->OpenCaseFile(fileName); });
+    bool dropped = false;
+    if (!AskSaveCase(&dropped)) return;
+    Guarded([&] { FDesktops->OpenCaseFile(fileName, dropped); });
 }
 
 void TMainForm::SwitchMainWindowMenuItemClick() {
@@ -1252,6 +1343,10 @@ void TMainForm::WindowsMenuItemClick() {
     act("SwitchFamMenuItem")
         ->setText(MainPageControl->currentWidget() == FamTabSheet ? u("Prepnúť na záložku - Repertorizácia")
                                                                   : u("Prepnúť na záložku - Analýza skupín"));
+    const TImageList& images = TIcons::MenuImages();
+    sw->setIcon(images.Image(SearchPageControl->currentWidget() == RepSheet ? 21 : 20));
+    act("SwitchAnalysisMenuItem")->setIcon(images.Image(MainPageControl->currentWidget() == mainAnalysisSheet ? 15 : 23));
+    act("SwitchFamMenuItem")->setIcon(images.Image(MainPageControl->currentWidget() == FamTabSheet ? 15 : 29));
 }
 
 void TMainForm::SettingsMenuItemClick() {
@@ -1359,13 +1454,17 @@ void TMainForm::MMBrowserMenuClick() {
 void TMainForm::ShowToolsActionExecute() { NastrojeMenuItem->menuAction()->setVisible(true); }
 
 void TMainForm::OpenHelpPage(const QString& page) {
-    Shell().OpenFile(ws_.FilePath(QStringLiteral("Help/") + page));
+    const QString fileName = ws_.FilePath(QStringLiteral("Help/") + page);
+    // The shell reports success for a file it cannot find on some desktops: a missing page is named too.
+    if (!QFile::exists(fileName) || !Shell().OpenFile(fileName))
+        Prompt().Error(MsgFmt(MsgId::UiCannotOpenPage, {QDir::toNativeSeparators(fileName)}));
 }
 
 void TMainForm::Pomoc1Click() { OpenHelpPage(QStringLiteral("index.html")); }
 
 void TMainForm::Zobrazitipy1Click() { ShowTips(false); }
 
-void TMainForm::GalvorineWebMenuItemClick() { Shell().Open(QUrl(QString::fromLatin1(kWebPage))); }
+// The program's page is the local Help page; there is no web site to open.
+void TMainForm::GalvorineWebMenuItemClick() { OpenHelpPage(QString::fromLatin1(kWebPage)); }
 
 }  // namespace galv

@@ -86,8 +86,9 @@ public:
 
     // Closing: asks to save a modified case, then writes the settings file. False keeps the window open.
     void FormCloseQuery(bool& CanClose);
-    // True when the case may be dropped: not modified, saved, or the user chose not to save.
-    bool AskSaveCase();
+    // True when the case may be dropped: not modified, saved, or the user chose not to save (then
+    // dropped, when given, is set).
+    bool AskSaveCase(bool* dropped = nullptr);
     // Shows the "no repertory" error and returns false when no repertory is open.
     bool CheckRepertoryOpen();
     void WriteSettingsFile();
@@ -182,7 +183,7 @@ public:
     // Text of the print preview, kept for the grid printing.
     QStringList PreviewCaptions;
 
-    // The address opened by "Web stránka programu Galvorine...".
+    // The page of the Help folder opened by "Web stránka programu Galvorine...".
     static const char* const kWebPage;
 
 protected:
