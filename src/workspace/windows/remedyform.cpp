@@ -25,6 +25,14 @@ QString TTypedText::Add(const QString& typed, int timeoutMs) {
     return FBuffer;
 }
 
+QString TypedSearchText(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return {};
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const QString text = key->text();
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    return plain && !text.isEmpty() && text.at(0).isPrint() && text != QStringLiteral(" ") ? text : QString();
+}
+
 void FocusRemedyByName(QTreeView* tree, const TWorkspace& ws, const QString& typed,
                        const std::function<int32_t(int row)>& remIdAt) {
     QAbstractItemModel* model = tree->model();
@@ -198,15 +206,11 @@ bool TRemedyForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == FTree && event->type() == QEvent::FocusOut) emit HideBalloonRequested();
-    if (watched != FTree || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QString text = key->text();
-    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (plain && !text.isEmpty() && text.at(0).isPrint() && text != QStringLiteral(" ")) {
-        Guarded([&] { IncrementalSearch(text); });
-        return true;
-    }
-    return false;
+    if (watched != FTree) return QWidget::eventFilter(watched, event);
+    const QString text = TypedSearchText(event);
+    if (text.isEmpty()) return false;
+    Guarded([&] { IncrementalSearch(text); });
+    return true;
 }
 
 }  // namespace galv

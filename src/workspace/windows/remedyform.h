@@ -23,6 +23,10 @@ private:
     QElapsedTimer FTyped;
 };
 
+// The text a key press types into an incremental search: printable, without Ctrl or Alt, not a lone
+// blank (the view's selection key); empty for any other event.
+QString TypedSearchText(const QEvent* event);
+
 // The incremental search of the remedy lists: from the focused row on (and round), the first row whose
 // remedy's lower-cased full name begins with the lower-cased typed text; focused and selected.
 void FocusRemedyByName(QTreeView* tree, const TWorkspace& ws, const QString& typed,

@@ -88,15 +88,11 @@ void TSymRemForm::IncrementalSearch(const QString& typed) {
 }
 
 bool TSymRemForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != FTree || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QString text = key->text();
-    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (plain && !text.isEmpty() && text.at(0).isPrint() && text != QStringLiteral(" ")) {
-        Guarded([&] { IncrementalSearch(text); });
-        return true;
-    }
-    return false;
+    if (watched != FTree) return QWidget::eventFilter(watched, event);
+    const QString text = TypedSearchText(event);
+    if (text.isEmpty()) return false;
+    Guarded([&] { IncrementalSearch(text); });
+    return true;
 }
 
 }  // namespace galv
