@@ -429,3 +429,41 @@ TEST_F(BrowseTest, ADamagedTreeDatabaseLeavesThePageEmptyAndUsable) {
     form->SearchPageControl->setCurrentWidget(form->SearchSheet);
     EXPECT_GT(form->SearchPanel->SearchRubrics(QStringLiteral("závrat"), true, false), 0);
 }
+
+TEST_F(BrowseTest, SearchListPopupFollowsTheRepertoryAndShowsTheEnglishWording) {
+    Open();
+    TBrowseWiring* b = form->Browse();
+    ASSERT_GT(form->SearchPanel->SearchRubrics(QStringLiteral("závrat"), true, false), 0);
+    TSearchListModel* list = form->SearchPanel->Model();
+    form->ListSymptomTree->setCurrentIndex(list->index(0, 0));
+    const int32_t symId = list->SymIdOf(list->index(0, 0));
+    // The Slovak repertory: the English wording and the notes are offered.
+    EXPECT_TRUE(b->EnglishOrigMenuItem->isVisible());
+    EXPECT_TRUE(b->N12->isVisible());
+    EXPECT_TRUE(b->DisplayNoteMenuItem->isVisible());
+    b->ListSymptomPopupMenuPopup();
+    EXPECT_TRUE(b->FindRepMenuItem->isVisible());
+    EXPECT_EQ(b->DisplayNoteMenuItem->isEnabled(), HasNote(form->Workspace(), symId));
+    b->EnglishOrigMenuItem->trigger();
+    ASSERT_TRUE(b->Balloon()->Showing());
+    EXPECT_EQ(b->Balloon()->Header(), QStringLiteral("Originál"));
+    EXPECT_EQ(b->Balloon()->Text(), cp1250::toUnicode(GetEnglishOriginal(form->Workspace(), symId)));
+    EXPECT_FALSE(b->Balloon()->Text().isEmpty());
+    b->CopyTextClipboardMenuItem->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), cp1250::toUnicode(form->Workspace().FSearchData->GetRubricText(symId)));
+
+    // The English repertory has neither; the tree and the symptom-remedy list of the other go.
+    form->SearchPageControl->setCurrentWidget(form->RepSheet);
+    Drain();
+    ASSERT_GT(page->Model()->rowCount(), 0);
+    form->RepertoryMenuItemClick(1001);
+    Drain();
+    ASSERT_EQ(form->Workspace().FRepInfo->RepId, 1001);
+    EXPECT_FALSE(b->EnglishOrigMenuItem->isVisible());
+    EXPECT_FALSE(b->N12->isVisible());
+    EXPECT_FALSE(b->DisplayNoteMenuItem->isVisible());
+    EXPECT_FALSE(b->Balloon()->Showing());
+    // The tree page shows the new repertory's tree.
+    EXPECT_GT(page->Model()->rowCount(), 0);
+    EXPECT_EQ(SymRemCachedRubric(), -1);
+}
