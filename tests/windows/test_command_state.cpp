@@ -35,8 +35,8 @@ TEST_F(MainFormTest, CommandsWithoutTheirWindowsAreOff) {
         const char* name;
         bool enabled;
     } cases[] = {
-        {"DisplayRemedyListMenu", false}, {"RemedyListButton", false},      // "Zoznam liekov"
-        {"Zobraziliekyksymptmom1", false}, {"SymRemButton", false},         // "Lieky v rubrike"
+        {"DisplayRemedyListMenu", true},  {"RemedyListButton", true},       // the remedy list is built
+        {"Zobraziliekyksymptmom1", true}, {"SymRemButton", true},          // so is the symptom-remedy window
         {"MMBrowserMenu", false},         {"AuthorsMMButton", false},       // "Materia Medica prehliadač..."
         {"MMButton", false},                                                // "Synt. MM"
         {"Zobraziskupinyliekov1", true},  {"RemGroupsButton", true},        // the families window is built
@@ -50,16 +50,16 @@ TEST_F(MainFormTest, CommandsWithoutTheirWindowsAreOff) {
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->isEnabled(), c.enabled);
     }
-    // A click on an off command opens nothing.
-    form->findChild<QAction*>("DisplayRemedyListMenu")->trigger();
+    // A click on an off command opens nothing; the remedy list's command opens its window.
     form->findChild<QAction*>("MMButton")->trigger();
+    form->findChild<QAction*>("DisplayRemedyListMenu")->trigger();
     Drain();
-    for (QWidget* w : {static_cast<QWidget*>(form->RemedyForm), static_cast<QWidget*>(form->MateriaForm),
-                       static_cast<QWidget*>(form->MainMMForm)})
+    for (QWidget* w : {static_cast<QWidget*>(form->MateriaForm), static_cast<QWidget*>(form->MainMMForm)})
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_TRUE(form->RemedyForm->isVisible());
 
-    // The empty tree page's add button and the families window's materia medica commands.
-    EXPECT_FALSE(form->AddSympRepButton->isEnabled());
+    // The tree page's add button works with the tree; the families window's materia medica commands.
+    EXPECT_TRUE(form->AddSympRepButton->isEnabled());
     EXPECT_FALSE(form->FamilyForm->MMButton->isEnabled());
     const QList<QAction*> popup = form->FamilyForm->findChild<QMenu*>("FamiliesPopupMenu")->actions();
     ASSERT_EQ(popup.size(), 3);

@@ -7,6 +7,7 @@
 #include "app/messages/messages.h"
 #include "command.h"
 #include "evaluate_setup.h"
+#include "repfolder.h"
 #include "storage/base/codepage.h"
 #include "workspace/core/desktop_workspace.h"
 #include "workspace/core/evaluation_workspace.h"
@@ -47,18 +48,7 @@ int galvtool::EvaluateCase(const Args& a, EvaluatedCase& out, const std::functio
     }
 
     galv::TWorkspace& ws = *out.ws;
-    ws.AppFolder = QDir(QString::fromStdString(a[0])).absolutePath();
-    ws.FOptions = std::make_unique<galv::TOptionsItem>();
-    galv::OpenWorkspaceDatabases(ws);
-    galv::LoadRemedyList(ws);
-    galv::TRepertoryHooks hooks;
-    hooks.ComputeCategoryCoefficients = galv::CategoryCoefficientsHook(ws);
-    const galv::TOpenRepertoryResult opened = galv::OpenRepertory(ws, repId, hooks);
-    if (!opened.Opened) {
-        for (const auto& [kind, text] : opened.Messages) std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        std::fprintf(stderr, "repertory %d did not open\n", repId);
-        return 1;
-    }
+    if (!OpenFolderWorkspace(ws, QString::fromStdString(a[0]), repId)) return 1;
 
     galv::TWorkspaceDesktopRepertory rep(ws);
     galv::TDesktops desktops(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);

@@ -19,6 +19,7 @@ enum class MsgId : int {
 #include "app/messages/patients.def"
 #include "app/messages/materia_medica.def"
 #include "app/messages/gridexport.def"
+#include "app/messages/browse.def"
 #undef MSG
     Count_
 };

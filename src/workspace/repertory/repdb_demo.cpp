@@ -1,5 +1,6 @@
 #include "workspace/repertory/repdb_demo.h"
 #include "workspace/repertory/repdb_demo_extras.h"
+#include "workspace/repertory/repdb_demo_browse.h"
 
 #include <QDir>
 #include <QFile>
@@ -464,6 +465,7 @@ void WriteRepertory(const QString& folder, int repId, const std::vector<TRubric>
         WriteCategoryStatistics(db, rubrics);
         WriteNotesAndReferences(db, rubrics);
         WriteTranslationTables(db);
+        AddBrowsingDemoRows(db, folder + QStringLiteral("/base.db3"));
     }
     Exec(db, "COMMIT");
     db.Execute(AttachPlainDatabaseSql(folder + QStringLiteral("/base.db3"), "GalvBaseData"));

@@ -40,6 +40,7 @@
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/search/wordsearch.h"
 #include "workspace/windows/application.h"
+#include "workspace/windows/browse_wiring.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/evaluation_view.h"
@@ -316,9 +317,9 @@ void TMainForm::CreateMenus() {
     connect(item(WindowsMenu, "SwitchFamMenuItem", u("Prepnúť na záložku - Analýza skupín"), QKeySequence(Qt::Key_F11)),
             &QAction::triggered, this, &TMainForm::SwitchFamMenuItemClick);
     WindowsMenu->addSeparator();
-    later(item(WindowsMenu, "DisplayRemedyListMenu", u("Zoznam liekov"), QKeySequence(Qt::CTRL | Qt::Key_L)));
+    item(WindowsMenu, "DisplayRemedyListMenu", u("Zoznam liekov"), QKeySequence(Qt::CTRL | Qt::Key_L));
     item(WindowsMenu, "Zobraziskupinyliekov1", u("Skupiny liekov"), QKeySequence(Qt::CTRL | Qt::Key_G));
-    later(item(WindowsMenu, "Zobraziliekyksymptmom1", u("Lieky v rubrike"), QKeySequence(Qt::CTRL | Qt::Key_K)));
+    item(WindowsMenu, "Zobraziliekyksymptmom1", u("Lieky v rubrike"), QKeySequence(Qt::CTRL | Qt::Key_K));
     WindowsMenu->addSeparator();
     item(WindowsMenu, "GoBackMenuItem", u("Choď dozadu vo výsledkoch vyhľadávania"), QKeySequence(Qt::ALT | Qt::Key_Left));
     item(WindowsMenu, "GoForwardMenuItem", u("Choď dopredu vo výsledkoch vyhľadávania"),
@@ -485,9 +486,9 @@ void TMainForm::CreateToolbars() {
     toolbar("DesktopToolbar", u("Pracovná plocha"));  // the desktop panel puts its buttons on it
 
     QToolBar* windowsBar = toolbar("WindowsToolbar", u("Okná"));
-    later(button(windowsBar, "RemedyListButton", u("Lieky"), u("Zoznam liekov")));
+    button(windowsBar, "RemedyListButton", u("Lieky"), u("Zoznam liekov"));
     button(windowsBar, "RemGroupsButton", u("Skupiny"), u("Skupiny liekov"));
-    later(button(windowsBar, "SymRemButton", u("Lieky symptómu"), u("Zoznam liekov symptómu")));
+    button(windowsBar, "SymRemButton", u("Lieky symptómu"), u("Zoznam liekov symptómu"));
     later(button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica")));
     later(button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač...")));
     later(button(windowsBar, "PatientManagementButton", u("Pacienti"), u("Správa údajov o pacientoch...")));
@@ -631,7 +632,6 @@ void TMainForm::CreatePages() {
     RepTree->setHeaderHidden(true);
     AddSympRepButton = new QPushButton(u("Pridať symptóm"), RepSheet);
     AddSympRepButton->setObjectName(QStringLiteral("AddSympRepButton"));
-    AddSympRepButton->setEnabled(false);  // the repertory tree comes later
     auto* repLayout = new QVBoxLayout(RepSheet);
     repLayout->addWidget(SymptomEdit);
     repLayout->addWidget(RepTree, 1);
@@ -766,6 +766,7 @@ void TMainForm::FormCreate() {
     RemedyForm = new TRemedyForm(this);
     MateriaForm = new TMateriaForm(this);
     FamilyForm = new TFamilyForm(this);
+    FBrowse = new TBrowseWiring(*this);
 
     Step(QStringLiteral("BuildCharTables"));
     BuildCharTables();
@@ -905,6 +906,7 @@ TRepertoryHooks TMainForm::RepertoryHooks() {
 
 void TMainForm::ClearRepertoryViews() {
     SearchPanel->RepertoryClosing();
+    if (FBrowse) FBrowse->RepertoryClosing();
     ClearStatusBar();
 }
 
@@ -942,6 +944,7 @@ void TMainForm::ApplyRepertoryResult(const TOpenRepertoryResult& result) {
     act("DCButton")->setVisible(result.PhraseControlsVisible);
     act("PowerSmallRemButton")->setVisible(result.CompensationButtonVisible);
     act("PowerSmallRemMenuItem")->setVisible(result.CompensationButtonVisible);
+    if (FBrowse) FBrowse->ApplyRepertoryResult(result);
     statusPanels_[2]->setText(RepertoryStatusText(ws_));
 }
 
@@ -968,6 +971,7 @@ void TMainForm::LoadRemedyList() {
     } catch (const std::exception& e) {
         Prompt().Error(QString::fromUtf8(e.what()));
     }
+    if (FBrowse) FBrowse->RemedyListReloaded();
 }
 
 void TMainForm::SetSearchDefaults() {
@@ -1075,13 +1079,7 @@ void TMainForm::BuildFamilies() {
 
 // The remedies of a family of the family grid, in a balloon beside the row.
 void TMainForm::ShowFamilyRemedies(int familyIndex, const QPoint& globalAnchor) {
-    const std::vector<TRepFamRec>& families = FEvaluation->Evaluation().FFamilyScores;
-    if (familyIndex < 0 || familyIndex >= static_cast<int>(families.size())) return;
-    QStringList names;
-    for (int32_t remId : families[static_cast<size_t>(familyIndex)].Remedies)
-        if (remId >= 0 && remId < ws_.FRemedyAbbrevs.size()) names << ws_.FRemedyAbbrevs[remId].toHtmlEscaped();
-    QToolTip::showText(globalAnchor, QStringLiteral("<b>Lieky</b><br>") + names.join(QStringLiteral(", ")), this, {},
-                       30000);
+    if (FBrowse) FBrowse->ShowFamilyRemedies(familyIndex, globalAnchor);
 }
 
 // Sets a toggle button without running its click handler; the button's group releases the others.
@@ -1146,7 +1144,9 @@ void TMainForm::WMRecoverCase() {
 }
 
 void TMainForm::WMShowSymptomRemedies() { FillSymptomRemedies(); }
-void TMainForm::WMRepTreeSelection() {}
+void TMainForm::WMRepTreeSelection() {
+    if (FBrowse) FBrowse->WMRepTreeSelection();
+}
 
 void TMainForm::RecoverAutoSavedCase() {
     Guarded([this] {
@@ -1316,7 +1316,9 @@ void TMainForm::SwitchMainWindowMenuItemClick() {
     SearchPageControl->setCurrentWidget(SearchPageControl->currentWidget() == RepSheet ? SearchSheet : RepSheet);
 }
 
-void TMainForm::SearchPageControlChange() {}
+void TMainForm::SearchPageControlChange() {
+    if (FBrowse) FBrowse->SearchPageControlChange();
+}
 
 void TMainForm::SwitchToAnalysisPage(QWidget* page) {
     if (MainPageControl->currentWidget() != page) {
@@ -1437,8 +1439,17 @@ void TMainForm::ResortDesktops() {
     }
     if (FDesktops->Hooks.DesktopChanged) FDesktops->Hooks.DesktopChanged(-1);
 }
-void TMainForm::ReloadRepTree() {}
-void TMainForm::FillSymptomRemedies() {}
+void TMainForm::ReloadRepTree() {
+    if (FBrowse) FBrowse->ReloadRepTree();
+}
+void TMainForm::FillSymptomRemedies() {
+    if (FBrowse) FBrowse->WMShowSymptomRemedies();
+}
+
+void TMainForm::SetSymRemForm(TSymRemForm* form) {
+    SymRemForm = form;
+    if (FBrowse) FBrowse->BindSymRemForm(form);
+}
 
 void TMainForm::MMBrowserMenuClick() {
     if (!CheckRepertoryOpen()) return;

@@ -27,6 +27,7 @@ class QTreeView;
 namespace galv {
 
 class TAnalysisGridView;
+class TBrowseWiring;
 class TCaseAutosave;
 class TEvaluationRunner;
 class TFamilyGridView;
@@ -81,7 +82,9 @@ public:
     void PostDeferred(TDeferredAction action);
 
     // The symptom-remedy window is created by the main block after the main window.
-    void SetSymRemForm(TSymRemForm* form) { SymRemForm = form; }
+    void SetSymRemForm(TSymRemForm* form);
+    // The repertory tree, rubric details, remedy popup and the remedy windows.
+    TBrowseWiring* Browse() const { return FBrowse; }
 
     // Closing: asks to save a modified case, then writes the settings file. False keeps the window open.
     void FormCloseQuery(bool& CanClose);
@@ -181,6 +184,7 @@ public:
     TMainMMForm* MainMMForm = nullptr;
     TPatManForm* PatManForm = nullptr;
     TSymRemForm* SymRemForm = nullptr;  // not owned: made by the main block
+    TBrowseWiring* FBrowse = nullptr;   // a child of the window
 
     // Text of the print preview, kept for the grid printing.
     QStringList PreviewCaptions;
