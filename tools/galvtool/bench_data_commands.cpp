@@ -245,7 +245,7 @@ TBenchSummary makeBench(const QString& dir, int rubricCount) {
     row.Name = "Benchmark repertory (" + std::to_string(rubricCount) + " rubrics)";
     row.Order = 1;
     row.MainFile = "Data/rep1000.db3";
-    row.TreeFile = "Data/rep1000tree.db3";
+    row.TreeFile = "Data/rep1000_tree.db3";
     row.NonASCII = true;
     row.MaxGrade = 4;
     row.Compensation = true;

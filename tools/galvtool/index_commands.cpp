@@ -258,7 +258,7 @@ TImportSummary importTextRepertory(const QString& src, const QString& dir, int r
 
     // The repertory database, written beside its final name and renamed when complete.
     const std::string mainRel = "Data/rep" + std::to_string(sum.RepId) + ".db3";
-    const std::string treeRel = "Data/rep" + std::to_string(sum.RepId) + "tree.db3";
+    const std::string treeRel = "Data/rep" + std::to_string(sum.RepId) + "_tree.db3";
     const QString mainFile = dir + "/" + QString::fromStdString(mainRel);
     QDir().mkpath(QFileInfo(mainFile).absolutePath());
     const QString tmpFile = mainFile + ".new";

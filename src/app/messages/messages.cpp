@@ -15,6 +15,7 @@ const char* const kTexts[] = {
 #include "app/messages/search.def"
 #include "app/messages/desktop.def"
 #include "app/messages/evaluation.def"
+#include "app/messages/structures.def"
 #undef MSG
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<size_t>(MsgId::Count_));

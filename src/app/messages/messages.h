@@ -15,6 +15,7 @@ enum class MsgId : int {
 #include "app/messages/search.def"
 #include "app/messages/desktop.def"
 #include "app/messages/evaluation.def"
+#include "app/messages/structures.def"
 #undef MSG
     Count_
 };

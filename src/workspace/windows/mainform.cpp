@@ -38,6 +38,7 @@
 #include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/search/wordsearch.h"
+#include "workspace/windows/maintenance_menu.h"
 #include "workspace/windows/application.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
@@ -127,6 +128,15 @@ TMainForm::TMainForm(const QString& appFolder, QWidget* parent) : QMainWindow(pa
     FSearchEngine = std::make_unique<TWordSearchEngine>();
     FEvaluation = std::make_unique<TEvaluationRunner>(ws_);
     CreateComponents();
+    {
+        TMaintenanceMenu::TViews v;
+        v.ResultGrid = ReportGrid;
+        v.CheckRepertoryOpen = [this] { return CheckRepertoryOpen(); };
+        v.SearchIndexFreeing = [this] { SearchPanel->RepertoryClosing(); };
+        v.SearchIndexLoaded = [this] { SearchPanel->RepertoryOpened(); };
+        v.ReloadRepTree = [this] { ReloadRepTree(); };
+        new TMaintenanceMenu(ws_, NastrojeMenuItem, std::move(v), this);
+    }
     // A step that fails is reported and skips the rest of the start-up, but the window is still
     // made, so that the user can see what happened and close the program normally.
     try {
