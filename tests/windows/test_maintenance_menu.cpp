@@ -106,4 +106,36 @@ TEST_F(MainFormTest, ReindexAllWithoutRepertoryShowsTheError) {
     EXPECT_EQ(prompt.History()[1].text, QString::fromUtf8("Repertórium nie je inicializované. Funkcia nie je dostupná."));
 }
 
+TEST_F(MainFormTest, TranslationItemsAskAndWriteTheirFilesIntoTheProgramFolder) {
+    auto form = MakeForm();
+    ShowAndSettle(*form);
+    // The hidden item only asks.
+    prompt.Clear();
+    prompt.Answer(TPromptAnswer::Yes);
+    form->findChild<QAction*>("Naplnittabulkuslovceskypreklad1")->trigger();
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, QString::fromUtf8("Spustí sa naplnenie tabulky symptomov. Pokračovať?"));
+
+    prompt.Clear();
+    prompt.Answer(TPromptAnswer::Yes);
+    form->findChild<QAction*>("Naondiaeskprekladdodatabzy1")->trigger();
+    ASSERT_EQ(prompt.History().size(), 2u);
+    EXPECT_EQ(prompt.History()[0].text, QString::fromUtf8("Spustí sa preondianie tabulky symptomov. Pokračovať?"));
+    // The demo's word table lacks words: they are listed, each on its own line.
+    EXPECT_EQ(prompt.History()[1].kind, TPromptKind::Information);
+    EXPECT_TRUE(prompt.History()[1].text.endsWith(QLatin1Char('\n')));
+    EXPECT_TRUE(QFile::exists(Path("Translation/symptomscz.sql")));
+    EXPECT_TRUE(QFile::exists(Path("Temp/missing.txt")));
+
+    prompt.Clear();
+    prompt.Answer(TPromptAnswer::Cancel);
+    form->findChild<QAction*>("Rozdelitprekladnafrazy1")->trigger();
+    EXPECT_FALSE(QFile::exists(Path("Temp8/abs_frags.txt")));
+    prompt.Answer(TPromptAnswer::Yes);
+    form->findChild<QAction*>("Rozdelitprekladnafrazy1")->trigger();
+    EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Spustí sa rozdelenie na frazy. Pokračovať?"));
+    for (const char* f : {"Temp8/abs_frags.txt", "Temp8/multi_frags.txt", "Temp8/diff_frags.txt"})
+        EXPECT_TRUE(QFile::exists(Path(f))) << f;
+}
+
 }  // namespace

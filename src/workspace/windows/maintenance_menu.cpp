@@ -7,6 +7,7 @@
 #include "app/messages/messages.h"
 #include "workspace/core/workspace.h"
 #include "workspace/maintenance/maintenance.h"
+#include "workspace/maintenance/translation.h"
 #include "workspace/windows/application.h"
 #include "workspace/windows/grid_views.h"
 #include "workspace/windows/prompt.h"
@@ -25,6 +26,9 @@ TMaintenanceMenu::TMaintenanceMenu(TWorkspace& ws, QMenu* menu, TViews views, QO
         {"VychrstniSyntMateriaMedica1", &TMaintenanceMenu::VychrstniSyntMateriaMedica1Click},
         {"Aktualizovatzoznamliekovksymptomom1", &TMaintenanceMenu::Aktualizovatzoznamliekovksymptomom1Click},
         {"Aktualizovaindexstromusymptmov1", &TMaintenanceMenu::Aktualizovaindexstromusymptmov1Click},
+        {"Naplnittabulkuslovceskypreklad1", &TMaintenanceMenu::Naplnittabulkuslovceskypreklad1Click},
+        {"Naondiaeskprekladdodatabzy1", &TMaintenanceMenu::Naondiaeskprekladdodatabzy1Click},
+        {"Rozdelitprekladnafrazy1", &TMaintenanceMenu::Rozdelitprekladnafrazy1Click},
     };
     for (const auto& [name, handler] : items) {
         for (QAction* a : menu->actions()) {
@@ -80,5 +84,22 @@ GALV_MAINTENANCE(Aktualizovatzoznamliekovksymptomom1Click, RemediesPerSymptomQue
 GALV_MAINTENANCE(Aktualizovaindexstromusymptmov1Click, SymptomTreeQuestion, true, RebuildSymptomTree)
 
 #undef GALV_MAINTENANCE
+
+// The hidden item only asks.
+void TMaintenanceMenu::Naplnittabulkuslovceskypreklad1Click() {
+    Prompt().Confirm(Msg(MsgId::FillWordTableQuestion), TPromptButtons::YesNoCancel);
+}
+
+void TMaintenanceMenu::Naondiaeskprekladdodatabzy1Click() {
+    QStringList missing;
+    Run(static_cast<int>(MsgId::TranslateQuestion), true,
+        [&] { missing = TranslateSymptoms(FWs.MainRepDatabase, FWs.AppFolder).MissingWords; });
+    if (!missing.isEmpty()) Prompt().Information(missing.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+void TMaintenanceMenu::Rozdelitprekladnafrazy1Click() {
+    Run(static_cast<int>(MsgId::SplitPhrasesQuestion), true,
+        [this] { SplitTranslationPhrases(FWs.MainRepDatabase, FWs.AppFolder); });
+}
 
 }  // namespace galv

@@ -33,6 +33,9 @@ public:
     void VychrstniSyntMateriaMedica1Click();
     void Aktualizovatzoznamliekovksymptomom1Click();
     void Aktualizovaindexstromusymptmov1Click();
+    void Naplnittabulkuslovceskypreklad1Click();
+    void Naondiaeskprekladdodatabzy1Click();
+    void Rozdelitprekladnafrazy1Click();
 
 private:
     TMaintenanceHooks Hooks() const;

@@ -1,0 +1,262 @@
+#include "workspace/maintenance/translation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "app/messages/messages.h"
+#include "storage/base/codepage.h"
+#include "storage/db/sqlitedb.h"
+#include "storage/util/filebuffer.h"
+#include "workspace/search/collation.h"
+
+namespace galv {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+std::string trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// '*' any run of characters, '?' any one character.
+bool matchesMask(std::string_view text, std::string_view mask) {
+    size_t t = 0, m = 0, starM = std::string_view::npos, starT = 0;
+    while (t < text.size()) {
+        if (m < mask.size() && (mask[m] == '?' || mask[m] == text[t])) {
+            ++t;
+            ++m;
+        } else if (m < mask.size() && mask[m] == '*') {
+            starM = m++;
+            starT = t;
+        } else if (starM != std::string_view::npos) {
+            m = starM + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+bool isSeparator(char c) {
+    return c == ' ' || c == '"' || c == '(' || c == ')' || c == ',' || c == '-' || c == ';';
+}
+
+QString outputFile(const QString& appFolder, const QString& folder, const QString& name) {
+    // The tools' fixed output folders live in the program folder; made when absent.
+    QDir().mkpath(appFolder + QLatin1Char('/') + folder);
+    return appFolder + QLatin1Char('/') + folder + QLatin1Char('/') + name;
+}
+
+void saveText(const QString& fileName, const std::string& text) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+        throw std::runtime_error(MsgFmt(MsgId::IndexFileNotWritten, {QDir::toNativeSeparators(fileName)}).toStdString());
+}
+
+struct TCollated {
+    const TRubricCollation* Collation;
+    bool operator()(const std::string& a, const std::string& b) const { return Collation->Compare(a, b) < 0; }
+};
+
+}  // namespace
+
+void TWordTranslator::AddRow(std::string_view svk, std::string_view cze, std::string_view eng) {
+    const int row = static_cast<int>(FSvk.size());
+    FSvk.push_back(cp1250::toLower(svk));
+    FCze.push_back(cp1250::toLower(cze));
+    FEng.push_back(cp1250::toLower(eng));
+    FWords.push_back({FSvk.back(), row});
+    FSorted = false;
+}
+
+void TWordTranslator::Sort() {
+    std::stable_sort(FWords.begin(), FWords.end(), [](const TEntry& a, const TEntry& b) { return a.Word < b.Word; });
+    FSorted = true;
+}
+
+void TWordTranslator::TranslateWord(std::string_view word, const std::string& english, std::string& out) {
+    const std::string w = cp1250::toLower(word);
+    if (w.empty()) return;
+    auto first = std::lower_bound(FWords.begin(), FWords.end(), w,
+                                  [](const TEntry& e, const std::string& key) { return e.Word < key; });
+    if (first == FWords.end() || first->Word != w) {
+        if (FMissing.insert(w).second) FMissingOrder.push_back(w);
+        return;
+    }
+    int fallback = -1, chosen = -1;
+    for (auto it = first; it != FWords.end() && it->Word == w; ++it) {
+        const int row = it->Row;
+        if (FSvk[static_cast<size_t>(row)] != w) throw std::runtime_error(Msg(MsgId::TranslationRowMismatch).toStdString());
+        const std::string& context = FEng[static_cast<size_t>(row)];
+        if (context.empty()) {
+            fallback = row;
+            continue;
+        }
+        const bool wildcard = context.find_first_of("*?") != std::string::npos;
+        if (wildcard ? matchesMask(english, "*" + context + "*") : english.find(context) != std::string::npos) {
+            chosen = row;
+            break;
+        }
+    }
+    if (chosen < 0) chosen = fallback;
+    if (chosen < 0) throw std::runtime_error(Msg(MsgId::TranslationNoChoice).toStdString());
+    out += FCze[static_cast<size_t>(chosen)];
+}
+
+std::string TWordTranslator::TranslateText(std::string_view svk, std::string_view english) {
+    if (!FSorted) Sort();
+    const std::string eng = cp1250::toLower(english);
+    std::string out, word;
+    for (char c : svk) {
+        if (isSeparator(c)) {
+            TranslateWord(word, eng, out);
+            word.clear();
+            out.push_back(c);
+        } else {
+            word.push_back(c);
+        }
+    }
+    TranslateWord(word, eng, out);
+    if (!out.empty()) out[0] = cp1250::upper(out[0]);
+    return out;
+}
+
+std::vector<std::string> SplitTranslationText(std::string_view text) {
+    const std::string lower = cp1250::toLower(text);
+    std::vector<std::string> phrases;
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < lower.size(); ++i) {
+        const char c = lower[i];
+        if (c == '(') ++depth;
+        else if (c == ')') --depth;
+        else if (c == ',' && depth <= 0) {
+            phrases.push_back(trimmed(std::string_view(lower).substr(start, i - start)));
+            start = i + 1;
+        }
+    }
+    std::string last = trimmed(std::string_view(lower).substr(std::min(start, lower.size())));
+    if (!last.empty()) phrases.push_back(std::move(last));
+    return phrases;
+}
+
+TTranslationFiles TranslateSymptoms(TDISQLite3Database& db, const QString& appFolder) {
+    TTranslationFiles files;
+    files.Script = outputFile(appFolder, QStringLiteral("Translation"), QStringLiteral("symptomscz.sql"));
+    files.Missing = outputFile(appFolder, QStringLiteral("Temp"), QStringLiteral("missing.txt"));
+
+    QFile script(files.Script);
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(MsgFmt(MsgId::IndexFileNotWritten, {QDir::toNativeSeparators(files.Script)}).toStdString());
+    TFileStreamBuffer out(2000000, &script);
+
+    TWordTranslator translator;
+    TDISqlite3UniDirQuery q(&db);
+    q.Open("SELECT WordSVK,WordCZE, WordENG FROM Preklad");
+    for (; !q.Eof(); q.Next()) translator.AddRow(q.AsString(0), q.AsString(1), q.AsString(2));
+    q.Close();
+
+    try {
+        q.Open("SELECT SymptomsSVK.SymId, SymptomsSVK.PhraseId, SymptomsSVK.SymName, Symptoms.SymName FROM (Symptoms "
+               "INNER JOIN SymptomsSVK ON Symptoms.SymId=SymptomsSVK.SymId)");
+        for (; !q.Eof(); q.Next()) {
+            std::string line = "INSERT INTO TmpSymptoms VALUES (" + std::to_string(q.AsInt64(0)) + "," +
+                               std::to_string(q.AsInt64(1)) + ",'";
+            for (char c : translator.TranslateText(q.AsString(2), q.AsString(3))) {
+                line.push_back(c);
+                if (c == '\'') line.push_back('\'');
+            }
+            line += "')";
+            line += kCrLf;
+            line += "GO";
+            line += kCrLf;
+            out.WriteString(line);
+        }
+    } catch (...) {
+        // The script stays as far as it was written.
+        out.Flush();
+        script.close();
+        throw;
+    }
+    out.Flush();
+    script.close();
+
+    std::vector<std::string> missing = translator.MissingWords();
+    const TRubricCollation collation(QLocale::c(), true);
+    std::sort(missing.begin(), missing.end(), TCollated{&collation});
+    std::string text;
+    for (const std::string& w : missing) text += w + kCrLf;
+    saveText(files.Missing, text);
+    for (const std::string& w : translator.MissingWords()) files.MissingWords << cp1250::toUnicode(w);
+    return files;
+}
+
+TPhraseFiles SplitTranslationPhrases(TDISQLite3Database& db, const QString& appFolder) {
+    const TRubricCollation collation(QLocale::c(), true);
+    std::map<std::string, std::map<std::string, int, TCollated>, TCollated> stats(TCollated{&collation});
+    std::string diff;
+    std::vector<std::string> prevEng, prevSvk;
+    std::string prevSvkText;
+    bool first = true;
+
+    TDISqlite3UniDirQuery q(&db);
+    q.Open("SELECT Symptoms.SymName, SymptomsSVK.SymName FROM (SymptomsSVK INNER JOIN Symptoms ON "
+           "SymptomsSVK.SymId=Symptoms.SymId) WHERE PhraseId=1 ORDER BY Symptoms.SymName");
+    for (; !q.Eof(); q.Next()) {
+        const std::string engText = q.AsString(0), svkText = q.AsString(1);
+        std::vector<std::string> eng = SplitTranslationText(engText), svk = SplitTranslationText(svkText);
+        if (eng.size() == svk.size())
+            for (size_t i = 0; i < eng.size(); ++i) {
+                auto it = stats.try_emplace(eng[i], TCollated{&collation}).first;
+                ++it->second[svk[i]];
+            }
+        if (!first) {
+            size_t k = 0;
+            while (k < eng.size() && k < prevEng.size() && eng[k] == prevEng[k]) ++k;
+            bool differs = false;
+            for (size_t i = 0; i < k && i < svk.size() && i < prevSvk.size(); ++i)
+                if (svk[i] != prevSvk[i]) differs = true;
+            if (differs) {
+                std::string shared;
+                for (size_t i = 0; i < k; ++i) shared += (i ? ", " : "") + eng[i];
+                diff += std::string(48, '-') + kCrLf + shared + kCrLf + prevSvkText + kCrLf + svkText + kCrLf;
+            }
+        }
+        first = false;
+        prevEng = std::move(eng);
+        prevSvk = std::move(svk);
+        prevSvkText = svkText;
+    }
+    q.Close();
+
+    std::string single, multi;
+    for (const auto& [english, slovak] : stats) {
+        if (slovak.size() == 1) {
+            single += english + " = " + slovak.begin()->first + kCrLf;
+        } else {
+            for (const auto& [phrase, count] : slovak)
+                multi += english + " = " + phrase + " (" + std::to_string(count) + ")" + kCrLf;
+        }
+    }
+    TPhraseFiles files;
+    files.Single = outputFile(appFolder, QStringLiteral("Temp8"), QStringLiteral("abs_frags.txt"));
+    files.Multi = outputFile(appFolder, QStringLiteral("Temp8"), QStringLiteral("multi_frags.txt"));
+    files.Diff = outputFile(appFolder, QStringLiteral("Temp8"), QStringLiteral("diff_frags.txt"));
+    saveText(files.Single, single);
+    saveText(files.Multi, multi);
+    saveText(files.Diff, diff);
+    return files;
+}
+
+}  // namespace galv
