@@ -39,6 +39,7 @@
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/search/wordsearch.h"
 #include "workspace/windows/maintenance_menu.h"
+#include "workspace/windows/repeditform.h"
 #include "workspace/windows/application.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
@@ -136,6 +137,27 @@ TMainForm::TMainForm(const QString& appFolder, QWidget* parent) : QMainWindow(pa
         v.SearchIndexLoaded = [this] { SearchPanel->RepertoryOpened(); };
         v.ReloadRepTree = [this] { ReloadRepTree(); };
         new TMaintenanceMenu(ws_, NastrojeMenuItem, std::move(v), this);
+    }
+    // The structure editors; afterwards the workspace takes up what they changed.
+    for (const char* name : {"EditorsMenuItem", "EditRepButton"}) {
+        QAction* a = act(name);
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this] {
+            Guarded([this] {
+                {
+                    TRepEditForm form(ws_.AppFolder, this);
+                    form.exec();
+                }
+                TWaitCursor wait;
+                TRefreshHooks h;
+                h.ReloadFamilies = [this] { BuildFamilies(); };
+                h.ReopenCurrentRepertory = [this](int repId) {
+                    ApplyRepertoryResult(ReopenCurrentRepertory(ws_, repId, RepertoryHooks()));
+                };
+                h.RebuildRepertoryMenu = [this] { BuildRepertoryMenu(); };
+                RefreshChangedStructures(ws_, h);
+            });
+        });
     }
     // A step that fails is reported and skips the rest of the start-up, but the window is still
     // made, so that the user can see what happened and close the program normally.
