@@ -12,6 +12,7 @@
 #include "storage/db/sqlitedb.h"
 #include "storage/util/filebuffer.h"
 #include "workspace/search/collation.h"
+#include "workspace/search/wildcard.h"
 
 namespace galv {
 
@@ -24,27 +25,6 @@ std::string trimmed(std::string_view s) {
     while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
     while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
     return std::string(s.substr(b, e - b));
-}
-
-// '*' any run of characters, '?' any one character.
-bool matchesMask(std::string_view text, std::string_view mask) {
-    size_t t = 0, m = 0, starM = std::string_view::npos, starT = 0;
-    while (t < text.size()) {
-        if (m < mask.size() && (mask[m] == '?' || mask[m] == text[t])) {
-            ++t;
-            ++m;
-        } else if (m < mask.size() && mask[m] == '*') {
-            starM = m++;
-            starT = t;
-        } else if (starM != std::string_view::npos) {
-            m = starM + 1;
-            t = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (m < mask.size() && mask[m] == '*') ++m;
-    return m == mask.size();
 }
 
 bool isSeparator(char c) {
@@ -104,7 +84,7 @@ void TWordTranslator::TranslateWord(std::string_view word, const std::string& en
             continue;
         }
         const bool wildcard = context.find_first_of("*?") != std::string::npos;
-        if (wildcard ? matchesMask(english, "*" + context + "*") : english.find(context) != std::string::npos) {
+        if (wildcard ? MatchesMask(english, "*" + context + "*") : english.find(context) != std::string::npos) {
             chosen = row;
             break;
         }

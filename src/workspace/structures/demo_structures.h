@@ -1,0 +1,16 @@
+#pragma once
+// The demo program folder's structure catalogue: the remedy list, the families, repertory 1000, a
+// user repertory 2000 in a password-protected database with its index files, a general structure
+// with an edit-mark column and a required user column, and a manually ordered list.
+#include <QString>
+
+namespace galv {
+
+// The password of the demo's user repertory 2000 (Data/struc2000.db3).
+constexpr const char* kDemoStructurePassword = "demo2000";
+
+// Writes the rows into editors.db3 of a folder made by MakeDemoProgramFolder, and the structure
+// databases into its Data folder. Always the same bytes.
+void WriteDemoStructures(const QString& folder);
+
+}  // namespace galv
