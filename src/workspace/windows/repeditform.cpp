@@ -1,6 +1,13 @@
 #include "workspace/windows/repeditform.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -12,7 +19,10 @@
 #include "workspace/windows/application.h"
 #include "workspace/windows/newstrucform.h"
 #include "workspace/windows/prompt.h"
+#include "workspace/structures/structure_tree.h"
 #include "workspace/windows/structure_icons.h"
+#include "workspace/windows/structure_sheet.h"
+#include "workspace/windows/waitcursor.h"
 
 namespace galv {
 
@@ -50,10 +60,69 @@ TRepEditForm::TRepEditForm(const QString& appFolder, QWidget* parent) : QDialog(
                                                 "selection-color: black; }"));
     topLayout->addWidget(DimensionGrid);
 
-    PageControl1 = new QTabWidget(splitter);
+    auto* bottom = new QWidget(splitter);
+    auto* bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    TreeToolBar = new QToolBar(bottom);
+    auto treeButton = [this](TStructureIcon icon, MsgId hint, const char* name) {
+        QAction* a = TreeToolBar->addAction(StructureIcon(icon), Msg(hint));
+        a->setToolTip(Msg(hint));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    AddNodeButton = treeButton(TStructureIcon::AddNode, MsgId::HintAddNode, "AddNodeButton");
+    AddChildButton = treeButton(TStructureIcon::AddChild, MsgId::HintAddChild, "AddChildButton");
+    RenameNodeButton = treeButton(TStructureIcon::Rename, MsgId::HintRename, "RenameNodeButton");
+    CustomEditButton = treeButton(TStructureIcon::EditData, MsgId::HintEditData, "CustomEditButton");
+    DeleteNodeButton = treeButton(TStructureIcon::DeleteNode, MsgId::HintDeleteNode, "DeleteNodeButton");
+    TreeToolBar->addSeparator();
+    SaveTreeButton = treeButton(TStructureIcon::Save, MsgId::HintSaveTree, "SaveTreeButton");
+    RefreshButton = treeButton(TStructureIcon::Reload, MsgId::HintReload, "RefreshButton");
+    CloseSheetButton = treeButton(TStructureIcon::CloseSheet, MsgId::HintCloseSheet, "CloseSheetButton");
+    bottomLayout->addWidget(TreeToolBar);
+    PageControl1 = new QTabWidget(bottom);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::South);
+    bottomLayout->addWidget(PageControl1, 1);
+    auto* searchRow = new QHBoxLayout;
+    SearchTextCombo = new QComboBox(bottom);
+    SearchTextCombo->setObjectName(QStringLiteral("SearchTextCombo"));
+    SearchTextCombo->setEditable(true);
+    SearchTextCombo->setInsertPolicy(QComboBox::NoInsert);
+    SearchTextCombo->setMinimumWidth(300);
+    FullBranchSearchBox = new QCheckBox(Msg(MsgId::FullBranchSearch), bottom);
+    FullBranchSearchBox->setObjectName(QStringLiteral("FullBranchSearchBox"));
+    FullBranchSearchBox->setChecked(true);
+    FindTextButton = new QPushButton(Msg(MsgId::FindText), bottom);
+    FindTextButton->setObjectName(QStringLiteral("FindTextButton"));
+    FindNextButton = new QPushButton(Msg(MsgId::FindNext), bottom);
+    FindNextButton->setObjectName(QStringLiteral("FindNextButton"));
+    searchRow->addWidget(SearchTextCombo, 1);
+    searchRow->addWidget(FullBranchSearchBox);
+    searchRow->addWidget(FindTextButton);
+    searchRow->addWidget(FindNextButton);
+    bottomLayout->addLayout(searchRow);
     splitter->setStretchFactor(1, 2);
+
+    auto onSheet = [this](QAction* a, void (TStructureSheet::*command)()) {
+        connect(a, &QAction::triggered, this, [this, command] {
+            if (TStructureSheet* sheet = CurrentSheet()) Guarded([&] { (sheet->*command)(); });
+        });
+    };
+    onSheet(AddNodeButton, &TStructureSheet::AddNode);
+    onSheet(AddChildButton, &TStructureSheet::AddChildNode);
+    onSheet(RenameNodeButton, &TStructureSheet::RenameNode);
+    onSheet(CustomEditButton, &TStructureSheet::EditCustomData);
+    onSheet(DeleteNodeButton, &TStructureSheet::DeleteNodes);
+    connect(SaveTreeButton, &QAction::triggered, this, [this] { Guarded([this] { SaveTreeButtonClick(); }); });
+    connect(RefreshButton, &QAction::triggered, this, [this] { Guarded([this] { RefreshButtonClick(); }); });
+    connect(CloseSheetButton, &QAction::triggered, this, [this] { Guarded([this] { CloseSheetButtonClick(); }); });
+    connect(FindTextButton, &QPushButton::clicked, this, [this] { Guarded([this] { FindTextButtonClick(false); }); });
+    connect(FindNextButton, &QPushButton::clicked, this, [this] { Guarded([this] { FindTextButtonClick(true); }); });
+    connect(SearchTextCombo->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { Guarded([this] { FindTextButtonClick(false); }); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { UpdateCurrentSheet(); });
+    UpdateCurrentSheet();
 
     connect(EditButton, &QAction::triggered, this, [this] { Guarded([this] { EditButtonClick(); }); });
     connect(AddDimButton, &QAction::triggered, this, [this] { Guarded([this] { AddDimButtonClick(); }); });
@@ -104,7 +173,127 @@ void TRepEditForm::EditButtonClick() {
     if (id >= 0) OpenDimension(id);
 }
 
-void TRepEditForm::OpenDimension(int) {}
+TStructureSheet* TRepEditForm::CurrentSheet() const {
+    return qobject_cast<TStructureSheet*>(PageControl1->currentWidget());
+}
+
+void TRepEditForm::UpdateCurrentSheet() {
+    TStructureSheet* sheet = CurrentSheet();
+    for (QAction* a : {AddNodeButton, RenameNodeButton, DeleteNodeButton, SaveTreeButton, RefreshButton, CloseSheetButton})
+        a->setEnabled(sheet != nullptr);
+    AddChildButton->setEnabled(sheet && !sheet->Tree().P.ParentColumn.isEmpty());
+    CustomEditButton->setEnabled(sheet && (sheet->Tree().P.HasCustom || sheet->Tree().P.IsRepertory()));
+    FindTextButton->setEnabled(sheet != nullptr);
+    FindNextButton->setEnabled(sheet != nullptr);
+}
+
+void TRepEditForm::OpenDimension(int dimId) {
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        auto* sheet = qobject_cast<TStructureSheet*>(PageControl1->widget(i));
+        if (sheet && sheet->Tree().P.DimId == dimId) {
+            PageControl1->setCurrentIndex(i);
+            return;
+        }
+    }
+    TWaitCursor wait;
+    // A catalogue row naming what cannot be opened gets no tab.
+    auto tree = std::make_unique<TStructureTree>();
+    ReadDimensionProperties(tree->P, FEditors, dimId, false);
+    OpenDimensionDatabase(tree->P, FAppFolder);
+    if (tree->P.HasBridge) {
+        tree->Bridge = std::make_unique<TStructureTree>();
+        ReadDimensionProperties(tree->Bridge->P, FEditors, tree->P.BridgeDimId, true);
+        OpenDimensionDatabase(tree->Bridge->P, FAppFolder);
+    }
+    TStructureTree* raw = tree.get();
+    auto* sheet = new TStructureSheet(std::move(tree), FEditors, FAppFolder, PageControl1);
+    PageControl1->addTab(sheet, raw->P.DimName);
+    PageControl1->setCurrentWidget(sheet);
+    try {
+        if (raw->Bridge) LoadTree(*raw->Bridge, FAppFolder, FRemediesDimId >= 0 ? std::optional<int>(FRemediesDimId) : std::nullopt);
+        LoadTree(*raw, FAppFolder, FRemediesDimId >= 0 ? std::optional<int>(FRemediesDimId) : std::nullopt);
+    } catch (...) {
+        // What was loaded stays on the tab; it is saved only after a reload.
+        sheet->Refresh(nullptr);
+        throw;
+    }
+    sheet->Refresh(nullptr);
+    sheet->DimTree->setFocus();
+    UpdateCurrentSheet();
+}
+
+bool TRepEditForm::AskToSave(TStructureSheet* sheet) {
+    if (!sheet->Tree().P.Modified) return true;
+    const TPromptAnswer a =
+        Prompt().Confirm(MsgFmt(MsgId::StructureChangedQuestion, {sheet->Tree().P.DimName}), TPromptButtons::YesNoCancel);
+    if (a == TPromptAnswer::Cancel) return false;
+    if (a == TPromptAnswer::Yes) {
+        bool saved = false;
+        Guarded([&] {
+            TWaitCursor wait;
+            sheet->SaveTree();
+            saved = true;
+        });
+        return saved;
+    }
+    return true;
+}
+
+void TRepEditForm::SaveTreeButtonClick() {
+    TStructureSheet* sheet = CurrentSheet();
+    if (!sheet) return;
+    {
+        TWaitCursor wait;
+        sheet->SaveTree();
+    }
+    Prompt().Information(Msg(MsgId::StructureSaved));
+}
+
+void TRepEditForm::RefreshButtonClick() {
+    TStructureSheet* sheet = CurrentSheet();
+    if (!sheet || !AskToSave(sheet)) return;
+    sheet->Reload();
+}
+
+void TRepEditForm::CloseSheetButtonClick() {
+    TStructureSheet* sheet = CurrentSheet();
+    if (!sheet || !AskToSave(sheet)) return;
+    PageControl1->removeTab(PageControl1->indexOf(sheet));
+    delete sheet;
+    UpdateCurrentSheet();
+}
+
+void TRepEditForm::FindTextButtonClick(bool next) {
+    TStructureSheet* sheet = CurrentSheet();
+    if (!sheet) return;
+    const QString text = SearchTextCombo->currentText().trimmed();
+    if (text.isEmpty()) return;
+    if (SearchTextCombo->findText(text) < 0) SearchTextCombo->insertItem(0, text);
+    sheet->FindText(text, FullBranchSearchBox->isChecked(), next);
+}
+
+bool TRepEditForm::FormCloseQuery() {
+    while (PageControl1->count() > 0) {
+        auto* sheet = qobject_cast<TStructureSheet*>(PageControl1->currentWidget());
+        if (!sheet) break;
+        if (!AskToSave(sheet)) return false;
+        PageControl1->removeTab(PageControl1->indexOf(sheet));
+        delete sheet;
+    }
+    return true;
+}
+
+void TRepEditForm::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TRepEditForm::reject() {
+    if (FormCloseQuery()) QDialog::reject();
+}
 
 int TRepEditForm::ExecNewStrucForm() {
     TNewStrucForm form(FEditors, FAppFolder, this);

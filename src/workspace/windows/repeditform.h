@@ -6,12 +6,17 @@
 #include "storage/db/sqlitedb.h"
 
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTableWidget;
 class QToolBar;
 
 namespace galv {
+
+class TStructureSheet;
 
 class TRepEditForm : public QDialog {
     Q_OBJECT
@@ -27,6 +32,28 @@ public:
     QAction* MoveDownButton = nullptr;
     QAction* DeleteButton = nullptr;
     QTabWidget* PageControl1 = nullptr;
+    QToolBar* TreeToolBar = nullptr;
+    QAction* AddNodeButton = nullptr;
+    QAction* AddChildButton = nullptr;
+    QAction* RenameNodeButton = nullptr;
+    QAction* CustomEditButton = nullptr;
+    QAction* DeleteNodeButton = nullptr;
+    QAction* SaveTreeButton = nullptr;
+    QAction* RefreshButton = nullptr;
+    QAction* CloseSheetButton = nullptr;
+    QComboBox* SearchTextCombo = nullptr;
+    QCheckBox* FullBranchSearchBox = nullptr;
+    QPushButton* FindTextButton = nullptr;
+    QPushButton* FindNextButton = nullptr;
+
+    // The sheet of the active tab (nullptr when none).
+    TStructureSheet* CurrentSheet() const;
+    void SaveTreeButtonClick();
+    void RefreshButtonClick();
+    void CloseSheetButtonClick();
+    void FindTextButtonClick(bool next);
+    // Asks about every modified structure from the active tab on; false keeps the window open.
+    bool FormCloseQuery();
 
     void LoadDimensions();
     void EditButtonClick();
@@ -43,11 +70,16 @@ public:
     const QString& AppFolder() const { return FAppFolder; }
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
     // A new-structure dialog of the window; tests answer it.
     virtual int ExecNewStrucForm();
 
 private:
     void Move(int delta);
+    void UpdateCurrentSheet();
+    // The question about unsaved changes; false when the user cancelled or the save failed.
+    bool AskToSave(TStructureSheet* sheet);
     int RowDimId(int row) const;
 
     QString FAppFolder;
