@@ -70,6 +70,13 @@ void create(TDISQLite3Database& db, const QString& file, const std::string& pass
 
 }  // namespace
 
+QStringList DemoStructureFileNames() {
+    QStringList files = {"Data/struc2000.db3", "Data/struc_general.db3", "Data/struc_list.db3"};
+    for (const char* kind : {"wrd", "wrdp", "wrdi", "symp", "sympi", "rcnt", "synmm"})
+        files << QStringLiteral("Data/ht_%1_2000.idx").arg(QLatin1String(kind));
+    return files;
+}
+
 void WriteDemoStructures(const QString& folder) {
     QDir().mkpath(folder + QStringLiteral("/Data"));
     // User repertory 2000: a dozen rubrics of three levels, remedies with grades.

@@ -3,6 +3,7 @@
 // user repertory 2000 in a password-protected database with its index files, a general structure
 // with an edit-mark column and a required user column, and a manually ordered list.
 #include <QString>
+#include <QStringList>
 
 namespace galv {
 
@@ -12,5 +13,7 @@ constexpr const char* kDemoStructurePassword = "demo2000";
 // Writes the rows into editors.db3 of a folder made by MakeDemoProgramFolder, and the structure
 // databases into its Data folder. Always the same bytes.
 void WriteDemoStructures(const QString& folder);
+// The files it adds to the program folder.
+QStringList DemoStructureFileNames();
 
 }  // namespace galv
