@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "galvtool/command.h"
+#include "workspace/structures/demo_structures.h"
 #include "galvtool/repfolder.h"
 #include "storage/base/codepage.h"
 #include "workspace/repertory/repertory_open.h"
@@ -253,6 +254,8 @@ TBenchSummary makeBench(const QString& dir, int rubricCount) {
     sum.Rubrics = rubricCount;
     sum.DataSeconds = timer.nsecsElapsed() / 1e9;
 
+    galv::WriteRepertoryDimensions(dir, kBenchRepId, QString::fromStdString(row.Name),
+                                   QString::fromStdString(row.TreeFile));
     const TReindexTimes t = ReindexRepertory(dir, kBenchRepId, true);
     sum.IndexSeconds = t.IndexSeconds;
     sum.TreeSeconds = t.TreeSeconds;

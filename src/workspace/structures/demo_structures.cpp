@@ -38,6 +38,8 @@ struct TDemoDimension {
     bool Password;  // DataPwd: 1000 the built-in password, 2000 the demo password
 };
 
+constexpr int kDemoRepertoryWithPassword = 2000;
+
 const TDemoDimension kDimensions[] = {
     {1, "Lieky", "base.db3", "Remedies", "RemId", "", "RemName", "RemName", "Liek", "", "", "", "Zoznam liekov", 0, 0,
      0, "", "RemId", 0, false},
@@ -75,6 +77,60 @@ QStringList DemoStructureFileNames() {
     for (const char* kind : {"wrd", "wrdp", "wrdi", "symp", "sympi", "rcnt", "synmm"})
         files << QStringLiteral("Data/ht_%1_2000.idx").arg(QLatin1String(kind));
     return files;
+}
+
+namespace {
+
+void insertDimension(TDISQLite3Database& editors, const TDemoDimension& d) {
+    std::string pwd;
+    if (d.Password)
+        pwd = EncryptString(d.RepId == kDemoRepertoryWithPassword ? std::string(kDemoStructurePassword)
+                                                                  : BuiltInRepertoryPassword(),
+                            kStructurePasswordKey);
+    editors.Execute(
+        "INSERT INTO Dimensions (DimId, DimName, DimType, DimEditable, DatabasePath, DimTable, DimPKID, "
+        "DimParentId, DimOrderId, DimTextCol, DimTextDescCol, DimEditInfoCol, DimCustDataCol1, "
+        "DimCustDataDescCol1, DimNote, RepId, ResolveHierarchyProblems, UserDimension, OrderID, DataPwd, "
+        "DimBridgeTable, DimBridgeColName, DimBridgeId, NeedRefresh) VALUES (" +
+        std::to_string(d.DimId) + "," + q(d.Name) + ",'P',1," + q(d.Path) + "," + q(d.Table) + "," + q(d.PK) + "," +
+        q(d.Parent) + "," + q(d.Order) + "," + q(d.Text) + "," + q(d.TextCaption) + "," + q(d.EditInfo) + "," +
+        q(d.Custom) + "," + q(d.CustomCaption) + "," + q(d.Note) + "," +
+        (d.RepId ? std::to_string(d.RepId) : std::string("NULL")) + "," + std::to_string(d.Resolve) + "," +
+        std::to_string(d.User) + "," + std::to_string(d.DimId) + "," + q(QString::fromLatin1(pwd.c_str())) + "," +
+        q(d.BridgeTable) + "," + q(d.BridgeColumn) + "," +
+        (d.BridgeDim ? std::to_string(d.BridgeDim) : std::string("NULL")) + ",0)");
+}
+
+int nextDimId(TDISQLite3Database& editors) {
+    TDISqlite3UniDirQuery q(&editors);
+    q.Open("SELECT COALESCE(MAX(DimId),0)+1 FROM Dimensions");
+    return static_cast<int>(q.AsInt64(0));
+}
+
+}  // namespace
+
+void WriteRepertoryDimensions(const QString& folder, int repId, const QString& name, const QString& treeFile) {
+    TDISQLite3Database editors;
+    editors.DatabaseName = utf8(folder + QStringLiteral("/editors.db3"));
+    editors.Open();
+    editors.Execute("BEGIN");
+    std::optional<int> remedies = RemediesDimId(editors);
+    if (!remedies) {
+        TDemoDimension d = kDimensions[0];
+        d.DimId = nextDimId(editors);
+        insertDimension(editors, d);
+        remedies = d.DimId;
+    }
+    editors.Execute("DELETE FROM Dimensions WHERE RepId=" + std::to_string(repId));
+    TDemoDimension d = kDimensions[2];
+    d.DimId = nextDimId(editors);
+    const std::string nameUtf8 = utf8(name), path = utf8(treeFile);
+    d.Name = nameUtf8.c_str();
+    d.Path = path.c_str();
+    d.RepId = repId;
+    d.BridgeDim = *remedies;
+    insertDimension(editors, d);
+    editors.Execute("COMMIT");
 }
 
 void WriteDemoStructures(const QString& folder) {
@@ -131,24 +187,7 @@ void WriteDemoStructures(const QString& folder) {
     editors.Open();
     editors.Execute("BEGIN");
     editors.Execute("DELETE FROM Dimensions");
-    for (const TDemoDimension& d : kDimensions) {
-        std::string pwd;
-        if (d.Password)
-            pwd = EncryptString(d.RepId == 1000 ? BuiltInRepertoryPassword() : std::string(kDemoStructurePassword),
-                                kStructurePasswordKey);
-        editors.Execute(
-            "INSERT INTO Dimensions (DimId, DimName, DimType, DimEditable, DatabasePath, DimTable, DimPKID, "
-            "DimParentId, DimOrderId, DimTextCol, DimTextDescCol, DimEditInfoCol, DimCustDataCol1, "
-            "DimCustDataDescCol1, DimNote, RepId, ResolveHierarchyProblems, UserDimension, OrderID, DataPwd, "
-            "DimBridgeTable, DimBridgeColName, DimBridgeId, NeedRefresh) VALUES (" +
-            std::to_string(d.DimId) + "," + q(d.Name) + ",'P',1," + q(d.Path) + "," + q(d.Table) + "," + q(d.PK) + "," +
-            q(d.Parent) + "," + q(d.Order) + "," + q(d.Text) + "," + q(d.TextCaption) + "," + q(d.EditInfo) + "," +
-            q(d.Custom) + "," + q(d.CustomCaption) + "," + q(d.Note) + "," +
-            (d.RepId ? std::to_string(d.RepId) : std::string("NULL")) + "," + std::to_string(d.Resolve) + "," +
-            std::to_string(d.User) + "," + std::to_string(d.DimId) + "," + q(QString::fromLatin1(pwd.c_str())) + "," +
-            q(d.BridgeTable) + "," + q(d.BridgeColumn) + "," +
-            (d.BridgeDim ? std::to_string(d.BridgeDim) : std::string("NULL")) + ",0)");
-    }
+    for (const TDemoDimension& d : kDimensions) insertDimension(editors, d);
     editors.Execute("COMMIT");
 
     // The user repertory's index files, written as the editor writes them after a save.

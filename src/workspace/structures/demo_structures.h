@@ -13,6 +13,10 @@ constexpr const char* kDemoStructurePassword = "demo2000";
 // Writes the rows into editors.db3 of a folder made by MakeDemoProgramFolder, and the structure
 // databases into its Data folder. Always the same bytes.
 void WriteDemoStructures(const QString& folder);
+// The catalogue rows that let the structure editor open built-in repertory repId (its tree database
+// treeFile, relative to the folder): the remedy list when the catalogue has none, and the repertory's
+// row, replacing an earlier one.
+void WriteRepertoryDimensions(const QString& folder, int repId, const QString& name, const QString& treeFile);
 // The files it adds to the program folder.
 QStringList DemoStructureFileNames();
 
