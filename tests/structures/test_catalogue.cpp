@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "app/messages/messages.h"
+#include "sql_rows.h"
 #include "storage/crypto/stringcipher.h"
 #include "storage/db/sqlitedb.h"
 #include "workspace/repertory/repdb_demo.h"
@@ -16,15 +17,7 @@ using namespace galv;
 
 namespace {
 
-QStringList Rows(TDISQLite3Database& db, const std::string& sql) {
-    QStringList rows;
-    db.Execute(sql, [&](const std::vector<std::string>& r) {
-        QStringList cells;
-        for (const std::string& c : r) cells << QString::fromStdString(c);
-        rows << cells.join('|');
-    });
-    return rows;
-}
+QStringList Rows(TDISQLite3Database& db, const std::string& sql) { return galvtest::SqlRows(db, sql); }
 
 class CatalogueTest : public ::testing::Test {
 protected:

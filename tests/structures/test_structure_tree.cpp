@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 
 #include "app/messages/messages.h"
-#include "demo_folder.h"
+#include "sql_rows.h"
+#include "structures/structure_fixture.h"
 #include "workspace/repertory/index_files.h"
 #include "workspace/repertory/searchdata.h"
 #include "workspace/structures/catalogue.h"
@@ -18,26 +19,11 @@ namespace {
 
 enum { kRemedies = 1, kFamilies = 2, kRep1000 = 3, kRep2000 = 4, kGeneral = 5, kList = 6 };
 
-class StructureTreeTest : public ::testing::Test {
+class StructureTreeTest : public galvtest::DemoStructuresTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        galvtest::CopyDemoTo(dir.path());
-        WriteDemoStructures(dir.path());
-        editors.DatabaseName = (dir.path() + "/editors.db3").toStdString();
-        editors.Open();
-    }
     std::unique_ptr<TStructureTree> Open(int dimId) { return OpenDimension(editors, dimId, dir.path()); }
     // Rows of the structure database as "a|b|c".
-    QStringList Rows(TStructureTree& t, const std::string& sql) {
-        QStringList rows;
-        t.P.Database->Execute(sql, [&](const std::vector<std::string>& r) {
-            QStringList cells;
-            for (const std::string& c : r) cells << QString::fromStdString(c);
-            rows << cells.join('|');
-        });
-        return rows;
-    }
+    QStringList Rows(TStructureTree& t, const std::string& sql) { return galvtest::SqlRows(*t.P.Database, sql); }
     TStrucNode* Find(TStructureTree& t, int id) {
         TStrucNode* found = nullptr;
         t.ForEach([&](TStrucNode* n) {
@@ -58,8 +44,6 @@ protected:
             if (!c->Hidden) texts << c->Data.Text + (c->Data.CustomData.isEmpty() ? "" : "=" + c->Data.CustomData);
         return texts;
     }
-    QTemporaryDir dir;
-    TDISQLite3Database editors;
 };
 
 TEST_F(StructureTreeTest, BadRowsFailTheLoadWithTheirMessageAndTheTreeCannotBeSaved) {

@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "demo_folder.h"
+#include "structures/structure_fixture.h"
 #include "storage/base/codepage.h"
 #include "workspace/repertory/index_aux.h"
 #include "workspace/repertory/repdb_databases.h"
@@ -17,15 +17,8 @@ using namespace galv;
 
 namespace {
 
-class StructureWorkspaceTest : public ::testing::Test {
+class StructureWorkspaceTest : public galvtest::DemoStructuresTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        galvtest::CopyDemoTo(dir.path());
-        WriteDemoStructures(dir.path());
-        editors.DatabaseName = (dir.path() + "/editors.db3").toStdString();
-        editors.Open();
-    }
     std::vector<int32_t> Search(const char* query) {
         TWordSearchEngine engine;
         engine.Attach(ws.FSearchData.get());
@@ -38,8 +31,6 @@ protected:
         hooks.ReopenCurrentRepertory = [this](int repId) { ReopenCurrentRepertory(ws, repId); };
         RefreshChangedStructures(ws, hooks);
     }
-    QTemporaryDir dir;
-    TDISQLite3Database editors;
     TWorkspace ws;
 };
 

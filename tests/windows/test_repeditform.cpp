@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "windows/qt_testapp.h"
+#include "sql_rows.h"
 #include "workspace/repertory/repdb_demo.h"
 #include "workspace/windows/newstrucform.h"
 #include "workspace/windows/prompt.h"
@@ -21,15 +22,7 @@ using namespace galvtest;
 
 namespace {
 
-QStringList Rows(TDISQLite3Database& db, const std::string& sql) {
-    QStringList rows;
-    db.Execute(sql, [&](const std::vector<std::string>& r) {
-        QStringList cells;
-        for (const std::string& c : r) cells << QString::fromStdString(c);
-        rows << cells.join('|');
-    });
-    return rows;
-}
+QStringList Rows(TDISQLite3Database& db, const std::string& sql) { return galvtest::SqlRows(db, sql); }
 
 // The window with its dialog filled in by the test instead of the user.
 class TScriptedRepEditForm : public TRepEditForm {

@@ -26,6 +26,15 @@
 
 namespace galv {
 
+namespace {
+QAction* ToolButton(QToolBar* bar, TStructureIcon icon, MsgId hint, const char* name) {
+    QAction* a = bar->addAction(StructureIcon(icon), Msg(hint));
+    a->setToolTip(Msg(hint));
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+}  // namespace
+
 TRepEditForm::TRepEditForm(const QString& appFolder, QWidget* parent) : QDialog(parent), FAppFolder(appFolder) {
     setObjectName(QStringLiteral("RepEditForm"));
     setWindowTitle(Msg(MsgId::EditorsCaption));
@@ -39,10 +48,7 @@ TRepEditForm::TRepEditForm(const QString& appFolder, QWidget* parent) : QDialog(
     topLayout->setContentsMargins(0, 0, 0, 0);
     DimToolBar = new QToolBar(top);
     auto button = [this](TStructureIcon icon, MsgId hint, const char* name) {
-        QAction* a = DimToolBar->addAction(StructureIcon(icon), Msg(hint));
-        a->setToolTip(Msg(hint));
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
+        return ToolButton(DimToolBar, icon, hint, name);
     };
     EditButton = button(TStructureIcon::Edit, MsgId::HintEditStructure, "EditButton");
     AddDimButton = button(TStructureIcon::Add, MsgId::HintAddStructure, "AddDimButton");
@@ -65,10 +71,7 @@ TRepEditForm::TRepEditForm(const QString& appFolder, QWidget* parent) : QDialog(
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     TreeToolBar = new QToolBar(bottom);
     auto treeButton = [this](TStructureIcon icon, MsgId hint, const char* name) {
-        QAction* a = TreeToolBar->addAction(StructureIcon(icon), Msg(hint));
-        a->setToolTip(Msg(hint));
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
+        return ToolButton(TreeToolBar, icon, hint, name);
     };
     AddNodeButton = treeButton(TStructureIcon::AddNode, MsgId::HintAddNode, "AddNodeButton");
     AddChildButton = treeButton(TStructureIcon::AddChild, MsgId::HintAddChild, "AddChildButton");
