@@ -127,31 +127,6 @@ void sortAndDedupe(TStrucNode* target) {
 
 }  // namespace
 
-int TStrucNode::IndexInParent() const {
-    if (!Parent) return -1;
-    for (size_t i = 0; i < Parent->Children.size(); ++i)
-        if (Parent->Children[i].get() == this) return static_cast<int>(i);
-    return -1;
-}
-
-TStrucNode* TStrucNode::AddChild(const TStrucTreeNodeRec& data) {
-    auto n = std::make_unique<TStrucNode>();
-    n->Data = data;
-    n->Parent = this;
-    Children.push_back(std::move(n));
-    return Children.back().get();
-}
-
-int TStrucNode::VisibleChildCount() const {
-    return static_cast<int>(std::count_if(Children.begin(), Children.end(), [](const auto& c) { return !c->Hidden; }));
-}
-
-TStrucNode* TStrucNode::FirstVisibleChild() const {
-    for (const auto& c : Children)
-        if (!c->Hidden) return c.get();
-    return nullptr;
-}
-
 TStrucNode* TStructureTree::BridgeItem(int32_t bridgeRef) const {
     auto it = std::lower_bound(BridgeIndex.begin(), BridgeIndex.end(), bridgeRef,
                                [](const TStrucNode* n, int32_t v) { return n->Data.BridgeRef < v; });
@@ -292,67 +267,22 @@ void LoadTree(TStructureTree& t, const QString& appFolder, std::optional<int> re
            utf8(!p.ParentColumn.isEmpty() && p.ResolveHierarchy ? p.IdColumn : p.OrderColumn);
 
     clearTree(t);
-    struct TRow {
-        TStrucTreeNodeRec rec;
-        int32_t parent = 0;
-        TStrucNode* node = nullptr;
-    };
-    std::vector<TRow> rows;
+    std::vector<TLoadRow> rows;
     q.Open(sql);
     for (; !q.Eof(); q.Next()) {
-        TRow r;
-        r.rec.Id = integerValue(p, q, 0, p.IdColumn, 0, true);
-        r.parent = integerValue(p, q, 1, p.ParentColumn, 0, false);
-        r.rec.Text = q.AsQString(2);
-        if (customCol >= 0) r.rec.CustomData = q.AsQString(customCol);
-        if (editCol >= 0) r.rec.EditInfo = integerValue(p, q, editCol, p.EditInfoColumn, 0, false);
-        if (bridgeCol >= 0) r.rec.BridgeRef = integerValue(p, q, bridgeCol, p.BridgeColumn, -1, false);
+        TLoadRow r;
+        r.Rec.Id = integerValue(p, q, 0, p.IdColumn, 0, true);
+        r.Parent = integerValue(p, q, 1, p.ParentColumn, 0, false);
+        r.Rec.Text = q.AsQString(2);
+        if (customCol >= 0) r.Rec.CustomData = q.AsQString(customCol);
+        if (editCol >= 0) r.Rec.EditInfo = integerValue(p, q, editCol, p.EditInfoColumn, 0, false);
+        if (bridgeCol >= 0) r.Rec.BridgeRef = integerValue(p, q, bridgeCol, p.BridgeColumn, -1, false);
         rows.push_back(std::move(r));
     }
     q.Close();
-
-    std::vector<size_t> byId(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) byId[i] = i;
-    std::stable_sort(byId.begin(), byId.end(), [&](size_t a, size_t b) { return rows[a].rec.Id < rows[b].rec.Id; });
-    for (size_t i = 1; i < byId.size(); ++i)
-        if (rows[byId[i]].rec.Id == rows[byId[i - 1]].rec.Id)
-            fail(MsgFmt(MsgId::StructureDuplicateId, {p.DimName, QString::number(rows[byId[i]].rec.Id)}));
-    auto find = [&](int32_t wanted) -> TRow* {
-        auto it = std::lower_bound(byId.begin(), byId.end(), wanted,
-                                   [&](size_t i, int32_t v) { return rows[i].rec.Id < v; });
-        return it != byId.end() && rows[*it].rec.Id == wanted ? &rows[*it] : nullptr;
-    };
-
-    if (!p.ParentColumn.isEmpty() && p.ResolveHierarchy) {
-        for (TRow& row : rows) {
-            if (row.node) continue;
-            std::vector<TRow*> chain{&row};
-            while (chain.back()->parent != 0 && !chain.back()->node) {
-                TRow* up = find(chain.back()->parent);
-                if (!up) throw std::runtime_error("Not a parent-child hierarchy.");
-                if (std::find(chain.begin(), chain.end(), up) != chain.end())
-                    throw std::runtime_error("Cyclic assignment error");
-                chain.push_back(up);
-            }
-            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-                TRow* r = *it;
-                if (r->node) continue;
-                TStrucNode* parent = r->parent == 0 ? &t.Root : find(r->parent)->node;
-                r->node = parent->AddChild(r->rec);
-            }
-        }
-        if (p.AutoSorted) SortChildren(&t.Root, true);
-    } else {
-        for (TRow& row : rows) {
-            TStrucNode* parent = &t.Root;
-            if (row.parent != 0) {
-                TRow* up = find(row.parent);
-                if (!up || !up->node) throw std::runtime_error("Not a parent-child hierarchy");
-                parent = up->node;
-            }
-            row.node = parent->AddChild(row.rec);
-        }
-    }
+    const bool resolve = !p.ParentColumn.isEmpty() && p.ResolveHierarchy;
+    PlaceRows(t.Root, rows, resolve, p.DimName);
+    if (resolve && p.AutoSorted) SortChildren(&t.Root, true);
     if (p.IsBridge) {
         t.ForEach([&](TStrucNode* n) { t.BridgeIndex.push_back(n); });
         std::stable_sort(t.BridgeIndex.begin(), t.BridgeIndex.end(),

@@ -39,6 +39,18 @@ struct TStrucNode {
     TStrucNode* FirstVisibleChild() const;
 };
 
+// One row of a structure table as read, before it has its place in the tree.
+struct TLoadRow {
+    TStrucTreeNodeRec Rec;
+    int32_t Parent = 0;  // 0: a top-level row
+    TStrucNode* Node = nullptr;
+};
+// Places the rows under root: resolve follows each row's parent chain (rows in any order), otherwise
+// every parent must come before its children. Throws "Not a parent-child hierarchy" (ordered),
+// "Not a parent-child hierarchy." and "Cyclic assignment error" (resolving), or EStructureError for
+// two rows with one id; the rows placed before stay in the tree.
+void PlaceRows(TStrucNode& root, std::vector<TLoadRow>& rows, bool resolve, const QString& dimName);
+
 struct TTreeProperties {
     int DimId = 0;
     QString DimName;
