@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTableWidget>
+#include <QTimer>
 
 #include "windows/mainform_fixture.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/repertory/searchdata.h"
+#include "workspace/structures/demo_structures.h"
 #include "workspace/windows/grid_views.h"
+#include "workspace/windows/repeditform.h"
 
 using namespace galv;
 using namespace galvtest;
@@ -136,6 +140,37 @@ TEST_F(MainFormTest, TranslationItemsAskAndWriteTheirFilesIntoTheProgramFolder) 
     EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Spustí sa rozdelenie na frazy. Pokračovať?"));
     for (const char* f : {"Temp8/abs_frags.txt", "Temp8/multi_frags.txt", "Temp8/diff_frags.txt"})
         EXPECT_TRUE(QFile::exists(Path(f))) << f;
+}
+
+}  // namespace
+
+namespace {
+
+// The editors window opened from the main window's menu: when it closes, the structures it changed
+// are taken up (the open repertory reopened, the mark cleared).
+TEST_F(MainFormTest, EditorsWindowFromTheMenuAndTheRefreshAfterIt) {
+    WriteDemoStructures(dir.path());
+    auto form = MakeForm();
+    ShowAndSettle(*form);
+    ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
+    form->Workspace().EditorsDatabase.Execute("UPDATE Dimensions SET NeedRefresh=1 WHERE RepId=1000");
+    const TRepSearchData* before = form->Workspace().FSearchData.get();
+    QAction* editors = form->findChild<QAction*>("EditorsMenuItem");
+    ASSERT_TRUE(editors && editors->isEnabled());
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        auto* w = qobject_cast<TRepEditForm*>(QApplication::activeModalWidget());
+        if (!w) return;
+        seen = w->DimensionGrid->rowCount() == 6 && w->windowTitle() == "Editory";
+        w->close();
+    });
+    editors->trigger();
+    EXPECT_TRUE(seen);
+    TDISqlite3UniDirQuery q(&form->Workspace().EditorsDatabase);
+    q.Open("SELECT NeedRefresh FROM Dimensions WHERE RepId=1000");
+    EXPECT_EQ(q.AsInt64(0), 0);
+    ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
+    EXPECT_NE(form->Workspace().FSearchData.get(), before) << "the repertory was opened again";
 }
 
 }  // namespace
