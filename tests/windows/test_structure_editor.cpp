@@ -153,6 +153,11 @@ TEST_F(StructureEditorTest, RefusalsAndTheSearchThroughTheWindow) {
     w.FindNextButton->click();
     EXPECT_EQ(prompt.History().back().text,
               QString::fromUtf8("Žiadny (ďalší) prvok nezodpovedá zadanej vyhľadávacej maske."));
+    // Typing in the tree finds a shown node by the start of its text, diacritics folded.
+    sheet->DimTree->keyboardSearch("zal");
+    EXPECT_EQ(left->Node(sheet->DimTree->currentIndex())->Data.Text, QString::fromUtf8("Žalúdok"));
+    sheet->DimTree->keyboardSearch("u");
+    EXPECT_EQ(left->Node(sheet->DimTree->currentIndex())->Data.Text, QString::fromUtf8("Žalúdok"));
     // A structure the catalogue names wrongly gets no tab.
     w.Editors().Execute("UPDATE Dimensions SET DimTable='a b' WHERE DimId=6");
     w.DimensionGrid->setCurrentCell(RowOf(w, 6), 0);
