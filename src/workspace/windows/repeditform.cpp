@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
+#include "storage/gui/formfont.h"
 #include "workspace/structures/catalogue.h"
 #include "workspace/windows/application.h"
 #include "workspace/windows/newstrucform.h"
@@ -39,6 +40,7 @@ TRepEditForm::TRepEditForm(const QString& appFolder, QWidget* parent) : QDialog(
     setObjectName(QStringLiteral("RepEditForm"));
     setWindowTitle(Msg(MsgId::EditorsCaption));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+    SetDesktopFont(this);
     auto* layout = new QVBoxLayout(this);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     layout->addWidget(splitter);
@@ -135,6 +137,7 @@ TRepEditForm::TRepEditForm(const QString& appFolder, QWidget* parent) : QDialog(
     connect(DimensionGrid, &QTableWidget::cellDoubleClicked, this, [this] { Guarded([this] { EditButtonClick(); }); });
 
     resize(1000, 700);
+    setWindowState(Qt::WindowMaximized);
     Guarded([this] { LoadDimensions(); });
 }
 

@@ -333,10 +333,21 @@ std::vector<TStrucNode*> TStructureSheet::Selected(QTreeView* view) const {
     std::vector<TStrucNode*> nodes;
     QModelIndexList rows = view->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end());
-    for (const QModelIndex& i : rows)
-        if (TStrucNode* n = model->Node(i)) nodes.push_back(n);
-    if (nodes.empty())
-        if (TStrucNode* n = model->Node(view->currentIndex())) nodes.push_back(n);
+    // A selection spans one level: in the left tree the focused node's siblings, in the right tree the
+    // nodes as deep as the focused one.
+    TStrucNode* focused = model->Node(view->currentIndex());
+    auto depth = [](const TStrucNode* n) {
+        int d = 0;
+        for (; n && n->Parent; n = n->Parent) ++d;
+        return d;
+    };
+    for (const QModelIndex& i : rows) {
+        TStrucNode* n = model->Node(i);
+        if (!n) continue;
+        if (focused && (model->IsRight() ? depth(n) != depth(focused) : n->Parent != focused->Parent)) continue;
+        nodes.push_back(n);
+    }
+    if (nodes.empty() && focused) nodes.push_back(focused);
     return nodes;
 }
 
