@@ -166,4 +166,24 @@ TEST_F(StructureEditorTest, RefusalsAndTheSearchThroughTheWindow) {
     EXPECT_EQ(prompt.History().back().kind, TPromptKind::Error);
 }
 
+TEST_F(StructureEditorTest, ANodeDraggedWithinTheTreeMovesToTheTargetsLevel) {
+    TRepEditForm w(dir.path());
+    w.show();
+    w.DimensionGrid->setCurrentCell(RowOf(w, 5), 0);
+    w.EditButton->trigger();
+    TStructureSheet* sheet = w.CurrentSheet();
+    TStructureTreeModel* left = sheet->Model;
+    sheet->DimTree->expandAll();
+    sheet->Focus(left->Node(Find(left, QString::fromUtf8("Horúčka"))));
+    std::unique_ptr<QMimeData> mime(left->mimeData({}));
+    // Onto a sibling of an automatically sorted structure: refused.
+    EXPECT_FALSE(left->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, Find(left, QString::fromUtf8("Bolesť"))));
+    ASSERT_TRUE(left->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, Find(left, QString::fromUtf8("Únava"))));
+    const QModelIndex chronic = Find(left, QString::fromUtf8("Chronické"));
+    EXPECT_EQ(Children(left, chronic), (QStringList{QString::fromUtf8("Horúčka=A1"), QString::fromUtf8("Únava=C1")}));
+    EXPECT_EQ(sheet->PathEdit->text(), QString::fromUtf8("Chronické, Horúčka"));
+    w.SaveTreeButton->trigger();
+    EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Štruktúra bola uložená."));
+}
+
 }  // namespace

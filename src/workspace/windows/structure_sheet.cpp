@@ -366,7 +366,6 @@ void TStructureSheet::Focus(TStrucNode* node) {
 }
 
 void TStructureSheet::Highlight(TStrucNode* node) {
-    for (TStrucNode* a = FHighlighted ? FHighlighted->Parent : nullptr; a; a = a->Parent) a->Data.Highlight = false;
     FTree->ForEach([](TStrucNode* n) { n->Data.Highlight = false; });
     FHighlighted = node;
     for (TStrucNode* a = node ? node->Parent : nullptr; a && a != &FTree->Root; a = a->Parent) a->Data.Highlight = true;
@@ -510,7 +509,8 @@ bool TStructureSheet::Drop(TStructureTreeModel* target, TStructureTreeModel* sou
         r = dragged->Data.Assigned ? DropAssignedItems(*FTree, node, dragged, Selected(DimTree))
                                    : MoveNodes(*FTree, node, dragged, Selected(DimTree));
     }
-    if (r.Ok) QTimer::singleShot(0, this, [this, n = r.Node] { Refresh(n); });
+    // At once: the views must not paint nodes a move has freed.
+    if (r.Ok) Refresh(r.Node);
     return r.Ok;
 }
 
