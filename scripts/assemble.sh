@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # Makes the program folder (the executable's folder) ready: the demo data beside the binary,
 # created when absent so that the user's changes survive the next ./run. A folder made by an older
-# make-demo (its stamp differs) is made again; the user's galv.cfg and case files are kept.
+# make-demo (its demo.version differs) is remade; the user's galv.cfg, cases and patient file are kept.
 set -euo pipefail
 BIN="$1"
-DEMO_VERSION=2
-if "$BIN/galvtool" --help 2>/dev/null | grep -q '^  make-demo'; then
-  if [ ! -f "$BIN/repertories.db3" ] || [ "$(cat "$BIN/demo-version" 2>/dev/null)" != "$DEMO_VERSION" ]; then
-    if [ -f "$BIN/galv.cfg" ]; then cp "$BIN/galv.cfg" "$BIN/galv.cfg.keep"; fi
+# grep reads the whole help (no -q): stopping early would end galvtool with SIGPIPE, which pipefail
+# takes for a galvtool without make-demo.
+if "$BIN/galvtool" --help 2>/dev/null | grep '^  make-demo' >/dev/null; then
+  want=$("$BIN/galvtool" demo-version 2>/dev/null || echo 0)
+  have=$(cat "$BIN/demo.version" 2>/dev/null || echo 0)
+  if [ ! -f "$BIN/repertories.db3" ]; then
     "$BIN/galvtool" make-demo "$BIN"
-    if [ -f "$BIN/galv.cfg.keep" ]; then mv -f "$BIN/galv.cfg.keep" "$BIN/galv.cfg"; fi
-    echo "$DEMO_VERSION" > "$BIN/demo-version"
+  elif [ "$have" != "$want" ]; then
+    keep=$(mktemp -d)
+    for f in galv.cfg patdata.db3; do
+      if [ -f "$BIN/$f" ]; then cp -p "$BIN/$f" "$keep/$f"; fi
+    done
+    "$BIN/galvtool" make-demo "$BIN"
+    for f in galv.cfg patdata.db3; do
+      if [ -f "$keep/$f" ]; then cp -p "$keep/$f" "$BIN/$f"; fi
+    done
+    rm -rf "$keep"
   fi
 fi
 mkdir -p "$BIN/Help"

@@ -196,27 +196,39 @@ TEST(CaseCommands, PatientCasesAreStoredIntoThePatientDatabaseAndDeleted) {
     EXPECT_FALSE(TDesktops::IsPatientCaseFile(QStringLiteral("~Temp$$$.gvc")));
 
     TCommandFixture f;
-    std::vector<std::string> sql;
-    f.D.Hooks.ExecutePatientSql = [&](const std::string& s) { sql.push_back(s); };
+    std::vector<std::pair<QString, std::string>> handed;
+    bool accept = true;
+    f.D.Hooks.StorePatientCase = [&](const QString& name, const std::string& bytes) {
+        handed.push_back({name, bytes});
+        return accept;
+    };
     f.Add(300);
     const QString file = f.Path("~$ID12.gvc");
     f.CaseFileName = file;
     f.D.AutosaveCase();
-    ASSERT_EQ(sql.size(), 1u);
-    const std::string text = f.D.SaveCaseText(nullptr);
-    std::string hex;
-    for (unsigned char c : text) {
-        static const char* digits = "0123456789ABCDEF";
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    EXPECT_EQ(sql[0], "UPDATE StateResources SET ResData=X'" + hex + "' WHERE StateResId=12");
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].first, file);
+    EXPECT_EQ(handed[0].second, f.D.SaveCaseText(nullptr)) << "the saved bytes go to the store";
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(f.CaseFileName, file) << "later saves store the case again";
     EXPECT_FALSE(f.CaseModified);
 
-    // A failing update leaves the file for the next try.
-    f.D.Hooks.ExecutePatientSql = [](const std::string&) { throw std::runtime_error("SQLite Error 5 - locked"); };
+    // A refused write-back keeps the file and the modified mark.
+    accept = false;
+    f.CaseModified = true;
+    f.D.SaveCaseFile(file, nullptr, false);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(f.CaseModified);
+    // Without a patient store nothing is written back either.
+    f.D.Hooks.StorePatientCase = nullptr;
+    f.D.SaveCaseFile(file, nullptr, false);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(f.CaseModified);
+
+    // A failing store leaves the file for the next try.
+    f.D.Hooks.StorePatientCase = [](const QString&, const std::string&) -> bool {
+        throw std::runtime_error("SQLite Error 5 - locked");
+    };
     EXPECT_THROW(f.D.SaveCaseFile(file, nullptr, false), std::runtime_error);
     EXPECT_TRUE(QFile::exists(file));
 }

@@ -6,6 +6,7 @@
 
 #include "app/messages/messages.h"
 #include "command.h"
+#include "evaluate_setup.h"
 #include "storage/base/codepage.h"
 #include "workspace/core/desktop_workspace.h"
 #include "workspace/core/evaluation_workspace.h"
@@ -17,9 +18,7 @@
 
 using namespace galvtool;
 
-namespace {
-
-int RunEvaluate(const Args& a) {
+int galvtool::EvaluateCase(const Args& a, EvaluatedCase& out, const std::function<bool(const Args&, size_t&)>& extra) {
     if (a.size() < 3) throw UsageError{"expected DIR REPID CASEFILE"};
     int repId = 0;
     try {
@@ -42,12 +41,12 @@ int RunEvaluate(const Args& a) {
             sw.FilterPolychrests = true;
         } else if (a[i] == "--compensated") {
             sw.Compensated = true;
-        } else {
+        } else if (!extra || !extra(a, i)) {
             throw UsageError{"unknown option " + a[i]};
         }
     }
 
-    galv::TWorkspace ws;
+    galv::TWorkspace& ws = *out.ws;
     ws.AppFolder = QDir(QString::fromStdString(a[0])).absolutePath();
     ws.FOptions = std::make_unique<galv::TOptionsItem>();
     galv::OpenWorkspaceDatabases(ws);
@@ -78,20 +77,29 @@ int RunEvaluate(const Args& a) {
     if (desktopIndex >= desktops.Count()) throw UsageError{"the case has " + std::to_string(desktops.Count()) + " desktops"};
     galv::TDesktop& desktop = *desktops.Desktop(desktopIndex);
 
-    const galv::TEvalCatalogue catalogue = galv::MakeEvalCatalogue(ws);
+    out.catalogue = galv::MakeEvalCatalogue(ws);
     const galv::TCompensationData compensation = galv::MakeCompensationData(ws);
     galv::TFamilyIndex families;
     galv::LoadFamilyIndex(ws, families);
-    galv::TEvalDesktop evalDesktop = galv::ToEvalDesktop(desktop);
-    galv::TEvaluation ev;
-    const galv::TEvalOutcome outcome =
-        ev.EvaluateDesktop(evalDesktop, galv::MakeEvalInputs(ws, catalogue, &compensation, &families, sw));
-    galv::StoreEvalDesktop(evalDesktop, desktop);
-    if (outcome == galv::TEvalOutcome::NoRubrics) {
-        std::fprintf(stderr, "desktop %d has no rubrics\n", desktopIndex);
+    out.desktop = galv::ToEvalDesktop(desktop);
+    out.outcome = out.ev.EvaluateDesktop(out.desktop, galv::MakeEvalInputs(ws, out.catalogue, &compensation, &families, sw));
+    galv::StoreEvalDesktop(out.desktop, desktop);
+    out.desktopIndex = desktopIndex;
+    return 0;
+}
+
+namespace {
+
+int RunEvaluate(const Args& a) {
+    EvaluatedCase run;
+    if (const int rc = EvaluateCase(a, run)) return rc;
+    const galv::TEvaluation& ev = run.ev;
+    const galv::TEvalCatalogue& catalogue = run.catalogue;
+    if (run.outcome == galv::TEvalOutcome::NoRubrics) {
+        std::fprintf(stderr, "desktop %d has no rubrics\n", run.desktopIndex);
         return 0;
     }
-    if (outcome == galv::TEvalOutcome::NothingLeft) {
+    if (run.outcome == galv::TEvalOutcome::NothingLeft) {
         std::printf("%s\n", galv::Msg(galv::MsgId::EvalNoRemedies).toUtf8().constData());
         return 0;
     }

@@ -1,8 +1,11 @@
 #include "storage/util/xmltree.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+
+#include "app/messages/messages.h"
 
 namespace galv {
 
@@ -174,18 +177,18 @@ void TXMLTree::SaveToFile(const QString& fileName) {
     }
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
-        throw EStreamError("Cannot create file \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotCreateFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     if (f.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) || !f.commit())
-        throw EStreamError("Stream write error: \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotWriteFile, {QDir::toNativeSeparators(fileName)}).toStdString());
 }
 
 void TXMLTree::LoadFromFile(const QString& fileName) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EStreamError("Cannot open file \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotOpenFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EStreamError("Stream read error: \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotReadFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     SetLinesText(std::string_view(data.constData(), static_cast<size_t>(data.size())));
 }
 

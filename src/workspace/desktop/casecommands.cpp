@@ -137,18 +137,12 @@ bool TDesktops::IsPatientCaseFile(const QString& fileName) {
     return QFileInfo(fileName).fileName().startsWith(QStringLiteral("~$ID"));
 }
 
-void TDesktops::StorePatientCase(const QString& fileName) {
-    const QString name = QFileInfo(fileName).fileName();
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    const QString idText = name.mid(4, dot < 0 ? -1 : dot - 4);
-    bool ok = false;
-    const int id = idText.toInt(&ok);
-    if (!ok) throw EDesktopConvertError(MsgFmt(MsgId::DesktopNotAnInteger, {idText}).toStdString());
-    if (!Hooks.ExecutePatientSql) return;  // no patient database: the file stays
+bool TDesktops::StorePatientCase(const QString& fileName) {
+    if (!Hooks.StorePatientCase) return false;  // no patient store: the file stays
     const std::string bytes = VexaServices.LoadFileToString(fileName);
-    Hooks.ExecutePatientSql("UPDATE StateResources SET ResData=" + TVexaServices::StringToBlobLiteral(bytes) +
-                            " WHERE StateResId=" + std::to_string(id));
+    if (!Hooks.StorePatientCase(fileName, bytes)) return false;
     QFile::remove(fileName);
+    return true;
 }
 
 }  // namespace galv

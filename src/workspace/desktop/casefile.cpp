@@ -1,4 +1,5 @@
 // The case file: a small XML document of the desktops, their rubrics and remedies.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <charconv>
@@ -165,11 +166,11 @@ TStagedCase ParseCaseText(std::string_view text, TDesktopRepertory& rep) {
 std::string ReadCaseFileBytes(const QString& fileName) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EStreamError("Cannot open file \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotOpenFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     if (f.size() > kMaxCaseFileSize) UnknownFormat();
     QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EStreamError("Stream read error: \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotReadFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     return data.toStdString();
 }
 
@@ -301,8 +302,9 @@ void TDesktops::SaveCaseFile(const QString& fileName, const TDesktop* desktop, b
     TXMLTree tree;
     BuildCaseTree(*this, desktop, tree);
     tree.SaveToFile(fileName);  // through a temporary file beside the target
-    if (IsPatientCaseFile(fileName)) StorePatientCase(fileName);
-    if (!keepModified) FCaseModified = false;
+    // A case the patient store refused is in no record yet: it stays modified.
+    const bool refused = IsPatientCaseFile(fileName) && !StorePatientCase(fileName);
+    if (!keepModified && !refused) FCaseModified = false;
     UpdateCaption();
 }
 

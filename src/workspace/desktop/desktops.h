@@ -62,8 +62,10 @@ struct TDesktopHooks {
     std::function<QString()> ChooseSaveFile;
     // Puts a case file on top of the recently used list.
     std::function<void(const QString& fileName)> AddToMRU;
-    // Runs an SQL statement (UTF-8) on the patient database; throws on failure.
-    std::function<void(const std::string& sql)> ExecutePatientSql;
+    // Hands a case saved under a patient hand-over name ("~$ID...") to the patient store, which decides
+    // where it belongs: true when it was written back, false when it was refused (the store says why).
+    // Unset: no patient store, nothing is written.
+    std::function<bool(const QString& fileName, const std::string& bytes)> StorePatientCase;
 };
 
 // The outcome of adding a rubric.
@@ -175,7 +177,8 @@ public:
     void DeleteTempCase();
 
     static bool IsPatientCaseFile(const QString& fileName);
-    void StorePatientCase(const QString& fileName);
+    // True when the patient store took the case (the file is then deleted).
+    bool StorePatientCase(const QString& fileName);
 
     // The case's state, shared with the workspace.
     QString& FCaseFileName;

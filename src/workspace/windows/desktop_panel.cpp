@@ -24,6 +24,8 @@
 #include "workspace/types/repinfo.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/application.h"
+#include "workspace/windows/icons.h"
+#include "workspace/windows/outlookbar.h"
 #include "workspace/windows/prompt.h"
 
 namespace galv {
@@ -203,6 +205,7 @@ TDesktopPanel::TDesktopPanel(TDesktops& desktops, QListWidget* bar, QLabel* capt
         if (FTree->isVisible() && FTree->isEnabled()) FTree->setFocus();
     };
 
+    InstallOutlookBarLook(FBar);
     FBar->setContextMenuPolicy(Qt::CustomContextMenu);
     FBar->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FBar->setAcceptDrops(true);
@@ -291,6 +294,10 @@ void TDesktopPanel::AddCommandButtons(QToolBar* bar) {
             [this](const QPoint& pos) { TreePopupMenu->popup(FTree->viewport()->mapToGlobal(pos)); });
 }
 
+namespace {
+constexpr int kBarImageRole = Qt::UserRole + 1;  // the image number a bar button shows
+}
+
 void TDesktopPanel::RefreshBar() {
     FFillingBar = true;
     // Items are kept while the count stays: the bar may be refreshed from one of its own item signals.
@@ -301,8 +308,15 @@ void TDesktopPanel::RefreshBar() {
             if (i > 0) item->setFlags(item->flags() | Qt::ItemIsEditable);
         }
     }
-    for (int i = 0; i < FDesktops.Count(); ++i)
+    for (int i = 0; i < FDesktops.Count(); ++i) {
         if (FBar->item(i)->text() != FDesktops.Desktop(i)->Caption) FBar->item(i)->setText(FDesktops.Desktop(i)->Caption);
+        // The current desktop's button shows image 1, the others image 0.
+        const int image = i == FDesktops.CurrentIndex() ? 1 : 0;
+        if (FBar->item(i)->data(kBarImageRole).toInt() != image || FBar->item(i)->icon().isNull()) {
+            FBar->item(i)->setData(kBarImageRole, image);
+            FBar->item(i)->setIcon(TIcons::OutlookImages().Image(image));
+        }
+    }
     FBar->setCurrentRow(FDesktops.CurrentIndex());
     if (const TDesktop* d = FDesktops.CurrentDesktop()) FCaption->setText(d->Caption);
     FFillingBar = false;

@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFile>
 #include <QHBoxLayout>
@@ -45,6 +46,9 @@
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/evaluation_view.h"
 #include "workspace/windows/grid_views.h"
+#include "workspace/windows/filedialog.h"
+#include "workspace/windows/gridexport_commands.h"
+#include "workspace/windows/icons.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/mainmmform.h"
@@ -60,7 +64,7 @@
 
 namespace galv {
 
-const char* const TMainForm::kWebPage = "https://www.galvorine.example/";
+const char* const TMainForm::kWebPage = "index.html";
 
 namespace {
 const QString kSettingsFile = QStringLiteral("galv.cfg");
@@ -75,14 +79,6 @@ int SaveInterval() {
 }
 
 QString u(const char* text) { return QString::fromUtf8(text); }
-
-// "Text (*.a)|*.a|Other (*.*)|*.*" as the file dialogs take it: "Text (*.a);;Other (*.*)".
-QString QtFileFilter(const QString& filter) {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList names;
-    for (int i = 0; i < parts.size(); i += 2) names << parts[i];
-    return names.join(QStringLiteral(";;"));
-}
 
 // Help menu: item, caption, page of the Help folder, shown at start.
 struct THelpItem {
@@ -115,6 +111,57 @@ constexpr THelpItem kHelpItems[] = {
     {"Tutorial21MenuItem", "Video 14 - Materia Medika editor", "mmeditor01.html", true},
     {"Tutorial22MenuItem", "Video - Editors", "editors.html", true},
 };
+// The images of the toolbar buttons and menu items. Buttons whose design gives a caption ("S", "ô",
+// "Tt", "TT", "=", "Search Wordnet") keep it and have no image; the others show only their image,
+// with their hint as the tooltip.
+struct TCommandImage {
+    const char* name;
+    TIcon icon;
+};
+constexpr TCommandImage kCommandImages[] = {
+    // Toolbar buttons.
+    {"NewToolbarButton", TIcon::New}, {"OpenButton", TIcon::Open}, {"SaveButton", TIcon::Save},
+    {"BackButton", TIcon::Back}, {"ForwardButton", TIcon::Forward},
+    {"SortNameButton", TIcon::SortRemedyName}, {"SortGradeButton", TIcon::SortRemedyGrade},
+    {"RSortNameButton", TIcon::SortRubricName}, {"RSortWeightButton", TIcon::SortRubricWeight},
+    {"ShowHideRepRemButton", TIcon::TreeRemedies},
+    {"ReportButton", TIcon::Evaluate}, {"WeightButton", TIcon::GradeWeights},
+    {"FilterPolyButton", TIcon::FilterPolychrests}, {"PowerSmallRemButton", TIcon::Compensated},
+    {"AutoWeightsButton", TIcon::AutoWeights},
+    {"AddDesktopButton", TIcon::DesktopAdd}, {"AddCustomSymptomButton", TIcon::RubricCustom},
+    {"FilterButton", TIcon::FilterPositive}, {"NegativeButton", TIcon::FilterNegative},
+    {"GroupButton", TIcon::Group}, {"UngroupButton", TIcon::Ungroup},
+    {"AssignAutoWeightButton", TIcon::AutoWeight}, {"RenameButton", TIcon::Rename},
+    {"ChangeValButton", TIcon::Weight}, {"DeleteButton", TIcon::Delete},
+    {"RemedyListButton", TIcon::RemedyList}, {"RemGroupsButton", TIcon::Families},
+    {"SymRemButton", TIcon::RubricRemedies}, {"MMButton", TIcon::MateriaSynthetic},
+    {"AuthorsMMButton", TIcon::MateriaMedica}, {"PatientManagementButton", TIcon::Patients},
+    {"EditRepButton", TIcon::Editors},
+    // Menu items.
+    {"Nov1", TIcon::New}, {"Otvori1", TIcon::Open}, {"Uloi1", TIcon::Save}, {"Uloiako1", TIcon::SaveAs},
+    {"ImportCustRemMenuitem", TIcon::Import}, {"Koniec1", TIcon::Exit},
+    {"DisplayRemedyListMenu", TIcon::RemedyList}, {"Zobraziskupinyliekov1", TIcon::Families},
+    {"Zobraziliekyksymptmom1", TIcon::RubricRemedies}, {"GoBackMenuItem", TIcon::Back},
+    {"GoForwardMenuItem", TIcon::Forward}, {"MMBrowserMenu", TIcon::MateriaMedica},
+    {"PatientManagementMenuItem", TIcon::Patients}, {"EditorsMenuItem", TIcon::Editors},
+    {"Nastavenie1", TIcon::Options}, {"EvaluateCurrentDesktopMenuItem", TIcon::Evaluate},
+    {"Pomoc1", TIcon::Help}, {"Zobrazitipy1", TIcon::Tips}, {"GalvorineWebMenuItem", TIcon::Web},
+    {"Oprogram1", TIcon::Info},
+};
+
+void AssignCommandImages(QWidget& form) {
+    for (const TCommandImage& c : kCommandImages) {
+        auto* a = form.findChild<QAction*>(QString::fromLatin1(c.name));
+        if (!a) continue;  // the WordNet controls are gone without dict.db3
+        a->setIcon(TIcons::Icon(c.icon));
+        // A toolbar button known by its image is named by its hint wherever its text shows.
+        const QList<QObject*> users = a->associatedObjects();
+        if (std::any_of(users.begin(), users.end(), [](QObject* o) { return qobject_cast<QToolBar*>(o); }))
+            a->setText(a->toolTip());
+    }
+    for (const THelpItem& h : kHelpItems)
+        if (auto* a = form.findChild<QAction*>(QString::fromLatin1(h.name))) a->setIcon(TIcons::Icon(TIcon::Video));
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -197,6 +244,12 @@ void TMainForm::CreateComponents() {
     CreateToolbars();
     CreatePages();
 
+    setWindowIcon(TIcons::Icon(TIcon::App));
+    AssignCommandImages(*this);
+    WindowsMenuItemClick();  // the switch items' images for the pages at start
+    ListSympButton->setIcon(TIcons::Icon(TIcon::Search));
+    ListSympButton->setText(QString());  // its hint names it
+
     auto* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     const int widths[3] = {120, 120, 0};
@@ -278,7 +331,8 @@ void TMainForm::CreateMenus() {
     file->addSeparator();
     LoadRepMenuItem = menu(file, "LoadRepMenuItem", u("Otvoriť repertórium"));
     file->addSeparator();
-    later(item(file, "ImportCustRemMenuitem", u("Importovat používateľské  lieky...")));
+    connect(item(file, "ImportCustRemMenuitem", u("Importovat používateľské  lieky...")), &QAction::triggered, this,
+            [this] { Guarded([&] { ImportCustRemMenuitemClick(); }); });
     file->addSeparator();
     connect(item(file, "Koniec1", u("&Koniec")), &QAction::triggered, this, &QWidget::close);
 
@@ -294,16 +348,17 @@ void TMainForm::CreateMenus() {
     connect(item(WindowsMenu, "SwitchFamMenuItem", u("Prepnúť na záložku - Analýza skupín"), QKeySequence(Qt::Key_F11)),
             &QAction::triggered, this, &TMainForm::SwitchFamMenuItemClick);
     WindowsMenu->addSeparator();
-    item(WindowsMenu, "DisplayRemedyListMenu", u("Zoznam liekov"), QKeySequence(Qt::CTRL | Qt::Key_L));
+    later(item(WindowsMenu, "DisplayRemedyListMenu", u("Zoznam liekov"), QKeySequence(Qt::CTRL | Qt::Key_L)));
     item(WindowsMenu, "Zobraziskupinyliekov1", u("Skupiny liekov"), QKeySequence(Qt::CTRL | Qt::Key_G));
-    item(WindowsMenu, "Zobraziliekyksymptmom1", u("Lieky v rubrike"), QKeySequence(Qt::CTRL | Qt::Key_K));
+    later(item(WindowsMenu, "Zobraziliekyksymptmom1", u("Lieky v rubrike"), QKeySequence(Qt::CTRL | Qt::Key_K)));
     WindowsMenu->addSeparator();
     item(WindowsMenu, "GoBackMenuItem", u("Choď dozadu vo výsledkoch vyhľadávania"), QKeySequence(Qt::ALT | Qt::Key_Left));
     item(WindowsMenu, "GoForwardMenuItem", u("Choď dopredu vo výsledkoch vyhľadávania"),
          QKeySequence(Qt::ALT | Qt::Key_Right));
     WindowsMenu->addSeparator();
-    connect(item(WindowsMenu, "MMBrowserMenu", u("Materia Medica prehliadač..."), QKeySequence(Qt::CTRL | Qt::Key_M)),
-            &QAction::triggered, this, &TMainForm::MMBrowserMenuClick);
+    QAction* browser = item(WindowsMenu, "MMBrowserMenu", u("Materia Medica prehliadač..."), QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(browser, &QAction::triggered, this, &TMainForm::MMBrowserMenuClick);
+    later(browser);
     later(item(WindowsMenu, "PatientManagementMenuItem", u("Správa údajov o pacientoch..."),
                QKeySequence(Qt::CTRL | Qt::Key_P)));
     later(item(WindowsMenu, "EditorsMenuItem", u("Editory..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)));
@@ -328,7 +383,8 @@ void TMainForm::CreateMenus() {
           std::pair{"ShowRemedyinRepViewMenuItem", "Zobrazovať lieky v náhľade repertória"}})
         item(SettingsMenu, name, u(caption))->setCheckable(true);
     SettingsMenu->addSeparator();
-    later(item(SettingsMenu, "Nastavenie1", u("Nastavenie...")));
+    connect(item(SettingsMenu, "Nastavenie1", u("Nastavenie...")), &QAction::triggered, this,
+            [this] { Guarded([&] { Nastavenie1Click(); }); });
 
     // Evaluation switches.
     EvaluationMenu = menu(nullptr, "Nastaveniavyhodnotenia1", u("Vyhodnotenie"));
@@ -362,10 +418,10 @@ void TMainForm::CreateMenus() {
     NastrojeMenuItem->addSeparator();
     connect(item(NastrojeMenuItem, "Reloadsynonyms1", u("Reload synonyms"), QKeySequence(Qt::ALT | Qt::Key_R)),
             &QAction::triggered, this, [this] { SearchPanel->ReloadSynonyms(); });
-    // Three macro items that never had an action.
-    item(NastrojeMenuItem, "Startmacro1", u("Start macro"));
-    item(NastrojeMenuItem, "Endmacro1", u("End macro"));
-    item(NastrojeMenuItem, "Playmacro1", u("Play macro"));
+    // Three macro items that never had an action: shown, but off, so that no command does nothing.
+    later(item(NastrojeMenuItem, "Startmacro1", u("Start macro")));
+    later(item(NastrojeMenuItem, "Endmacro1", u("End macro")));
+    later(item(NastrojeMenuItem, "Playmacro1", u("Play macro")));
 
     // Help.
     HelpMenu = menu(nullptr, "Pomoc2", u("&Pomoc"));
@@ -381,7 +437,8 @@ void TMainForm::CreateMenus() {
     connect(item(HelpMenu, "GalvorineWebMenuItem", u("Web stránka programu Galvorine...")), &QAction::triggered, this,
             &TMainForm::GalvorineWebMenuItemClick);
     HelpMenu->addSeparator();
-    later(item(HelpMenu, "Oprogram1", u("O aplikácii...")));
+    connect(item(HelpMenu, "Oprogram1", u("O aplikácii...")), &QAction::triggered, this,
+            [this] { Guarded([&] { Oprogram1Click(); }); });
 }
 
 void TMainForm::CreateToolbars() {
@@ -389,7 +446,8 @@ void TMainForm::CreateToolbars() {
         auto* tb = new QToolBar(title, this);
         tb->setObjectName(QString::fromLatin1(name));
         tb->setFloatable(false);
-        tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        tb->setToolButtonStyle(Qt::ToolButtonIconOnly);  // a button without an image shows its caption
+        tb->setIconSize(QSize(20, 20));  // two rows of toolbars fit a 1000-pixel window
         toolbars_ << tb;
         return tb;
     };
@@ -431,7 +489,8 @@ void TMainForm::CreateToolbars() {
     WordNetEdit->setMaximumWidth(160);
     WodNetToolbar->addWidget(WordNetEdit);
     WordNetButton = button(WodNetToolbar, "WordNetButton", u("Search Wordnet"), u("Search Wordnet"));
-    later(WordNetButton);
+    connect(WordNetButton, &QAction::triggered, this, [this] { Guarded([&] { WordNetButtonClick(); }); });
+    connect(WordNetEdit, &QLineEdit::returnPressed, this, [this] { Guarded([&] { WordNetButtonClick(); }); });
 
     QToolBar* sortBar = toolbar("SortToolbar", u("Triedenie"));
     remedySortGroup_ = new QActionGroup(this);
@@ -458,11 +517,11 @@ void TMainForm::CreateToolbars() {
     toolbar("DesktopToolbar", u("Pracovná plocha"));  // the desktop panel puts its buttons on it
 
     QToolBar* windowsBar = toolbar("WindowsToolbar", u("Okná"));
-    button(windowsBar, "RemedyListButton", u("Lieky"), u("Zoznam liekov"));
+    later(button(windowsBar, "RemedyListButton", u("Lieky"), u("Zoznam liekov")));
     button(windowsBar, "RemGroupsButton", u("Skupiny"), u("Skupiny liekov"));
-    button(windowsBar, "SymRemButton", u("Lieky symptómu"), u("Zoznam liekov symptómu"));
-    button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica"));
-    button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač..."));
+    later(button(windowsBar, "SymRemButton", u("Lieky symptómu"), u("Zoznam liekov symptómu")));
+    later(button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica")));
+    later(button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač...")));
     later(button(windowsBar, "PatientManagementButton", u("Pacienti"), u("Správa údajov o pacientoch...")));
     later(button(windowsBar, "EditRepButton", u("Editory"), u("Editory...")));
 
@@ -604,6 +663,7 @@ void TMainForm::CreatePages() {
     RepTree->setHeaderHidden(true);
     AddSympRepButton = new QPushButton(u("Pridať symptóm"), RepSheet);
     AddSympRepButton->setObjectName(QStringLiteral("AddSympRepButton"));
+    AddSympRepButton->setEnabled(false);  // the repertory tree comes later
     auto* repLayout = new QVBoxLayout(RepSheet);
     repLayout->addWidget(SymptomEdit);
     repLayout->addWidget(RepTree, 1);
@@ -648,14 +708,24 @@ void TMainForm::CreatePages() {
     MainPageControl->addTab(mainAnalysisSheet, u("Analýza podľa liekov"));
     AnalysisGrid = new TAnalysisGridView(mainAnalysisSheet);
     AnalysisGrid->setObjectName(QStringLiteral("AnalysisGrid"));
-    (new QVBoxLayout(mainAnalysisSheet))->addWidget(AnalysisGrid);
+    AnalysisGridExport = new TGridExportCommands(AnalysisGrid, true, mainAnalysisSheet);
+    auto* analysisLayout = new QHBoxLayout(mainAnalysisSheet);
+    analysisLayout->addWidget(AnalysisGrid, 1);
+    analysisLayout->addWidget(AnalysisGridExport->Toolbar());
 
     FamTabSheet = new QWidget;
     FamTabSheet->setObjectName(QStringLiteral("FamTabSheet"));
     MainPageControl->addTab(FamTabSheet, u("Analýza podľa skupín"));
     FamGrid = new TFamilyGridView(FamTabSheet);
     FamGrid->setObjectName(QStringLiteral("FamGrid"));
-    (new QVBoxLayout(FamTabSheet))->addWidget(FamGrid);
+    FamGridExport = new TGridExportCommands(FamGrid, false, FamTabSheet);
+    auto* famLayout = new QHBoxLayout(FamTabSheet);
+    famLayout->addWidget(FamGrid, 1);
+    famLayout->addWidget(FamGridExport->Toolbar());
+    for (TGridExportCommands* e : {AnalysisGridExport, FamGridExport}) {
+        e->GradeColors = [this] { return ws_.FGeneralInfo.GradeColor; };
+        e->PreviewCaptions = [this] { return PreviewCaptions; };
+    }
 
     connect(MainPageControl, &QTabWidget::currentChanged, this, &TMainForm::MainPageControlChange);
 
@@ -774,7 +844,10 @@ void TMainForm::FormCreate() {
     if (!PatManForm) {
         Step(QStringLiteral("CreatePatientManager"));
         TWaitCursor wait;
-        PatManForm = new TPatManForm(this);
+        PatManForm = new TPatManForm(ws_.AppFolder, this);
+        FDesktops->Hooks.StorePatientCase = [this](const QString& file, const std::string& bytes) {
+            return PatManForm->StorePatientCase(file, bytes);
+        };
     }
 
     Step(QStringLiteral("BuildFamilies"));
@@ -941,17 +1014,20 @@ void TMainForm::InstallDesktopHooks() {
     InstallDesktopPromptHooks(h);
     h.ClearResultGrid = [this] { ClearReportGrid(); };
     h.CaptionChanged = [this](const QString& caption) { setWindowTitle(caption); };
-    const QString filter = QtFileFilter(Msg(MsgId::CaseFileFilter));
-    h.ChooseOpenFile = [this, filter] {
-        return QFileDialog::getOpenFileName(this, QString(), ws_.AppFolder, filter);
+    // Through the program's file dialog, which tests answer.
+    h.ChooseOpenFile = [this] {
+        TFileDialogRequest r;
+        r.Folder = ws_.AppFolder;
+        r.Filter = Msg(MsgId::CaseFileFilter);
+        return FileDialog().Choose(this, r);
     };
-    h.ChooseSaveFile = [this, filter] {
-        QFileDialog dialog(this, QString(), ws_.AppFolder, filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("gvc"));
-        dialog.selectFile(QString());
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                      : QString();
+    h.ChooseSaveFile = [this] {
+        TFileDialogRequest r;
+        r.Save = true;
+        r.Folder = ws_.AppFolder;
+        r.Filter = Msg(MsgId::CaseFileFilter);
+        r.DefaultSuffix = QStringLiteral("gvc");
+        return FileDialog().Choose(this, r);
     };
     h.AddToMRU = [this](const QString& fileName) { AddToMRU(fileName); };
     // A case read with decoding errors is evaluated uncompensated until the user presses the button again.
@@ -1308,6 +1384,10 @@ void TMainForm::WindowsMenuItemClick() {
     act("SwitchFamMenuItem")
         ->setText(MainPageControl->currentWidget() == FamTabSheet ? u("Prepnúť na záložku - Repertorizácia")
                                                                   : u("Prepnúť na záložku - Analýza skupín"));
+    const TImageList& images = TIcons::MenuImages();
+    sw->setIcon(images.Image(SearchPageControl->currentWidget() == RepSheet ? 21 : 20));
+    act("SwitchAnalysisMenuItem")->setIcon(images.Image(MainPageControl->currentWidget() == mainAnalysisSheet ? 15 : 23));
+    act("SwitchFamMenuItem")->setIcon(images.Image(MainPageControl->currentWidget() == FamTabSheet ? 15 : 29));
 }
 
 void TMainForm::SettingsMenuItemClick() {
@@ -1406,13 +1486,17 @@ void TMainForm::MMBrowserMenuClick() {
 void TMainForm::ShowToolsActionExecute() { NastrojeMenuItem->menuAction()->setVisible(true); }
 
 void TMainForm::OpenHelpPage(const QString& page) {
-    Shell().OpenFile(ws_.FilePath(QStringLiteral("Help/") + page));
+    const QString fileName = ws_.FilePath(QStringLiteral("Help/") + page);
+    // The shell reports success for a file it cannot find on some desktops: a missing page is named too.
+    if (!QFile::exists(fileName) || !Shell().OpenFile(fileName))
+        Prompt().Error(MsgFmt(MsgId::UiCannotOpenPage, {QDir::toNativeSeparators(fileName)}));
 }
 
 void TMainForm::Pomoc1Click() { OpenHelpPage(QStringLiteral("index.html")); }
 
 void TMainForm::Zobrazitipy1Click() { ShowTips(false); }
 
-void TMainForm::GalvorineWebMenuItemClick() { Shell().Open(QUrl(QString::fromLatin1(kWebPage))); }
+// The program's page is the local Help page; there is no web site to open.
+void TMainForm::GalvorineWebMenuItemClick() { OpenHelpPage(QString::fromLatin1(kWebPage)); }
 
 }  // namespace galv

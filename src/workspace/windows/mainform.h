@@ -30,6 +30,8 @@ class TAnalysisGridView;
 class TCaseAutosave;
 class TEvaluationRunner;
 class TFamilyGridView;
+class TGridExportCommands;
+class TTermForm;
 class TResultGridView;
 class TDesktopPanel;
 class TDesktops;
@@ -154,9 +156,13 @@ public:
     TResultGridView* ReportGrid = nullptr;
     TAnalysisGridView* AnalysisGrid = nullptr;
     TFamilyGridView* FamGrid = nullptr;
+    // The export and print buttons beside the analysis and family grids.
+    TGridExportCommands* AnalysisGridExport = nullptr;
+    TGridExportCommands* FamGridExport = nullptr;
     QLineEdit* WordNetEdit = nullptr;  // null without dict.db3
     QAction* WordNetButton = nullptr;  // null without dict.db3
     QToolBar* WodNetToolbar = nullptr; // null without dict.db3
+    TTermForm* TermForm = nullptr;     // made by the first WordNet look-up
     QMenu* ListSymptomPopupMenu = nullptr;
     QMenu* RecentMenu = nullptr;
     QMenu* LoadRepMenuItem = nullptr;
@@ -179,7 +185,7 @@ public:
     // Text of the print preview, kept for the grid printing.
     QStringList PreviewCaptions;
 
-    // The address opened by "Web stránka programu Galvorine...".
+    // The page of the Help folder opened by "Web stránka programu Galvorine...".
     static const char* const kWebPage;
 
 protected:
@@ -226,6 +232,11 @@ private:
     void EvaluateDesktop();
     void ResortDesktops();
     void ReloadRepTree();
+    // Commands whose windows live in files of their own (mainform_<area>.cpp).
+    void Nastavenie1Click();
+    void Oprogram1Click();
+    void ImportCustRemMenuitemClick();
+    void WordNetButtonClick();
     void FillSymptomRemedies();
     void SearchPageControlChange();
 
