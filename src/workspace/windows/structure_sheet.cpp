@@ -1,7 +1,6 @@
 #include "workspace/windows/structure_sheet.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 #include "workspace/windows/application.h"
 #include "workspace/windows/prompt.h"
 #include "workspace/structures/catalogue.h"
+#include "workspace/windows/incremental_tree_view.h"
 #include "workspace/windows/structure_icons.h"
 #include "workspace/windows/waitcursor.h"
 
@@ -197,34 +197,6 @@ std::string folded(const QString& text) {
 }
 }  // namespace
 
-void TStrucTreeView::keyboardSearch(const QString& search) {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - FLastKey > 1000) FTyped.clear();
-    FLastKey = now;
-    FTyped += search;
-    const std::string wanted = folded(FTyped);
-    // The shown nodes in display order, from the focused one on (it may match again as typing goes on).
-    std::vector<QModelIndex> shownRows;
-    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-        for (int r = 0; r < model()->rowCount(parent); ++r) {
-            const QModelIndex i = model()->index(r, 0, parent);
-            shownRows.push_back(i);
-            if (isExpanded(i)) walk(i);
-        }
-    };
-    walk({});
-    const auto start = std::find(shownRows.begin(), shownRows.end(), currentIndex().siblingAtColumn(0));
-    const size_t from = start == shownRows.end() ? 0 : static_cast<size_t>(start - shownRows.begin());
-    for (size_t k = 0; k < shownRows.size(); ++k) {
-        const QModelIndex i = shownRows[(from + k) % shownRows.size()];
-        if (folded(i.data().toString()).compare(0, wanted.size(), wanted) == 0) {
-            selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            scrollTo(i, QAbstractItemView::PositionAtCenter);
-            return;
-        }
-    }
-}
-
 TStructureSheet::TStructureSheet(std::unique_ptr<TStructureTree> tree, TDISQLite3Database& editors,
                                  const QString& appFolder, QWidget* parent)
     : QWidget(parent), FTree(std::move(tree)), FEditors(editors), FAppFolder(appFolder) {
@@ -240,7 +212,10 @@ TStructureSheet::TStructureSheet(std::unique_ptr<TStructureTree> tree, TDISQLite
     layout->addWidget(splitter);
 
     auto makeView = [&](TStructureTreeModel* model, const char* name) {
-        auto* v = new TStrucTreeView(splitter);
+        auto* v = new TIncrementalTreeView(splitter);
+        // Typed letters match the start of a shown node's text, diacritics folded; the node found is centred.
+        v->SearchKey = [](const QString& text) { return cp1250::toUnicode(folded(text)); };
+        v->FoundScroll = QAbstractItemView::PositionAtCenter;
         v->setObjectName(QString::fromLatin1(name));
         v->setModel(model);
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);

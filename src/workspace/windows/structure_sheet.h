@@ -63,19 +63,6 @@ private:
     int FEditColumn = -1;
 };
 
-// The trees' incremental search: typed letters match the start of a shown node's text, lower-cased
-// with diacritics folded, forward from the focused node; a pause of a second starts a new search.
-class TStrucTreeView : public QTreeView {
-    Q_OBJECT
-public:
-    using QTreeView::QTreeView;
-    void keyboardSearch(const QString& search) override;
-
-private:
-    QString FTyped;
-    qint64 FLastKey = 0;
-};
-
 class TStructureSheet : public QWidget {
     Q_OBJECT
 public:
