@@ -298,7 +298,7 @@ int SearchWords(TDatabase& db, TMMSearchState& state, const std::string& alterna
 namespace {
 
 // One pass of the postings into a container, with the hits found by (remedy, source) and, under the
-// paragraph or sentence rule, the occurrences by position, each in a hash map.
+// paragraph or sentence rule, the occurrences by position in a sorted index per hit.
 class TPostingMerger {
 public:
     TPostingMerger(const TMMSearchOptions& o, int packIndex, TSearchResultContainer& c)
@@ -339,11 +339,11 @@ public:
         if (FA && FP && hit && !hit->Eliminated) {
             const std::vector<uint16_t>& list = FSentence ? b.Sentences : b.Paragraphs;
             if (!hit->Occurrences.empty() && t != 0) {
+                const auto& index = FPos[hi];
                 for (uint16_t p : list) {
-                    auto o = FOcc.find(OccKey(hi, p));
-                    if (o == FOcc.end()) continue;
-                    for (uint32_t k : o->second) {
-                        TOccurrence& occ = hit->Occurrences[k];
+                    auto k = std::lower_bound(index.begin(), index.end(), std::pair<int32_t, uint32_t>(p, 0));
+                    for (; k != index.end() && k->first == p; ++k) {
+                        TOccurrence& occ = hit->Occurrences[k->second];
                         if (occ.LastTag != t && !x) {
                             ++occ.WordCount;
                             occ.LastTag = t;
@@ -352,8 +352,11 @@ public:
                     }
                 }
             } else if (!hit->Occurrences.empty()) {
-                for (uint16_t p : list)
-                    if (FOcc.find(OccKey(hi, p)) == FOcc.end()) AddOccurrence(hi, *hit, p, t, x);
+                for (uint16_t p : list) {
+                    const auto& index = FPos[hi];
+                    auto k = std::lower_bound(index.begin(), index.end(), std::pair<int32_t, uint32_t>(p, 0));
+                    if (k == index.end() || k->first != p) AddOccurrence(hi, *hit, p, t, x);
+                }
             } else {
                 for (uint16_t p : list) AddOccurrence(hi, *hit, p, t, x);
             }
@@ -362,9 +365,6 @@ public:
 
 private:
     static uint32_t Key(uint16_t r, uint8_t s) { return (static_cast<uint32_t>(r) << 8) | s; }
-    static uint64_t OccKey(size_t hit, int position) {
-        return (static_cast<uint64_t>(hit) << 32) | static_cast<uint32_t>(position);
-    }
     TSearchHit* Append(const TPostingBlock& b, int t, size_t& index) {
         TSearchHit h;
         h.RemedyId = b.RemedyId;
@@ -374,23 +374,30 @@ private:
         index = FC.Hits.size();
         FC.Hits.push_back(std::move(h));
         FHits.emplace(Key(b.RemedyId, b.SourceId), index);
+        if (FP) FPos.emplace_back();
         return &FC.Hits.back();
     }
+    // The hit's (position, occurrence) index stays sorted; positions mostly arrive in order.
     void AddOccurrence(size_t hi, TSearchHit& hit, int p, int t, bool x) {
-        FOcc[OccKey(hi, p)].push_back(static_cast<uint32_t>(hit.Occurrences.size()));
+        const std::pair<int32_t, uint32_t> e(p, static_cast<uint32_t>(hit.Occurrences.size()));
         hit.Occurrences.push_back({p, 1, t, x});
+        auto& index = FPos[hi];
+        if (index.empty() || index.back() < e) index.push_back(e);
+        else index.insert(std::upper_bound(index.begin(), index.end(), e), e);
     }
     void IndexOccurrences(size_t hi) {
         if (!FP) return;
+        FPos.resize(FC.Hits.size());
         const auto& occ = FC.Hits[hi].Occurrences;
-        for (size_t k = 0; k < occ.size(); ++k) FOcc[OccKey(hi, occ[k].Position)].push_back(static_cast<uint32_t>(k));
+        for (size_t k = 0; k < occ.size(); ++k) FPos[hi].emplace_back(occ[k].Position, static_cast<uint32_t>(k));
+        std::sort(FPos[hi].begin(), FPos[hi].end());
     }
 
     bool FP, FA, FSentence;
     int FPack;
     TSearchResultContainer& FC;
     std::unordered_map<uint32_t, size_t> FHits;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> FOcc;
+    std::vector<std::vector<std::pair<int32_t, uint32_t>>> FPos;  // per hit, under the paragraph or sentence rule
 };
 
 }  // namespace
