@@ -64,10 +64,15 @@ constexpr size_t kOccurrence = 4 + 4 + 4 + 1;
 }  // namespace
 
 std::string ResultsFileBytes(const TDatabase& db, const std::vector<std::string>& foundWords) {
+    return ResultsFileBytesOf(db.ResultContainers, foundWords);
+}
+
+std::string ResultsFileBytesOf(const std::vector<TSearchResultContainer>& containers,
+                               const std::vector<std::string>& foundWords) {
     std::string out;
-    Put(out, db.ResultContainers.size(), 4);
+    Put(out, containers.size(), 4);
     bool head = true;
-    for (const TSearchResultContainer& c : db.ResultContainers) {
+    for (const TSearchResultContainer& c : containers) {
         if (head) {
             PutString(out, c.QueryText);
             Put(out, static_cast<uint32_t>(c.IncludedWordCount), 4);

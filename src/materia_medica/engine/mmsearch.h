@@ -146,13 +146,15 @@ void UpdateDiacriticsAvailable(const std::vector<TDatabase*>& packs);
 // Result containers and the result file (.gvs).
 void FreeResultList(TSearchResultContainer& container);
 void UseAllSources(TDatabase& db);
-// The main pack's containers as a result file.
-std::string ResultsFileBytes(const TDatabase& db, const std::vector<std::string>& foundWords);
 // A result file read and checked whole.
 struct TResultsFile {
     std::vector<TSearchResultContainer> Containers;
     std::vector<std::string> FoundWords;
 };
+// The main pack's containers as a result file.
+std::string ResultsFileBytes(const TDatabase& db, const std::vector<std::string>& foundWords);
+std::string ResultsFileBytesOf(const std::vector<TSearchResultContainer>& containers,
+                               const std::vector<std::string>& foundWords);
 class EResultsFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
