@@ -34,9 +34,14 @@ TEST_F(MMSearchCommand, OutputLines) {
     } cases[] = {
         {{"hlavy"}, {"hit\tCalc.\t19\t-1\t1\tHoráková", "found\thlavy", "count\t6\t6 záznamov"}, 6},
         {{"nohy [Calc.; Xyz]"}, {"unknown-remedy\tXyz", "count\t2\t2 záznamy"}, 2},
-        {{"HLAVX nohy"}, {"suggest\thlavx\thlavy", "found", "count\t0\t0 záznamy"}, 0},
+        {{"HLAVX nohy"}, {"suggest\thlavx\thlava\thlavy", "found", "count\t0\t0 záznamy"}, 0},
         {{"hlavy", "--pack", Path("MMPacks/Poranenia")}, {"count\t6\t6 záznamov"}, 6},
-        {{"head", "--synonyms"}, {"found\tforehead\thead", "count\t6\t6 záznamov"}, 6},
+        {{"head", "--synonyms"}, {"found\tforehead\thead\theadache", "count\t7\t7 záznamov"}, 7},
+        // The word forms of the demo's search examples.
+        {{"HLAVA"}, {"found\thlava", "count\t1\t1 záznam"}, 1},
+        {{"hlavA"}, {"found\tbolehlava\thlava"}, 1},
+        {{"hlava noha", "--paragraph"}, {"found\tbolehlava\thlava\tnoha", "count\t1\t1 záznam"}, 1},
+        {{"hlavový noha", "--paragraph"}, {"count\t0\t0 záznamy"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
