@@ -6,25 +6,17 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "made_demo.h"
 #include "tool_run.h"
 
 using galvtest::galvtool;
 
 namespace {
 
-class MMSearchCommand : public ::testing::Test {
+class MMSearchCommand : public galvtest::MadeDemoSuite {
 protected:
-    static QTemporaryDir* demo;
-    static void SetUpTestSuite() {
-        demo = new QTemporaryDir;
-        const auto r = galvtool({"make-demo", demo->path()});
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    }
-    static void TearDownTestSuite() { delete demo; }
-    static QString Path(const char* rel = "") { return demo->path() + "/" + rel; }
     static QStringList Hits(const QStringList& lines) { return lines.filter(QRegularExpression("^hit\t")); }
 };
-QTemporaryDir* MMSearchCommand::demo = nullptr;
 
 TEST_F(MMSearchCommand, OutputLines) {
     const struct {

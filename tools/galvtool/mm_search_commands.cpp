@@ -64,6 +64,11 @@ std::vector<std::string> TakeAll(galvtool::Args& a, const char* flag, int values
     return out;
 }
 
+void TakeViews(galvtool::Args& a, Session& s) {
+    const std::vector<std::string> views = TakeAll(a, "--view", 2);
+    for (size_t i = 0; i + 1 < views.size(); i += 2) s.views.emplace_back(views[i], views[i + 1]);
+}
+
 bool TakeSwitch(galvtool::Args& a, const char* flag) {
     for (auto it = a.begin(); it != a.end(); ++it) {
         if (*it == flag) {
@@ -166,8 +171,7 @@ GALV_COMMAND("mm-search",
                  galvtool::Args a = args;
                  Session s;
                  const std::vector<std::string> userPacks = TakeAll(a, "--pack", 1);
-                 const std::vector<std::string> views = TakeAll(a, "--view", 2);
-                 for (size_t i = 0; i + 1 < views.size(); i += 2) s.views.emplace_back(views[i], views[i + 1]);
+                 TakeViews(a, s);
                  const bool any = TakeSwitch(a, "--any");
                  const bool paragraph = TakeSwitch(a, "--paragraph");
                  const bool sentence = TakeSwitch(a, "--sentence");
@@ -220,8 +224,7 @@ GALV_COMMAND("mm-load", "DIR FILE [--pack PATH]... [--view ABBREV SOURCE]...",
                  galvtool::Args a = args;
                  Session s;
                  const std::vector<std::string> userPacks = TakeAll(a, "--pack", 1);
-                 const std::vector<std::string> views = TakeAll(a, "--view", 2);
-                 for (size_t i = 0; i + 1 < views.size(); i += 2) s.views.emplace_back(views[i], views[i + 1]);
+                 TakeViews(a, s);
                  if (a.size() != 2) throw galvtool::UsageError{"expected DIR FILE"};
                  if (!OpenPacks(s, a[0], userPacks, false)) return 1;
                  s.host.fileName = QString::fromLocal8Bit(a[1].c_str());
