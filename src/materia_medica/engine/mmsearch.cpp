@@ -403,6 +403,8 @@ private:
 }  // namespace
 
 void SearchWord(TDatabase& db, const std::vector<TSearchWords>& matched, int packIndex, TSearchResultContainer& container) {
+    // At most one hit per text: reserving spares the regrowth copies of every hit's tag list.
+    if (container.Hits.empty()) container.Hits.reserve(db.TextIndex().size());
     TPostingMerger merger(db.Options(), packIndex, container);
     for (const TSearchWords& m : matched) {
         if (m.Text.empty()) continue;
@@ -430,6 +432,7 @@ void FilterHits(TDatabase& db, TResultList& results, TSearchResultContainer& con
         const int64_t key = (static_cast<int64_t>(e.RemedyId) << 32) | static_cast<uint32_t>(e.PackIndexes.Count() ? e.PackIndexes[0] : -2);
         entries.emplace(key, i);
     }
+    results.reserve(results.size() + container.Hits.size());
     std::unordered_map<int, bool> used;
     std::unordered_map<int, std::string> abbrevs;
     bool abbrevsRead = false;
