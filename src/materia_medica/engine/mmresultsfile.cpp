@@ -192,6 +192,12 @@ bool LoadResultsFile(TDatabase& db, TMMSearchState& state, TResultList& results,
             if (state.Host) state.Host->ShowError(MsgFmt(MsgId::MMResultFileUnreadable, {fileName}));
             return false;
         }
+        // A result file holds a few bytes per hit; anything this large is not one.
+        constexpr qint64 kMaxResultsFile = 256LL << 20;
+        if (f.size() > kMaxResultsFile) {
+            if (state.Host) state.Host->ShowError(MsgFmt(MsgId::MMResultFileDamaged, {fileName}));
+            return false;
+        }
         const QByteArray data = f.readAll();
         try {
             file = ParseResultsFile(std::string_view(data.constData(), static_cast<size_t>(data.size())), &db);
