@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 
+#include "handmade_pack.h"
 #include "mmsearch_fixture.h"
 #include "mmsearch_reference.h"
 #include "storage/base/codepage.h"
@@ -259,6 +260,28 @@ TEST_F(MMSearch, EngineMatchesReference) {
         ++queries;
     }
     EXPECT_EQ(queries, 600);
+}
+
+// A damaged index block ends the search with its error; the one-word relief of the paragraph rule
+// is undone all the same.
+TEST(MMSearchDamagedIndex, OptionsComeBack) {
+    QTemporaryDir dir;
+    handmade::Pack pack;
+    pack.primary = std::string(1, '\0') + handmade::le(0, 2) + handmade::le(1, 2) + handmade::le(1, 1) +
+                   handmade::le(500, 2) + handmade::le(1, 2);
+    pack.secondary = handmade::le(1, 4);
+    pack.WriteMain(dir.path());
+    TMMSearchOptions options;
+    TDatabase db(true, QString(), -1, dir.path(), &options);
+    db.InitIndex();
+    ASSERT_TRUE(db.IndexReady());
+    db.AddDefaultUsedSources();
+    options.MatchAllWords = options.SameParagraph = true;
+    TMMSearchState state;
+    TResultList results;
+    double elapsed = 0;
+    EXPECT_THROW(Search(db, state, "alfa", results, elapsed, -1, true), EMMIndexError);
+    EXPECT_TRUE(options.SameParagraph);
 }
 
 }  // namespace

@@ -589,6 +589,16 @@ bool Search(TDatabase& db, TMMSearchState& state, std::string query, TResultList
         db.ResultContainers.back().QueryText = text;
         std::vector<TSearchWords> matched;
         int restore = 0;
+        // The one-word relief of the paragraph or sentence rule holds for this alternative only, also
+        // when a damaged index block throws out of it.
+        struct TRelief {
+            TMMSearchOptions& o;
+            int& restore;
+            ~TRelief() {
+                if (restore == 1) o.SameParagraph = true;
+                if (restore == 2) o.SameSentence = true;
+            }
+        } relief{o, restore};
         const int included = SearchWords(db, state, text, matched, restore);
         TSearchResultContainer& c = db.ResultContainers.back();
         c.IncludedWordCount = included;
@@ -608,9 +618,6 @@ bool Search(TDatabase& db, TMMSearchState& state, std::string query, TResultList
         else SearchWord(db, matched, packIndex, c);
         if (state.FilterHitsImpl) state.FilterHitsImpl(db, results, c, true, included);
         else FilterHits(db, results, c, true, included);
-        // The one-word relief of the paragraph or sentence rule holds for this alternative only.
-        if (restore == 1) o.SameParagraph = true;
-        if (restore == 2) o.SameSentence = true;
         if (!phrase.empty()) phrase += '+';
         phrase += text;
     }
