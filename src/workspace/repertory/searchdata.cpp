@@ -127,6 +127,8 @@ void LoadSearchIndex(std::unique_ptr<TRepSearchData>& data, const TIndexFileName
     d->PlainWordSearch.SetBuffer(d->PlainWordListImage.data(), d->WordListSize);
     d->SymptomSearch.SetBuffer(d->SymptomTextImage.data(), d->SymptomTextSize);
 
+    LoadSearchOrder(*d, names.SearchOrder);
+
     maxSymId = maxId;
     data = std::move(d);
 }
