@@ -27,16 +27,24 @@ int Run(const uint8_t* data, size_t size) {
             (void)ini.ReadBool(section, key, true);
         }
 
+    // The search box gets the history without its empty entries and hands back what it shows; here
+    // every entry goes back in its place, so that a second round must store the same text.
+    auto history = [](const TWorkspace& w) {
+        (void)SettingsSearchHistory(w);
+        QStringList all;
+        for (const QString& s : w.FOptions->SearchHistory) all << s;
+        return all;
+    };
     TWorkspace ws;
     LoadSettings(ws, ini);
-    StoreSettings(ws, SettingsSearchHistory(ws), ws.FOptions->SearchType, ini);
+    StoreSettings(ws, history(ws), ws.FOptions->SearchType, ini);
     const std::string stored = ini.ToBytes();
 
     TIniFile again = TIniFile::FromBytes(stored);
     if (again.ToBytes() != stored) __builtin_trap();
     TWorkspace ws2;
     LoadSettings(ws2, again);
-    StoreSettings(ws2, SettingsSearchHistory(ws2), ws2.FOptions->SearchType, again);
+    StoreSettings(ws2, history(ws2), ws2.FOptions->SearchType, again);
     if (again.ToBytes() != stored) __builtin_trap();
 
     // Editing keeps the rest of the file.

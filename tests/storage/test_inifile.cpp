@@ -44,6 +44,13 @@ TEST(IniFile, LinesItDoesNotWriteSurviveByteForByte) {
          "[A]\nx=1",
          [](TIniFile& ini) { ini.WriteString("Options", "A", "1"); },
          "[A]\nx=1\n[Options]\nA=1\n"},
+        {"rewritten lines take the line end most lines have, also after a saved lone CR became CR LF",
+         "[A]\nx=1\ny=2\r\n[Options]\nA=1\n",
+         [](TIniFile& ini) {
+             ini.EraseSection("Options");
+             ini.WriteString("Options", "A", "1");
+         },
+         "[A]\nx=1\ny=2\r\n[Options]\nA=1\n"},
         {"an erased and rewritten section moves to the end; the others keep their order",
          "[A]\r\na=1\r\n[Options]\r\nOld=1\r\n[B]\r\nb=2\r\n",
          [](TIniFile& ini) {

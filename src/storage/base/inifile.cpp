@@ -42,7 +42,12 @@ TIniFile TIniFile::FromBytes(const std::string& bytes) {
 void TIniFile::parse(const std::string& bytes) {
     preamble_.clear();
     sections_.clear();
-    if (bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) eol_ = "\n";
+    // New lines take the line end most lines of the file have (CR LF when as many have each), so
+    // that a file read back after a save gets the same line ends for its rewritten lines again.
+    size_t crlf = 0, lf = 0;
+    for (size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1))
+        ++(i > 0 && bytes[i - 1] == '\r' ? crlf : lf);
+    if (lf > crlf) eol_ = "\n";
     size_t pos = 0;
     while (pos < bytes.size()) {
         size_t nl = bytes.find('\n', pos);

@@ -92,21 +92,8 @@ void LoadSearchIndex(std::unique_ptr<TRepSearchData>& data, const TIndexFileName
         if (d->WordCount > 0 && d->WordOffsets[0] != 0) damaged(names.WordIndex);
     }
 
-    // Rubric texts: every word reference is a bar and three digits naming an existing word.
-    d->SymptomTextSize = static_cast<int32_t>(d->SymptomTextImage.size());
-    {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(d->SymptomTextImage.data());
-        const int32_t size = d->SymptomTextSize;
-        for (int32_t i = 0; i < size; ++i) {
-            if (p[i] != '|') continue;
-            if (size - i < 4) damaged(names.SymptomsList);
-            int a = Base62DigitValue(p[i + 1]), b = Base62DigitValue(p[i + 2]), c = Base62DigitValue(p[i + 3]);
-            if ((a | b | c) < 0 || (a * kBase62 + b) * kBase62 + c >= d->WordCount) damaged(names.SymptomsList);
-            i += 3;
-        }
-    }
-
     // Rows: text offsets inside the image and never decreasing, rubric ids from 1.
+    d->SymptomTextSize = static_cast<int32_t>(d->SymptomTextImage.size());
     d->RowCount = static_cast<int32_t>(d->Rows.size());
     int32_t maxId = 0;
     {
@@ -116,6 +103,23 @@ void LoadSearchIndex(std::unique_ptr<TRepSearchData>& data, const TIndexFileName
                 damaged(names.SymptomsIndex);
             prev = r.Offset;
             maxId = std::max(maxId, r.SymId);
+        }
+    }
+
+    // Rubric texts: every word reference is a bar and three digits naming an existing word, and no
+    // row's text starts inside one (its rubric would lose the word to the rubric before).
+    {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(d->SymptomTextImage.data());
+        const int32_t size = d->SymptomTextSize;
+        size_t row = 0;
+        for (int32_t i = 0; i < size; ++i) {
+            if (p[i] != '|') continue;
+            if (size - i < 4) damaged(names.SymptomsList);
+            int a = Base62DigitValue(p[i + 1]), b = Base62DigitValue(p[i + 2]), c = Base62DigitValue(p[i + 3]);
+            if ((a | b | c) < 0 || (a * kBase62 + b) * kBase62 + c >= d->WordCount) damaged(names.SymptomsList);
+            while (row < d->Rows.size() && d->Rows[row].Offset <= i) ++row;
+            if (row < d->Rows.size() && d->Rows[row].Offset <= i + 3) damaged(names.SymptomsIndex);
+            i += 3;
         }
     }
     d->MaxSymId = maxId;
