@@ -104,6 +104,15 @@ void LoadSearchIndex(std::unique_ptr<TRepSearchData>& data, const TIndexFileName
             prev = r.Offset;
             maxId = std::max(maxId, r.SymId);
         }
+        // The rows of one rubric follow each other: a rubric id met again after another one would
+        // give the rubric two texts and two places in the search list.
+        std::vector<bool> seen(static_cast<size_t>(maxId) + 1, false);
+        for (int32_t i = 0; i < d->RowCount; ++i) {
+            const int32_t id = d->Rows[i].SymId;
+            if (i > 0 && id == d->Rows[i - 1].SymId) continue;
+            if (seen[static_cast<size_t>(id)]) damaged(names.SymptomsIndex);
+            seen[static_cast<size_t>(id)] = true;
+        }
     }
 
     // Rubric texts: every word reference is a bar and three digits naming an existing word, and no
