@@ -92,8 +92,21 @@ void LoadSearchIndex(std::unique_ptr<TRepSearchData>& data, const TIndexFileName
         if (d->WordCount > 0 && d->WordOffsets[0] != 0) damaged(names.WordIndex);
     }
 
-    // Rows: text offsets inside the image and never decreasing, rubric ids from 1.
+    // Rubric texts: every word reference is a bar and three digits naming an existing word.
     d->SymptomTextSize = static_cast<int32_t>(d->SymptomTextImage.size());
+    {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(d->SymptomTextImage.data());
+        const int32_t size = d->SymptomTextSize;
+        for (int32_t i = 0; i < size; ++i) {
+            if (p[i] != '|') continue;
+            if (size - i < 4) damaged(names.SymptomsList);
+            int a = Base62DigitValue(p[i + 1]), b = Base62DigitValue(p[i + 2]), c = Base62DigitValue(p[i + 3]);
+            if ((a | b | c) < 0 || (a * kBase62 + b) * kBase62 + c >= d->WordCount) damaged(names.SymptomsList);
+            i += 3;
+        }
+    }
+
+    // Rows: text offsets inside the image and never decreasing, rubric ids from 1.
     d->RowCount = static_cast<int32_t>(d->Rows.size());
     int32_t maxId = 0;
     {
@@ -115,20 +128,17 @@ void LoadSearchIndex(std::unique_ptr<TRepSearchData>& data, const TIndexFileName
         }
     }
 
-    // Rubric texts: every word reference is a bar and three digits naming an existing word, and no
-    // row's text starts inside one (its rubric would lose the word to the rubric before).
+    // No row's text starts inside a word reference: its rubric would lose the word to the one before.
     {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(d->SymptomTextImage.data());
-        const int32_t size = d->SymptomTextSize;
+        const char* text = d->SymptomTextImage.data();
+        const size_t size = d->SymptomTextImage.size();
         size_t row = 0;
-        for (int32_t i = 0; i < size; ++i) {
-            if (p[i] != '|') continue;
-            if (size - i < 4) damaged(names.SymptomsList);
-            int a = Base62DigitValue(p[i + 1]), b = Base62DigitValue(p[i + 2]), c = Base62DigitValue(p[i + 3]);
-            if ((a | b | c) < 0 || (a * kBase62 + b) * kBase62 + c >= d->WordCount) damaged(names.SymptomsList);
-            while (row < d->Rows.size() && d->Rows[row].Offset <= i) ++row;
-            if (row < d->Rows.size() && d->Rows[row].Offset <= i + 3) damaged(names.SymptomsIndex);
-            i += 3;
+        for (const void* q = std::memchr(text, '|', size); q;) {
+            const auto at = static_cast<int32_t>(static_cast<const char*>(q) - text);
+            while (row < d->Rows.size() && d->Rows[row].Offset <= at) ++row;
+            if (row < d->Rows.size() && d->Rows[row].Offset <= at + 3) damaged(names.SymptomsIndex);
+            const size_t next = static_cast<size_t>(at) + 4;  // the digits hold no bar (checked above)
+            q = next < size ? std::memchr(text + next, '|', size - next) : nullptr;
         }
     }
     d->MaxSymId = maxId;
