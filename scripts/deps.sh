@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need.
-# Runs apt-get update only when something is missing.
+# Runs apt-get update only when something is missing. With --test it also installs what only the
+# tests need (a window manager for the screenshot run under Xvfb); ./run never asks for those.
 set -euo pipefail
 PKGS=(
   g++ cmake ninja-build ccache pkg-config
@@ -10,7 +11,12 @@ PKGS=(
   python3-xlrd poppler-utils
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
+  qt6-translations-l10n qt6-svg-dev
 )
+TEST_PKGS=(openbox)
+if [ "${1:-}" = "--test" ]; then
+  PKGS+=("${TEST_PKGS[@]}")
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

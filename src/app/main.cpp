@@ -1,7 +1,9 @@
 #include <QCoreApplication>
 
 #include "workspace/windows/application.h"
+#include "workspace/windows/icons.h"
 #include "workspace/windows/program.h"
+#include "workspace/windows/translations.h"
 
 int main(int argc, char** argv) {
     // The program takes nothing from its command line: Qt sees only the program's name.
@@ -9,6 +11,9 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     galv::TGalvApplication app(qtArgc, qtArgv);
     app.setApplicationName(QStringLiteral("Galvorine"));
+    // Before the first window: Qt's own dialogs and buttons in Slovak, the program's icon on every window.
+    galv::InstallSlovakTranslations(app);
+    galv::TIcons::InstallApplicationIcon(app);
     try {
         galv::TProgram program(QCoreApplication::applicationDirPath());
         return program.Run();

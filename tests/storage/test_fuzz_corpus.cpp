@@ -3,7 +3,7 @@
 // fuzzers taught without running one. A target aborts on a broken invariant, which fails the test.
 #include <gtest/gtest.h>
 
-#include "../fuzz_replay.h"
+#include "fuzz_replay.h"
 
 #define LLVMFuzzerTestOneInput FuzzArchiveReader
 #include "../../fuzz/fuzz_archive.cpp"
@@ -12,6 +12,6 @@
 #include "../../fuzz/fuzz_xml.cpp"
 #undef LLVMFuzzerTestOneInput
 
-TEST(FuzzCorpus, ArchiveReader) { EXPECT_GT(galvtest::ReplayFuzzCorpus("archive", FuzzArchiveReader), 0); }
+TEST(FuzzCorpus, ArchiveReader) { EXPECT_GT(galvtest::ReplayCorpus("archive", FuzzArchiveReader), 0); }
 
-TEST(FuzzCorpus, XmlReader) { EXPECT_GT(galvtest::ReplayFuzzCorpus("xml", FuzzXmlReader), 0); }
+TEST(FuzzCorpus, XmlReader) { EXPECT_GT(galvtest::ReplayCorpus("xml", FuzzXmlReader), 0); }

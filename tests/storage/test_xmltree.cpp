@@ -115,6 +115,48 @@ TEST(XMLTree, ReaderTokensAndTree) {
     }
 }
 
+TEST(XMLTree, ATextCutOffIsReportedAndBuildsTheSameTree) {
+    struct Case {
+        const char* text;
+        const char* shape;  // of the root, the same as without the report
+        int openElements;
+        bool cutTag;
+    } cases[] = {
+        {"<a x=\"1\"><b /></a>", "root{a[x=1]{b}}", 0, false},
+        {"<a><b>t</b>", "root{a{b(t)}}", 1, false},                  // end tag missing
+        {"<a><b><c/>", "root{a{b{c/}}}", 2, false},
+        {"<a><b x=\"1\" /><b x=\"", "root{a(b x=\"){b[x=1]}}", 1, true},  // cut inside a tag
+        {"<a/>\r\n<b y", "root(b y){a/}", 0, true},
+        {"<a><![CDATA[half", "root{a(CD:half\\n )}", 1, true},       // cut inside a CDATA section
+        {"</a></a><c/>", "root{c/}", 0, false},                        // surplus end tags are no cut
+        {"x <y", "root(y)", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TXMLTree t;
+        t.SetLinesText(c.text);
+        t.Tokenize();
+        t.BuildFromTokens();
+        EXPECT_EQ(Shape(&t), c.shape);
+        EXPECT_EQ(t.OpenElements(), c.openElements);
+        EXPECT_EQ(t.CutTag(), c.cutTag);
+        EXPECT_EQ(t.Incomplete(), c.openElements > 0 || c.cutTag);
+        EXPECT_EQ(Shape(Parse(c.text).get()), c.shape) << "the static tokenizer builds the same tree";
+    }
+    // Reading a file reports the same; a whole file read after a cut one is whole again.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.xml");
+    TXMLTree t;
+    for (const auto& [text, incomplete] : {std::pair{"<a><b/>", true}, std::pair{"<a><b/></a>", false}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        t.ReadFromFile(path);
+        EXPECT_EQ(t.Incomplete(), incomplete) << text;
+    }
+}
+
 TEST(XMLTree, TokenList) {
     TXMLTree t;
     t.SetLinesText("<a k=\"v\">\r\n  text here  \r\n<b/>\r\n</a>\r\n");

@@ -102,6 +102,38 @@ TEST_F(EvaluateCommand, PrintsTheRankingAndTheFamilies) {
     }
 }
 
+TEST_F(EvaluateCommand, ACaseReadWithDecodingErrorsIsRankedUncompensatedAfterTheWarning) {
+    QFile f(caseFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    f.close();
+    QByteArray unknownRemedy = whole;
+    unknownRemedy.replace(unknownRemedy.indexOf(" RSN=\"") + 6, 0, "Zz");  // an abbreviation no catalogue has
+    const QByteArray cutOff = whole.left(whole.indexOf("<S ", whole.indexOf("<S ", whole.indexOf("<S ") + 1) + 1) + 20);
+    const QString warning = QStringLiteral("Pri dekódovaní formátu nastali chyby. Niektoré lieky môžu v rubrikách chýbať.");
+    for (const auto& [what, bytes] : {std::pair{"unknown remedy", unknownRemedy}, std::pair{"cut off", cutOff}}) {
+        SCOPED_TRACE(what);
+        const QString damaged = dir.filePath("damaged.gvc");
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        // What the window ranks after reading it: the damaged case, with the compensation button raised.
+        desktops->LoadCaseFile(damaged, nullptr, false, false);
+        const TEvalSwitches uncompensated;
+        TEvalSwitches compensated;
+        compensated.Compensated = true;
+        const QString expected = Expected(uncompensated);
+        ASSERT_NE(expected, Expected(compensated)) << "the demo case ranks differently with compensation";
+        for (const QStringList& options : {QStringList{}, QStringList{"--compensated"}}) {
+            const ToolRun r = galvtool(QStringList{"evaluate", dir.path(), "1000", damaged} + options);
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(warning)) << r.err.toStdString();
+            EXPECT_EQ(r.out, expected) << options.join(' ').toStdString();
+        }
+    }
+}
+
 TEST_F(EvaluateCommand, BadArguments) {
     EXPECT_EQ(galvtool({"evaluate", dir.path(), "1000"}).code, 2);
     EXPECT_EQ(galvtool({"evaluate", dir.path(), "x", caseFile}).code, 2);

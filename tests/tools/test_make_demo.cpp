@@ -10,6 +10,8 @@
 
 #include <map>
 
+#include "patients/demo/patdemo.h"
+#include "materia_medica/demo/mmdemo.h"
 #include "storage/base/codepage.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/remedies.h"
@@ -48,7 +50,8 @@ TEST(MakeDemo, WritesEveryFileAndTheSameBytesEveryTime) {
     const QString first = a.path() + "/prog";  // created when absent
     runMakeDemo(first);
     auto one = snapshot(first);
-    QStringList expected = DemoFileNames();
+    QStringList expected = DemoFileNames() + DemoPatientFileNames() + galv::mm::DemoPackFileNames();
+    expected << QStringLiteral("Cases/demo.gvc");  // the case galvtool adds
     EXPECT_EQ(one.size(), static_cast<size_t>(expected.size()));
     for (const QString& f : expected) EXPECT_TRUE(one.count(f)) << f.toStdString();
 

@@ -201,3 +201,99 @@ TEST(DesktopPanel, TheBarRenamesStepsAndRefusesTheBasicDesktop) {
     QTest::mouseClick(f.bar->viewport(), Qt::LeftButton, {}, f.bar->visualItemRect(f.bar->item(0)).center());
     EXPECT_EQ(f.D.CurrentIndex(), 0);
 }
+
+TEST(DesktopPanel, IncrementalSearchMatchesNamesAndAbbreviationsWithinASecond) {
+    struct Case {
+        const char* what;
+        bool foldDiacritics;     // NonASCIITexts of the repertory
+        bool expandFirst;        // the remedies of the rubric searched from are visible
+        std::vector<const char*> typed;  // one key event each
+        int pauseMs;             // between the key presses
+        const char* found;       // the focused node's name or abbreviation after typing; null: stays on Zlosť
+    };
+    const std::vector<Case> cases = {
+        {"prefix of a name", false, false, {"k", "a"}, 0, "Kašeľ"},
+        {"upper case typed", false, false, {"K", "A"}, 0, "Kašeľ"},
+        {"diacritics needed without folding", false, false, {"c", "i"}, 0, nullptr},
+        {"diacritics typed without folding", false, false, {"č", "i"}, 0, "Čierny"},
+        {"folded both ways", true, false, {"c", "i"}, 0, "Čierny"},
+        {"folded, typed with diacritics", true, false, {"k", "á", "s"}, 0, "Kašeľ"},
+        {"the count shown after the name is no part of it", false, false, {"kašeľ  ( 2"}, 0, nullptr},
+        {"remedies by abbreviation when visible", false, true, {"c", "a"}, 0, "Calc."},
+        {"hidden remedies are not searched", false, false, {"c", "a"}, 0, nullptr},
+        {"a pause under a second continues the text", false, false, {"k", "a"}, 600, "Kašeľ"},
+        {"a pause over a second starts again", false, false, {"k", "a"}, 1150, "Apatia"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PanelFixture f;
+        f.Info.NonASCIITexts = c.foldDiacritics;
+        f.Info.ShowRemedyCount = true;
+        for (const char* name : {"Zlosť", "Čierny", "Kašeľ", "Apatia"}) {
+            TDesktopNode* r = f.D.AddCustomRubric();
+            f.D.SetNodeText(r, 0, QString::fromUtf8(name));
+            f.D.DropRemediesOnNode(r, {2, 3});  // Bell., Calc.
+        }
+        f.D.SortDesktop(f.Current());
+        f.model()->Refresh();
+        Drain();
+        // The search starts at the focused node, whatever the collation put first.
+        const QModelIndex start = f.model()->IndexOf(f.FindRubric(f.Current(), cp1250::fromUtf8("Zlosť")));
+        ASSERT_TRUE(start.isValid());
+        if (c.expandFirst) f.tree()->expand(start);
+        f.tree()->setFocus();
+        f.tree()->setCurrentIndex(start);
+        for (size_t i = 0; i < c.typed.size(); ++i) {
+            if (i > 0 && c.pauseMs) QTest::qWait(c.pauseMs);
+            const QString text = QString::fromUtf8(c.typed[i]);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+            QApplication::sendEvent(f.tree(), &press);
+        }
+        const QModelIndex current = f.tree()->currentIndex();
+        const TDesktopNode* n = f.model()->NodeOf(current);
+        ASSERT_TRUE(n);
+        const QString shown = n->IsRubric() ? current.data(Qt::EditRole).toString() : current.data().toString();
+        EXPECT_EQ(shown, QString::fromUtf8(c.found ? c.found : "Zlosť"));
+        if (c.found) EXPECT_TRUE(f.tree()->selectionModel()->isSelected(f.tree()->currentIndex()));
+    }
+}
+
+TEST(DesktopPanel, ADesktopMadeCurrentTakesTheFocus) {
+    PanelFixture f;
+    auto* other = new QLineEdit(&f.window);
+    f.window.layout()->addWidget(other);
+    other->show();
+    f.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    f.panel->AddDesktopCommand();
+    f.panel->AddDesktopCommand();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        int current;
+        bool treeFocused;
+    };
+    const std::vector<Step> steps = {
+        {"adding a desktop does not select it", [&] { f.panel->AddDesktopCommand(); }, 0, false},
+        {"a button of the bar", [&] {
+             QTest::mouseClick(f.bar->viewport(), Qt::LeftButton, {}, f.bar->visualItemRect(f.bar->item(2)).center());
+         }, 2, true},
+        {"Alt+Up", [&] { f.panel->DesktopUpAction->trigger(); }, 1, true},
+        {"Alt+Down", [&] { f.panel->DesktopDownAction->trigger(); }, 2, true},
+        {"the current one again", [&] { f.D.SelectDesktop(2); }, 2, false},
+        {"deleting the current one selects the basic desktop", [&] {
+             f.prompt.Answer(TPromptAnswer::Yes);
+             f.D.DeleteDesktopCommand(2);
+         }, 0, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        other->setFocus();
+        Drain();
+        ASSERT_TRUE(other->hasFocus());
+        s.run();
+        Drain();
+        EXPECT_EQ(f.D.CurrentIndex(), s.current);
+        EXPECT_EQ(f.tree()->hasFocus(), s.treeFocused);
+    }
+}

@@ -217,14 +217,15 @@ TEST_F(FamilyFixture, DragsCarryRemedyNumbers) {
 TEST_F(FamilyFixture, CommandsOfTheRemedyList) {
     QSignalSpy materia(&form, &TFamilyForm::MateriaMedicaRequested);
     QSignalSpy popup(&form, &TFamilyForm::RemedyPopupRequested);
-    form.MMButton->click();
+    // The button stays off until the synthetic materia medica takes remedies; the command is ready.
+    form.MateriaMedicaCommand();
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].text, QString::fromUtf8("Neboli zvolené žiadne lieky."));
     EXPECT_EQ(materia.count(), 0);
 
     form.GotoFamily(5);
     form.RemedyTree->selectionModel()->select(remedies()->index(1, 0), QItemSelectionModel::Select);
-    form.MMButton->click();
+    form.MateriaMedicaCommand();
     ASSERT_EQ(materia.count(), 1);
     const QList<int> ids = materia.at(0).at(0).value<QList<int>>();
     ASSERT_EQ(ids.size(), 1);

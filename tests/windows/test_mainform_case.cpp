@@ -102,3 +102,81 @@ TEST_F(MainFormTest, AutosavedCaseIsRecoveredAtTheNextStart) {
     EXPECT_TRUE(form->Workspace().FCaseFileName.isEmpty());
     EXPECT_TRUE(form->SaveTimer->isActive());
 }
+
+TEST_F(MainFormTest, ChangesDroppedForAnOpenThatDoesNotHappenStayMarked) {
+    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
+    auto form = MakeRealForm();
+    ShowAndSettle(*form);
+    TDesktops& d = form->Desktops();
+    const QString refused = Path("refused.gvc");
+    WriteFile(refused, "<Something />\r\n");
+    form->AddToMRU(refused);
+    d.Hooks.ChooseSaveFile = [&] { return Path("saved.gvc"); };
+    struct Case {
+        const char* what;
+        TPromptAnswer answer;
+        bool fromRecentList;  // else the open dialog, cancelled
+        bool modifiedAfter;
+    };
+    const Case cases[] = {
+        {"No, dialog cancelled", TPromptAnswer::No, false, true},
+        {"No, recent file refused", TPromptAnswer::No, true, true},
+        {"Yes, saved, dialog cancelled", TPromptAnswer::Yes, false, false},
+        {"Yes, saved, recent file refused", TPromptAnswer::Yes, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Add(d, kCough);
+        const QStringList picture = CasePicture(d);
+        d.Hooks.ChooseOpenFile = [] { return QString(); };
+        prompt.Clear();
+        prompt.Answer(c.answer);
+        if (c.fromRecentList)
+            form->MRUItems[c.answer == TPromptAnswer::Yes ? 1 : 0]->trigger();
+        else
+            form->findChild<QAction*>("Otvori1")->trigger();
+        Drain();
+        ASSERT_GE(prompt.History().size(), 1u);
+        EXPECT_EQ(prompt.History()[0].text, Msg(MsgId::AskSaveCase));
+        if (c.fromRecentList) {
+            ASSERT_EQ(prompt.History().size(), 2u);
+            EXPECT_EQ(prompt.History()[1].text, Msg(MsgId::CaseUnknownFormat));
+        }
+        EXPECT_EQ(CasePicture(d), picture) << "the case stays on screen";
+        EXPECT_EQ(form->Workspace().FCaseModified, c.modifiedAfter);
+
+        // The next New asks again exactly when the changes were not saved.
+        prompt.Clear();
+        prompt.Answer(TPromptAnswer::No);
+        form->findChild<QAction*>("Nov1")->trigger();
+        EXPECT_EQ(prompt.History().size(), c.modifiedAfter ? 1u : 0u);
+        EXPECT_EQ(d.Desktop(0)->RubricCount(), 0);
+        QFile::remove(Path("saved.gvc"));
+        form->Workspace().FCaseFileName.clear();
+    }
+}
+
+TEST_F(MainFormTest, ARecentFileOpensEvenWhenSavingTheCaseReordersTheList) {
+    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
+    auto form = MakeRealForm();
+    ShowAndSettle(*form);
+    TDesktops& d = form->Desktops();
+    Add(d, kCough);
+    const QString recent = Path("recent.gvc");
+    d.SaveCaseFile(recent, nullptr, false);
+    const QStringList recentPicture = CasePicture(d);
+    form->AddToMRU(recent);
+
+    // The case on screen has a name of its own that is not in the list yet.
+    form->findChild<QAction*>("Nov1")->trigger();
+    Add(d, kCoughMorning);
+    form->Workspace().FCaseFileName = Path("mine.gvc");
+    prompt.Answer(TPromptAnswer::Yes);
+    ASSERT_EQ(form->MRUItems[0]->text(), recent);
+    form->MRUItems[0]->trigger();
+    EXPECT_TRUE(QFile::exists(Path("mine.gvc"))) << "saved in the question";
+    EXPECT_EQ(form->Workspace().FCaseFileName, recent);
+    EXPECT_EQ(CasePicture(d), recentPicture);
+    EXPECT_EQ(form->MRUItems[0]->text(), recent);
+    EXPECT_EQ(form->MRUItems[1]->text(), Path("mine.gvc"));
+}

@@ -70,6 +70,7 @@ TEST_F(MainFormTest, HelpItemsOpenTheirPagesOfTheHelpFolder) {
         {"Tutorial22MenuItem", "editors.html", true},
     };
     auto form = MakeForm();
+    for (const Case& c : cases) WriteFile(Path(QStringLiteral("Help/") + c.page), "<html></html>");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         QAction* a = form->findChild<QAction*>(c.item);
@@ -83,7 +84,8 @@ TEST_F(MainFormTest, HelpItemsOpenTheirPagesOfTheHelpFolder) {
     shell.opened.clear();
     form->findChild<QAction*>("GalvorineWebMenuItem")->trigger();
     ASSERT_EQ(shell.opened.size(), 1);
-    EXPECT_FALSE(shell.opened[0].isLocalFile());
+    EXPECT_EQ(shell.opened[0], QUrl::fromLocalFile(dir.path() + "/Help/index.html")) << "the program's page is local";
+    EXPECT_TRUE(prompt.History().empty());
 }
 
 TEST_F(MainFormTest, MaintenanceMenuAppearsOnlyWithItsShortcut) {
@@ -105,7 +107,7 @@ TEST_F(MainFormTest, MateriaMedicaBrowserNeedsAnOpenRepertory) {
     auto form = MakeForm();
     ShowAndSettle(*form);
     prompt.Clear();  // the unknown repertory was reported at start
-    form->findChild<QAction*>("MMBrowserMenu")->trigger();
+    form->MMBrowserMenuClick();  // the command itself; its menu item stays off until the browser is built
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].kind, TPromptKind::Error);
     EXPECT_EQ(prompt.History()[0].text, QString::fromUtf8("Repertórium nie je inicializované. Funkcia nie je dostupná."));

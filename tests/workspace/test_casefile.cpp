@@ -249,12 +249,23 @@ TEST(CaseFile, ReadsWhatItCanOfDamagedOrForeignContent) {
         std::string body;
         std::string dump;
         int decodeMessages;
+        bool cut = false;  // the file was cut off: it loads with the message but keeps no name
     };
     const std::vector<Case> cases = {
         {"cut off inside a remedy",
          "<Desktop DName=\"a\">\r\n  <S SymName=\"8632ew==\" SID=\"100\" CID=\"1\" SymWeight=\"10\">\r\n"
          "    <R RID=\"1\" RSN=\"Acon.\" RW=\"3\" />\r\n    <R RID=\"2\" RSN=\"Be",
-         "D Základná\n S R100 sid=100 cid=1 w=10 f=00 fw=0\n  R 1 g=3\n", 0},
+         "D Základná\n S R100 sid=100 cid=1 w=10 f=00 fw=0\n  R 1 g=3\n", 1, true},
+        {"cut off inside a rubric's tag",
+         "<Desktop DName=\"a\">\r\n  <S SymName=\"8632ew==\" SID=\"100\" />\r\n  <S SymName=\"8632ew==\" SID=\"2",
+         "D Základná\n S R100 sid=100 cid=-1 w=0 f=00 fw=0\n", 1, true},
+        {"cut off inside the second desktop's tag", "<Desktop DName=\"a\" />\r\n<Desktop DNa", "D Základná\n", 1, true},
+        {"elements never closed",
+         "<Desktop DName=\"a\">\r\n  <S SID=\"5\">\r\n    <R RID=\"1\" RSN=\"Acon.\" RW=\"3\" />\r\n",
+         "D Základná\n S  sid=5 cid=-1 w=0 f=00 fw=0\n  R 1 g=3\n", 1, true},
+        {"cut off with an unknown remedy too",
+         "<Desktop DName=\"a\">\r\n  <S SID=\"5\">\r\n    <R RID=\"1\" RSN=\"Zzz.\" RW=\"3\" />\r\n",
+         "D Základná\n S  sid=5 cid=-1 w=0 f=00 fw=0\n", 1, true},
         {"unknown elements are skipped",
          "<Note>x</Note><Desktop DName=\"a\"><Comment /><S SID=\"5\" SymWeight=\"2\"><X RID=\"1\" RSN=\"Acon.\" RW=\"1\" />"
          "<R RID=\"2\" RSN=\"Bell.\" RW=\"2\"><Deeper /></R></S></Desktop><Extra /><Desktop DName=\"b\" />",
@@ -294,8 +305,9 @@ TEST(CaseFile, ReadsWhatItCanOfDamagedOrForeignContent) {
         if (c.decodeMessages)
             EXPECT_EQ(f.Errors.front(),
                       QStringLiteral("Pri dekódovaní formátu nastali chyby. Niektoré lieky môžu v rubrikách chýbať."));
-        EXPECT_EQ(f.CaseFileName, file);
-        EXPECT_FALSE(f.CaseModified);
+        EXPECT_EQ(f.CaseFileName, c.cut ? QString() : file);
+        EXPECT_EQ(f.CaseModified, c.cut);
+        EXPECT_EQ(f.Caption, c.cut ? QStringLiteral("Galvorine") : QStringLiteral("Galvorine - ") + file);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -195,27 +196,145 @@ TEST(CaseCommands, PatientCasesAreStoredIntoThePatientDatabaseAndDeleted) {
     EXPECT_FALSE(TDesktops::IsPatientCaseFile(QStringLiteral("~Temp$$$.gvc")));
 
     TCommandFixture f;
-    std::vector<std::string> sql;
-    f.D.Hooks.ExecutePatientSql = [&](const std::string& s) { sql.push_back(s); };
+    std::vector<std::pair<QString, std::string>> handed;
+    bool accept = true;
+    f.D.Hooks.StorePatientCase = [&](const QString& name, const std::string& bytes) {
+        handed.push_back({name, bytes});
+        return accept;
+    };
     f.Add(300);
     const QString file = f.Path("~$ID12.gvc");
     f.CaseFileName = file;
     f.D.AutosaveCase();
-    ASSERT_EQ(sql.size(), 1u);
-    const std::string text = f.D.SaveCaseText(nullptr);
-    std::string hex;
-    for (unsigned char c : text) {
-        static const char* digits = "0123456789ABCDEF";
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    EXPECT_EQ(sql[0], "UPDATE StateResources SET ResData=X'" + hex + "' WHERE StateResId=12");
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].first, file);
+    EXPECT_EQ(handed[0].second, f.D.SaveCaseText(nullptr)) << "the saved bytes go to the store";
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(f.CaseFileName, file) << "later saves store the case again";
     EXPECT_FALSE(f.CaseModified);
 
-    // A failing update leaves the file for the next try.
-    f.D.Hooks.ExecutePatientSql = [](const std::string&) { throw std::runtime_error("SQLite Error 5 - locked"); };
+    // A refused write-back keeps the file and the modified mark.
+    accept = false;
+    f.CaseModified = true;
+    f.D.SaveCaseFile(file, nullptr, false);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(f.CaseModified);
+    // Without a patient store nothing is written back either.
+    f.D.Hooks.StorePatientCase = nullptr;
+    f.D.SaveCaseFile(file, nullptr, false);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(f.CaseModified);
+
+    // A failing store leaves the file for the next try.
+    f.D.Hooks.StorePatientCase = [](const QString&, const std::string&) -> bool {
+        throw std::runtime_error("SQLite Error 5 - locked");
+    };
     EXPECT_THROW(f.D.SaveCaseFile(file, nullptr, false), std::runtime_error);
     EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST(CaseCommands, ACutOffCaseIsWrittenOnlyWhereTheUserChooses) {
+    TCommandFixture f;
+    f.Add(100);
+    f.Add(200);
+    f.D.AddDesktop();
+    const QString damaged = f.Path("damaged.gvc");
+    f.D.SaveCaseFile(damaged, nullptr, false);
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    const QByteArray cut = whole.left(whole.indexOf("RSN=\"Bell.\"") + 8);  // inside a remedy of R100
+    file.resize(0);
+    file.write(cut);
+    file.close();
+
+    TCommandFixture g;
+    g.OpenChoices = {damaged};
+    ASSERT_TRUE(g.D.OpenCase());
+    EXPECT_EQ(Dump(g.D), "D Základná\n S R100 sid=100 cid=1 w=10 f=00 fw=0\n  R 1 g=3\n");
+    EXPECT_EQ(g.Errors, QStringList{QStringLiteral("Pri dekódovaní formátu nastali chyby. Niektoré lieky môžu v rubrikách chýbať.")});
+    EXPECT_EQ(g.CompensationRaised, 1);
+    EXPECT_TRUE(g.CaseFileName.isEmpty()) << "the partial case does not take the damaged file's name";
+    EXPECT_TRUE(g.CaseModified);
+    EXPECT_EQ(g.Caption, QStringLiteral("Galvorine"));
+
+    // The autosave goes to temp.gvc; the damaged file stays as it was.
+    g.D.AutosaveCase();
+    EXPECT_TRUE(QFile::exists(g.Path("temp.gvc")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), cut);
+    file.close();
+    EXPECT_TRUE(g.CaseModified);
+
+    // Saving asks where, like any case without a name.
+    const QString chosen = g.Path("repaired.gvc");
+    g.SaveChoices = {chosen};
+    ASSERT_TRUE(g.D.SaveCase());
+    EXPECT_EQ(g.CaseFileName, chosen);
+    EXPECT_FALSE(g.CaseModified);
+    TCommandFixture h;
+    ASSERT_TRUE(h.D.LoadCaseFile(chosen, nullptr, false, false));
+    EXPECT_EQ(Dump(h.D), Dump(g.D));
+    EXPECT_TRUE(h.Errors.isEmpty());
+}
+
+TEST(CaseCommands, ChangesDroppedForAnOpenThatDoesNotHappenStayMarked) {
+    enum class How { Dialog, RecentList };
+    struct Case {
+        const char* what;
+        TCaseAnswer answer;
+        How how;
+        const char* file;  // chosen in the dialog or taken from the list; null: the dialog is cancelled
+        bool opened;
+        bool modifiedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"No, dialog cancelled", TCaseAnswer::No, How::Dialog, nullptr, false, true},
+        {"No, file refused", TCaseAnswer::No, How::Dialog, "bad.gvc", false, true},
+        {"No, file unreadable", TCaseAnswer::No, How::Dialog, "folder.gvc", false, true},
+        {"No, recent file refused", TCaseAnswer::No, How::RecentList, "bad.gvc", false, true},
+        {"No, recent file unreadable", TCaseAnswer::No, How::RecentList, "folder.gvc", false, true},
+        {"No, then opened", TCaseAnswer::No, How::Dialog, "good.gvc", true, false},
+        {"No, recent file opened", TCaseAnswer::No, How::RecentList, "good.gvc", true, false},
+        {"Yes (saved), dialog cancelled", TCaseAnswer::Yes, How::Dialog, nullptr, false, false},
+        {"Yes (saved), recent file refused", TCaseAnswer::Yes, How::RecentList, "bad.gvc", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCommandFixture f;
+        f.Add(300);
+        f.D.SaveCaseFile(f.Path("good.gvc"), nullptr, false);
+        QFile bad(f.Path("bad.gvc"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("<Something />\r\n");
+        bad.close();
+        ASSERT_TRUE(QDir(f.Dir.path()).mkdir(QStringLiteral("folder.gvc")));
+        f.CaseFileName = f.Path("mine.gvc");
+        f.Add(100);
+        const std::string before = Dump(f.D);
+        ASSERT_TRUE(f.CaseModified);
+
+        f.Answers = {c.answer};
+        const QString file = c.file ? f.Path(QString::fromLatin1(c.file)) : QString();
+        bool opened = false;
+        try {
+            if (c.how == How::Dialog) {
+                if (!file.isEmpty()) f.OpenChoices = {file};
+                opened = f.D.OpenCase();
+            } else {
+                opened = f.D.OpenCaseFile(file);
+            }
+        } catch (const std::exception&) {
+            opened = false;  // shown by the window's handler
+        }
+        EXPECT_EQ(f.Questions, QStringList{kAskSave});
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(f.CaseModified, c.modifiedAfter);
+        if (!c.opened) EXPECT_EQ(Dump(f.D), before) << "the case on screen stays";
+        // The next New asks again about changes that were not saved.
+        f.Questions.clear();
+        f.Answers = {TCaseAnswer::Cancel};
+        f.D.NewCase();
+        EXPECT_EQ(f.Questions.size(), c.modifiedAfter ? 1 : 0);
+    }
 }

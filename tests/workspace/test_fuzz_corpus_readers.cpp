@@ -2,7 +2,7 @@
 // and every input a fuzzer once broke them with, replayed through the fuzz targets in the ordinary build.
 #include <gtest/gtest.h>
 
-#include "../fuzz_replay.h"
+#include "fuzz_replay.h"
 
 #define LLVMFuzzerTestOneInput FuzzCaseReader
 #include "../../fuzz/fuzz_case.cpp"
@@ -17,10 +17,10 @@
 #include "../../fuzz/fuzz_index.cpp"
 #undef LLVMFuzzerTestOneInput
 
-TEST(FuzzCorpus, CaseReader) { EXPECT_GT(galvtest::ReplayFuzzCorpus("case", FuzzCaseReader), 0); }
+TEST(FuzzCorpus, CaseReader) { EXPECT_GT(galvtest::ReplayCorpus("case", FuzzCaseReader), 0); }
 
-TEST(FuzzCorpus, SettingsReader) { EXPECT_GT(galvtest::ReplayFuzzCorpus("settings", FuzzSettingsReader), 0); }
+TEST(FuzzCorpus, SettingsReader) { EXPECT_GT(galvtest::ReplayCorpus("settings", FuzzSettingsReader), 0); }
 
-TEST(FuzzCorpus, SynonymReader) { EXPECT_GT(galvtest::ReplayFuzzCorpus("synonyms", FuzzSynonymReader), 0); }
+TEST(FuzzCorpus, SynonymReader) { EXPECT_GT(galvtest::ReplayCorpus("synonyms", FuzzSynonymReader), 0); }
 
-TEST(FuzzCorpus, IndexReader) { EXPECT_GT(galvtest::ReplayFuzzCorpus("index", FuzzIndexReader), 0); }
+TEST(FuzzCorpus, IndexReader) { EXPECT_GT(galvtest::ReplayCorpus("index", FuzzIndexReader), 0); }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "galvtool/bench_random.h"
 #include "galvtool/command.h"
 #include "galvtool/repfolder.h"
 #include "storage/base/codepage.h"
@@ -26,50 +27,10 @@ using galv::TDISQLite3Database;
 constexpr int kRemedies = 3000;
 constexpr int kChapters = 40;
 constexpr int kCategories = 12;
-constexpr int kVocabulary = 60000;
+constexpr int kVocabulary = kBenchVocabulary;
 constexpr int kBenchRepId = 1000;
 
-// splitmix64: small, fast and the same everywhere.
-class TRandom {
-public:
-    explicit TRandom(uint64_t seed) : s(seed) {}
-    uint64_t next() {
-        uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double uniform() { return ((next() >> 11) + 0.5) * (1.0 / 9007199254740992.0); }  // (0, 1)
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-
-private:
-    uint64_t s;
-};
-
-// Code page 1250 words built from syllables, some with Slovak letters.
-std::vector<std::string> makeVocabulary(TRandom& rnd) {
-    static const char* const onsets[] = {"b", "c", "d", "h", "k", "l", "m", "n", "p", "r", "s", "t", "v", "z",
-                                         "\xE8", "\x9A", "\x9E", "\x9D", "\xEF", "\xF2", "\xBE", "ch", "st", "pr",
-                                         "kr", "tr", "sl", "dr", "br", "\x9At"};
-    static const char* const vowels[] = {"a", "e", "i", "o", "u", "y", "\xE1", "\xE9", "\xED", "\xF3", "\xFA",
-                                         "\xFD", "\xF4", "\xE4", "ie", "ia", "ou"};
-    static const char* const codas[] = {"", "", "", "n", "k", "s", "t", "l", "m", "r", "c", "\xE8", "j"};
-    std::vector<std::string> words;
-    words.reserve(kVocabulary);
-    std::string w;
-    std::unordered_set<std::string> unique;
-    while (static_cast<int>(words.size()) < kVocabulary) {
-        w.clear();
-        const int syllables = 1 + rnd.below(4);
-        for (int i = 0; i < syllables; ++i) {
-            w += onsets[rnd.below(std::size(onsets))];
-            w += vowels[rnd.below(std::size(vowels))];
-        }
-        w += codas[rnd.below(std::size(codas))];
-        if (unique.insert(w).second) words.push_back(w);
-    }
-    return words;
-}
+std::vector<std::string> makeVocabulary(TRandom& rnd) { return SyllableVocabulary(rnd, kVocabulary); }
 
 struct TBenchSummary {
     int Rubrics = 0, Phrases = 0;
@@ -85,7 +46,7 @@ TBenchSummary makeBench(const QString& dir, int rubricCount) {
     QElapsedTimer timer;
     timer.start();
     TBenchSummary sum;
-    TRandom rnd(20261212);
+    TRandom rnd(kBenchSeed);
     const std::vector<std::string> vocabulary = makeVocabulary(rnd);
     auto word = [&] {
         // Few words are common, most are rare.
@@ -230,10 +191,8 @@ TBenchSummary makeBench(const QString& dir, int rubricCount) {
         base.Execute("BEGIN");
         TRowInserter rem(base, "INSERT INTO Remedies VALUES ");
         for (int r = 1; r <= kRemedies; ++r) {
-            std::string name = vocabulary[static_cast<size_t>(r * 7)];
-            name[0] = galv::cp1250::upper(name[0]);
-            name += " " + std::to_string(r);
-            const std::string abbrev = name.substr(0, std::min<size_t>(name.find(' '), 5)) + std::to_string(r) + ".";
+            std::string name, abbrev;
+            BenchRemedy(vocabulary, r, name, abbrev);
             rem.Add("(" + std::to_string(r) + "," + Q(galv::cp1250::toUtf8(name)) + "," + Q(galv::cp1250::toUtf8(abbrev)) +
                     "," + (r <= 40 ? "'1'" : "'0'") + "," + std::to_string(remSymCount[static_cast<size_t>(r)]) + ")");
         }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class QCoreApplication;
+
 namespace galvtool {
 
 using Args = std::vector<std::string>;
@@ -22,6 +24,17 @@ std::vector<Command>& registry();
 
 struct Registrar {
     explicit Registrar(Command c) { registry().push_back(std::move(c)); }
+};
+
+// A command that paints (PDF output) needs a GUI application object: it installs a maker that
+// returns one for the arguments it will be run with, or null for the plain core application.
+class ApplicationMaker {
+public:
+    using Make = QCoreApplication* (*)(int& argc, char** argv, const Args& args);
+    static Make& get() {
+        static Make make = nullptr;
+        return make;
+    }
 };
 
 // Thrown for wrong arguments: prints the command's usage and exits with 2.

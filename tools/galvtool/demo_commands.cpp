@@ -4,6 +4,9 @@
 #include <QString>
 
 #include "galvtool/command.h"
+#include "patients/demo/patdemo.h"
+#include "materia_medica/demo/mmdemo.h"
+#include "workspace/core/demo_case.h"
 #include "workspace/repertory/repdb_demo.h"
 
 namespace {
@@ -16,9 +19,12 @@ GALV_COMMAND("make-demo", "DIR",
                  galv::TDemoOptions options;
                  options.Progress = [](const QString& s) { std::cout << s.toStdString() << std::endl; };
                  galv::TDemoSummary s = galv::MakeDemoProgramFolder(QString::fromLocal8Bit(a[0].c_str()), options);
+                 galv::mm::AddDemoPacks(QString::fromLocal8Bit(a[0].c_str()));
+                 galv::WriteDemoCase(QString::fromLocal8Bit(a[0].c_str()));
                  std::cout << "remedies: " << s.RemedyCount << ", repertory 1000: " << s.Rubrics1000 << " rubrics ("
                            << s.Phrases1000 << " phrases, " << s.RemedyRows1000 << " remedy entries), repertory 1001: "
                            << s.Rubrics1001 << " rubrics\n";
+                 galv::MakeDemoPatientFile(QString::fromLocal8Bit(a[0].c_str())).Print(std::cout);
                  return 0;
              });
 

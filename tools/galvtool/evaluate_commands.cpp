@@ -6,6 +6,8 @@
 
 #include "app/messages/messages.h"
 #include "command.h"
+#include "evaluate_setup.h"
+#include "repfolder.h"
 #include "storage/base/codepage.h"
 #include "workspace/core/desktop_workspace.h"
 #include "workspace/core/evaluation_workspace.h"
@@ -17,9 +19,7 @@
 
 using namespace galvtool;
 
-namespace {
-
-int RunEvaluate(const Args& a) {
+int galvtool::EvaluateCase(const Args& a, EvaluatedCase& out, const std::function<bool(const Args&, size_t&)>& extra) {
     if (a.size() < 3) throw UsageError{"expected DIR REPID CASEFILE"};
     int repId = 0;
     try {
@@ -42,57 +42,54 @@ int RunEvaluate(const Args& a) {
             sw.FilterPolychrests = true;
         } else if (a[i] == "--compensated") {
             sw.Compensated = true;
-        } else {
+        } else if (!extra || !extra(a, i)) {
             throw UsageError{"unknown option " + a[i]};
         }
     }
 
-    galv::TWorkspace ws;
-    ws.AppFolder = QDir(QString::fromStdString(a[0])).absolutePath();
-    ws.FOptions = std::make_unique<galv::TOptionsItem>();
-    galv::OpenWorkspaceDatabases(ws);
-    galv::LoadRemedyList(ws);
-    galv::TRepertoryHooks hooks;
-    hooks.ComputeCategoryCoefficients = galv::CategoryCoefficientsHook(ws);
-    const galv::TOpenRepertoryResult opened = galv::OpenRepertory(ws, repId, hooks);
-    if (!opened.Opened) {
-        for (const auto& [kind, text] : opened.Messages) std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        std::fprintf(stderr, "repertory %d did not open\n", repId);
-        return 1;
-    }
+    galv::TWorkspace& ws = *out.ws;
+    if (!OpenFolderWorkspace(ws, QString::fromStdString(a[0]), repId)) return 1;
 
     galv::TWorkspaceDesktopRepertory rep(ws);
     galv::TDesktops desktops(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);
     desktops.AppFolder = ws.AppFolder;
-    bool failed = false;
-    desktops.Hooks.ShowError = [&failed](const QString& text) {
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        failed = true;
-    };
+    desktops.Hooks.ShowError = [](const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); };
+    // A case read with decoding errors (unknown remedies, a cut-off file) is evaluated all the same, as
+    // the window does, and uncompensated as the window's raised button leaves it.
+    desktops.Hooks.RaiseCompensationButton = [&sw] { sw.Compensated = false; };
     const QString caseFile = QString::fromStdString(a[2]);
     if (!QFileInfo(caseFile).isFile()) {
         std::fprintf(stderr, "no case file %s\n", a[2].c_str());
         return 1;
     }
-    if (!desktops.LoadCaseFile(caseFile, nullptr, false, false) || failed) return 1;
+    if (!desktops.LoadCaseFile(caseFile, nullptr, false, false)) return 1;
     if (desktopIndex < 0) desktopIndex = desktops.CurrentIndex();
     if (desktopIndex >= desktops.Count()) throw UsageError{"the case has " + std::to_string(desktops.Count()) + " desktops"};
     galv::TDesktop& desktop = *desktops.Desktop(desktopIndex);
 
-    const galv::TEvalCatalogue catalogue = galv::MakeEvalCatalogue(ws);
+    out.catalogue = galv::MakeEvalCatalogue(ws);
     const galv::TCompensationData compensation = galv::MakeCompensationData(ws);
     galv::TFamilyIndex families;
     galv::LoadFamilyIndex(ws, families);
-    galv::TEvalDesktop evalDesktop = galv::ToEvalDesktop(desktop);
-    galv::TEvaluation ev;
-    const galv::TEvalOutcome outcome =
-        ev.EvaluateDesktop(evalDesktop, galv::MakeEvalInputs(ws, catalogue, &compensation, &families, sw));
-    galv::StoreEvalDesktop(evalDesktop, desktop);
-    if (outcome == galv::TEvalOutcome::NoRubrics) {
-        std::fprintf(stderr, "desktop %d has no rubrics\n", desktopIndex);
+    out.desktop = galv::ToEvalDesktop(desktop);
+    out.outcome = out.ev.EvaluateDesktop(out.desktop, galv::MakeEvalInputs(ws, out.catalogue, &compensation, &families, sw));
+    galv::StoreEvalDesktop(out.desktop, desktop);
+    out.desktopIndex = desktopIndex;
+    return 0;
+}
+
+namespace {
+
+int RunEvaluate(const Args& a) {
+    EvaluatedCase run;
+    if (const int rc = EvaluateCase(a, run)) return rc;
+    const galv::TEvaluation& ev = run.ev;
+    const galv::TEvalCatalogue& catalogue = run.catalogue;
+    if (run.outcome == galv::TEvalOutcome::NoRubrics) {
+        std::fprintf(stderr, "desktop %d has no rubrics\n", run.desktopIndex);
         return 0;
     }
-    if (outcome == galv::TEvalOutcome::NothingLeft) {
+    if (run.outcome == galv::TEvalOutcome::NothingLeft) {
         std::printf("%s\n", galv::Msg(galv::MsgId::EvalNoRemedies).toUtf8().constData());
         return 0;
     }
@@ -114,5 +111,6 @@ int RunEvaluate(const Args& a) {
 GALV_COMMAND("evaluate", "DIR REPID CASEFILE [--desktop N] [--equal-weights] [--no-polychrests] [--compensated]",
              "evaluates desktop N (0 the basic one; default the case's current) of a case file on repertory REPID "
              "of program folder DIR: the ranking (rank, abbreviation, score, percent), an empty line, then the "
-             "family ranking (rank, family with its count, value, percent)",
+             "family ranking (rank, family with its count, value, percent). A case read with decoding errors (unknown "
+             "remedies, a cut-off file) is ranked after the warning on stderr, uncompensated as the window leaves it",
              RunEvaluate);

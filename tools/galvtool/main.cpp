@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 
 #include <QCoreApplication>
 
@@ -31,8 +32,10 @@ void printHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
+    auto make = galvtool::ApplicationMaker::get();
+    std::unique_ptr<QCoreApplication> app(make ? make(argc, argv, args) : nullptr);
+    if (!app) app = std::make_unique<QCoreApplication>(argc, argv);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printHelp();
         return args.empty() ? 2 : 0;

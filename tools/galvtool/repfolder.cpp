@@ -4,9 +4,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <stdexcept>
 
+#include "workspace/core/evaluation_workspace.h"
+#include "workspace/core/workspace.h"
 #include "workspace/repertory/index_rebuild.h"
+#include "workspace/repertory/remedies.h"
 #include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repdb_demo.h"
 #include "workspace/repertory/repertory_open.h"
@@ -176,6 +180,21 @@ TReindexTimes ReindexRepertory(const QString& dir, int repId, bool tree) {
         t.TreeSeconds = timer.nsecsElapsed() / 1e9;
     }
     return t;
+}
+
+bool OpenFolderWorkspace(galv::TWorkspace& ws, const QString& dir, int repId) {
+    ws.AppFolder = QDir(dir).absolutePath();
+    ws.FOptions = std::make_unique<galv::TOptionsItem>();
+    galv::OpenWorkspaceDatabases(ws);
+    galv::LoadRemedyList(ws);
+    if (repId <= 0) return true;
+    galv::TRepertoryHooks hooks;
+    hooks.ComputeCategoryCoefficients = galv::CategoryCoefficientsHook(ws);
+    const galv::TOpenRepertoryResult opened = galv::OpenRepertory(ws, repId, hooks);
+    if (opened.Opened) return true;
+    for (const auto& [kind, text] : opened.Messages) std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "repertory %d did not open\n", repId);
+    return false;
 }
 
 }  // namespace galvtool

@@ -7,6 +7,10 @@
 
 #include "storage/db/sqlitedb.h"
 
+namespace galv {
+class TWorkspace;
+}
+
 namespace galvtool {
 
 std::string utf8(const QString& s);
@@ -64,5 +68,9 @@ struct TReindexTimes {
 };
 // Rebuilds the nine index files (and the tree table when tree is set) of built-in repertory repId.
 TReindexTimes ReindexRepertory(const QString& dir, int repId, bool tree);
+
+// The workspace of program folder dir as the program sets it up at start (catalogue, remedies), with
+// repertory repId open when repId > 0. False (the messages printed on stderr) when it did not open.
+bool OpenFolderWorkspace(galv::TWorkspace& ws, const QString& dir, int repId);
 
 }  // namespace galvtool

@@ -15,6 +15,11 @@ const char* const kTexts[] = {
 #include "app/messages/search.def"
 #include "app/messages/desktop.def"
 #include "app/messages/evaluation.def"
+#include "app/messages/ui.def"
+#include "app/messages/patients.def"
+#include "app/messages/materia_medica.def"
+#include "app/messages/gridexport.def"
+#include "app/messages/browse.def"
 #undef MSG
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<size_t>(MsgId::Count_));

@@ -15,6 +15,11 @@ enum class MsgId : int {
 #include "app/messages/search.def"
 #include "app/messages/desktop.def"
 #include "app/messages/evaluation.def"
+#include "app/messages/ui.def"
+#include "app/messages/patients.def"
+#include "app/messages/materia_medica.def"
+#include "app/messages/gridexport.def"
+#include "app/messages/browse.def"
 #undef MSG
     Count_
 };

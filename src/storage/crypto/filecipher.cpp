@@ -5,6 +5,7 @@
 #include <nettle/sha2.h>
 #include <nettle/twofish.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -107,10 +108,10 @@ bool TCrypter::EncryptFile(const QString& inFile, const QString& outFile, std::s
         throw EInOutError("Cannot encrypt a file into itself: " + inFile.toStdString());
     QFile in(inFile);
     if (!in.open(QIODevice::ReadOnly))
-        throw EInOutError("Cannot open file \"" + inFile.toStdString() + "\": " + in.errorString().toStdString());
+        throw EInOutError(MsgFmt(MsgId::UiCannotOpenFile, {QDir::toNativeSeparators(inFile)}).toStdString());
     QSaveFile out(outFile);
     if (!out.open(QIODevice::WriteOnly))
-        throw EInOutError("Cannot create file \"" + outFile.toStdString() + "\": " + out.errorString().toStdString());
+        throw EInOutError(MsgFmt(MsgId::UiCannotCreateFile, {QDir::toNativeSeparators(outFile)}).toStdString());
     QString err = transformFile(in, out, password, true);
     if (!err.isEmpty()) throw EInOutError(err.toStdString());
     if (!out.commit()) throw EInOutError("Cannot write file \"" + outFile.toStdString() + "\": " + out.errorString().toStdString());

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/messages/messages.h"
 #include "storage/crypto/stringcipher.h"
 #include "storage/db/sqlitedb.h"
 
@@ -56,10 +57,10 @@ QString TVexaServices::GetAppFolder() const {
 bool TVexaServices::LoadFileToString(const QString& fileName, std::string& out) const {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EStreamError("Cannot open file \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotOpenFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EStreamError("Stream read error: " + fileName.toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotReadFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     out.assign(data.constData(), static_cast<size_t>(data.size()));
     return true;
 }
@@ -74,9 +75,9 @@ bool TVexaServices::SaveStringToFile(const QString& fileName, std::string_view d
     // Written beside the target and renamed over it: a full disk never leaves half a file.
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
-        throw EStreamError("Cannot create file \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotCreateFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     if (f.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) || !f.commit())
-        throw EStreamError("Stream write error: " + fileName.toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotWriteFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     return true;
 }
 

@@ -1,8 +1,11 @@
 #include "storage/util/xmltree.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+
+#include "app/messages/messages.h"
 
 namespace galv {
 
@@ -174,24 +177,28 @@ void TXMLTree::SaveToFile(const QString& fileName) {
     }
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
-        throw EStreamError("Cannot create file \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotCreateFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     if (f.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()) || !f.commit())
-        throw EStreamError("Stream write error: \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotWriteFile, {QDir::toNativeSeparators(fileName)}).toStdString());
 }
 
 void TXMLTree::LoadFromFile(const QString& fileName) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EStreamError("Cannot open file \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotOpenFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EStreamError("Stream read error: \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotReadFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     SetLinesText(std::string_view(data.constData(), static_cast<size_t>(data.size())));
 }
 
-void TXMLTree::SetLinesText(std::string_view text) { Lines = SplitLines(text); }
+void TXMLTree::SetLinesText(std::string_view text) {
+    Lines = SplitLines(text);
+    FCutTag = false;  // a new text: nothing is known of it until it is tokenized
+}
 
-void TXMLTree::TokenizeXML(std::vector<std::string>& lines) {
+void TXMLTree::TokenizeXML(std::vector<std::string>& lines, bool* cutTag) {
+    bool cut = false;
     std::string text;
     for (const auto& l : lines) {
         text += l;
@@ -214,13 +221,15 @@ void TXMLTree::TokenizeXML(std::vector<std::string>& lines) {
             size_t close = t.find("]]>", from);
             // An unterminated section takes the rest of the text.
             const size_t stop = close == std::string_view::npos ? t.size() : close;
+            if (close == std::string_view::npos) cut = true;
             tokens.push_back("CD:" + EscapeCDATA(t.substr(from, stop - from)));
             p = close == std::string_view::npos ? t.size() : close + 3;
             continue;
         }
         const size_t gt = t.find('>', lt + 1);
         if (gt == std::string_view::npos) {
-            p = lt + 1;  // a stray "<": skip it
+            p = lt + 1;  // a stray "<": skip it (no ">" follows, so the text ended inside a tag)
+            cut = true;
             continue;
         }
         const auto tag = t.substr(lt + 1, gt - lt - 1);
@@ -233,10 +242,12 @@ void TXMLTree::TokenizeXML(std::vector<std::string>& lines) {
         p = gt + 1;
     }
     lines = std::move(tokens);
+    if (cutTag) *cutTag = cut;
 }
 
 void TXMLTree::BuildFromTokens() {
     FNodeCount = 0;
+    FOpenElements = 0;
     ClearChildren();
     ClearAttributes();
     SetName("root");
@@ -248,12 +259,16 @@ void TXMLTree::BuildFromTokens() {
         if (kind == "OT:") {
             current = current->AddChildFromTag(value);
             ++FNodeCount;
+            ++FOpenElements;
         } else if (kind == "ET:") {
             current->AddChildFromTag(value);
             ++FNodeCount;
         } else if (kind == "CT:") {
             // A surplus end tag at the top level is ignored rather than leaving the tree.
-            if (current != this) current = current->Parent();
+            if (current != this) {
+                current = current->Parent();
+                --FOpenElements;
+            }
         } else if (kind == "TX:") {
             current->SetText(std::move(value));
             current->SetTextKind(tkText);
@@ -266,7 +281,7 @@ void TXMLTree::BuildFromTokens() {
 
 void TXMLTree::ReadFromFile(const QString& fileName) {
     LoadFromFile(fileName);
-    TokenizeXML(Lines);
+    Tokenize();
     BuildFromTokens();
 }
 

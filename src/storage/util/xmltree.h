@@ -85,15 +85,27 @@ public:
     void SetLinesText(std::string_view text);
 
     // Replaces the lines by the token list: "OT:", "ET:", "CT:", "TX:" or "CD:" followed by the value.
-    static void TokenizeXML(std::vector<std::string>& lines);
+    // cutTag, when given, tells whether the text ended inside a tag (a "<" without its ">") or inside
+    // a CDATA section (no "]]>"): the tokens are the same either way.
+    static void TokenizeXML(std::vector<std::string>& lines, bool* cutTag = nullptr);
+    // TokenizeXML on Lines, remembering whether a tag was cut.
+    void Tokenize() { TokenizeXML(Lines, &FCutTag); }
     // Clears the tree, names it "root" and builds it from the token lines. A token list without any
     // token raises EListError "List index out of bounds (0)".
     void BuildFromTokens();
-    // LoadFromFile, TokenizeXML and BuildFromTokens.
+    // LoadFromFile, Tokenize and BuildFromTokens.
     void ReadFromFile(const QString& fileName);
+
+    // What the last reading met of a text that was cut off: elements still open when the tokens ran
+    // out, and (after Tokenize) a cut tag. The tree is built all the same.
+    int32_t OpenElements() const { return FOpenElements; }
+    bool CutTag() const { return FCutTag; }
+    bool Incomplete() const { return FOpenElements > 0 || FCutTag; }
 
 private:
     int32_t FNodeCount = 0;
+    int32_t FOpenElements = 0;
+    bool FCutTag = false;
 };
 
 // Splits a text into lines at CR LF, CR or LF; a final line end adds no empty line.

@@ -18,7 +18,8 @@ void TDesktops::UpdateCaption() {
     if (Hooks.CaptionChanged) Hooks.CaptionChanged(CaseCaption());
 }
 
-bool TDesktops::AskSaveCase() {
+bool TDesktops::AskSaveCase(bool* dropped) {
+    if (dropped) *dropped = false;
     if (!FCaseModified) return true;
     const TCaseAnswer answer =
         Hooks.AskYesNoCancel ? Hooks.AskYesNoCancel(Msg(MsgId::AskSaveCase)) : TCaseAnswer::Cancel;
@@ -29,8 +30,34 @@ bool TDesktops::AskSaveCase() {
         result = !FCaseModified;  // a cancelled save dialog keeps it modified
     }
     if (result) FCaseModified = false;
+    if (dropped) *dropped = answer == TCaseAnswer::No;
     return result;
 }
+
+namespace {
+
+// The user chose not to save because another case was to replace this one; when none does, the
+// case on screen keeps its changes and so its modified mark, or the next New would drop it unasked.
+class TUnsavedWhenNotOpened {
+public:
+    TUnsavedWhenNotOpened(bool& caseModified, bool dropped) : FMark(caseModified), FDropped(dropped) {}
+    ~TUnsavedWhenNotOpened() {
+        if (FDropped && !FOpened) FMark = true;
+    }
+    TUnsavedWhenNotOpened(const TUnsavedWhenNotOpened&) = delete;
+    TUnsavedWhenNotOpened& operator=(const TUnsavedWhenNotOpened&) = delete;
+    bool Opened(bool opened) {
+        FOpened = opened;
+        return opened;
+    }
+
+private:
+    bool& FMark;
+    bool FDropped;
+    bool FOpened = false;
+};
+
+}  // namespace
 
 void TDesktops::NewCase() {
     if (!AskSaveCase()) return;
@@ -39,18 +66,20 @@ void TDesktops::NewCase() {
     UpdateCaption();
 }
 
-bool TDesktops::OpenCase() {
-    if (!AskSaveCase()) return false;
+bool TDesktops::OpenCase(bool dropped) {
+    if (!dropped && !AskSaveCase(&dropped)) return false;
+    TUnsavedWhenNotOpened unsaved(FCaseModified, dropped);
     const QString fileName = Hooks.ChooseOpenFile ? Hooks.ChooseOpenFile() : QString();
     if (fileName.isEmpty()) return false;
-    if (!LoadCaseFile(fileName, nullptr, false, false)) return false;
+    if (!unsaved.Opened(LoadCaseFile(fileName, nullptr, false, false))) return false;
     if (Hooks.AddToMRU) Hooks.AddToMRU(fileName);
     return true;
 }
 
-bool TDesktops::OpenCaseFile(const QString& fileName) {
-    if (!AskSaveCase()) return false;
-    if (!LoadCaseFile(fileName, nullptr, false, false)) return false;
+bool TDesktops::OpenCaseFile(const QString& fileName, bool dropped) {
+    if (!dropped && !AskSaveCase(&dropped)) return false;
+    TUnsavedWhenNotOpened unsaved(FCaseModified, dropped);
+    if (!unsaved.Opened(LoadCaseFile(fileName, nullptr, false, false))) return false;
     if (Hooks.AddToMRU && !FCaseFileName.isEmpty()) Hooks.AddToMRU(FCaseFileName);
     return true;
 }
@@ -108,18 +137,12 @@ bool TDesktops::IsPatientCaseFile(const QString& fileName) {
     return QFileInfo(fileName).fileName().startsWith(QStringLiteral("~$ID"));
 }
 
-void TDesktops::StorePatientCase(const QString& fileName) {
-    const QString name = QFileInfo(fileName).fileName();
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    const QString idText = name.mid(4, dot < 0 ? -1 : dot - 4);
-    bool ok = false;
-    const int id = idText.toInt(&ok);
-    if (!ok) throw EDesktopConvertError(MsgFmt(MsgId::DesktopNotAnInteger, {idText}).toStdString());
-    if (!Hooks.ExecutePatientSql) return;  // no patient database: the file stays
+bool TDesktops::StorePatientCase(const QString& fileName) {
+    if (!Hooks.StorePatientCase) return false;  // no patient store: the file stays
     const std::string bytes = VexaServices.LoadFileToString(fileName);
-    Hooks.ExecutePatientSql("UPDATE StateResources SET ResData=" + TVexaServices::StringToBlobLiteral(bytes) +
-                            " WHERE StateResId=" + std::to_string(id));
+    if (!Hooks.StorePatientCase(fileName, bytes)) return false;
     QFile::remove(fileName);
+    return true;
 }
 
 }  // namespace galv

@@ -1,4 +1,5 @@
 // The case file: a small XML document of the desktops, their rubrics and remedies.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <charconv>
@@ -45,6 +46,7 @@ struct TStagedDesktop {
 struct TStagedCase {
     std::vector<TStagedDesktop> Desktops;
     bool DecodeErrors = false;
+    bool Truncated = false;  // the text was cut off: what it held was read, the rest is missing
 };
 
 TDesktopNodeRec ReadRemedy(const TXMLNode& element, TDesktopRepertory& rep, bool& decodeError) {
@@ -126,7 +128,7 @@ TStagedRubric ReadRubric(const TXMLNode& element, TDesktopRepertory& rep, bool& 
 TStagedCase ParseCaseText(std::string_view text, TDesktopRepertory& rep) {
     TXMLTree tree;
     tree.SetLinesText(text);
-    TXMLTree::TokenizeXML(tree.Lines);
+    tree.Tokenize();
     try {
         tree.BuildFromTokens();
     } catch (const EListError&) {
@@ -139,6 +141,7 @@ TStagedCase ParseCaseText(std::string_view text, TDesktopRepertory& rep) {
         UnknownFormat();
 
     TStagedCase result;
+    result.Truncated = tree.Incomplete();
     int desktopNumber = 0;
     for (int32_t i = 1; i < tree.ChildCount(); ++i) {
         const TXMLNode& element = *tree.Child(i);
@@ -163,11 +166,11 @@ TStagedCase ParseCaseText(std::string_view text, TDesktopRepertory& rep) {
 std::string ReadCaseFileBytes(const QString& fileName) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EStreamError("Cannot open file \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotOpenFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     if (f.size() > kMaxCaseFileSize) UnknownFormat();
     QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EStreamError("Stream read error: \"" + fileName.toStdString() + "\". " + f.errorString().toStdString());
+        throw EStreamError(MsgFmt(MsgId::UiCannotReadFile, {QDir::toNativeSeparators(fileName)}).toStdString());
     return data.toStdString();
 }
 
@@ -299,8 +302,9 @@ void TDesktops::SaveCaseFile(const QString& fileName, const TDesktop* desktop, b
     TXMLTree tree;
     BuildCaseTree(*this, desktop, tree);
     tree.SaveToFile(fileName);  // through a temporary file beside the target
-    if (IsPatientCaseFile(fileName)) StorePatientCase(fileName);
-    if (!keepModified) FCaseModified = false;
+    // A case the patient store refused is in no record yet: it stays modified.
+    const bool refused = IsPatientCaseFile(fileName) && !StorePatientCase(fileName);
+    if (!keepModified && !refused) FCaseModified = false;
     UpdateCaption();
 }
 
@@ -320,17 +324,14 @@ bool TDesktops::LoadCaseFile(const QString& fileName, TDesktop* desktop, bool se
         }
         return true;
     }
-    const std::string text = ReadCaseFileBytes(fileName);
-    if (!LoadCaseText(text, desktop, select, true)) return false;
-    if (!keepName) {
-        FCaseFileName = fileName;
-        FCaseModified = false;
-        UpdateCaption();
-    }
-    return true;
+    return ReadCase(ReadCaseFileBytes(fileName), desktop, select, keepName, fileName);
 }
 
 bool TDesktops::LoadCaseText(std::string_view text, TDesktop* target, bool select, bool keepName) {
+    return ReadCase(text, target, select, keepName, QString());
+}
+
+bool TDesktops::ReadCase(std::string_view text, TDesktop* target, bool select, bool keepName, const QString& name) {
     if (!FRepertory.IsOpen()) {
         ShowError(Msg(MsgId::RepertoryNotInitialized));
         return false;
@@ -364,12 +365,16 @@ bool TDesktops::LoadCaseText(std::string_view text, TDesktop* target, bool selec
             for (TStagedRubric& s : sd.Rubrics) fill(target, s, true);
         SortDesktop(target);
     }
-    if (!keepName) {
-        FCaseFileName.clear();
+    if (staged.Truncated) {
+        // A cut-off file holds only part of the case: it keeps no file name, so neither a save nor the
+        // autosave writes the part over what is left of the whole, and the user is asked to save it.
+        FCaseModified = true;
+    } else if (!keepName) {
+        FCaseFileName = name;
         FCaseModified = false;
     }
     UpdateCaption();
-    if (staged.DecodeErrors) {
+    if (staged.DecodeErrors || staged.Truncated) {
         ShowError(Msg(MsgId::CaseDecodeErrors));
         if (Hooks.RaiseCompensationButton) Hooks.RaiseCompensationButton();
     }

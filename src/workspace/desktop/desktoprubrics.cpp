@@ -234,7 +234,7 @@ void TDesktops::SetNodeText(TDesktopNode* node, int column, const QString& text)
     if (column == 1) {
         bool ok = false;
         const int weight = text.trimmed().toInt(&ok);
-        if (!ok) throw EDesktopConvertError(MsgFmt(MsgId::DesktopNotAnInteger, {text}).toStdString());
+        if (!ok) throw EDesktopConvertError(MsgFmt(MsgId::UiNotAnInteger, {text}).toStdString());
         if (weight == node->Data.Weight) return;
         node->Data.Weight = weight;
         Modified();

@@ -126,6 +126,7 @@ void TDesktops::SelectDesktop(int index) {
     FCurrentDesktopIndex = index;
     ClearResultGrid();
     NotifyChanged(nullptr);
+    if (Hooks.DesktopSelected) Hooks.DesktopSelected(index);
 }
 
 void TDesktops::SelectPreviousDesktop() {

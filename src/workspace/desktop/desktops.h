@@ -53,6 +53,8 @@ struct TDesktopHooks {
     std::function<void()> RaiseCompensationButton;
     // Desktop index whose rubrics changed; -1 when the desktop list or the current desktop changed.
     std::function<void(int desktopIndex)> DesktopChanged;
+    // Another desktop became current: its tree takes the focus when it can.
+    std::function<void(int desktopIndex)> DesktopSelected;
     std::function<void(const QString& caption)> CaptionChanged;
 
     // File commands: the chosen file, empty when the dialog was cancelled.
@@ -60,8 +62,10 @@ struct TDesktopHooks {
     std::function<QString()> ChooseSaveFile;
     // Puts a case file on top of the recently used list.
     std::function<void(const QString& fileName)> AddToMRU;
-    // Runs an SQL statement (UTF-8) on the patient database; throws on failure.
-    std::function<void(const std::string& sql)> ExecutePatientSql;
+    // Hands a case saved under a patient hand-over name ("~$ID...") to the patient store, which decides
+    // where it belongs: true when it was written back, false when it was refused (the store says why).
+    // Unset: no patient store, nothing is written.
+    std::function<bool(const QString& fileName, const std::string& bytes)> StorePatientCase;
 };
 
 // The outcome of adding a rubric.
@@ -141,7 +145,8 @@ public:
     void SaveCaseFile(const QString& fileName, const TDesktop* desktop, bool keepModified);
     // Reads a case file: desktop null replaces the case, else its rubrics merge into that desktop
     // (rubrics already there are skipped). False when no repertory is open. ECaseFileError leaves the
-    // case as it was.
+    // case as it was. A file that was cut off loads what it holds with the decoding warning, takes no
+    // file name and leaves the case modified.
     bool LoadCaseFile(const QString& fileName, TDesktop* desktop, bool select, bool keepName);
     // The same from a case text in memory (merge history, clipboard).
     bool LoadCaseText(std::string_view text, TDesktop* desktop, bool select, bool keepName);
@@ -151,10 +156,15 @@ public:
     // --- File commands ---
     QString CaseCaption() const;
     void UpdateCaption();
-    bool AskSaveCase();
+    // The save question of a modified case; false when the user cancels. dropped, when given, tells
+    // whether the user answered No (the changes are to be dropped).
+    bool AskSaveCase(bool* dropped = nullptr);
     void NewCase();
-    bool OpenCase();
-    bool OpenCaseFile(const QString& fileName);  // the recently used list: asks to save first
+    // Open and the recently used list: ask to save first, unless the caller asked already and the user
+    // answered No (dropped). When the user answered No and no case is then read (dialog cancelled,
+    // file refused or unreadable), the case on screen is marked modified again.
+    bool OpenCase(bool dropped = false);
+    bool OpenCaseFile(const QString& fileName, bool dropped = false);
     bool SaveCase();
     bool SaveCaseAs();
     // Autosave: into the case's own file, else temp.gvc in the program folder (the mark stays then).
@@ -167,7 +177,8 @@ public:
     void DeleteTempCase();
 
     static bool IsPatientCaseFile(const QString& fileName);
-    void StorePatientCase(const QString& fileName);
+    // True when the patient store took the case (the file is then deleted).
+    bool StorePatientCase(const QString& fileName);
 
     // The case's state, shared with the workspace.
     QString& FCaseFileName;
@@ -198,6 +209,8 @@ private:
     void ForgetGroupedOf(const TDesktop* desktop);
     void RemoveRubric(TDesktop* desktop, TDesktopNode* rubric);
     void SetGroupHistory(TDesktopNode* rubric, std::string history);
+    // LoadCaseFile and LoadCaseText: name is what the case is called after a whole read without keepName.
+    bool ReadCase(std::string_view text, TDesktop* target, bool select, bool keepName, const QString& name);
     bool AddRemedyOnce(TDesktopNode* rubric, int32_t remId, int32_t grade, int32_t symId);
 };
 

@@ -1,4 +1,6 @@
 #include "workspace/repertory/repdb_demo.h"
+#include "workspace/repertory/repdb_demo_extras.h"
+#include "workspace/repertory/repdb_demo_browse.h"
 
 #include <QDir>
 #include <QFile>
@@ -463,6 +465,7 @@ void WriteRepertory(const QString& folder, int repId, const std::vector<TRubric>
         WriteCategoryStatistics(db, rubrics);
         WriteNotesAndReferences(db, rubrics);
         WriteTranslationTables(db);
+        AddBrowsingDemoRows(db, folder + QStringLiteral("/base.db3"));
     }
     Exec(db, "COMMIT");
     db.Execute(AttachPlainDatabaseSql(folder + QStringLiteral("/base.db3"), "GalvBaseData"));
@@ -541,6 +544,7 @@ QStringList DemoFileNames() {
     QStringList files = {"base.db3",        "repertories.db3", "editors.db3",     "dict.db3",
                          "synonyms.cfg",    "MM_synonyms.cfg", "Help/index.html", "Help/tips.txt",
                          "galv.cfg"};
+    files << DemoExtraFileNames();
     for (int repId : {1000, 1001}) {
         files << QStringLiteral("Data/rep%1.db3").arg(repId) << QStringLiteral("Data/rep%1tree.db3").arg(repId);
         for (const char* kind : {"wrd", "wrdp", "wrdi", "symp", "sympi", "rcnt", "notes", "remcats", "synmm"}) {
@@ -586,6 +590,7 @@ TDemoSummary MakeDemoProgramFolder(const QString& folder, const TDemoOptions& op
         WriteRepertory(scratch, 1001, english, false);
         progress(QStringLiteral("settings, synonyms and help"));
         WriteConfigFiles(scratch);
+        WriteDemoExtras(scratch);
 
         // Everything is complete: replace the files of the folder.
         for (const QString& name : DemoFileNames()) {

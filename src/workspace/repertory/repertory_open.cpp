@@ -291,18 +291,7 @@ void LoadRepertoryData(TWorkspace& ws, const TRepertoryHooks& hooks, TOpenRepert
 
 }  // namespace
 
-TOpenRepertoryResult OpenRepertory(TWorkspace& ws, int repId, const TRepertoryHooks& hooks) {
-    TOpenRepertoryResult result;
-    if (ws.FRepInfo) CloseRepertory(ws, hooks);
-
-    ReadRepertorySettings(ws, repId, ws.FRepSettings);
-    const TRepSettings& s = ws.FRepSettings;
-    if (s.NotFound) {
-        show(hooks, &result, TRepMessageKind::Information, Msg(MsgId::RepertoryNotFound));
-        return result;
-    }
-    result.Found = true;
-
+void ApplyRepertoryWorkingCopies(TWorkspace& ws, const TRepSettings& s) {
     if (ws.FOptions) {
         TOptionsItem& o = *ws.FOptions;
         o.AutoWeightModel = s.AutoWeightModel;
@@ -316,6 +305,21 @@ TOpenRepertoryResult OpenRepertory(TWorkspace& ws, int repId, const TRepertoryHo
     }
     for (int g = 1; g <= 4; ++g) ws.FGeneralInfo.GradeColor[g] = s.GradeColor[g];
     ws.FGeneralInfo.AutoWeightModel = s.AutoWeightModel;
+}
+
+TOpenRepertoryResult OpenRepertory(TWorkspace& ws, int repId, const TRepertoryHooks& hooks) {
+    TOpenRepertoryResult result;
+    if (ws.FRepInfo) CloseRepertory(ws, hooks);
+
+    ReadRepertorySettings(ws, repId, ws.FRepSettings);
+    const TRepSettings& s = ws.FRepSettings;
+    if (s.NotFound) {
+        show(hooks, &result, TRepMessageKind::Information, Msg(MsgId::RepertoryNotFound));
+        return result;
+    }
+    result.Found = true;
+
+    ApplyRepertoryWorkingCopies(ws, s);
 
     ws.FRepInfo = std::make_unique<TRepGeneralInfoData>();
     TRepGeneralInfoData& r = *ws.FRepInfo;

@@ -62,6 +62,10 @@ constexpr const char* kStructurePasswordKey = "quRT83%mwe";
 // A structure without its Dimensions row, or whose table and column names are not plain
 // identifiers, is NotFound.
 void ReadRepertorySettings(TWorkspace& ws, int repId, TRepSettings& settings);
+// The working copies a repertory's settings give the settings object and TGeneralInfo, as opening
+// sets them: weights (grade 4 weighs as grade 3 when MaxGrade is 3), colours, AutoWeightModel,
+// RepCompensationLevel.
+void ApplyRepertoryWorkingCopies(TWorkspace& ws, const TRepSettings& settings);
 // Letters, digits and underscores, not starting with a digit.
 bool IsPlainSqlIdentifier(const std::string& name);
 // The repertory menu's test: choosing the repertory that is open (and loaded) does nothing.

@@ -75,6 +75,9 @@ void BuildSymptomTree(TDISQLite3Database& treeDb, const QString& treeFileName, c
             "CREATE TABLE KLEV (LevId INTEGER, ParentId INTEGER, SymPart VARCHAR(255), SymId INTEGER DEFAULT -1, "
             "EditInfo BYTE DEFAULT 0, PRIMARY KEY (LevId))");
         db.Execute("CREATE INDEX KLEV_INDEX ON KLEV (SymPart)");
+        // The tree page reads a heading's children by parent and finds a rubric's row by its id.
+        db.Execute("CREATE INDEX KLEV_PARENT ON KLEV (ParentId)");
+        db.Execute("CREATE INDEX KLEV_SYMID ON KLEV (SymId)");
         for (int n = 1; n <= 50; ++n) {
             const std::string name = "KLEV" + std::to_string(n);
             if (!tableExists(db, name)) break;

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include "app/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "workspace/windows/prompt.h"
 
@@ -34,7 +35,7 @@ void ShowCurrentException() {
     } catch (const std::exception& e) {
         text = ExceptionText(e);
     } catch (...) {
-        text = QStringLiteral("Unknown error");
+        text = Msg(MsgId::UiUnknownError);
     }
     // A failing error box must not take the program down with it.
     try {

@@ -7,6 +7,7 @@
 #include "storage/base/codepage.h"
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/types/repinfo.h"
+#include "workspace/windows/icons.h"
 #include "workspace/windows/prompt.h"
 
 namespace galv {
@@ -33,6 +34,14 @@ void TDesktopTreeModel::Refresh() {
 
 TDesktopNode* TDesktopTreeModel::NodeOf(const QModelIndex& index) {
     return index.isValid() ? static_cast<TDesktopNode*>(index.internalPointer()) : nullptr;
+}
+
+int TDesktopTreeModel::ImageIndex(const TDesktopNode& node) {
+    const TDesktopNodeRec& r = node.Data;
+    if (!node.IsRubric()) return r.Weight == 1 ? 2 : 1;
+    if (r.SymNegFilter) return 17;
+    if (r.SymFilter) return 18;
+    return r.SymId == 0 ? 21 : 0;
 }
 
 QModelIndex TDesktopTreeModel::IndexOf(const TDesktopNode* node, int column) const {
@@ -102,6 +111,9 @@ QVariant TDesktopTreeModel::data(const QModelIndex& index, int role) const {
                 return f;
             }
             return {};
+        case Qt::DecorationRole:
+            if (index.column() != 0) return {};
+            return TIcons::TreeImages().Image(ImageIndex(*n));
         case Qt::ToolTipRole:
             if (!n->IsRubric() && RemedyName) return RemedyName(r.RemId);
             return {};

@@ -21,6 +21,9 @@ public:
     void Refresh();
     QModelIndex IndexOf(const TDesktopNode* node, int column = 0) const;
     static TDesktopNode* NodeOf(const QModelIndex& index);
+    // VST1GetImageIndex: 17 negative filter, 18 positive filter, 21 a rubric of the user's (SymId 0),
+    // 0 other rubrics; 2 a remedy of grade 1, 1 higher grades (TIcons::TreeImages).
+    static int ImageIndex(const TDesktopNode& node);
 
     // Optional: the remedy's full name (hint), whether a rubric has a note (" *").
     std::function<QString(int32_t remId)> RemedyName;

@@ -18,9 +18,14 @@
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
+#include "storage/base/codepage.h"
 #include "workspace/desktop/rubricclipboard.h"
+#include "workspace/repertory/index_chars.h"
+#include "workspace/types/repinfo.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/application.h"
+#include "workspace/windows/icons.h"
+#include "workspace/windows/outlookbar.h"
 #include "workspace/windows/prompt.h"
 
 namespace galv {
@@ -57,8 +62,14 @@ TDesktopTree::TDesktopTree(TDesktopTreeModel* model, QWidget* parent) : QTreeVie
     header()->setStretchLastSection(true);
     header()->setSectionsClickable(true);
     setColumnWidth(0, FAutoWidth);
-    connect(header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { Guarded([&] { FModel->Desktops().SetRubricSortMode(column == 0 ? 0 : 1); }); });
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        Guarded([&] {
+            if (SortByColumn)
+                SortByColumn(column);
+            else
+                FModel->Desktops().SetRubricSortMode(column == 0 ? 0 : 1);
+        });
+    });
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& i) { FExpanded.insert(FModel->NodeOf(i)); });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& i) { FExpanded.erase(FModel->NodeOf(i)); });
     connect(model, &TDesktopTreeModel::Refreshed, this, &TDesktopTree::ApplyNodeState);
@@ -111,6 +122,36 @@ void TDesktopTree::currentChanged(const QModelIndex& current, const QModelIndex&
     FModel->Desktop()->FocusedNode = FModel->NodeOf(current);
 }
 
+void TDesktopTree::keyboardSearch(const QString& search) {
+    const QModelIndex first = FModel->index(0, 0);
+    if (search.isEmpty() || !first.isValid()) return;
+    if (!FSearchTyped.isValid() || FSearchTyped.elapsed() > kIncrementalSearchTimeoutMs) FSearchBuffer.clear();
+    FSearchTyped.restart();
+    FSearchBuffer += search;
+    const bool fold = FModel->Desktops().GeneralInfo().NonASCIITexts;
+    auto key = [fold](std::string text) {
+        text = cp1250::toLower(text);
+        if (fold) FoldDiacritics(text);
+        return text;
+    };
+    const std::string typed = key(cp1250::fromUnicode(FSearchBuffer));
+    const QModelIndex start = currentIndex().isValid() ? currentIndex().siblingAtColumn(0) : first;
+    QModelIndex i = start;
+    do {
+        const TDesktopNode* n = FModel->NodeOf(i);
+        // The name alone: the remedy count and the note mark shown after it are no part of it.
+        const std::string text =
+            key(n->IsRubric() ? n->Data.SymName : FModel->Desktops().Repertory().RemedyAbbrev(n->Data.RemId));
+        if (text.compare(0, typed.size(), typed) == 0) {
+            selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            scrollTo(i);
+            return;
+        }
+        i = indexBelow(i);
+        if (!i.isValid()) i = first;
+    } while (i != start);
+}
+
 void TDesktopTree::CopyToClipboard() {
     std::unique_ptr<QMimeData> data = CopyRubricsToMimeData(FModel->Desktops());
     if (data) QApplication::clipboard()->setMimeData(data.release());
@@ -160,7 +201,11 @@ TDesktopPanel::TDesktopPanel(TDesktops& desktops, QListWidget* bar, QLabel* capt
         FTree->setCurrentIndex(i);
         FTree->edit(i);
     };
+    h.DesktopSelected = [this](int) {
+        if (FTree->isVisible() && FTree->isEnabled()) FTree->setFocus();
+    };
 
+    InstallOutlookBarLook(FBar);
     FBar->setContextMenuPolicy(Qt::CustomContextMenu);
     FBar->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FBar->setAcceptDrops(true);
@@ -249,6 +294,10 @@ void TDesktopPanel::AddCommandButtons(QToolBar* bar) {
             [this](const QPoint& pos) { TreePopupMenu->popup(FTree->viewport()->mapToGlobal(pos)); });
 }
 
+namespace {
+constexpr int kBarImageRole = Qt::UserRole + 1;  // the image number a bar button shows
+}
+
 void TDesktopPanel::RefreshBar() {
     FFillingBar = true;
     // Items are kept while the count stays: the bar may be refreshed from one of its own item signals.
@@ -259,8 +308,15 @@ void TDesktopPanel::RefreshBar() {
             if (i > 0) item->setFlags(item->flags() | Qt::ItemIsEditable);
         }
     }
-    for (int i = 0; i < FDesktops.Count(); ++i)
+    for (int i = 0; i < FDesktops.Count(); ++i) {
         if (FBar->item(i)->text() != FDesktops.Desktop(i)->Caption) FBar->item(i)->setText(FDesktops.Desktop(i)->Caption);
+        // The current desktop's button shows image 1, the others image 0.
+        const int image = i == FDesktops.CurrentIndex() ? 1 : 0;
+        if (FBar->item(i)->data(kBarImageRole).toInt() != image || FBar->item(i)->icon().isNull()) {
+            FBar->item(i)->setData(kBarImageRole, image);
+            FBar->item(i)->setIcon(TIcons::OutlookImages().Image(image));
+        }
+    }
     FBar->setCurrentRow(FDesktops.CurrentIndex());
     if (const TDesktop* d = FDesktops.CurrentDesktop()) FCaption->setText(d->Caption);
     FFillingBar = false;

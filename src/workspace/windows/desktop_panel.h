@@ -1,8 +1,10 @@
 #pragma once
 // The desktop area of the main window: the vertical bar of desktop buttons, the caption of the
 // current desktop and the desktop tree, bound to the case's desktops.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTreeView>
+#include <functional>
 #include <set>
 
 #include "workspace/desktop/desktops.h"
@@ -31,6 +33,15 @@ public:
     void ApplyNodeState();
     void CopyToClipboard();
     void PasteFromClipboard();
+    // Incremental search: a rubric matches by the start of its name, a remedy by the start of its
+    // abbreviation, lower-cased (and without diacritics in repertories with such texts); the typed
+    // letters of the last second count, from the focused node on over the visible ones.
+    void keyboardSearch(const QString& search) override;
+    static constexpr int kIncrementalSearchTimeoutMs = 1000;
+
+    // The command behind a click on a column header (0 "Rubrika", 1 "Váha"); without it the desktops
+    // are sorted by that column directly.
+    std::function<void(int column)> SortByColumn;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,6 +54,8 @@ private:
     bool FApplying = false;
     int FAutoWidth = 295;
     std::set<const TDesktopNode*> FExpanded;
+    QElapsedTimer FSearchTyped;
+    QString FSearchBuffer;
 };
 
 class TDesktopPanel : public QObject {

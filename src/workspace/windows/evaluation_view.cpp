@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <exception>
 
+#include "app/messages/messages.h"
 #include "workspace/core/workspace.h"
 #include "workspace/windows/grid_views.h"
 #include "workspace/windows/prompt.h"
@@ -27,7 +28,7 @@ TEvaluationGrids TEvaluationRunner::Evaluate(TDesktop& desktop, const TEvalSwitc
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         } catch (...) {
-            failure = QStringLiteral("Internal error");
+            failure = Msg(MsgId::UiUnknownError);
         }
     }
     // A half-made evaluation shows nothing: the grids are cleared rather than left with old results.

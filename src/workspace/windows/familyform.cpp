@@ -29,6 +29,7 @@
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/repertory/index_chars.h"
 #include "workspace/windows/application.h"
+#include "workspace/windows/icons.h"
 #include "workspace/windows/prompt.h"
 #include "workspace/windows/waitcursor.h"
 
@@ -87,17 +88,6 @@ private:
     QElapsedTimer FTimer;
     QString FTyped;
 };
-
-QIcon Dot(const QColor& colour) {
-    QPixmap p(12, 12);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colour);
-    painter.setPen(colour.darker(150));
-    painter.drawEllipse(2, 2, 8, 8);
-    return QIcon(p);
-}
 
 }  // namespace
 
@@ -222,6 +212,16 @@ TFamilyForm::TFamilyForm(QWidget* owner) : QWidget(owner, Qt::Tool) {
     connect(addNegative, &QAction::triggered, this, [this] { Guarded([&] { AddFamilyFilter(false); }); });
     connect(MMButton, &QPushButton::clicked, this, [this] { Guarded([&] { MateriaMedicaCommand(); }); });
     connect(materia, &QAction::triggered, this, [this] { Guarded([&] { MateriaMedicaCommand(); }); });
+    FindRemedyButton->setIcon(TIcons::Icon(TIcon::Search));
+    FilterButton->setIcon(TIcons::Icon(TIcon::FilterPositive));
+    NegativeButton->setIcon(TIcons::Icon(TIcon::FilterNegative));
+    MMButton->setIcon(TIcons::Icon(TIcon::MateriaSynthetic));
+    addPositive->setIcon(TIcons::Icon(TIcon::FilterPositive));
+    addNegative->setIcon(TIcons::Icon(TIcon::FilterNegative));
+    materia->setIcon(TIcons::Icon(TIcon::MateriaSynthetic));
+    // Off until the synthetic materia medica window can take the remedies.
+    MMButton->setEnabled(false);
+    materia->setEnabled(false);
     connect(FamiliesTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         FamiliesPopupMenu->popup(FamiliesTree->viewport()->mapToGlobal(pos));
     });
@@ -280,7 +280,7 @@ void TFamilyForm::FillTree() {
     FFamilyModel->clear();
     FItems.assign(FIndex.Nodes().size(), nullptr);
     FFamilyModel->setHorizontalHeaderLabels({Msg(MsgId::EvalColFamily), Msg(MsgId::EvalColRemedies)});
-    const QIcon icon = Dot(QColor(0x4A, 0x7E, 0xBB));
+    const QIcon icon = TIcons::FamilyImages().Image(0);
     QFont bold = FamiliesTree->font();
     bold.setBold(true);
     const std::vector<TFamilyNode>& nodes = FIndex.Nodes();
@@ -328,8 +328,8 @@ void TFamilyForm::FillRemedies(int32_t node) {
         return r >= 0 && static_cast<size_t>(r) < FWs->FNameRank.size() ? FWs->FNameRank[r] : INT32_MAX;
     };
     std::stable_sort(ids.begin(), ids.end(), [&](int32_t a, int32_t b) { return rank(a) < rank(b); });
-    static const QIcon plain = Dot(QColor(0xB0, 0xB0, 0xB0));
-    static const QIcon polychrest = Dot(QColor(0xD0, 0x30, 0x30));
+    const QIcon plain = TIcons::RemedyImages().Image(0);
+    const QIcon polychrest = TIcons::RemedyImages().Image(1);
     QFont bold = RemedyTree->font();
     bold.setBold(true);
     for (int32_t r : ids) {

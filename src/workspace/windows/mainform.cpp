@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFile>
 #include <QHBoxLayout>
@@ -33,14 +34,20 @@
 #include "workspace/core/settings.h"
 #include "workspace/desktop/caseautosave.h"
 #include "workspace/desktop/desktops.h"
+#include "workspace/repertory/index_aux.h"
 #include "workspace/repertory/remedies.h"
 #include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/search/wordsearch.h"
 #include "workspace/windows/application.h"
+#include "workspace/windows/browse_wiring.h"
+#include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/evaluation_view.h"
 #include "workspace/windows/grid_views.h"
+#include "workspace/windows/filedialog.h"
+#include "workspace/windows/gridexport_commands.h"
+#include "workspace/windows/icons.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/mainmmform.h"
@@ -56,7 +63,7 @@
 
 namespace galv {
 
-const char* const TMainForm::kWebPage = "https://www.galvorine.example/";
+const char* const TMainForm::kWebPage = "index.html";
 
 namespace {
 const QString kSettingsFile = QStringLiteral("galv.cfg");
@@ -71,14 +78,6 @@ int SaveInterval() {
 }
 
 QString u(const char* text) { return QString::fromUtf8(text); }
-
-// "Text (*.a)|*.a|Other (*.*)|*.*" as the file dialogs take it: "Text (*.a);;Other (*.*)".
-QString QtFileFilter(const QString& filter) {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList names;
-    for (int i = 0; i < parts.size(); i += 2) names << parts[i];
-    return names.join(QStringLiteral(";;"));
-}
 
 // Help menu: item, caption, page of the Help folder, shown at start.
 struct THelpItem {
@@ -111,6 +110,57 @@ constexpr THelpItem kHelpItems[] = {
     {"Tutorial21MenuItem", "Video 14 - Materia Medika editor", "mmeditor01.html", true},
     {"Tutorial22MenuItem", "Video - Editors", "editors.html", true},
 };
+// The images of the toolbar buttons and menu items. Buttons whose design gives a caption ("S", "ô",
+// "Tt", "TT", "=", "Search Wordnet") keep it and have no image; the others show only their image,
+// with their hint as the tooltip.
+struct TCommandImage {
+    const char* name;
+    TIcon icon;
+};
+constexpr TCommandImage kCommandImages[] = {
+    // Toolbar buttons.
+    {"NewToolbarButton", TIcon::New}, {"OpenButton", TIcon::Open}, {"SaveButton", TIcon::Save},
+    {"BackButton", TIcon::Back}, {"ForwardButton", TIcon::Forward},
+    {"SortNameButton", TIcon::SortRemedyName}, {"SortGradeButton", TIcon::SortRemedyGrade},
+    {"RSortNameButton", TIcon::SortRubricName}, {"RSortWeightButton", TIcon::SortRubricWeight},
+    {"ShowHideRepRemButton", TIcon::TreeRemedies},
+    {"ReportButton", TIcon::Evaluate}, {"WeightButton", TIcon::GradeWeights},
+    {"FilterPolyButton", TIcon::FilterPolychrests}, {"PowerSmallRemButton", TIcon::Compensated},
+    {"AutoWeightsButton", TIcon::AutoWeights},
+    {"AddDesktopButton", TIcon::DesktopAdd}, {"AddCustomSymptomButton", TIcon::RubricCustom},
+    {"FilterButton", TIcon::FilterPositive}, {"NegativeButton", TIcon::FilterNegative},
+    {"GroupButton", TIcon::Group}, {"UngroupButton", TIcon::Ungroup},
+    {"AssignAutoWeightButton", TIcon::AutoWeight}, {"RenameButton", TIcon::Rename},
+    {"ChangeValButton", TIcon::Weight}, {"DeleteButton", TIcon::Delete},
+    {"RemedyListButton", TIcon::RemedyList}, {"RemGroupsButton", TIcon::Families},
+    {"SymRemButton", TIcon::RubricRemedies}, {"MMButton", TIcon::MateriaSynthetic},
+    {"AuthorsMMButton", TIcon::MateriaMedica}, {"PatientManagementButton", TIcon::Patients},
+    {"EditRepButton", TIcon::Editors},
+    // Menu items.
+    {"Nov1", TIcon::New}, {"Otvori1", TIcon::Open}, {"Uloi1", TIcon::Save}, {"Uloiako1", TIcon::SaveAs},
+    {"ImportCustRemMenuitem", TIcon::Import}, {"Koniec1", TIcon::Exit},
+    {"DisplayRemedyListMenu", TIcon::RemedyList}, {"Zobraziskupinyliekov1", TIcon::Families},
+    {"Zobraziliekyksymptmom1", TIcon::RubricRemedies}, {"GoBackMenuItem", TIcon::Back},
+    {"GoForwardMenuItem", TIcon::Forward}, {"MMBrowserMenu", TIcon::MateriaMedica},
+    {"PatientManagementMenuItem", TIcon::Patients}, {"EditorsMenuItem", TIcon::Editors},
+    {"Nastavenie1", TIcon::Options}, {"EvaluateCurrentDesktopMenuItem", TIcon::Evaluate},
+    {"Pomoc1", TIcon::Help}, {"Zobrazitipy1", TIcon::Tips}, {"GalvorineWebMenuItem", TIcon::Web},
+    {"Oprogram1", TIcon::Info},
+};
+
+void AssignCommandImages(QWidget& form) {
+    for (const TCommandImage& c : kCommandImages) {
+        auto* a = form.findChild<QAction*>(QString::fromLatin1(c.name));
+        if (!a) continue;  // the WordNet controls are gone without dict.db3
+        a->setIcon(TIcons::Icon(c.icon));
+        // A toolbar button known by its image is named by its hint wherever its text shows.
+        const QList<QObject*> users = a->associatedObjects();
+        if (std::any_of(users.begin(), users.end(), [](QObject* o) { return qobject_cast<QToolBar*>(o); }))
+            a->setText(a->toolTip());
+    }
+    for (const THelpItem& h : kHelpItems)
+        if (auto* a = form.findChild<QAction*>(QString::fromLatin1(h.name))) a->setIcon(TIcons::Icon(TIcon::Video));
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -162,6 +212,12 @@ void TMainForm::CreateComponents() {
     CreateMenus();
     CreateToolbars();
     CreatePages();
+
+    setWindowIcon(TIcons::Icon(TIcon::App));
+    AssignCommandImages(*this);
+    WindowsMenuItemClick();  // the switch items' images for the pages at start
+    ListSympButton->setIcon(TIcons::Icon(TIcon::Search));
+    ListSympButton->setText(QString());  // its hint names it
 
     auto* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -244,7 +300,8 @@ void TMainForm::CreateMenus() {
     file->addSeparator();
     LoadRepMenuItem = menu(file, "LoadRepMenuItem", u("Otvoriť repertórium"));
     file->addSeparator();
-    later(item(file, "ImportCustRemMenuitem", u("Importovat používateľské  lieky...")));
+    connect(item(file, "ImportCustRemMenuitem", u("Importovat používateľské  lieky...")), &QAction::triggered, this,
+            [this] { Guarded([&] { ImportCustRemMenuitemClick(); }); });
     file->addSeparator();
     connect(item(file, "Koniec1", u("&Koniec")), &QAction::triggered, this, &QWidget::close);
 
@@ -268,8 +325,9 @@ void TMainForm::CreateMenus() {
     item(WindowsMenu, "GoForwardMenuItem", u("Choď dopredu vo výsledkoch vyhľadávania"),
          QKeySequence(Qt::ALT | Qt::Key_Right));
     WindowsMenu->addSeparator();
-    connect(item(WindowsMenu, "MMBrowserMenu", u("Materia Medica prehliadač..."), QKeySequence(Qt::CTRL | Qt::Key_M)),
-            &QAction::triggered, this, &TMainForm::MMBrowserMenuClick);
+    QAction* browser = item(WindowsMenu, "MMBrowserMenu", u("Materia Medica prehliadač..."), QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(browser, &QAction::triggered, this, &TMainForm::MMBrowserMenuClick);
+    later(browser);
     later(item(WindowsMenu, "PatientManagementMenuItem", u("Správa údajov o pacientoch..."),
                QKeySequence(Qt::CTRL | Qt::Key_P)));
     later(item(WindowsMenu, "EditorsMenuItem", u("Editory..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)));
@@ -294,7 +352,8 @@ void TMainForm::CreateMenus() {
           std::pair{"ShowRemedyinRepViewMenuItem", "Zobrazovať lieky v náhľade repertória"}})
         item(SettingsMenu, name, u(caption))->setCheckable(true);
     SettingsMenu->addSeparator();
-    later(item(SettingsMenu, "Nastavenie1", u("Nastavenie...")));
+    connect(item(SettingsMenu, "Nastavenie1", u("Nastavenie...")), &QAction::triggered, this,
+            [this] { Guarded([&] { Nastavenie1Click(); }); });
 
     // Evaluation switches.
     EvaluationMenu = menu(nullptr, "Nastaveniavyhodnotenia1", u("Vyhodnotenie"));
@@ -328,10 +387,10 @@ void TMainForm::CreateMenus() {
     NastrojeMenuItem->addSeparator();
     connect(item(NastrojeMenuItem, "Reloadsynonyms1", u("Reload synonyms"), QKeySequence(Qt::ALT | Qt::Key_R)),
             &QAction::triggered, this, [this] { SearchPanel->ReloadSynonyms(); });
-    // Three macro items that never had an action.
-    item(NastrojeMenuItem, "Startmacro1", u("Start macro"));
-    item(NastrojeMenuItem, "Endmacro1", u("End macro"));
-    item(NastrojeMenuItem, "Playmacro1", u("Play macro"));
+    // Three macro items that never had an action: shown, but off, so that no command does nothing.
+    later(item(NastrojeMenuItem, "Startmacro1", u("Start macro")));
+    later(item(NastrojeMenuItem, "Endmacro1", u("End macro")));
+    later(item(NastrojeMenuItem, "Playmacro1", u("Play macro")));
 
     // Help.
     HelpMenu = menu(nullptr, "Pomoc2", u("&Pomoc"));
@@ -347,7 +406,8 @@ void TMainForm::CreateMenus() {
     connect(item(HelpMenu, "GalvorineWebMenuItem", u("Web stránka programu Galvorine...")), &QAction::triggered, this,
             &TMainForm::GalvorineWebMenuItemClick);
     HelpMenu->addSeparator();
-    later(item(HelpMenu, "Oprogram1", u("O aplikácii...")));
+    connect(item(HelpMenu, "Oprogram1", u("O aplikácii...")), &QAction::triggered, this,
+            [this] { Guarded([&] { Oprogram1Click(); }); });
 }
 
 void TMainForm::CreateToolbars() {
@@ -355,7 +415,8 @@ void TMainForm::CreateToolbars() {
         auto* tb = new QToolBar(title, this);
         tb->setObjectName(QString::fromLatin1(name));
         tb->setFloatable(false);
-        tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        tb->setToolButtonStyle(Qt::ToolButtonIconOnly);  // a button without an image shows its caption
+        tb->setIconSize(QSize(20, 20));  // two rows of toolbars fit a 1000-pixel window
         toolbars_ << tb;
         return tb;
     };
@@ -397,7 +458,8 @@ void TMainForm::CreateToolbars() {
     WordNetEdit->setMaximumWidth(160);
     WodNetToolbar->addWidget(WordNetEdit);
     WordNetButton = button(WodNetToolbar, "WordNetButton", u("Search Wordnet"), u("Search Wordnet"));
-    later(WordNetButton);
+    connect(WordNetButton, &QAction::triggered, this, [this] { Guarded([&] { WordNetButtonClick(); }); });
+    connect(WordNetEdit, &QLineEdit::returnPressed, this, [this] { Guarded([&] { WordNetButtonClick(); }); });
 
     QToolBar* sortBar = toolbar("SortToolbar", u("Triedenie"));
     remedySortGroup_ = new QActionGroup(this);
@@ -427,8 +489,8 @@ void TMainForm::CreateToolbars() {
     button(windowsBar, "RemedyListButton", u("Lieky"), u("Zoznam liekov"));
     button(windowsBar, "RemGroupsButton", u("Skupiny"), u("Skupiny liekov"));
     button(windowsBar, "SymRemButton", u("Lieky symptómu"), u("Zoznam liekov symptómu"));
-    button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica"));
-    button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač..."));
+    later(button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica")));
+    later(button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač...")));
     later(button(windowsBar, "PatientManagementButton", u("Pacienti"), u("Správa údajov o pacientoch...")));
     later(button(windowsBar, "EditRepButton", u("Editory"), u("Editory...")));
 
@@ -478,6 +540,7 @@ void TMainForm::CreateToolbars() {
         ws_.FGeneralInfo.ShowRemedyCount = !ws_.FGeneralInfo.ShowRemedyCount;
         act("DisplayNumberOfRemediesMenuItem")->setChecked(ws_.FGeneralInfo.ShowRemedyCount);
         if (ListSymptomTree) ListSymptomTree->viewport()->update();
+        if (DesktopPanel) DesktopPanel->Tree()->viewport()->update();
         if (RepTree) RepTree->viewport()->update();
     });
     connect(act("ShowRemedyGradesMenuItem"), &QAction::triggered, this, [this] {
@@ -613,14 +676,24 @@ void TMainForm::CreatePages() {
     MainPageControl->addTab(mainAnalysisSheet, u("Analýza podľa liekov"));
     AnalysisGrid = new TAnalysisGridView(mainAnalysisSheet);
     AnalysisGrid->setObjectName(QStringLiteral("AnalysisGrid"));
-    (new QVBoxLayout(mainAnalysisSheet))->addWidget(AnalysisGrid);
+    AnalysisGridExport = new TGridExportCommands(AnalysisGrid, true, mainAnalysisSheet);
+    auto* analysisLayout = new QHBoxLayout(mainAnalysisSheet);
+    analysisLayout->addWidget(AnalysisGrid, 1);
+    analysisLayout->addWidget(AnalysisGridExport->Toolbar());
 
     FamTabSheet = new QWidget;
     FamTabSheet->setObjectName(QStringLiteral("FamTabSheet"));
     MainPageControl->addTab(FamTabSheet, u("Analýza podľa skupín"));
     FamGrid = new TFamilyGridView(FamTabSheet);
     FamGrid->setObjectName(QStringLiteral("FamGrid"));
-    (new QVBoxLayout(FamTabSheet))->addWidget(FamGrid);
+    FamGridExport = new TGridExportCommands(FamGrid, false, FamTabSheet);
+    auto* famLayout = new QHBoxLayout(FamTabSheet);
+    famLayout->addWidget(FamGrid, 1);
+    famLayout->addWidget(FamGridExport->Toolbar());
+    for (TGridExportCommands* e : {AnalysisGridExport, FamGridExport}) {
+        e->GradeColors = [this] { return ws_.FGeneralInfo.GradeColor; };
+        e->PreviewCaptions = [this] { return PreviewCaptions; };
+    }
 
     connect(MainPageControl, &QTabWidget::currentChanged, this, &TMainForm::MainPageControlChange);
 
@@ -693,6 +766,7 @@ void TMainForm::FormCreate() {
     RemedyForm = new TRemedyForm(this);
     MateriaForm = new TMateriaForm(this);
     FamilyForm = new TFamilyForm(this);
+    FBrowse = new TBrowseWiring(*this);
 
     Step(QStringLiteral("BuildCharTables"));
     BuildCharTables();
@@ -739,7 +813,10 @@ void TMainForm::FormCreate() {
     if (!PatManForm) {
         Step(QStringLiteral("CreatePatientManager"));
         TWaitCursor wait;
-        PatManForm = new TPatManForm(this);
+        PatManForm = new TPatManForm(ws_.AppFolder, this);
+        FDesktops->Hooks.StorePatientCase = [this](const QString& file, const std::string& bytes) {
+            return PatManForm->StorePatientCase(file, bytes);
+        };
     }
 
     Step(QStringLiteral("BuildFamilies"));
@@ -829,6 +906,7 @@ TRepertoryHooks TMainForm::RepertoryHooks() {
 
 void TMainForm::ClearRepertoryViews() {
     SearchPanel->RepertoryClosing();
+    if (FBrowse) FBrowse->RepertoryClosing();
     ClearStatusBar();
 }
 
@@ -866,6 +944,7 @@ void TMainForm::ApplyRepertoryResult(const TOpenRepertoryResult& result) {
     act("DCButton")->setVisible(result.PhraseControlsVisible);
     act("PowerSmallRemButton")->setVisible(result.CompensationButtonVisible);
     act("PowerSmallRemMenuItem")->setVisible(result.CompensationButtonVisible);
+    if (FBrowse) FBrowse->ApplyRepertoryResult(result);
     statusPanels_[2]->setText(RepertoryStatusText(ws_));
 }
 
@@ -892,6 +971,7 @@ void TMainForm::LoadRemedyList() {
     } catch (const std::exception& e) {
         Prompt().Error(QString::fromUtf8(e.what()));
     }
+    if (FBrowse) FBrowse->RemedyListReloaded();
 }
 
 void TMainForm::SetSearchDefaults() {
@@ -906,19 +986,39 @@ void TMainForm::InstallDesktopHooks() {
     InstallDesktopPromptHooks(h);
     h.ClearResultGrid = [this] { ClearReportGrid(); };
     h.CaptionChanged = [this](const QString& caption) { setWindowTitle(caption); };
-    const QString filter = QtFileFilter(Msg(MsgId::CaseFileFilter));
-    h.ChooseOpenFile = [this, filter] {
-        return QFileDialog::getOpenFileName(this, QString(), ws_.AppFolder, filter);
+    // Through the program's file dialog, which tests answer.
+    h.ChooseOpenFile = [this] {
+        TFileDialogRequest r;
+        r.Folder = ws_.AppFolder;
+        r.Filter = Msg(MsgId::CaseFileFilter);
+        return FileDialog().Choose(this, r);
     };
-    h.ChooseSaveFile = [this, filter] {
-        QFileDialog dialog(this, QString(), ws_.AppFolder, filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("gvc"));
-        dialog.selectFile(QString());
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                      : QString();
+    h.ChooseSaveFile = [this] {
+        TFileDialogRequest r;
+        r.Save = true;
+        r.Folder = ws_.AppFolder;
+        r.Filter = Msg(MsgId::CaseFileFilter);
+        r.DefaultSuffix = QStringLiteral("gvc");
+        return FileDialog().Choose(this, r);
     };
     h.AddToMRU = [this](const QString& fileName) { AddToMRU(fileName); };
+    // A case read with decoding errors is evaluated uncompensated until the user presses the button again.
+    h.RaiseCompensationButton = [this] { SetButtonDown(act("PowerSmallRemButton"), false); };
+    // The desktop tree's hints and note marks come from the catalogue and the open repertory.
+    TDesktopTreeModel* model = DesktopPanel->Model();
+    model->RemedyName = [this](int32_t remId) {
+        return remId >= 0 && remId < ws_.FRemedyNames.size() ? ws_.FRemedyNames[remId] : QString();
+    };
+    model->HasNote = [this](int32_t symId) {
+        return ws_.FRepInfo && ws_.FRepInfo->NotesAvailable && HasNotes(ws_.FGeneralInfo.NotesImage, symId);
+    };
+    // A click on a column header runs the rubric sort command of that column, button and all.
+    DesktopPanel->Tree()->SortByColumn = [this](int column) {
+        if (column == 0)
+            RSortNameMenuItemClick();
+        else
+            RSortWeightMenuItemClick();
+    };
     // A rubric without remedies that refers to others: its references are listed instead.
     h.ShowCrossReference = [this](int32_t symId, const QString&) {
         SearchPanel->AddXRefHistory(symId);
@@ -979,13 +1079,7 @@ void TMainForm::BuildFamilies() {
 
 // The remedies of a family of the family grid, in a balloon beside the row.
 void TMainForm::ShowFamilyRemedies(int familyIndex, const QPoint& globalAnchor) {
-    const std::vector<TRepFamRec>& families = FEvaluation->Evaluation().FFamilyScores;
-    if (familyIndex < 0 || familyIndex >= static_cast<int>(families.size())) return;
-    QStringList names;
-    for (int32_t remId : families[static_cast<size_t>(familyIndex)].Remedies)
-        if (remId >= 0 && remId < ws_.FRemedyAbbrevs.size()) names << ws_.FRemedyAbbrevs[remId].toHtmlEscaped();
-    QToolTip::showText(globalAnchor, QStringLiteral("<b>Lieky</b><br>") + names.join(QStringLiteral(", ")), this, {},
-                       30000);
+    if (FBrowse) FBrowse->ShowFamilyRemedies(familyIndex, globalAnchor);
 }
 
 // Sets a toggle button without running its click handler; the button's group releases the others.
@@ -1050,7 +1144,9 @@ void TMainForm::WMRecoverCase() {
 }
 
 void TMainForm::WMShowSymptomRemedies() { FillSymptomRemedies(); }
-void TMainForm::WMRepTreeSelection() {}
+void TMainForm::WMRepTreeSelection() {
+    if (FBrowse) FBrowse->WMRepTreeSelection();
+}
 
 void TMainForm::RecoverAutoSavedCase() {
     Guarded([this] {
@@ -1095,7 +1191,8 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     CanClose = true;
 }
 
-bool TMainForm::AskSaveCase() {
+bool TMainForm::AskSaveCase(bool* dropped) {
+    if (dropped) *dropped = false;
     if (!ws_.FCaseModified) return true;
     bool result = false;
     switch (Prompt().Confirm(Msg(MsgId::AskSaveCase), TPromptButtons::YesNoCancel)) {
@@ -1104,7 +1201,10 @@ bool TMainForm::AskSaveCase() {
             // A cancelled save dialog leaves the case modified: then the case is not dropped.
             result = !ws_.FCaseModified;
             break;
-        case TPromptAnswer::No: result = true; break;
+        case TPromptAnswer::No:
+            result = true;
+            if (dropped) *dropped = true;
+            break;
         default: result = false; break;
     }
     if (result) ws_.FCaseModified = false;
@@ -1123,8 +1223,9 @@ void TMainForm::Nov1Click() {
 }
 
 void TMainForm::Otvori1Click() {
-    if (!AskSaveCase()) return;
-    Guarded([this] { FDesktops->OpenCase(); });
+    bool dropped = false;
+    if (!AskSaveCase(&dropped)) return;
+    Guarded([&] { FDesktops->OpenCase(dropped); });
 }
 
 void TMainForm::Uloiako1Click() {
@@ -1203,17 +1304,21 @@ void TMainForm::UpdateMRUMenu() {
 }
 
 void TMainForm::MRU1Click(int tag) {
-    if (!AskSaveCase()) return;
     if (tag < 0 || tag >= ws_.FMRUList.size()) return;
+    // Taken before the question: saving there puts the saved case on top and shifts the list.
     const QString fileName = ws_.FMRUList[tag];
-    Guarded([&] { FDesktops->OpenCaseFile(fileName); });
+    bool dropped = false;
+    if (!AskSaveCase(&dropped)) return;
+    Guarded([&] { FDesktops->OpenCaseFile(fileName, dropped); });
 }
 
 void TMainForm::SwitchMainWindowMenuItemClick() {
     SearchPageControl->setCurrentWidget(SearchPageControl->currentWidget() == RepSheet ? SearchSheet : RepSheet);
 }
 
-void TMainForm::SearchPageControlChange() {}
+void TMainForm::SearchPageControlChange() {
+    if (FBrowse) FBrowse->SearchPageControlChange();
+}
 
 void TMainForm::SwitchToAnalysisPage(QWidget* page) {
     if (MainPageControl->currentWidget() != page) {
@@ -1249,6 +1354,10 @@ void TMainForm::WindowsMenuItemClick() {
     act("SwitchFamMenuItem")
         ->setText(MainPageControl->currentWidget() == FamTabSheet ? u("Prepnúť na záložku - Repertorizácia")
                                                                   : u("Prepnúť na záložku - Analýza skupín"));
+    const TImageList& images = TIcons::MenuImages();
+    sw->setIcon(images.Image(SearchPageControl->currentWidget() == RepSheet ? 21 : 20));
+    act("SwitchAnalysisMenuItem")->setIcon(images.Image(MainPageControl->currentWidget() == mainAnalysisSheet ? 15 : 23));
+    act("SwitchFamMenuItem")->setIcon(images.Image(MainPageControl->currentWidget() == FamTabSheet ? 15 : 29));
 }
 
 void TMainForm::SettingsMenuItemClick() {
@@ -1330,8 +1439,17 @@ void TMainForm::ResortDesktops() {
     }
     if (FDesktops->Hooks.DesktopChanged) FDesktops->Hooks.DesktopChanged(-1);
 }
-void TMainForm::ReloadRepTree() {}
-void TMainForm::FillSymptomRemedies() {}
+void TMainForm::ReloadRepTree() {
+    if (FBrowse) FBrowse->ReloadRepTree();
+}
+void TMainForm::FillSymptomRemedies() {
+    if (FBrowse) FBrowse->WMShowSymptomRemedies();
+}
+
+void TMainForm::SetSymRemForm(TSymRemForm* form) {
+    SymRemForm = form;
+    if (FBrowse) FBrowse->BindSymRemForm(form);
+}
 
 void TMainForm::MMBrowserMenuClick() {
     if (!CheckRepertoryOpen()) return;
@@ -1347,13 +1465,17 @@ void TMainForm::MMBrowserMenuClick() {
 void TMainForm::ShowToolsActionExecute() { NastrojeMenuItem->menuAction()->setVisible(true); }
 
 void TMainForm::OpenHelpPage(const QString& page) {
-    Shell().OpenFile(ws_.FilePath(QStringLiteral("Help/") + page));
+    const QString fileName = ws_.FilePath(QStringLiteral("Help/") + page);
+    // The shell reports success for a file it cannot find on some desktops: a missing page is named too.
+    if (!QFile::exists(fileName) || !Shell().OpenFile(fileName))
+        Prompt().Error(MsgFmt(MsgId::UiCannotOpenPage, {QDir::toNativeSeparators(fileName)}));
 }
 
 void TMainForm::Pomoc1Click() { OpenHelpPage(QStringLiteral("index.html")); }
 
 void TMainForm::Zobrazitipy1Click() { ShowTips(false); }
 
-void TMainForm::GalvorineWebMenuItemClick() { Shell().Open(QUrl(QString::fromLatin1(kWebPage))); }
+// The program's page is the local Help page; there is no web site to open.
+void TMainForm::GalvorineWebMenuItemClick() { OpenHelpPage(QString::fromLatin1(kWebPage)); }
 
 }  // namespace galv

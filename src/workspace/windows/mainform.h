@@ -27,9 +27,12 @@ class QTreeView;
 namespace galv {
 
 class TAnalysisGridView;
+class TBrowseWiring;
 class TCaseAutosave;
 class TEvaluationRunner;
 class TFamilyGridView;
+class TGridExportCommands;
+class TTermForm;
 class TResultGridView;
 class TDesktopPanel;
 class TDesktops;
@@ -79,12 +82,15 @@ public:
     void PostDeferred(TDeferredAction action);
 
     // The symptom-remedy window is created by the main block after the main window.
-    void SetSymRemForm(TSymRemForm* form) { SymRemForm = form; }
+    void SetSymRemForm(TSymRemForm* form);
+    // The repertory tree, rubric details, remedy popup and the remedy windows.
+    TBrowseWiring* Browse() const { return FBrowse; }
 
     // Closing: asks to save a modified case, then writes the settings file. False keeps the window open.
     void FormCloseQuery(bool& CanClose);
-    // True when the case may be dropped: not modified, saved, or the user chose not to save.
-    bool AskSaveCase();
+    // True when the case may be dropped: not modified, saved, or the user chose not to save (then
+    // dropped, when given, is set).
+    bool AskSaveCase(bool* dropped = nullptr);
     // Shows the "no repertory" error and returns false when no repertory is open.
     bool CheckRepertoryOpen();
     void WriteSettingsFile();
@@ -153,9 +159,13 @@ public:
     TResultGridView* ReportGrid = nullptr;
     TAnalysisGridView* AnalysisGrid = nullptr;
     TFamilyGridView* FamGrid = nullptr;
+    // The export and print buttons beside the analysis and family grids.
+    TGridExportCommands* AnalysisGridExport = nullptr;
+    TGridExportCommands* FamGridExport = nullptr;
     QLineEdit* WordNetEdit = nullptr;  // null without dict.db3
     QAction* WordNetButton = nullptr;  // null without dict.db3
     QToolBar* WodNetToolbar = nullptr; // null without dict.db3
+    TTermForm* TermForm = nullptr;     // made by the first WordNet look-up
     QMenu* ListSymptomPopupMenu = nullptr;
     QMenu* RecentMenu = nullptr;
     QMenu* LoadRepMenuItem = nullptr;
@@ -174,11 +184,12 @@ public:
     TMainMMForm* MainMMForm = nullptr;
     TPatManForm* PatManForm = nullptr;
     TSymRemForm* SymRemForm = nullptr;  // not owned: made by the main block
+    TBrowseWiring* FBrowse = nullptr;   // a child of the window
 
     // Text of the print preview, kept for the grid printing.
     QStringList PreviewCaptions;
 
-    // The address opened by "Web stránka programu Galvorine...".
+    // The page of the Help folder opened by "Web stránka programu Galvorine...".
     static const char* const kWebPage;
 
 protected:
@@ -225,6 +236,11 @@ private:
     void EvaluateDesktop();
     void ResortDesktops();
     void ReloadRepTree();
+    // Commands whose windows live in files of their own (mainform_<area>.cpp).
+    void Nastavenie1Click();
+    void Oprogram1Click();
+    void ImportCustRemMenuitemClick();
+    void WordNetButtonClick();
     void FillSymptomRemedies();
     void SearchPageControlChange();
 

@@ -8,6 +8,10 @@ class TMateriaForm : public QWidget {
     Q_OBJECT
 public:
     explicit TMateriaForm(QWidget* owner = nullptr);
+
+    // The remedy popup asks these; the window answers no until it holds the synthetic materia medica.
+    bool HasRemedy(int /*remId*/) const { return false; }
+    void ShowRemedy(int /*remId*/) {}
 };
 
 }  // namespace galv

@@ -1,13 +1,17 @@
 #include "workspace/windows/prompt.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <vector>
+
+#include "app/messages/messages.h"
 
 namespace galv {
 
 namespace {
-IPrompt* g_prompt = nullptr;
-
 QMessageBox::Icon iconOf(TPromptKind kind) {
     switch (kind) {
         case TPromptKind::Error: return QMessageBox::Critical;
@@ -18,25 +22,18 @@ QMessageBox::Icon iconOf(TPromptKind kind) {
     return QMessageBox::NoIcon;
 }
 
-// The platform's own titles for its message dialogs.
+// The titles a Slovak desktop gives its message dialogs.
 QString titleOf(TPromptKind kind) {
     switch (kind) {
-        case TPromptKind::Error: return QStringLiteral("Error");
-        case TPromptKind::Information: return QStringLiteral("Information");
-        case TPromptKind::Warning: return QStringLiteral("Warning");
-        case TPromptKind::Confirmation: return QStringLiteral("Confirm");
+        case TPromptKind::Error: return Msg(MsgId::UiTitleError);
+        case TPromptKind::Information: return Msg(MsgId::UiTitleInformation);
+        case TPromptKind::Warning: return Msg(MsgId::UiTitleWarning);
+        case TPromptKind::Confirmation: return Msg(MsgId::UiTitleConfirmation);
     }
     return {};
 }
 
-TPromptAnswer fallback(TPromptButtons buttons) {
-    switch (buttons) {
-        case TPromptButtons::Ok: return TPromptAnswer::Ok;
-        case TPromptButtons::YesNo: return TPromptAnswer::No;
-        case TPromptButtons::YesNoCancel: return TPromptAnswer::Cancel;
-    }
-    return TPromptAnswer::Cancel;
-}
+TPromptAnswer fallback(TPromptButtons buttons) { return DefaultAnswer(buttons); }
 }  // namespace
 
 TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) {
@@ -50,6 +47,11 @@ TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPro
         def = QMessageBox::Yes;
     }
     QMessageBox box(iconOf(kind), titleOf(kind), text, b, QApplication::activeWindow());
+    // Slovak captions even where Qt's own translations are not installed.
+    for (auto [button, text] : {std::pair{QMessageBox::Ok, MsgId::UiButtonOk}, std::pair{QMessageBox::Yes, MsgId::UiButtonYes},
+                                std::pair{QMessageBox::No, MsgId::UiButtonNo},
+                                std::pair{QMessageBox::Cancel, MsgId::UiButtonCancel}})
+        if (QAbstractButton* b = box.button(button)) b->setText(Msg(text));
     box.setDefaultButton(def);
     if (buttons == TPromptButtons::YesNo) box.setEscapeButton(QMessageBox::No);
     switch (box.exec()) {
@@ -61,22 +63,28 @@ TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPro
     }
 }
 
-TPromptAnswer TScriptedPrompt::Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) {
-    shown_.push_back({kind, text, buttons});
-    if (answers_.empty()) return fallback(buttons);
-    TPromptAnswer a = answers_.front();
-    answers_.pop_front();
-    return a;
+int TMessageBoxPrompt::AskChoice(const QString& caption, const QString& text, const QStringList& choices) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    std::vector<QAbstractButton*> buttons;
+    for (const QString& c : choices) buttons.push_back(box.addButton(c, QMessageBox::AcceptRole));
+    box.addButton(QMessageBox::Cancel);
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    return -1;
 }
 
-IPrompt& Prompt() {
+bool TMessageBoxPrompt::AskPassword(const QString& caption, const QString& text, QString& password) {
+    bool ok = false;
+    const QString typed =
+        QInputDialog::getText(QApplication::activeWindow(), caption, text, QLineEdit::Password, QString(), &ok);
+    if (ok) password = typed;
+    return ok;
+}
+
+void InstallMessageBoxPrompt() {
     static TMessageBoxPrompt boxes;
-    return g_prompt ? *g_prompt : boxes;
+    SetDefaultPrompt(&boxes);
 }
-
-void SetPrompt(IPrompt* prompt) { g_prompt = prompt; }
-
-TPromptScope::TPromptScope(IPrompt* prompt) : previous_(g_prompt) { g_prompt = prompt; }
-TPromptScope::~TPromptScope() { g_prompt = previous_; }
 
 }  // namespace galv

@@ -26,6 +26,7 @@
 #include "workspace/search/history.h"
 #include "workspace/search/query.h"
 #include "workspace/windows/application.h"
+#include "workspace/windows/icons.h"
 #include "workspace/windows/prompt.h"
 #include "workspace/windows/waitcursor.h"
 
@@ -133,6 +134,14 @@ QString TSearchListModel::StaticTextOf(const QModelIndex& index) const {
     return text;
 }
 
+int TSearchListModel::ImageIndex(const QModelIndex& index) const {
+    if (!IsRubric(index)) return 1;
+    const int32_t symId = SymIdOf(index);
+    const TGeneralInfo& g = FWs.FGeneralInfo;
+    if (!g.IsXRefSource(symId)) return 0;
+    return GetRemedyCount(g.RemedyCountImage, symId) != 0 ? 2 : 1;
+}
+
 QModelIndex TSearchListModel::FindRubric(int32_t symId) const {
     for (size_t i = 0; i < FTop.size(); ++i)
         if (FTop[i].Hit.SymId == symId) return createIndex(static_cast<int>(i), 0, kTopLevel);
@@ -210,6 +219,7 @@ QVariant TSearchListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole: return cp1250::toUnicode(TextOf(index));
         case SymIdRole: return SymIdOf(index);
         case StaticTextRole: return StaticTextOf(index);
+        case Qt::DecorationRole: return TIcons::SearchListImages().Image(ImageIndex(index));
         default: return {};
     }
 }

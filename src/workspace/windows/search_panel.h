@@ -60,6 +60,9 @@ public:
     int32_t SymIdOf(const QModelIndex& index) const;  // -1 for an invalid index
     std::string TextOf(const QModelIndex& index) const;  // code page 1250
     QString StaticTextOf(const QModelIndex& index) const;
+    // ListSymptomTreeGetImageIndex: 0 a rubric, 1 a cross reference without remedies or another
+    // phrase, 2 a cross reference that has remedies too (TIcons::SearchListImages).
+    int ImageIndex(const QModelIndex& index) const;
     QModelIndex FindRubric(int32_t symId) const;
     // Each rubric once, in the order given (code page 1250 names).
     std::vector<TDraggedRubric> RubricsOf(const QModelIndexList& indexes) const;

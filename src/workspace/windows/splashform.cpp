@@ -3,12 +3,12 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
+#include "workspace/windows/icons.h"
 
 namespace galv {
 
@@ -17,7 +17,7 @@ constexpr int kWidth = 402;
 constexpr int kHeight = 453;
 constexpr int kLabelTop = 380;
 
-// The splash picture: the program's name over a soft gradient.
+// The splash picture of the program's image set.
 class TSplashPicture : public QWidget {
 public:
     using QWidget::QWidget;
@@ -25,19 +25,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor(0xF4, 0xF8, 0xEE));
-        g.setColorAt(1, QColor(0xB8, 0xD4, 0xA8));
-        p.fillRect(rect(), g);
-        p.setPen(QColor(0x2E, 0x5A, 0x2A));
-        QFont f(QStringLiteral("Times New Roman"));
-        f.setPixelSize(52);
-        f.setItalic(true);
-        p.setFont(f);
-        p.drawText(QRect(0, 90, width(), 90), Qt::AlignCenter, QStringLiteral("Galvorine"));
-        p.setPen(QPen(QColor(0x2E, 0x5A, 0x2A), 2));
-        p.drawLine(width() / 4, 190, width() * 3 / 4, 190);
+        TIcons::PaintSplash(p, QRectF(rect()));
     }
 };
 }  // namespace

@@ -1,0 +1,55 @@
+#include "app/messages/prompt.h"
+
+namespace galv {
+
+namespace {
+IPrompt* g_prompt = nullptr;
+IPrompt* g_default = nullptr;
+}  // namespace
+
+TPromptAnswer DefaultAnswer(TPromptButtons buttons) {
+    switch (buttons) {
+        case TPromptButtons::Ok: return TPromptAnswer::Ok;
+        case TPromptButtons::YesNo: return TPromptAnswer::No;
+        case TPromptButtons::YesNoCancel: return TPromptAnswer::Cancel;
+    }
+    return TPromptAnswer::Cancel;
+}
+
+TPromptAnswer TScriptedPrompt::Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) {
+    shown_.push_back({kind, text, buttons});
+    if (answers_.empty()) return DefaultAnswer(buttons);
+    TPromptAnswer a = answers_.front();
+    answers_.pop_front();
+    return a;
+}
+
+int TScriptedPrompt::AskChoice(const QString&, const QString& text, const QStringList& choices) {
+    shown_.push_back({TPromptKind::Confirmation, text, TPromptButtons::Ok});
+    if (choices_.empty()) return -1;
+    const int a = choices_.front();
+    choices_.pop_front();
+    return a >= 0 && a < choices.size() ? a : -1;
+}
+
+bool TScriptedPrompt::AskPassword(const QString&, const QString& text, QString& password) {
+    shown_.push_back({TPromptKind::Confirmation, text, TPromptButtons::Ok});
+    if (passwords_.empty()) return false;
+    password = passwords_.front();
+    passwords_.pop_front();
+    return true;
+}
+
+IPrompt& Prompt() {
+    static TScriptedPrompt silent;
+    if (g_prompt) return *g_prompt;
+    return g_default ? *g_default : silent;
+}
+
+void SetPrompt(IPrompt* prompt) { g_prompt = prompt; }
+void SetDefaultPrompt(IPrompt* prompt) { g_default = prompt; }
+
+TPromptScope::TPromptScope(IPrompt* prompt) : previous_(g_prompt) { g_prompt = prompt; }
+TPromptScope::~TPromptScope() { g_prompt = previous_; }
+
+}  // namespace galv

@@ -1,0 +1,23 @@
+#pragma once
+// The demo's materia medica: a compressed main pack for the demo remedies (beside the program) and,
+// not registered, a folder pack and a descriptor pack under MMPacks/, each in a folder of its own.
+#include <QString>
+#include <QStringList>
+
+namespace galv::mm {
+
+// Bumped whenever the demo folder's content changes, so that ./run remakes an older folder.
+constexpr int kDemoVersion = 2;
+// The stamp file in the program folder that holds the version the folder was made with.
+inline const char* const kDemoVersionFile = "demo.version";
+
+// Relative names of the files AddDemoPacks writes (the stamp included).
+QStringList DemoPackFileNames();
+
+// The pack source of the main pack (UTF-8), for tests.
+std::string DemoMainPackSource();
+
+// Writes the demo packs and the version stamp into a program folder. Throws std::runtime_error.
+void AddDemoPacks(const QString& folder);
+
+}  // namespace galv::mm

@@ -1,0 +1,243 @@
+#pragma once
+// The patient store: the one class that reads and writes the patient database (persons, diagnoses
+// with their objects, treatments, lookup lists, the access password). SQL is built as text; every
+// compound write runs in one transaction, which nests, so an operation called inside another (or
+// inside an import's per-person transaction) joins the outer one. Files copied into FILES by a write
+// that fails are removed, and copies of deleted objects are removed only once the delete committed.
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "patients/core/patrecords.h"
+#include "storage/db/sqlitedb.h"
+
+namespace galv {
+
+// A refusal of the store with a Slovak text for the user (not a patient file, no file open, ...).
+class EPatData : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Object formats (ResFormatId).
+namespace patformat {
+constexpr int RichText = 0, Text = 1, Bitmap = 2, Wave = 3, Mp3 = 4, Rtf = 5, Case = 6, Jpeg = 7, Video = 8,
+              Gif = 9, Aiff = 10, Ogg = 11, Other = 255;
+// ".txt" for 1 and so on; empty for 0, 255 and unknown ids.
+QString Extension(int formatId);
+// The format of a file name's extension (case-insensitive; ".jpeg" too); 255 when unknown.
+int FromFileName(const QString& fileName);
+// The plain text the search keeps of a file: code page 1250 with CR LF line ends for format 1, the
+// text of an RTF document for format 5 (a file that is not RTF is read as plain text).
+std::string PlainTextOf(int formatId, std::string_view bytes);
+}  // namespace patformat
+
+// What became of a case handed back by the main window.
+enum class TCaseStoreResult { Stored, Refused };
+
+class TPatData {
+public:
+    TPatData();
+    ~TPatData();
+    TPatData(const TPatData&) = delete;
+    TPatData& operator=(const TPatData&) = delete;
+
+    // --- the file ---
+    static std::string GetDatabasePassword();
+    // Opens a patient file; throws EPatData when it is not one (the store is then closed). The
+    // benchmarks open a plain copy with an empty password to compare.
+    void Open(const QString& fileName, const std::string& password = GetDatabasePassword());
+    void Close();
+    bool IsOpen() const;
+    QString FileName() const { return fileName_; }
+    // A new, filled file beside the open one; false (after the message) when the target is refused.
+    bool CreateDatabase(const QString& fileName);
+    // A new file with the schema and nothing else (for the tools that make the first one).
+    static bool CreateEmptyDatabase(const QString& fileName);
+    void FixEmptyNames();
+    TDISQLite3Database& Database();
+    // The program folder: FILES and the temporary object files live there.
+    QString AppFolder() const;
+    void SetAppFolder(const QString& folder) { appFolder_ = folder; }
+    QString FilesFolder() const;
+    void DeleteTempFiles();
+    const QStringList& TempFiles() const { return FTempFiles; }
+
+    // --- transactions ---
+    // Joins the running transaction, or starts one; the outermost end commits or rolls back and acts
+    // on the FILES copies collected meanwhile.
+    class TTransaction {
+    public:
+        explicit TTransaction(TPatData& data);
+        ~TTransaction();  // rolls back unless committed
+        void Commit();
+        TTransaction(const TTransaction&) = delete;
+        TTransaction& operator=(const TTransaction&) = delete;
+
+    private:
+        TPatData& data_;
+        bool done_ = false;
+    };
+    // For tests: called with every statement before it runs; it may throw to inject a failure.
+    std::function<void(const std::string& sql)> BeforeStatement;
+
+    // --- persons ---
+    int NewPersonId();
+    int InsertPerson(const TPersonRec& p);
+    void UpdatePerson(int persId, const TPersonRec& p);
+    void DeletePerson(int persId);
+    void DeletePersonStates(const QString& persId);
+    TGridContent FillPersonGrid();
+    TPersonFields ShowPerson(int persId);
+    static TPersonFields ClearPersonFields();
+    static int EncodeCoordinate(const QString& degrees, const QString& minutes, bool negative, const QString& seconds);
+    static void DecodeCoordinate(int value, int& degrees, int& minutes, int& seconds, bool& negative);
+    static int EncodeLatitude(const QString& degrees, const QString& minutes, bool negative);
+    static void DecodeLatitude(int value, int& degrees, int& minutes, bool& negative);
+    static QString FormatAddress3(const QString& a, const QString& b, const QString& c);
+    static QString FormatAddress(const QString& a, const QString& b, const QString& c, const QString& d);
+    static bool IsNumeric(const QString& text);
+
+    // --- diagnoses and objects ---
+    int NewStateId();
+    int NewStateResId();
+    // Diagnoses of a person (-1: none) in date order.
+    TGridContent FillStatesGrid(int persId);
+    int InsertState(int persId, const TStateRec& s, const TRichText& text, std::vector<TObjectNodeRec>& objects);
+    void UpdateState(int stateId, const TStateRec& s, const TRichText& text, std::vector<TObjectNodeRec>& objects);
+    void DeleteState(const QString& persId, const QString& stateId);
+    void DeleteStateResource(int stateResId);
+    bool GetStateRtf(const QString& stateId, std::string& rtf);
+    // The type list is the window's ("chronický", "akútny", "kontrola").
+    TStateFields ShowState(int persId, const QString& stateId, const QStringList& typeList);
+    static TStateFields ClearStateFields();
+    // The scales of one diagnosis or, with latest, of the person's most recent one; false: none.
+    bool LoadStateScales(int persId, const QString& stateId, bool latest, TStateScales& scales);
+    // Objects of a diagnosis other than its own text, in the engine's order.
+    std::vector<TObjectNodeRec> StateObjects(int stateId);
+    // Writes the object's content to target; true when the target holds it (also when it is the source).
+    bool SaveObjectToFile(int stateResId, const QString& target, bool quiet, const QString& source);
+    // A file holding the object's content; empty when there is none (no row, no name, missing copy).
+    QString ExtractObjectToTemp(int stateResId);
+    // The data side of opening a stored object: the file to show (empty after the message when the
+    // object's file is gone or there is no row), its format and whether it is deleted on close.
+    struct TOpenedObject {
+        QString FileName;
+        int FormatId = 0;
+        QString Title;
+        bool DeleteOnClose = false;
+    };
+    TOpenedObject OpenObject(int stateResId, bool soundAvailable);
+    // A case of the main window saved under a hand-over name: written back when it came from this
+    // file and object, otherwise refused (shown once per file).
+    TCaseStoreResult StorePatientCase(const QString& fileName, const std::string& bytes);
+
+    static int PosFrom(std::string_view sub, std::string_view text, int start);
+    static int LastPos(std::string_view sub, std::string_view text);
+    static QString GetUniqueFileName(const QString& name, const QString& folder);
+    // Copies into FILES under a unique name; throws EPatData when the copy fails.
+    QString CopyToFilesFolder(const QString& path);
+    // A storage-1 ResData names a file in FILES only when it is a plain name.
+    static bool IsPlainFileName(const std::string& name);
+
+    // --- treatments and history ---
+    int NewTreatmentId();
+    int NewTreatResId();
+    TGridContent FillTreatmentGrid(int stateId);
+    int InsertTreatment(int stateId, const QString& typeText, const TRichText& notes, const QString& dosage,
+                        const QString& potency, const QString& potencyType, const QString& remedyName,
+                        const QDateTime& start);
+    void UpdateTreatment(int treatmentId, int treatResId, const TRichText& notes, const QString& dosage,
+                         const QString& potency, const QString& potencyType, const QString& remedyName,
+                         const QString& typeText, const QDateTime& start);
+    void DeleteTreatment(const QString& treatResId);
+    void DeleteStateTreatments(const QString& stateId);
+    TTreatmentFields ShowTreatment(int treatResId);
+    TTreatmentFields ClearTreatmentFields();
+    int GetStateIdOfTreatment(int treatmentId);
+    // Diagnosis nodes with their treatments; the nodes of historyStateId or historyTreatmentId are
+    // marked selected (the first node when both are -1).
+    std::vector<THistoryNodeRec> FillHistoryTree(int persId, int historyStateId = -1, int historyTreatmentId = -1);
+    bool ShowHistoryState(const QString& persId, const QString& stateId, std::string& rtf,
+                          std::vector<TObjectNodeRec>& objects);
+    bool ShowHistoryTreatment(int treatResId, std::string& rtf);
+    static QString PotencyText(const QString& potencyType, const QString& potency);
+    static const QStringList& PotencyTypes();
+
+    // --- lookup lists and password ---
+    TListContent FillTreatmentTypeCombo();
+    QStringList LoadTreatmentTypes();
+    TGridContent FillTreatmentTypeGrid(int gridWidth);
+    int NewTreatmentTypeId();
+    int InsertTreatmentType(const QString& text);
+    void UpdateTreatmentType(int typeId, const QString& text);
+    void DeleteTreatmentType(const QString& typeId);
+    int TreatmentTypeExists(const QString& text);
+    int GetTreatmentTypeId(const QString& text);
+    QString GetTreatmentTypeText(int typeId);
+    TListContent FillRemedyCombo(int typeId);
+    QStringList LoadRemediesOfType(int typeId);
+    TGridContent FillRemedyGrid(int typeId, int gridWidth);
+    int NewRemedyId();
+    int InsertRemedy(const QString& name, int typeId);
+    void UpdateRemedy(int remedyId, const QString& name);
+    void DeleteRemedy(int remedyId);
+    bool RemedyNameExists(const QString& name, int typeId);
+    int GetRemedyId(int typeId, const QString& name);
+    QString GetRemedyName(int remedyId);
+    bool GetPassword(QString& password);
+    void SetPassword(const QString& password);
+
+    // A number passed as text (ids from grid cells, coordinate fields): the platform's conversion,
+    // EConvertError when it is not an integer.
+    static int ToInt(const QString& text);
+
+    // SQL helpers shared with the exchange files and galvtool.
+    static QString Quote(const QString& text);
+    static QString Blob(std::string_view bytes);
+    static QString Stamp(const QDateTime& dt);
+    // The date of a stamp, invalid when the text does not parse.
+    static QDateTime StampDate(const std::string& stamp);
+    // Runs one statement of the store (through BeforeStatement).
+    void Exec(const QString& sql);
+    // Runs a query and hands each row to onRow; columns by index.
+    void Query(const QString& sql, const std::function<void(TDISqlite3UniDirQuery& q)>& onRow);
+    int NewId(const char* column, const char* table);
+
+private:
+    friend class TTransaction;
+    void requireOpen() const;
+    // The canonical path of an existing file, else the absolute one: the same file compares equal.
+    static QString resolvedPath(const QString& path);
+    static bool buildDatabase(const QString& fileName, const std::vector<std::string>& copy);
+    void beginWork();
+    void endWork(bool commit);
+    void insertObject(int stateId, TObjectNodeRec& node);
+    void insertOwnText(int stateId, const TRichText& text);
+    // A FILES copy to delete once the outermost transaction commits.
+    void deleteCopyLater(const std::string& resData);
+    QString storedObjectPath(int resLink, const std::string& resData) const;
+    void insertTreatmentRemedy(int treatResId, int typeId, const QString& remedyName, const QString& potencyType,
+                               const QString& potency);
+
+    std::unique_ptr<TDISQLite3Database> FDatabase;
+    QString fileName_;
+    QString appFolder_;
+    QStringList FTempFiles;
+    // Hand-over files written by this store: file -> (canonical database path, object id).
+    std::map<QString, std::pair<QString, int>> handOvers_;
+    QSet<QString> refusedShown_;
+    int depth_ = 0;
+    bool failed_ = false;  // an inner transaction failed: the outermost end rolls back
+    QStringList copiesMade_;      // removed when the outermost transaction rolls back
+    QStringList copiesToDelete_;  // removed when it commits
+};
+
+}  // namespace galv

@@ -1,0 +1,101 @@
+#include "workspace/core/userremedies.h"
+
+#include <QFileInfo>
+#include <exception>
+#include <set>
+#include <vector>
+
+#include "app/messages/messages.h"
+#include "storage/db/sqlitedb.h"
+#include "storage/services/services.h"
+
+namespace galv {
+
+namespace {
+
+// The attachment of the old file without the page codec.
+std::string AttachSql(const QString& file) {
+    return "ATTACH DATABASE '" + TVexaServices::DoubleChar(file.toUtf8().toStdString(), '\'') + "' AS TempImport KEY ''";
+}
+
+TUserRemedyImport Refuse(const QString& text, bool error = true) { return {false, error, text}; }
+
+std::vector<std::string> RemedyColumns(TDISQLite3Database& db, const std::string& schema) {
+    std::vector<std::string> columns;
+    db.Execute("PRAGMA " + schema + ".table_info(Remedies)", [&](const std::vector<std::string>& row) {
+        if (row.size() > 1) columns.push_back(row[1]);
+    });
+    return columns;
+}
+
+std::string QuotedName(const std::string& name) { return '"' + TVexaServices::DoubleChar(name, '"') + '"'; }
+
+int64_t Count(TDISQLite3Database& db, const std::string& sql) {
+    int64_t n = 0;
+    db.Execute(sql, [&](const std::vector<std::string>& row) { n = row.empty() ? 0 : std::stoll(row[0]); });
+    return n;
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    return !ca.isEmpty() ? ca == cb : fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+}  // namespace
+
+TUserRemedyImport ImportUserRemediesFrom(TDISQLite3Database& base, const QString& file) {
+    if (!QFileInfo(file).isFile()) return Refuse(MsgFmt(MsgId::ImportNoFile, {file}));
+    const QString current = QString::fromStdString(base.DatabaseName);
+    if (SameFile(file, current)) return Refuse(MsgFmt(MsgId::ImportIsCurrent, {file}));
+
+    const std::string limit = std::to_string(kLastBuiltInRemedyId);
+    TDISQLite3Database import(file.toUtf8().toStdString());
+    std::vector<std::string> oldColumns;
+    try {
+        import.Open();
+        // A file that is no database, or an encrypted one, fails at its first read: not a base database.
+        if (!VexaServices.TableExists(import, "VersInfo")) return Refuse(MsgFmt(MsgId::ImportNotBase, {file}));
+        if (!VexaServices.TableExists(import, "Remedies")) return Refuse(Msg(MsgId::ImportNoRemedyTable));
+        if (Count(import, "SELECT COUNT(*) FROM Remedies WHERE RemId>" + limit) == 0)
+            return Refuse(Msg(MsgId::ImportNoUserRemedies), false);
+        oldColumns = RemedyColumns(import, "main");
+    } catch (const ESQLite3&) {
+        return Refuse(MsgFmt(MsgId::ImportNotBase, {file}));
+    }
+    import.Close();
+
+    if (!base.Connected()) base.Open();
+    if (Count(base, "SELECT COUNT(*) FROM Remedies WHERE RemId>" + limit) > 0) {
+        QString names;
+        base.Execute("SELECT RemName FROM Remedies WHERE RemId>" + limit + " ORDER BY RemName",
+                     [&](const std::vector<std::string>& row) {
+                         names += QLatin1Char('\n') + QString::fromUtf8(row.empty() ? "" : row[0].c_str());
+                     });
+        return Refuse(MsgFmt(MsgId::ImportAlreadyHas, {names}));
+    }
+
+    // Rows go over column by column name, so an older table with its columns in another order cannot
+    // swap names and abbreviations; columns only the older table has are left behind.
+    const std::vector<std::string> columns = RemedyColumns(base, "main");
+    const std::set<std::string> old(oldColumns.begin(), oldColumns.end());
+    std::string list;
+    for (const std::string& c : columns) {
+        if (!old.count(c)) return Refuse(MsgFmt(MsgId::ImportMissingColumn, {QString::fromStdString(c)}));
+        list += (list.empty() ? "" : ", ") + QuotedName(c);
+    }
+    base.Execute(AttachSql(file));
+    try {
+        base.Execute("INSERT INTO Remedies (" + list + ") SELECT " + list + " FROM TempImport.Remedies WHERE RemId>" + limit);
+    } catch (...) {
+        try {
+            base.Execute("DETACH DATABASE TempImport");
+        } catch (...) {
+        }
+        throw;
+    }
+    base.Execute("DETACH DATABASE TempImport");
+    return {true, false, Msg(MsgId::ImportDone)};
+}
+
+}  // namespace galv

@@ -1,0 +1,469 @@
+// Browsing the demo repertory in the main window: the tree page, F3 from a search hit, the
+// symptom-remedy window following the focus, the remedy popup's relations from the result grid and a
+// remedy dragged from the remedy list onto a rubric. With GALV_SCREENSHOT_DIR set, pictures go there.
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include "loose_text.h"
+#include "mainform_fixture.h"
+#include "workspace/core/remedyrelations.h"
+#include "workspace/core/rubricdetails.h"
+#include "workspace/core/workspace.h"
+#include "workspace/repertory/searchdata.h"
+#include "workspace/windows/balloon.h"
+#include "workspace/windows/browse_wiring.h"
+#include "workspace/windows/desktop_model.h"
+#include "workspace/windows/desktop_panel.h"
+#include "workspace/windows/evaluation_view.h"
+#include "workspace/windows/grid_views.h"
+#include "workspace/windows/remedyform.h"
+#include "workspace/windows/remedypopup.h"
+#include "workspace/windows/reptree_page.h"
+#include "workspace/windows/search_panel.h"
+#include "workspace/windows/symremform.h"
+
+using namespace galv;
+using galvtest::Drain;
+using galvtest::Loose;
+using galvtest::Screenshot;
+
+namespace {
+
+class BrowseTest : public galvtest::MainFormTest {
+protected:
+    void Open() {
+        form = MakeRealForm();
+        symRem = new TSymRemForm(form.get());
+        form->SetSymRemForm(symRem);
+        form->resize(1200, 800);
+        ShowAndSettle(*form);
+        ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
+        page = form->Browse()->Page();
+    }
+    void ShowTreePage() {
+        form->SearchPageControl->setCurrentWidget(form->RepSheet);
+        // The first node is focused when the page opens.
+        EXPECT_TRUE(form->RepTree->currentIndex().isValid());
+        Drain();
+        // The remedies column on, as the settings may have it off.
+        if (!page->Model()->WithRemedies()) Act("ShowRemedyinRepViewMenuItem")->trigger();
+        Drain();
+    }
+    QModelIndex TopLevel(const QString& text, bool heading) {
+        TRepTreeModel* m = page->Model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QModelIndex i = m->index(r, 0);
+            if (i.data().toString() == text && (m->data(i, TRepTreeModel::SymIdRole).toInt() == -1) == heading) return i;
+        }
+        return {};
+    }
+    QAction* Act(const char* name) { return form->findChild<QAction*>(QString::fromLatin1(name)); }
+    int32_t SymRemCachedRubric() const { return form->Workspace().FGeneralInfo.SymRemRubric; }
+    std::vector<int32_t> SymRemRows() const {
+        std::vector<int32_t> ids;
+        for (const TSymRemNodeRec& r : symRem->Model()->Rows()) ids.push_back(r.RemId);
+        return ids;
+    }
+
+    std::unique_ptr<TMainForm> form;
+    TSymRemForm* symRem = nullptr;
+    TRepTreePage* page = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BrowseTest, TreePageExpandsHeadingsAndMarksThePath) {
+    Open();
+    EXPECT_EQ(page->Model()->rowCount(), 0);  // nothing is read before the page opens
+    ShowTreePage();
+    TRepTreeModel* m = page->Model();
+    ASSERT_GT(m->rowCount(), 10);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Rubrika"));
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Lieky"));
+
+    // The chapter rubric at the top and its heading beside it.
+    const QModelIndex rubric = TopLevel(QStringLiteral("Závrat"), false);
+    const QModelIndex heading = TopLevel(QStringLiteral("Závrat"), true);
+    ASSERT_TRUE(rubric.isValid());
+    ASSERT_TRUE(heading.isValid());
+    EXPECT_TRUE(m->WithRemedies());
+    EXPECT_TRUE(m->data(rubric.siblingAtColumn(1), TRepTreeModel::RemediesRole).toString().contains(QStringLiteral("<br>")))
+        << m->data(rubric.siblingAtColumn(1), TRepTreeModel::RemediesRole).toString().toStdString();
+    EXPECT_TRUE(m->data(rubric, TRepTreeModel::StaticTextRole).toString().endsWith(QStringLiteral(" *")));  // its note
+
+    // Expanding a heading loads it and makes it the focused node.
+    form->RepTree->expand(heading);
+    Drain();
+    ASSERT_GT(m->rowCount(heading), 0);
+    EXPECT_EQ(form->RepTree->currentIndex().siblingAtColumn(0), heading);
+    const QModelIndex child = m->index(0, 0, heading);
+    form->RepTree->setCurrentIndex(child);
+    EXPECT_TRUE(m->data(heading, TRepTreeModel::OnPathRole).toBool());
+    EXPECT_FALSE(m->data(child, TRepTreeModel::OnPathRole).toBool());
+    EXPECT_EQ(form->SymptomEdit->text(), QStringLiteral("Závrat, ") + child.data().toString());
+
+    // A heading whose rubrics have no remedies expands to nothing.
+    const QModelIndex teeth = TopLevel(QStringLiteral("Zuby"), true);
+    ASSERT_TRUE(teeth.isValid());
+    EXPECT_TRUE(m->hasChildren(teeth));
+    form->RepTree->expand(teeth);
+    Drain();
+    EXPECT_EQ(m->rowCount(teeth), 0);
+    EXPECT_FALSE(m->hasChildren(teeth));
+
+    form->RepTree->setCurrentIndex(child);
+    form->RepTree->scrollTo(child);
+    Drain();
+    // The search area wide enough for the remedies column in the picture.
+    if (auto* splitter = form->findChild<QSplitter*>(QStringLiteral("Splitter1"))) splitter->setSizes({900, 300});
+    Drain();
+    Screenshot(*form, QStringLiteral("reptree_remedies_path.png"));
+
+    // Typing jumps to the next node whose text begins with the letters, centred; F1 shows its
+    // remedies in the balloon, Esc hides it again.
+    form->RepTree->setFocus();
+    form->RepTree->setCurrentIndex(m->index(0, 0));
+    QTest::keyClicks(form->RepTree, QStringLiteral("kon"));
+    EXPECT_EQ(form->RepTree->currentIndex().data().toString(), QStringLiteral("Končatiny"));
+    form->RepTree->setCurrentIndex(rubric);
+    QTest::keyClick(form->RepTree, Qt::Key_F1);
+    TBalloonHint* balloon = form->Browse()->Balloon();
+    ASSERT_TRUE(balloon->Showing());
+    EXPECT_EQ(balloon->Header(), QStringLiteral("Lieky"));
+    QTest::keyClick(form->RepTree, Qt::Key_Escape);
+    EXPECT_FALSE(balloon->Showing());
+
+    // Without the remedies column the tree reloads from the top.
+    Act("ShowRemedyinRepViewMenuItem")->trigger();
+    Drain();
+    EXPECT_FALSE(m->WithRemedies());
+    EXPECT_FALSE(form->RepTree->currentIndex().parent().isValid());
+
+    // Enter on a rubric adds it to the current desktop, named by its path.
+    form->RepTree->setFocus();
+    const QModelIndex top = TopLevel(QStringLiteral("Závrat"), false);
+    form->RepTree->setCurrentIndex(top);
+    QTest::keyClick(form->RepTree, Qt::Key_Return);
+    Drain();
+    ASSERT_EQ(form->Desktops().CurrentDesktop()->RubricCount(), 1);
+    EXPECT_EQ(cp1250::toUnicode(form->Desktops().CurrentDesktop()->Rubrics[0]->Data.SymName), QStringLiteral("Závrat"));
+}
+
+TEST_F(BrowseTest, F3FromASearchHitAndF2OnTheTreePage) {
+    Open();
+    ASSERT_GT(form->SearchPanel->SearchRubrics(QStringLiteral("závrat"), true, false), 3);
+    TSearchListModel* list = form->SearchPanel->Model();
+    // A hit inside a heading: F3 opens the tree at it.
+    int row = -1;
+    for (int r = 0; r < list->RubricCount() && row < 0; ++r)
+        if (cp1250::toUnicode(list->TextOf(list->index(r, 0))).count(QLatin1Char(',')) >= 2) row = r;
+    ASSERT_GE(row, 0);
+    const int32_t symId = list->SymIdOf(list->index(row, 0));
+    form->ListSymptomTree->setCurrentIndex(list->index(row, 0));
+    form->Browse()->FindRepMenuItem->trigger();
+    Drain();
+    EXPECT_EQ(form->SearchPageControl->currentWidget(), form->RepSheet);
+    bool hasNode = false;
+    EXPECT_EQ(page->FocusedSymId(&hasNode), symId);
+    EXPECT_EQ(Loose(form->SymptomEdit->text()), Loose(cp1250::toUnicode(list->TextOf(list->index(row, 0)))));
+    EXPECT_TRUE(prompt.History().empty());
+
+    // A rubric without remedies is not in the tree: the message.
+    form->SearchPageControl->setCurrentWidget(form->SearchSheet);
+    ASSERT_EQ(form->SearchPanel->SearchRubrics(QStringLiteral("kazy"), true, false), 1);
+    form->ListSymptomTree->setCurrentIndex(list->index(0, 0));
+    form->Browse()->FindRepMenuItem->trigger();
+    Drain();
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, QStringLiteral("Nepodarilo sa nájsť rubriku v strome repertória."));
+
+    // F2 on a cross-reference rubric of the tree lists its references on the search page.
+    TWorkspace& ws = form->Workspace();
+    int32_t xref = -1;
+    for (int32_t s = 1; s <= ws.FRepInfo->MaxSymId && xref < 0; ++s)
+        if (IsXRefRubric(ws, s) && !ReadRubricRemedies(ws, s).empty()) xref = s;
+    ASSERT_GT(xref, 0);
+    ShowTreePage();
+    ASSERT_TRUE(page->FindRubricInRepTree(xref, ws.FSearchData->GetRubricText(xref)));
+    form->Browse()->ListSymptomPopupMenuPopup();
+    EXPECT_FALSE(form->Browse()->FindRepMenuItem->isVisible());
+    EXPECT_TRUE(form->Browse()->XRefMenuItem->isEnabled());
+    form->Browse()->XRefMenuItem->trigger();
+    Drain();
+    EXPECT_EQ(form->SearchPageControl->currentWidget(), form->SearchSheet);
+    EXPECT_EQ(list->RubricCount(), static_cast<int>(GetXRefTargets(ws, xref).size()));
+}
+
+TEST_F(BrowseTest, SymptomRemedyWindowFollowsTheFocusThroughItsCache) {
+    Open();
+    ShowTreePage();
+    form->findChild<QAction*>("Zobraziliekyksymptmom1")->trigger();
+    Drain();
+    ASSERT_TRUE(symRem->isVisible());
+    EXPECT_EQ(symRem->windowTitle(), QStringLiteral("Lieky symptómu"));
+    TRepTreeModel* m = page->Model();
+    const QModelIndex heading = TopLevel(QStringLiteral("Závrat"), true);
+    form->RepTree->expand(heading);
+    Drain();
+    form->RepTree->setFocus();
+    form->RepTree->setCurrentIndex(m->index(0, 0, heading));
+    Drain();
+    // Arrow keys drive the window: each rubric's remedies in grade order.
+    bool shot = false;
+    for (int step = 0; step < 3; ++step) {
+        QTest::keyClick(form->RepTree, Qt::Key_Down);
+        Drain();
+        const int32_t symId = page->FocusedSymId();
+        if (symId < 0) continue;
+        EXPECT_EQ(SymRemCachedRubric(), symId);
+        std::vector<int32_t> expected;
+        for (const TSymRemNodeRec& r : ReadSymptomRemedies(form->Workspace(), symId)) expected.push_back(r.RemId);
+        EXPECT_EQ(SymRemRows(), expected);
+        ASSERT_FALSE(expected.empty());
+        if (!shot) {
+            shot = true;
+            Screenshot(*symRem, QStringLiteral("symrem_window.png"));
+        }
+    }
+
+    // The same rubric again: no refill.
+    int resets = 0;
+    QObject::connect(symRem->Model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    form->PostDeferred(TDeferredAction::ShowSymptomRemedies);
+    Drain();
+    EXPECT_EQ(resets, 0);
+
+    // On the search page a phrase child leaves the window as it is, and so does its rubric again.
+    form->SearchPageControl->setCurrentWidget(form->SearchSheet);
+    ASSERT_GT(form->SearchPanel->SearchRubrics(QStringLiteral("bolesť"), true, false), 0);
+    TSearchListModel* list = form->SearchPanel->Model();
+    QModelIndex withPhrases;
+    for (int r = 0; r < list->RubricCount() && !withPhrases.isValid(); ++r)
+        if (list->hasChildren(list->index(r, 0))) withPhrases = list->index(r, 0);
+    ASSERT_TRUE(withPhrases.isValid());
+    form->ListSymptomTree->setCurrentIndex(withPhrases);
+    Drain();
+    const int32_t rubric = list->SymIdOf(withPhrases);
+    EXPECT_EQ(SymRemCachedRubric(), rubric);
+    resets = 0;
+    form->ListSymptomTree->expand(withPhrases);
+    Drain();
+    form->ListSymptomTree->setCurrentIndex(list->index(0, 0, withPhrases));
+    Drain();
+    form->ListSymptomTree->setCurrentIndex(withPhrases);
+    Drain();
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(SymRemCachedRubric(), rubric);
+
+    // A sort command refills it in the other order.
+    const bool byGrade = form->Workspace().FGeneralInfo.RemedySortMode == 1;
+    Act(byGrade ? "SortNameMenuItem" : "SortWeightMenuItem")->trigger();
+    Drain();
+    EXPECT_EQ(resets, 1);
+    std::vector<int32_t> resorted;
+    for (const TSymRemNodeRec& r : ReadSymptomRemedies(form->Workspace(), rubric)) resorted.push_back(r.RemId);
+    EXPECT_EQ(SymRemRows(), resorted);
+    EXPECT_EQ(form->Workspace().FGeneralInfo.RemedySortMode, byGrade ? 0 : 1);
+}
+
+TEST_F(BrowseTest, RemedyPopupRelationsAndNegativeFilterFromTheResultGrid) {
+    Open();
+    TDesktops& d = form->Desktops();
+    for (int32_t symId : {1, 2, 3}) d.AddRubricToDesktop(form->Workspace().FSearchData->GetRubricText(symId), symId);
+    Act("ReportButton")->trigger();
+    Drain();
+    ASSERT_FALSE(form->ResultGridEmpty());
+    const int32_t remId = form->ReportGrid->Content().Cell(1, 0).Object;
+    ASSERT_GT(remId, 0);
+    const QString name = form->Workspace().FRemedyNames[remId];
+
+    TRemedyPopup* popup = form->Browse()->RemedyPopup();
+    popup->BuildRemedyPopup(form->ReportGrid, QPoint(30, 40), remId);
+    EXPECT_EQ(popup->AddToNegativeFilterMenuItem->text(),
+              QStringLiteral("Odstrániť %1 (pridať do negatívneho filtra)").arg(name));
+    EXPECT_FALSE(popup->DisplayRemMMMenuItem->isEnabled());
+    EXPECT_FALSE(popup->DisplayRemSynMMMenuItem->isEnabled());
+    EXPECT_EQ(popup->RelationItems[3]->text(), QStringLiteral("Po %1 dobre nasleduje...").arg(name));
+
+    popup->AllRelationsMenuItem->trigger();
+    TBalloonHint* balloon = form->Browse()->Balloon();
+    ASSERT_TRUE(balloon->Showing());
+    EXPECT_EQ(balloon->Header(), QStringLiteral("%1 - všetky vzťahy").arg(name));
+    for (int k = 0; k < kRemedyRelationKinds; ++k)
+        EXPECT_TRUE(balloon->Text().contains(RelationCaption(k, name))) << k;
+    EXPECT_EQ(balloon->Owner(), form->ReportGrid);
+    Screenshot(*form, QStringLiteral("relations_balloon_main.png"));
+    Screenshot(*balloon, QStringLiteral("relations_balloon.png"));
+    // A click into the grid hides it.
+    QTest::mouseClick(form->ReportGrid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(balloon->Showing());
+
+    // The family grid's remedies balloon uses the same list text.
+    const auto& families = form->Evaluation().Evaluation().FFamilyScores;
+    ASSERT_FALSE(families.empty());
+    {
+        form->Browse()->ShowFamilyRemedies(0, form->FamGrid->mapToGlobal(QPoint(20, 30)));
+        ASSERT_TRUE(balloon->Showing());
+        EXPECT_EQ(balloon->Header(), QStringLiteral("Lieky"));
+        const std::vector<int32_t> members(families[0].Remedies.begin(), families[0].Remedies.end());
+        EXPECT_EQ(balloon->Text(), DisplayMarkup(RemedyListToHtml(members, form->Workspace().FRemedyAbbrevs)));
+        form->Browse()->ShowFamilyRemedies(static_cast<int>(families.size()), QPoint());  // beyond the last: nothing new
+        balloon->CancelHint();
+    }
+
+    // Into the negative filter: the remedy's row leaves the result grid at once.
+    popup->AddToNegativeFilterMenuItem->trigger();
+    Drain();
+    for (int r = 1; r < form->ReportGrid->Content().RowCount; ++r)
+        EXPECT_NE(form->ReportGrid->Content().Cell(r, 0).Object, remId);
+    EXPECT_TRUE(d.CurrentDesktop()->Rubrics.size() == 4u);
+}
+
+TEST_F(BrowseTest, RemedyListSearchesNamesAndDropsRemediesOnARubric) {
+    Open();
+    TRemedyForm* list = form->RemedyForm;
+    Act("DisplayRemedyListMenu")->trigger();
+    Drain();
+    ASSERT_TRUE(list->isVisible());
+    TWorkspace& ws = form->Workspace();
+    EXPECT_EQ(list->Model()->rowCount(), static_cast<int>(ws.FRemedyNodes.size()));
+    EXPECT_EQ(list->Model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Názov"));
+
+    // Typing a name's first letters finds it by its name, not its abbreviation.
+    list->RemedyTree()->setFocus();
+    QTest::keyClicks(list->RemedyTree(), QStringLiteral("sulph"));
+    const int32_t found = list->Model()->RemIdAt(list->RemedyTree()->currentIndex().row());
+    ASSERT_GT(found, 0);
+    EXPECT_TRUE(ws.FRemedyNames[found].startsWith(QStringLiteral("Sulph")));
+    Screenshot(*list, QStringLiteral("remedy_list.png"));
+
+    // Dragged onto a desktop rubric: the rubric gains the remedy.
+    TDesktops& d = form->Desktops();
+    int32_t symId = 1;
+    auto lacks = [&](int32_t s) {
+        for (const TRemedyGradeRow& r : ReadRubricRemedies(ws, s))
+            if (r.RemId == found) return false;
+        return !ReadRubricRemedies(ws, s).empty();
+    };
+    while (!lacks(symId)) ++symId;
+    d.AddRubricToDesktop(ws.FSearchData->GetRubricText(symId), symId);
+    Drain();
+    TDesktopNode* rubric = d.CurrentDesktop()->Rubrics[0].get();
+    ASSERT_FALSE(rubric->HasRemedy(found));
+    std::unique_ptr<QMimeData> data(list->Model()->mimeData({list->RemedyTree()->currentIndex()}));
+    ASSERT_TRUE(data);
+    TDesktopTreeModel* desk = form->DesktopPanel->Model();
+    // The drop copies: the model answers false so the source keeps its rows.
+    desk->dropMimeData(data.get(), Qt::CopyAction, -1, -1, desk->IndexOf(rubric));
+    EXPECT_TRUE(rubric->HasRemedy(found));
+
+    // The right button opens the remedy popup for that remedy.
+    const QRect r = list->RemedyTree()->visualRect(list->RemedyTree()->currentIndex());
+    QTest::mousePress(list->RemedyTree()->viewport(), Qt::RightButton, {}, r.center());
+    Drain();
+    EXPECT_EQ(form->Browse()->RemedyPopup()->PopupRemedy(), found);
+    form->Browse()->RemedyPopup()->NegativeFilterPopupMenu->hide();
+}
+
+TEST_F(BrowseTest, DesktopPopupShowsTheNoteAndCopiesTheRubric) {
+    Open();
+    TWorkspace& ws = form->Workspace();
+    // The demo's chapter rubric at the top of the tree carries a long note.
+    int32_t noted = -1;
+    for (int32_t s = ws.FRepInfo->MaxSymId; s >= 1 && noted < 0; --s)
+        if (HasNote(ws, s) && GetRubricNote(ws, s).size() > 120) noted = s;
+    ASSERT_GT(noted, 0);
+    TDesktops& d = form->Desktops();
+    d.AddRubricToDesktop(ws.FSearchData->GetRubricText(noted), noted);
+    Drain();
+    QTreeView* desk = form->DesktopPanel->Tree();
+    desk->setCurrentIndex(form->DesktopPanel->Model()->IndexOf(d.CurrentDesktop()->Rubrics[0].get()));
+    desk->selectionModel()->select(desk->currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    TBrowseWiring* b = form->Browse();
+    b->TreePopupMenuPopup();
+    ASSERT_TRUE(b->ActiveTreeDisplayNoteMenuItem->isEnabled());
+    b->ActiveTreeDisplayNoteMenuItem->trigger();
+    TBalloonHint* balloon = b->Balloon();
+    ASSERT_TRUE(balloon->Showing());
+    EXPECT_EQ(balloon->Header(), QStringLiteral("Poznámky"));
+    // Plain text with its line break kept.
+    EXPECT_TRUE(balloon->Text().contains(QStringLiteral("\r\n")));
+    EXPECT_EQ(balloon->Text(), cp1250::toUnicode(GetRubricNote(ws, noted)));
+    b->CopyTextclpMenuItem->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), cp1250::toUnicode(ws.FSearchData->GetRubricText(noted)));
+
+    // A rubric without a note: the item is disabled.
+    int32_t plain = 1;
+    while (HasNote(ws, plain)) ++plain;
+    d.AddRubricToDesktop(ws.FSearchData->GetRubricText(plain), plain);
+    Drain();
+    for (const auto& r : d.CurrentDesktop()->Rubrics)
+        if (r->Data.SymId == plain) desk->setCurrentIndex(form->DesktopPanel->Model()->IndexOf(r.get()));
+    b->TreePopupMenuPopup();
+    EXPECT_FALSE(b->ActiveTreeDisplayNoteMenuItem->isEnabled());
+}
+
+TEST_F(BrowseTest, ADamagedTreeDatabaseLeavesThePageEmptyAndUsable) {
+    Open();
+    const QString treeFile = form->Workspace().FRepInfo->TreeDatabaseFileName;
+    form->Workspace().TreeDatabase.Close();
+    galvtest::WriteFile(treeFile, QByteArray(8192, 'x'));
+    form->SearchPageControl->setCurrentWidget(form->RepSheet);
+    Drain();
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_TRUE(prompt.History()[0].text.contains(treeFile)) << prompt.History()[0].text.toStdString();
+    EXPECT_EQ(page->Model()->rowCount(), 0);
+    form->AddSympRepButton->click();
+    QTest::keyClick(form->RepTree, Qt::Key_Return);
+    form->Browse()->DisplayRemediesMenuItemClick();
+    EXPECT_EQ(form->Desktops().CurrentDesktop()->RubricCount(), 0);
+    // Back on the search page everything works as before.
+    form->SearchPageControl->setCurrentWidget(form->SearchSheet);
+    EXPECT_GT(form->SearchPanel->SearchRubrics(QStringLiteral("závrat"), true, false), 0);
+}
+
+TEST_F(BrowseTest, SearchListPopupFollowsTheRepertoryAndShowsTheEnglishWording) {
+    Open();
+    TBrowseWiring* b = form->Browse();
+    ASSERT_GT(form->SearchPanel->SearchRubrics(QStringLiteral("závrat"), true, false), 0);
+    TSearchListModel* list = form->SearchPanel->Model();
+    form->ListSymptomTree->setCurrentIndex(list->index(0, 0));
+    const int32_t symId = list->SymIdOf(list->index(0, 0));
+    // The Slovak repertory: the English wording and the notes are offered.
+    EXPECT_TRUE(b->EnglishOrigMenuItem->isVisible());
+    EXPECT_TRUE(b->N12->isVisible());
+    EXPECT_TRUE(b->DisplayNoteMenuItem->isVisible());
+    b->ListSymptomPopupMenuPopup();
+    EXPECT_TRUE(b->FindRepMenuItem->isVisible());
+    EXPECT_EQ(b->DisplayNoteMenuItem->isEnabled(), HasNote(form->Workspace(), symId));
+    b->EnglishOrigMenuItem->trigger();
+    ASSERT_TRUE(b->Balloon()->Showing());
+    EXPECT_EQ(b->Balloon()->Header(), QStringLiteral("Originál"));
+    EXPECT_EQ(b->Balloon()->Text(), cp1250::toUnicode(GetEnglishOriginal(form->Workspace(), symId)));
+    EXPECT_FALSE(b->Balloon()->Text().isEmpty());
+    b->CopyTextClipboardMenuItem->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), cp1250::toUnicode(form->Workspace().FSearchData->GetRubricText(symId)));
+
+    // The English repertory has neither; the tree and the symptom-remedy list of the other go.
+    form->SearchPageControl->setCurrentWidget(form->RepSheet);
+    Drain();
+    ASSERT_GT(page->Model()->rowCount(), 0);
+    form->RepertoryMenuItemClick(1001);
+    Drain();
+    ASSERT_EQ(form->Workspace().FRepInfo->RepId, 1001);
+    EXPECT_FALSE(b->EnglishOrigMenuItem->isVisible());
+    EXPECT_FALSE(b->N12->isVisible());
+    EXPECT_FALSE(b->DisplayNoteMenuItem->isVisible());
+    EXPECT_FALSE(b->Balloon()->Showing());
+    // The tree page shows the new repertory's tree.
+    EXPECT_GT(page->Model()->rowCount(), 0);
+    EXPECT_EQ(SymRemCachedRubric(), -1);
+}

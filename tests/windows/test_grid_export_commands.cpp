@@ -1,0 +1,180 @@
+// The export and print buttons beside the analysis and family grids, driven as a user drives them:
+// the file dialog answered by the test, the exported file opened through the shell, the preview of
+// the selection.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "windows/qt_testapp.h"
+#include "workspace/evaluation_test_util.h"
+#include "workspace/windows/filedialog.h"
+#include "workspace/windows/grid_views.h"
+#include "workspace/windows/gridexport_commands.h"
+#include "workspace/windows/gridpreview.h"
+#include "workspace/windows/prompt.h"
+#include "workspace/windows/shell.h"
+
+using namespace galv;
+using namespace evaltest;
+
+namespace {
+
+const std::array<int, 5> kColors{0, 0xFFFFC6, 0xA6FFFF, 0x77FFBB, 0x0080FF};
+
+// The application exists before the fixture's widgets.
+struct AppFirst {
+    AppFirst() { galvtest::App(); }
+};
+
+struct GridExportWindow : ::testing::Test, AppFirst {
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        SetFileDialog(&files);
+        SetShell(&shell);
+        ASSERT_EQ(ev.EvaluateDesktop(desk, Inputs(cat)), TEvalOutcome::Ranked);
+        analysis.SetContent(AnalysisGridContent(ev, desk, cat, QStringLiteral(",")));
+        analysisCommands = new TGridExportCommands(&analysis, true, &analysis);
+        analysisCommands->GradeColors = [] { return kColors; };
+        analysisCommands->PreviewCaptions = [] {
+            return QStringList{QString::fromUtf8("Náhľad repertorizácie"), QString::fromUtf8("Predchádzajúca"),
+                               QString::fromUtf8("Nasledujúca"), QString::fromUtf8("Tlač"), QString::fromUtf8("Zavrieť")};
+        };
+        std::vector<TRepFamRec> fams(3);
+        fams[0] = {7, "Solanaceae", 48.5, 0, 4, {}, {}};
+        fams[1] = {3, "Ranunculaceae", 20, 0, 2, {}, {}};
+        fams[2] = {9, "Rutaceae", 4.25, 0, 1, {}, {}};
+        families.SetContent(FamilyGridContent(fams, QStringLiteral(",")));
+        familyCommands = new TGridExportCommands(&families, false, &families);
+    }
+    void TearDown() override {
+        SetFileDialog(nullptr);
+        SetShell(nullptr);
+        galvtest::Drain();
+    }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir dir;
+    TScriptedFileDialog files;
+    TRecordingShell shell;
+    TScriptedPrompt prompt;
+    TPromptScope promptScope{&prompt};
+    TEvalCatalogue cat = Catalogue({"Sulph.", "Calc.", "Arn.", "Bell."});
+    TEvalDesktop desk{Rubric("Mind, fear", 10, {{1, 4}, {2, 2}, {3, 1}}),
+                      Rubric("Head, pain", 22, {{1, 1}, {2, 1}, {3, 2}, {4, 3}}, true),
+                      Rubric("Sleep", 5, {{1, 2}, {4, 1}})};
+    TEvaluation ev;
+    TAnalysisGridView analysis;
+    TFamilyGridView families;
+    TGridExportCommands* analysisCommands = nullptr;
+    TGridExportCommands* familyCommands = nullptr;
+};
+
+TEST_F(GridExportWindow, ButtonsCarryTheirNamesAndHints) {
+    struct Case {
+        QToolButton* button;
+        const char* name;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {analysisCommands->HtmlButton, "HTMLExportButton", "Export to HTML"},
+        {analysisCommands->ExcelButton, "ExcelButton", "Export to Excel"},
+        {analysisCommands->PrintButton, "PrintAnalysisButton", "Preview výberu"},
+        {familyCommands->HtmlButton, "FamGridHTMLButton", "Export to HTML"},
+        {familyCommands->ExcelButton, "ExportFamGridButton", "Export to Excel"},
+        {familyCommands->PrintButton, "PrintFamGridButton", "Preview výberu"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.button->objectName(), QString::fromLatin1(c.name));
+        EXPECT_EQ(c.button->toolTip(), QString::fromUtf8(c.hint));
+        EXPECT_FALSE(c.button->icon().isNull()) << c.name;
+    }
+}
+
+TEST_F(GridExportWindow, CancellingTheDialogExportsAndOpensNothing) {
+    analysisCommands->HtmlButton->click();
+    analysisCommands->ExcelButton->click();
+    ASSERT_EQ(files.Requests().size(), 2u);
+    EXPECT_TRUE(files.Requests()[0].Save);
+    EXPECT_EQ(files.Requests()[0].DefaultSuffix, QStringLiteral("htm"));
+    EXPECT_EQ(QtFileFilter(files.Requests()[0].Filter), QStringLiteral("HTML (*.htm *.html);;*.*"));
+    EXPECT_EQ(files.Requests()[1].DefaultSuffix, QStringLiteral("xls"));
+    EXPECT_EQ(QtFileFilter(files.Requests()[1].Filter), QStringLiteral("Excel (*.xls);;*.*"));
+    EXPECT_TRUE(files.Requests()[1].AskOverwrite);
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(GridExportWindow, ExportTakesTheGridAsSortedAndOpensTheFile) {
+    // The user sorts the rubrics by the weight column, heaviest first.
+    analysis.GridModel()->sort(1, Qt::DescendingOrder);
+    files.Answer(Path("grid.htm"));
+    analysisCommands->HtmlButton->click();
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(shell.opened[0].toLocalFile(), Path("grid.htm"));
+    const QString html = QString::fromUtf8(galvtest::ReadFile(Path("grid.htm")));
+    const qsizetype head = html.indexOf(QStringLiteral("Head, pain")), mind = html.indexOf(QStringLiteral("Mind, fear")),
+                    sleep = html.indexOf(QStringLiteral(">Sleep<"));
+    ASSERT_GT(head, 0);
+    EXPECT_LT(head, mind);
+    EXPECT_LT(mind, sleep);
+    // The family grid goes to a spreadsheet the same way.
+    files.Answer(Path("fam.xls"));
+    familyCommands->ExcelButton->click();
+    ASSERT_EQ(shell.opened.size(), 2);
+    EXPECT_TRUE(galvtest::ReadFile(Path("fam.xls")).startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
+    EXPECT_TRUE(prompt.History().empty());
+}
+
+TEST_F(GridExportWindow, AFailedExportShowsTheFileAndOpensNothing) {
+    const QString target = Path("missing/grid.xls");
+    files.Answer(target);
+    analysisCommands->ExcelButton->click();
+    EXPECT_TRUE(shell.opened.isEmpty());
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].kind, TPromptKind::Error);
+    EXPECT_TRUE(prompt.History()[0].text.contains(target)) << prompt.History()[0].text.toStdString();
+}
+
+TEST_F(GridExportWindow, PreviewShowsTheSelection) {
+    // Analysis grid: the selected remedy columns beside the fixed ones; nothing selected: the current cell's.
+    analysis.setCurrentIndex(analysis.model()->index(1, 3));
+    analysis.selectionModel()->clearSelection();
+    analysisCommands->PrintButton->click();
+    TGridPreviewDialog* preview = analysisCommands->Preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->Printout().Cols, std::vector<int>{3});
+    EXPECT_EQ(preview->Printout().Rows.size(), 6u);
+    EXPECT_EQ(preview->Printout().FixedCols, 2);
+    EXPECT_EQ(preview->windowTitle(), QString::fromUtf8("Náhľad repertorizácie"));
+    EXPECT_EQ(preview->PreviousButton->text(), QString::fromUtf8("Predchádzajúca"));
+    EXPECT_EQ(preview->CloseButton->text(), QString::fromUtf8("Zavrieť"));
+    EXPECT_EQ(preview->size(), QSize(800, 600));
+    preview->PreviewWidget()->updatePreview();
+    EXPECT_EQ(preview->PageCount(), 1);
+    galvtest::Screenshot(*preview, QStringLiteral("grid_preview.png"));
+    preview->CloseButton->click();
+    galvtest::Drain();
+
+    analysis.selectionModel()->select(analysis.model()->index(0, 2), QItemSelectionModel::Select);
+    analysis.selectionModel()->select(analysis.model()->index(2, 5), QItemSelectionModel::Select);
+    analysisCommands->PrintButton->click();
+    ASSERT_NE(analysisCommands->Preview(), nullptr);
+    EXPECT_EQ(analysisCommands->Preview()->Printout().Cols, (std::vector<int>{2, 5}));
+    analysisCommands->Preview()->close();
+
+    // Family grid: the header and the selected rows.
+    families.selectionModel()->clearSelection();
+    families.selectionModel()->select(families.model()->index(1, 0), QItemSelectionModel::Select);
+    familyCommands->PrintButton->click();
+    ASSERT_NE(familyCommands->Preview(), nullptr);
+    EXPECT_EQ(familyCommands->Preview()->Printout().Rows, (std::vector<int>{0, 2}));
+    EXPECT_EQ(familyCommands->Preview()->Printout().Cols, (std::vector<int>{0, 1, 2}));
+    familyCommands->Preview()->close();
+}
+
+}  // namespace

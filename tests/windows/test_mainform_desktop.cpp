@@ -1,0 +1,217 @@
+// The desktop inside the main window: remedy hints and note marks from the open repertory, the
+// column headers running the rubric sort commands, the remedy-count switch, and a case read with
+// decoding errors or cut off.
+#include <QFile>
+#include <QHeaderView>
+#include <QTest>
+#include <QTimer>
+
+#include "app/messages/messages.h"
+#include "windows/mainform_fixture.h"
+#include "workspace/repertory/index_aux.h"
+#include "workspace/windows/desktop_model.h"
+#include "workspace/windows/desktop_panel.h"
+
+using namespace galv;
+using namespace galvtest;
+
+namespace {
+
+const QString kDecodeWarning =
+    QStringLiteral("Pri dekódovaní formátu nastali chyby. Niektoré lieky môžu v rubrikách chýbať.");
+
+// Counts the paint events a widget gets.
+struct TPaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The first rubrics of the open repertory that can go onto a desktop, with and without notes.
+std::pair<int32_t, int32_t> RubricsWithAndWithoutNote(TMainForm& form) {
+    const TWorkspace& ws = form.Workspace();
+    int32_t with = -1, without = -1;
+    for (int32_t id = 1; id < 5000 && (with < 0 || without < 0); ++id) {
+        if (GetRemedyCount(ws.FGeneralInfo.RemedyCountImage, id) <= 0) continue;
+        int32_t& slot = HasNotes(ws.FGeneralInfo.NotesImage, id) ? with : without;
+        if (slot < 0) slot = id;
+    }
+    return {with, without};
+}
+
+QHeaderView* DesktopHeader(TMainForm& form) { return form.DesktopPanel->Tree()->header(); }
+
+void ClickHeader(TMainForm& form, int column) {
+    QHeaderView* h = DesktopHeader(form);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 8, h->height() / 2));
+}
+
+}  // namespace
+
+TEST_F(MainFormTest, DesktopRemediesHintTheirFullNameAndRubricsWithNotesAreMarked) {
+    WriteSettings("[Options]\r\nRunMaximized=False\r\nShowRemedyCount=False\r\n");
+    auto form = MakeRealForm();
+    ShowAndSettle(*form);
+    ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->NotesAvailable);
+    const auto [with, without] = RubricsWithAndWithoutNote(*form);
+    ASSERT_GT(with, 0);
+    ASSERT_GT(without, 0);
+    TDesktops& d = form->Desktops();
+    TDesktopTreeModel* model = form->DesktopPanel->Model();
+    struct Case {
+        int32_t symId;
+        bool marked;
+    };
+    for (const Case& c : {Case{with, true}, Case{without, false}}) {
+        SCOPED_TRACE(c.symId);
+        const std::string name = "Rubrika " + std::to_string(c.symId);
+        ASSERT_EQ(d.AddRubricToDesktop(name, c.symId), TAddRubricResult::Added);
+        const QModelIndex rubric = model->IndexOf(d.CurrentDesktop()->FocusedNode);
+        EXPECT_EQ(rubric.data().toString(), QString::fromStdString(name) + (c.marked ? " *" : ""));
+        EXPECT_FALSE(rubric.data(Qt::ToolTipRole).isValid()) << "rubrics have no hint";
+        ASSERT_GT(model->rowCount(rubric), 0);
+        for (int row = 0; row < model->rowCount(rubric); ++row) {
+            const QModelIndex remedy = model->index(row, 0, rubric);
+            const int32_t remId = TDesktopTreeModel::NodeOf(remedy)->Data.RemId;
+            const QString full = form->Workspace().FRemedyNames.value(remId);
+            ASSERT_FALSE(full.isEmpty());
+            EXPECT_NE(full, remedy.data().toString()) << "the hint is the full name, not the abbreviation";
+            EXPECT_EQ(remedy.data(Qt::ToolTipRole).toString(), full);
+        }
+    }
+}
+
+TEST_F(MainFormTest, DesktopHeaderClicksRunTheRubricSortCommands) {
+    WriteSettings("[Options]\r\nRunMaximized=False\r\nDefaultRubricSortMethod=0\r\n");
+    auto form = MakeRealForm();
+    ShowAndSettle(*form);
+    TDesktops& d = form->Desktops();
+    ASSERT_EQ(d.AddRubricToDesktop("A rubrika", 934), TAddRubricResult::Added);
+    ASSERT_EQ(d.AddRubricToDesktop("B rubrika", 936), TAddRubricResult::Added);
+    d.CurrentDesktop()->Rubric(0)->Data.Weight = 5;  // B weighs more
+    d.CurrentDesktop()->Rubric(1)->Data.Weight = 20;
+    d.AddDesktop();
+    d.SelectDesktop(1);
+    ASSERT_EQ(d.AddRubricToDesktop("C rubrika", 934), TAddRubricResult::Added);
+    ASSERT_EQ(d.AddRubricToDesktop("D rubrika", 936), TAddRubricResult::Added);
+    d.CurrentDesktop()->Rubric(0)->Data.Weight = 5;
+    d.CurrentDesktop()->Rubric(1)->Data.Weight = 20;
+    d.SortDesktop(d.CurrentDesktop());
+    auto names = [&](int desktop) {
+        QStringList out;
+        for (const auto& r : d.Desktop(desktop)->Rubrics) out << QString::fromStdString(r->Data.SymName);
+        return out;
+    };
+    ASSERT_EQ(names(1), (QStringList{"C rubrika", "D rubrika"}));
+    struct Click {
+        int column;
+        int mode;
+        const char* down;
+        QStringList basic, second;
+    };
+    const Click clicks[] = {
+        {1, 1, "RSortWeightButton", {"B rubrika", "A rubrika"}, {"D rubrika", "C rubrika"}},
+        {1, 1, "RSortWeightButton", {"B rubrika", "A rubrika"}, {"D rubrika", "C rubrika"}},
+        {0, 0, "RSortNameButton", {"A rubrika", "B rubrika"}, {"C rubrika", "D rubrika"}},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.column);
+        ClickHeader(*form, c.column);
+        Drain();
+        EXPECT_EQ(form->Workspace().FGeneralInfo.RubricSortMode, c.mode);
+        EXPECT_TRUE(form->findChild<QAction*>(c.down)->isChecked()) << c.down;
+        EXPECT_EQ(names(0), c.basic) << "every desktop is sorted again";
+        EXPECT_EQ(names(1), c.second);
+        EXPECT_EQ(DesktopHeader(*form)->sectionViewportPosition(0), 0) << "a click sorts, it does not move columns";
+    }
+}
+
+TEST_F(MainFormTest, TheRemedyCountSwitchRepaintsTheDesktop) {
+    WriteSettings("[Options]\r\nRunMaximized=False\r\nShowRemedyCount=False\r\n");
+    auto form = MakeRealForm();
+    ShowAndSettle(*form);
+    TDesktops& d = form->Desktops();
+    ASSERT_EQ(d.AddRubricToDesktop("Rubrika", 934), TAddRubricResult::Added);
+    const int remedies = d.CurrentDesktop()->Rubric(0)->ChildCount();
+    Drain();
+    TPaintCounter counter;
+    QWidget* viewport = form->DesktopPanel->Tree()->viewport();
+    viewport->installEventFilter(&counter);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        counter.paints = 0;
+        form->findChild<QAction*>("DisplayNumberOfRemediesMenuItem")->trigger();
+        ASSERT_TRUE(WaitFor([&] { return counter.paints > 0; }, 1000)) << "the desktop is painted again";
+        const QString text = form->DesktopPanel->Model()->index(0, 0).data().toString();
+        EXPECT_EQ(text.contains(QStringLiteral("( %1 )").arg(remedies)), shown) << text.toStdString();
+    }
+    viewport->removeEventFilter(&counter);
+}
+
+TEST_F(MainFormTest, ACaseReadWithDecodingErrorsRaisesTheCompensationButton) {
+    WriteSettings("[Options]\r\nRunMaximized=False\r\nCompensatedRepertory=True\r\n");
+    auto form = MakeRealForm();
+    ShowAndSettle(*form);
+    TDesktops& d = form->Desktops();
+    ASSERT_EQ(d.AddRubricToDesktop("Rubrika", 934), TAddRubricResult::Added);
+    ASSERT_EQ(d.AddRubricToDesktop("Iná rubrika", 936), TAddRubricResult::Added);
+    const QString whole = Path("whole.gvc");
+    d.SaveCaseFile(whole, nullptr, false);
+    const QByteArray bytes = ReadFile(whole);
+    QByteArray unknown = bytes;
+    unknown.replace(unknown.indexOf(" RSN=\"") + 6, 0, "Zz");
+    const QByteArray cut = bytes.left(bytes.lastIndexOf("<R ") + 12);
+    ASSERT_NE(cut, bytes);
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool warned;
+        bool cutOff;
+    };
+    const Case cases[] = {
+        {"whole", bytes, false, false},
+        {"unknown remedy", unknown, true, false},
+        {"cut off", cut, true, true},
+    };
+    QAction* compensation = form->findChild<QAction*>("PowerSmallRemButton");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = Path(QStringLiteral("case-%1.gvc").arg(&c - cases));
+        WriteFile(file, c.bytes);
+        compensation->setChecked(true);
+        form->Workspace().FCaseModified = false;
+        prompt.Clear();
+        d.Hooks.ChooseOpenFile = [&] { return file; };
+        form->findChild<QAction*>("Otvori1")->trigger();
+        Drain();
+        ASSERT_EQ(prompt.History().size(), c.warned ? 1u : 0u);
+        if (c.warned) EXPECT_EQ(prompt.History()[0].text, kDecodeWarning);
+        EXPECT_EQ(compensation->isChecked(), !c.warned) << "raised after decoding errors";
+        EXPECT_EQ(form->Workspace().FCaseFileName, c.cutOff ? QString() : file);
+        EXPECT_EQ(form->Workspace().FCaseModified, c.cutOff);
+        EXPECT_EQ(form->windowTitle(), c.cutOff ? QStringLiteral("Galvorine") : QStringLiteral("Galvorine - ") + file);
+        if (!c.cutOff) continue;
+
+        // The autosave of the partial case goes to temp.gvc, never over the damaged file.
+        QFile::remove(Path("temp.gvc"));
+        form->SaveTimer->setInterval(20);
+        ASSERT_TRUE(WaitFor([&] { return QFile::exists(Path("temp.gvc")); }));
+        form->SaveTimer->stop();
+        EXPECT_EQ(ReadFile(file), c.bytes);
+        EXPECT_TRUE(form->Workspace().FCaseModified);
+        // Save asks where to.
+        const QString chosen = Path("saved.gvc");
+        int asked = 0;
+        d.Hooks.ChooseSaveFile = [&] {
+            ++asked;
+            return chosen;
+        };
+        form->findChild<QAction*>("Uloi1")->trigger();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(form->Workspace().FCaseFileName, chosen);
+        EXPECT_EQ(ReadFile(file), c.bytes);
+    }
+}

@@ -1,0 +1,85 @@
+// A case stored in the patient records goes to the main window and back: the demo's stored case is
+// handed over, loaded, changed and saved into its object; with another patient file open the main
+// window's save writes nothing there and says so once.
+#include <QAction>
+#include <QFile>
+
+#include "app/messages/messages.h"
+#include "patients/core/patdata.h"
+#include "patients/demo/patdemo.h"
+#include "storage/services/services.h"
+#include "windows/mainform_fixture.h"
+#include "workspace/desktop/desktops.h"
+#include "workspace/windows/patmanform.h"
+
+using namespace galv;
+using namespace galvtest;
+
+namespace {
+std::string storedCase(TPatData& data, int id) {
+    std::string bytes;
+    data.Query("SELECT ResData FROM StateResources WHERE StateResId = " + QString::number(id),
+               [&](TDISqlite3UniDirQuery& q) { bytes = q.AsBlob(0); });
+    return bytes;
+}
+}  // namespace
+
+TEST_F(MainFormTest, StoredCaseIsEditedInTheMainWindowAndSavedBackIntoItsObject) {
+    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
+    const TPatDemoSummary demo = MakeDemoPatientFile(dir.path());
+    ASSERT_GE(demo.CaseObjectId, 0);
+    auto form = MakeRealForm();
+    ShowAndSettle(*form);
+    ASSERT_NE(form->PatManForm, nullptr);
+    TPatData& data = form->PatManForm->PatData();
+    ASSERT_TRUE(data.IsOpen()) << "the patient manager opens the program folder's patdata.db3";
+    const std::string before = storedCase(data, demo.CaseObjectId);
+
+    const QString handOver = data.ExtractObjectToTemp(demo.CaseObjectId);
+    ASSERT_EQ(handOver, Path(QStringLiteral("~$ID%1.gvc").arg(demo.CaseObjectId)));
+    TDesktops& d = form->Desktops();
+    ASSERT_TRUE(d.LoadCaseFile(handOver, nullptr, false, false));
+    ASSERT_EQ(d.Desktop(0)->RubricCount(), 3);
+    EXPECT_EQ(form->Workspace().FCaseFileName, handOver);
+    d.Desktop(0)->Rubric(1)->Data.Weight = 9;
+    form->Workspace().FCaseModified = true;
+    if (d.Hooks.DesktopChanged) d.Hooks.DesktopChanged(0);
+    Drain();
+    Screenshot(*form, QStringLiteral("patient_case_handover.png"));
+
+    form->findChild<QAction*>("Uloi1")->trigger();
+    const std::string after = storedCase(data, demo.CaseObjectId);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, d.SaveCaseText(nullptr)) << "the object holds the new case";
+    EXPECT_FALSE(QFile::exists(handOver));
+    EXPECT_FALSE(form->Workspace().FCaseModified);
+    EXPECT_TRUE(prompt.History().empty());
+
+    // The same hand-over name while another patient file is open: nothing is written there or here.
+    const QString again = data.ExtractObjectToTemp(demo.CaseObjectId);
+    ASSERT_TRUE(d.LoadCaseFile(again, nullptr, false, false));
+    ASSERT_TRUE(data.CreateDatabase(Path("ina.db3")));
+    data.Open(Path("ina.db3"));
+    d.Desktop(0)->Rubric(0)->Data.Weight = 2;
+    form->Workspace().FCaseModified = true;
+    form->findChild<QAction*>("Uloi1")->trigger();
+    d.AutosaveCase();  // the next autosave does not repeat the message
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, MsgFmt(MsgId::PatCaseNotStored, {QFileInfo(again).fileName()}));
+    EXPECT_TRUE(QFile::exists(again)) << "the file stays until the patient window closes";
+    EXPECT_TRUE(form->Workspace().FCaseModified) << "the case is in no record yet";
+    TPatData original;
+    original.Open(Path("patdata.db3"));
+    EXPECT_EQ(storedCase(original, demo.CaseObjectId), after);
+    int cases = 0;
+    data.Query(QStringLiteral("SELECT COUNT(*) FROM StateResources"), [&](TDISqlite3UniDirQuery& q) { cases = q.AsInteger(0); });
+    EXPECT_EQ(cases, 0);
+
+    // A forged hand-over name for an object this store never handed out is refused as well.
+    original.Close();
+    data.Open(Path("patdata.db3"));
+    const QString forged = Path("~$ID0.gvc");
+    d.SaveCaseFile(forged, nullptr, false);
+    EXPECT_TRUE(QFile::exists(forged));
+    EXPECT_NE(storedCase(data, 0).substr(0, 10), std::string("<Galvorine"));
+}

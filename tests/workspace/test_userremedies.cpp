@@ -1,0 +1,161 @@
+// The user-remedy import: every refusal, the copy by column name, and a current base database that
+// stays as it was after any failure.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/messages/messages.h"
+#include "demo_folder.h"
+#include "storage/db/sqlitedb.h"
+#include "workspace/core/userremedies.h"
+#include "workspace/core/workspace.h"
+#include "workspace/repertory/repdb_databases.h"
+
+using namespace galv;
+
+namespace {
+
+struct UserRemedyImport : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        galvtest::CopyDemoTo(dir.path());
+        ws.AppFolder = dir.path();
+        SetBaseDatabasePath(ws);
+    }
+    void TearDown() override { CloseBaseDatabase(ws); }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // An older base database: VersInfo and Remedies in the given layout, with the given rows.
+    QString OldBase(const char* name, const std::string& create, const std::vector<std::string>& inserts,
+                    bool versInfo = true) {
+        const QString file = Path(name);
+        TDISQLite3Database db(file.toStdString());
+        db.CreateDatabase();
+        if (versInfo) db.Execute("CREATE TABLE VersInfo (Version VARCHAR(20), Note VARCHAR(100))");
+        if (!create.empty()) db.Execute(create);
+        for (const std::string& s : inserts) db.Execute(s);
+        db.Close();
+        return file;
+    }
+    QString StdOld(const char* name) {
+        return OldBase(name, "CREATE TABLE Remedies (RemId INTEGER PRIMARY KEY, RemName VARCHAR(100), RemAbb VARCHAR(30), Poly VARCHAR(1), SymCount INTEGER DEFAULT 0)",
+                       {"INSERT INTO Remedies VALUES (9999, 'Nine', 'Nin.', '0', 0)",
+                        "INSERT INTO Remedies VALUES (10001, 'Zeta user', 'Zet.', '0', 0)",
+                        "INSERT INTO Remedies VALUES (10002, 'Alpha user', 'Alp.', '0', 0)",
+                        "INSERT INTO Remedies VALUES (10003, 'Mid user', 'Mid.', '1', 0)"});
+    }
+    // The current base's user remedies and remedy 9999, as "id|name|abbrev" lines, plus its integrity.
+    QStringList Current() {
+        if (!ws.BaseDatabase.Connected()) ws.BaseDatabase.Open();
+        QStringList rows;
+        ws.BaseDatabase.Execute("SELECT RemId, RemName, RemAbb FROM Remedies WHERE RemId>=9999 ORDER BY RemId",
+                                [&](const std::vector<std::string>& r) {
+                                    rows << QString::fromStdString(r[0] + "|" + r[1] + "|" + r[2]);
+                                });
+        ws.BaseDatabase.Execute("PRAGMA integrity_check", [&](const std::vector<std::string>& r) {
+            if (r[0] != "ok") rows << QString::fromStdString("integrity: " + r[0]);
+        });
+        return rows;
+    }
+
+    QTemporaryDir dir;
+    TWorkspace ws;
+};
+
+TEST_F(UserRemedyImport, CopiesRemediesAboveNineThousandNineHundredNinetyNineOnce) {
+    const QString old = StdOld("old.db3");
+    const TUserRemedyImport first = ImportUserRemediesFrom(ws, old);
+    EXPECT_TRUE(first.Imported);
+    EXPECT_FALSE(first.Error);
+    EXPECT_EQ(first.Message, Msg(MsgId::ImportDone));
+    EXPECT_EQ(Current(), (QStringList{"10001|Zeta user|Zet.", "10002|Alpha user|Alp.", "10003|Mid user|Mid."}));
+    // The attachment is gone.
+    int attached = 0;
+    ws.BaseDatabase.Execute("PRAGMA database_list", [&](const std::vector<std::string>& r) { attached += r[1] == "TempImport"; });
+    EXPECT_EQ(attached, 0);
+    // A second run lists what is there, sorted by name, and copies nothing.
+    const TUserRemedyImport second = ImportUserRemediesFrom(ws, old);
+    EXPECT_FALSE(second.Imported);
+    EXPECT_TRUE(second.Error);
+    EXPECT_EQ(second.Message, MsgFmt(MsgId::ImportAlreadyHas, {QStringLiteral("\nAlpha user\nMid user\nZeta user")}));
+    EXPECT_EQ(Current().size(), 3);
+}
+
+TEST_F(UserRemedyImport, RefusalsLeaveTheCurrentBaseAsItWas) {
+    const QStringList before = Current();
+    QFile junk(Path("junk.db3"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    QFile(Path("empty.db3")).open(QIODevice::WriteOnly);
+    // An encrypted database: its pages are no SQLite pages to a plain reader.
+    {
+        TDISQLite3Database enc(Path("enc.db3").toStdString());
+        enc.Password = "secret";
+        enc.CreateDatabase();
+        enc.Execute("CREATE TABLE VersInfo (V TEXT); CREATE TABLE Remedies (RemId INTEGER, RemName TEXT, RemAbb TEXT)");
+        enc.Execute("INSERT INTO Remedies VALUES (10001, 'x', 'y')");
+    }
+    struct Case {
+        QString file;
+        QString message;
+        bool error;
+    };
+    const QString noVers = OldBase("novers.db3", "CREATE TABLE Remedies (RemId INTEGER)", {}, false);
+    const QString noRemedies = OldBase("norem.db3", "", {});
+    const QString noUser = OldBase("nouser.db3", "CREATE TABLE Remedies (RemId INTEGER PRIMARY KEY, RemName TEXT, RemAbb TEXT, Poly TEXT, SymCount INTEGER)",
+                                   {"INSERT INTO Remedies VALUES (9999, 'Nine', 'N.', '0', 0)"});
+    const QString noAbbrev = OldBase("noabb.db3", "CREATE TABLE Remedies (RemId INTEGER PRIMARY KEY, RemName TEXT, Poly TEXT, SymCount INTEGER)",
+                                     {"INSERT INTO Remedies VALUES (10001, 'User', '0', 0)"});
+    const QString base = Path("base.db3");
+    const QString sameOtherSpelling = dir.path() + QStringLiteral("/./Data/../base.db3");
+    const Case cases[] = {
+        {Path("missing.db3"), MsgFmt(MsgId::ImportNoFile, {Path("missing.db3")}), true},
+        {base, MsgFmt(MsgId::ImportIsCurrent, {base}), true},
+        {sameOtherSpelling, MsgFmt(MsgId::ImportIsCurrent, {sameOtherSpelling}), true},
+        {Path("junk.db3"), MsgFmt(MsgId::ImportNotBase, {Path("junk.db3")}), true},
+        {Path("empty.db3"), MsgFmt(MsgId::ImportNotBase, {Path("empty.db3")}), true},
+        {Path("enc.db3"), MsgFmt(MsgId::ImportNotBase, {Path("enc.db3")}), true},
+        {noVers, MsgFmt(MsgId::ImportNotBase, {noVers}), true},
+        {noRemedies, Msg(MsgId::ImportNoRemedyTable), true},
+        {noUser, Msg(MsgId::ImportNoUserRemedies), false},
+        {noAbbrev, MsgFmt(MsgId::ImportMissingColumn, {QStringLiteral("RemAbb")}), true},
+    };
+    QDir().mkpath(Path("Data"));
+    for (const Case& c : cases) {
+        const TUserRemedyImport r = ImportUserRemediesFrom(ws, c.file);
+        EXPECT_FALSE(r.Imported) << c.file.toStdString();
+        EXPECT_EQ(r.Error, c.error) << c.file.toStdString();
+        EXPECT_EQ(r.Message, c.message) << c.file.toStdString();
+        EXPECT_EQ(Current(), before) << c.file.toStdString();
+    }
+}
+
+// Columns in another order, and one the current table lacks: copied by name, the extra one left behind.
+TEST_F(UserRemedyImport, ReorderedColumnsKeepNamesAndAbbreviationsApart) {
+    const QString old = OldBase("reordered.db3",
+                                "CREATE TABLE Remedies (RemAbb VARCHAR(30), Extra TEXT, SymCount INTEGER, Poly VARCHAR(1), "
+                                "RemName VARCHAR(100), RemId INTEGER PRIMARY KEY)",
+                                {"INSERT INTO Remedies VALUES ('Usr.', 'x', 3, '0', 'User remedy', 10005)"});
+    const TUserRemedyImport r = ImportUserRemediesFrom(ws, old);
+    ASSERT_TRUE(r.Imported) << r.Message.toStdString();
+    EXPECT_EQ(Current(), QStringList{"10005|User remedy|Usr."});
+}
+
+// A failure of the copy itself (made here by a trigger refusing one row) detaches the file and leaves
+// no row of the import behind.
+TEST_F(UserRemedyImport, AFailedCopyDetachesAndChangesNothing) {
+    ws.BaseDatabase.Open();
+    ws.BaseDatabase.Execute("CREATE TRIGGER NoUsers BEFORE INSERT ON Remedies WHEN NEW.RemId = 10002 BEGIN "
+                            "SELECT RAISE(ABORT, 'refused'); END");
+    const QString old = StdOld("old.db3");
+    EXPECT_THROW(ImportUserRemediesFrom(ws, old), ESQLite3);
+    EXPECT_EQ(Current(), QStringList{});
+    int attached = 0;
+    ws.BaseDatabase.Execute("PRAGMA database_list", [&](const std::vector<std::string>& r) { attached += r[1] == "TempImport"; });
+    EXPECT_EQ(attached, 0);
+}
+
+}  // namespace
