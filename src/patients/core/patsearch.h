@@ -1,0 +1,2 @@
+#pragma once
+// The patient search (filled in below).
