@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "app/messages/messages.h"
 #include "app/messages/prompt.h"
 #include "galvtool/command.h"
 #include "patients/core/exchange.h"
@@ -19,7 +20,8 @@ QString path(const std::string& arg) { return QString::fromLocal8Bit(arg.c_str()
 class TToolPrompt : public galv::TScriptedPrompt {
 public:
     galv::TPromptAnswer Ask(galv::TPromptKind kind, const QString& text, galv::TPromptButtons buttons) override {
-        if (kind != galv::TPromptKind::Information) std::cerr << text.toStdString() << '\n';
+        if (text != galv::Msg(galv::MsgId::ExcImportDone) && text != galv::Msg(galv::MsgId::ExcExportDone))
+            std::cerr << text.toStdString() << '\n';
         return TScriptedPrompt::Ask(kind, text, buttons);
     }
     bool errors() const {
@@ -70,6 +72,40 @@ GALV_COMMAND("patients export", "DB OUT [--person ID]... [--objects] [--compress
                  if (written.isEmpty()) return 1;
                  std::cout << written.toStdString() << '\t' << QFileInfo(written).size() << '\n';
                  return 0;
+             });
+
+GALV_COMMAND("patients import", "DB FILE [--password P] [--duplicates replace|add|skip]",
+             "import an exchange file; unknown types and remedies are added; without --duplicates an existing "
+             "person stops the import",
+             [](const galvtool::Args& a) -> int {
+                 std::string db, file, password, dup;
+                 bool hasPassword = false;
+                 for (size_t i = 0; i < a.size(); ++i) {
+                     if (a[i] == "--password" && i + 1 < a.size()) password = a[++i], hasPassword = true;
+                     else if (a[i] == "--duplicates" && i + 1 < a.size()) dup = a[++i];
+                     else if (db.empty()) db = a[i];
+                     else if (file.empty()) file = a[i];
+                     else throw galvtool::UsageError{"unexpected " + a[i]};
+                 }
+                 if (file.empty()) throw galvtool::UsageError{"expected a database and a file"};
+                 using D = galv::TPatExchange::TDuplicate;
+                 D duplicates = D::Ask;
+                 if (dup == "replace") duplicates = D::Replace;
+                 else if (dup == "add") duplicates = D::Add;
+                 else if (dup == "skip") duplicates = D::Skip;
+                 else if (!dup.empty()) throw galvtool::UsageError{"--duplicates: replace, add or skip"};
+                 ToolStore s(db);
+                 galv::TPatExchange ex(s.data);
+                 ex.PasswordSource = [&](QString& p) {
+                     p = QString::fromUtf8(password);
+                     return hasPassword;
+                 };
+                 const auto r = ex.ImportPatients(path(file), duplicates, true);
+                 for (const auto& p : r.Persons)
+                     std::cout << p.Outcome.toStdString() << '\t' << p.PersId << '\t' << field(p.Surname) << '\t'
+                               << field(p.Name) << '\n';
+                 std::cout << "types added: " << r.TypesAdded << "\tremedies added: " << r.RemediesAdded << '\n';
+                 return r.Ok ? 0 : 1;
              });
 
 }  // namespace
