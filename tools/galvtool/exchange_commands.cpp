@@ -108,4 +108,40 @@ GALV_COMMAND("patients import", "DB FILE [--password P] [--duplicates replace|ad
                  return r.Ok ? 0 : 1;
              });
 
+GALV_COMMAND("patients search", "DB WORD [--person ID] [--content]",
+             "search the patient records as the search dialog does with its defaults (--content: object contents "
+             "too; --person: diagnoses and treatments of that person only)",
+             [](const galvtool::Args& a) -> int {
+                 std::string db, word;
+                 bool hasWord = false;
+                 galv::TSearchOptions o;
+                 for (size_t i = 0; i < a.size(); ++i) {
+                     if (a[i] == "--person" && i + 1 < a.size()) o.PersId = std::stoi(a[++i]);
+                     else if (a[i] == "--content") o.DiagnosisItems[4] = true;
+                     else if (db.empty()) db = a[i];
+                     else if (!hasWord) word = a[i], hasWord = true;
+                     else throw galvtool::UsageError{"unexpected " + a[i]};
+                 }
+                 if (!hasWord) throw galvtool::UsageError{"expected a database and a word"};
+                 ToolStore s(db);
+                 const galv::TSearchOutcome r = galv::TPatSearch(s.data).Run(QString::fromUtf8(word), o);
+                 for (const galv::TSearchResultRec& h : r.Results)
+                     std::cout << "PDT"[h.Kind] << '\t' << h.PersId << '\t' << h.StateId << '\t' << h.StateResId << '\t'
+                               << h.TreatmentId << '\t' << h.TreatResId << '\t' << field(h.NameText) << '\t'
+                               << field(h.DescriptionText) << '\n';
+                 std::cout << "persons " << r.Persons << "\tdiagnoses " << r.Diagnoses << "\ttreatments " << r.Treatments
+                           << '\n';
+                 return 0;
+             });
+
+GALV_COMMAND("patients match", "WORD TEXT", "the case class of a search word and where it matches a text",
+             [](const galvtool::Args& a) -> int {
+                 if (a.size() != 2) throw galvtool::UsageError{"expected a word and a text"};
+                 const QString word = QString::fromUtf8(a[0]);
+                 const galv::TCondition c = galv::patsearch::MakeCondition(word);
+                 std::cout << c.CaseClass << '\t'
+                           << galv::patsearch::MatchCondition(c, galv::cp1250::fromUnicode(QString::fromUtf8(a[1]))) << '\n';
+                 return 0;
+             });
+
 }  // namespace
