@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <map>
 
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
@@ -184,17 +185,93 @@ std::string TPatExchange::ExtractTreatmentText(int treatResId) {
     return rtf;
 }
 
+namespace {
+
+struct TStateRow {
+    int id;
+    std::string date;
+    int scales[5];
+    std::string type, comment;
+};
+struct TTreatRow {
+    std::string start, remedyText, dosage, type, notes;
+    int res;
+};
+struct TPotency {
+    std::string type, potency, remedy;
+};
+
+// The rows below the persons, read once and grouped by their owner: asking per person and per
+// diagnosis would scan the tables again each time (they have no index on the owner's id).
+struct TExportRows {
+    std::map<int, std::vector<TStateRow>> states;           // by person, engine order
+    std::map<int, std::vector<TExportObject>> objects;      // by diagnosis, content not yet read
+    std::map<int, std::vector<int>> objectIds;              // their StateResIds
+    std::map<int, std::vector<TTreatRow>> treatments;       // by diagnosis
+    std::map<int, TPotency> potency;                        // by treatment resource, the first row
+
+    TExportRows(TPatData& data, bool exportObjects) {
+        data.Query(QStringLiteral("SELECT StateId, PersId, StateDate, AwakeningState, MindState, EmotionsState, "
+                                  "EnergyState, BodyState, StateType, StateComment FROM STATES ORDER BY rowid"),
+                   [&](TDISqlite3UniDirQuery& q) {
+                       states[q.AsInteger(1)].push_back({q.AsInteger(0), q.AsUtf8(2),
+                                                         {q.AsInteger(3), q.AsInteger(4), q.AsInteger(5), q.AsInteger(6), q.AsInteger(7)},
+                                                         cp(q, 8), cp(q, 9)});
+                   });
+        QString sql = QStringLiteral(
+            "SELECT StateResources.ResFormatId, StateResources.ResLink, StateResources.ResComment, "
+            "StateResources.ResKeywords, StatesDetail.StateId, StateResources.StateResID, "
+            "CASE WHEN StateResources.ResLink = 0 THEN NULL ELSE StateResources.ResData END FROM StatesDetail "
+            "INNER JOIN StateResources ON (StatesDetail.StateResId=StateResources.StateResId)");
+        if (!exportObjects) sql += QStringLiteral(" WHERE STATERESOURCES.RESFORMATID = 0");
+        sql += QStringLiteral(" ORDER BY StatesDetail.StateId, StatesDetail.StateResId");
+        data.Query(sql, [&](TDISqlite3UniDirQuery& q) {
+            TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), cp(q, 2), cp(q, 3)};
+            if (!objectPresent(data, o.link, o.data)) return;
+            objects[q.AsInteger(4)].push_back(std::move(o));
+            objectIds[q.AsInteger(4)].push_back(q.AsInteger(5));
+        });
+        data.Query(QStringLiteral(
+                       "SELECT Treatments.StateId, TreatmentResources.ResComment, TreatmentResources.ResKeywords, "
+                       "TreatmentTypes.TreatTypeText, Treatments.TreatmentStart, TreatmentResources.TreatResID, "
+                       "TreatmentResources.ResData FROM Treatments INNER JOIN TreatmentDetail ON "
+                       "(Treatments.TreatmentId=TreatmentDetail.TreatmentId) INNER JOIN TreatmentResources ON "
+                       "(TreatmentDetail.TreatResId=TreatmentResources.TreatResId) INNER JOIN TreatmentTypes ON "
+                       "(TreatmentResources.TreatTypeId=TreatmentTypes.TreatTypeId) ORDER BY Treatments.StateId, "
+                       "Treatments.rowid"),
+                   [&](TDISqlite3UniDirQuery& q) {
+                       treatments[q.AsInteger(0)].push_back(
+                           {q.AsUtf8(4), cp(q, 1), cp(q, 2), cp(q, 3), q.AsBlob(6), q.AsInteger(5)});
+                   });
+        data.Query(QStringLiteral("SELECT TreatmentRemedy.TreatResId, TreatmentRemedy.PotencyType, TreatmentRemedy.Potency, "
+                                  "Remedies.RemedyName FROM TreatmentRemedy INNER JOIN Remedies ON "
+                                  "(TreatmentRemedy.RemedyID=Remedies.RemedyId) ORDER BY TreatmentRemedy.rowid"),
+                   [&](TDISqlite3UniDirQuery& q) {
+                       potency.try_emplace(q.AsInteger(0), TPotency{cp(q, 1), cp(q, 2), cp(q, 3)});
+                   });
+    }
+};
+
+}  // namespace
+
 std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool exportObjects,
                                         const TExchangeProgress& progress) {
     using namespace exchange;
+    const TExportRows rows(data_, exportObjects);
+    static const std::vector<TStateRow> noStates;
+    static const std::vector<TExportObject> noObjects;
+    static const std::vector<TTreatRow> noTreatments;
+    const auto find = [](const auto& map, int key, const auto& none) -> const auto& {
+        const auto it = map.find(key);
+        return it == map.end() ? none : it->second;
+    };
     std::string out;
     WriteString(out, kMagic);
     WriteInt32(out, static_cast<int32_t>(persIds.size()));
     int done = 0;
     for (int persId : persIds) {
         if (progress.OnProgress) progress.OnProgress(++done, static_cast<int>(persIds.size()));
-        const QString id = QString::number(persId);
-        data_.Query("SELECT * FROM PERSON WHERE PERSID = " + id, [&](TDISqlite3UniDirQuery& q) {
+        data_.Query("SELECT * FROM PERSON WHERE PERSID = " + QString::number(persId), [&](TDISqlite3UniDirQuery& q) {
             for (const char* f : {"Name", "Surname", "TitleFront", "NumId"}) WriteString(out, cp(q, f));
             WriteByte(out, q.AsInteger("Gender"));
             for (const char* f : {"CustomFld1", "City", "ZIP", "PhoneMobile", "PhoneHome", "PhoneWork", "E_mail", "Comment"})
@@ -206,32 +283,25 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
             WriteInt32(out, q.AsInteger("AstroPlaceBirthLong"));
             WriteString(out, cp(q, "AstroPlaceBirthName"));
         });
-        struct TState {
-            int id;
-            std::string date;
-            int scales[5];
-            std::string type, comment;
-        };
-        std::vector<TState> states;
-        data_.Query("SELECT * FROM STATES WHERE PERSID = " + id, [&](TDISqlite3UniDirQuery& q) {
-            states.push_back({q.AsInteger("StateId"), q.AsUtf8("StateDate"),
-                              {q.AsInteger("AwakeningState"), q.AsInteger("MindState"), q.AsInteger("EmotionsState"),
-                               q.AsInteger("EnergyState"), q.AsInteger("BodyState")},
-                              cp(q, "StateType"), cp(q, "StateComment")});
-        });
+        const std::vector<TStateRow>& states = find(rows.states, persId, noStates);
         WriteInt32(out, static_cast<int32_t>(states.size()));
-        for (const TState& s : states) {
+        for (const TStateRow& s : states) {
             WriteStampDate(out, s.date);
             for (int v : s.scales) WriteByte(out, v);
             WriteString(out, s.type);
             WriteString(out, s.comment);
-            const std::vector<TExportObject> objects = selectObjects(data_, s.id, exportObjects);
+            const std::vector<TExportObject>& objects = find(rows.objects, s.id, noObjects);
             WriteInt32(out, static_cast<int32_t>(objects.size()));
-            for (const TExportObject& o : objects) {
+            for (size_t i = 0; i < objects.size(); ++i) {
+                const TExportObject& o = objects[i];
                 WriteInt32(out, o.format);
                 WriteInt32(out, o.link == 0 ? 0 : 1);
                 if (o.link == 0) {
-                    WriteString(out, o.data);
+                    std::string content;
+                    data_.Query("SELECT ResData FROM STATERESOURCES WHERE STATERESID = " +
+                                    QString::number(rows.objectIds.at(s.id)[i]),
+                                [&](TDISqlite3UniDirQuery& q) { content = q.AsBlob(0); });
+                    WriteString(out, content);
                 } else {
                     WriteString(out, ReadFileToString(objectPath(data_, o.link, o.data)));
                 }
@@ -240,46 +310,20 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
                 // Stored objects carry no file name; the reader does not use it.
                 WriteString(out, o.link == 0 ? std::string() : cp1250::fromUnicode(plainName(QString::fromUtf8(o.data))));
             }
-            struct TTreat {
-                std::string start, remedyText, dosage, type, notes;
-                int res;
-            };
-            std::vector<TTreat> treatments;
-            data_.Query(
-                "SELECT TreatmentResources.ResFormatId, TreatmentResources.TreatTypeId, TreatmentResources.ResLink, "
-                "TreatmentResources.ResComment, TreatmentResources.ResKeywords, TreatmentTypes.TreatTypeText, "
-                "Treatments.TreatmentStart, TreatmentResources.TreatResID, TreatmentResources.ResData FROM Treatments "
-                "INNER JOIN TreatmentDetail ON (Treatments.TreatmentId=TreatmentDetail.TreatmentId) INNER JOIN "
-                "TreatmentResources ON (TreatmentDetail.TreatResId=TreatmentResources.TreatResId) INNER JOIN "
-                "TreatmentTypes ON (TreatmentResources.TreatTypeId=TreatmentTypes.TreatTypeId) WHERE TREATMENTS.STATEID = " +
-                    QString::number(s.id),
-                [&](TDISqlite3UniDirQuery& q) {
-                    treatments.push_back({q.AsUtf8(6), cp(q, 3), cp(q, 4), cp(q, 5), q.AsBlob(8), q.AsInteger(7)});
-                });
+            const std::vector<TTreatRow>& treatments = find(rows.treatments, s.id, noTreatments);
             WriteInt32(out, static_cast<int32_t>(treatments.size()));
-            for (const TTreat& t : treatments) {
+            for (const TTreatRow& t : treatments) {
                 WriteStampDate(out, t.start);
                 WriteString(out, t.remedyText);
                 WriteString(out, t.dosage);
                 WriteString(out, t.type);
                 WriteString(out, t.notes);
-                std::string potencyType, potency, remedy;
-                bool found = false;
-                data_.Query("SELECT TreatmentRemedy.PotencyType, TreatmentRemedy.Potency, Remedies.RemedyName FROM "
-                            "TreatmentResources INNER JOIN TreatmentRemedy ON "
-                            "(TreatmentResources.TreatResId=TreatmentRemedy.TreatResId) INNER JOIN Remedies ON "
-                            "(TreatmentRemedy.RemedyID=Remedies.RemedyId) WHERE TREATMENTRESOURCES.TREATRESID = " +
-                                QString::number(t.res),
-                            [&](TDISqlite3UniDirQuery& q) {
-                                if (found) return;
-                                found = true;
-                                potencyType = cp(q, 0);
-                                potency = cp(q, 1);
-                                remedy = cp(q, 2);
-                            });
-                WriteString(out, potencyType);
-                WriteString(out, potency);
-                WriteString(out, remedy);
+                const auto p = rows.potency.find(t.res);
+                const TPotency none;
+                const TPotency& pot = p == rows.potency.end() ? none : p->second;
+                WriteString(out, pot.type);
+                WriteString(out, pot.potency);
+                WriteString(out, pot.remedy);
             }
         }
     }
