@@ -4,7 +4,8 @@
 # make-demo (its demo.version differs) is remade; the user's galv.cfg, cases and patient file are kept.
 set -euo pipefail
 BIN="$1"
-if "$BIN/galvtool" --help 2>/dev/null | grep -q '^  make-demo'; then
+# grep reads the whole help: with -q it would stop early and pipefail would count galvtool's SIGPIPE.
+if "$BIN/galvtool" --help 2>/dev/null | grep '^  make-demo' >/dev/null; then
   want=$("$BIN/galvtool" demo-version 2>/dev/null || echo 0)
   have=$(cat "$BIN/demo.version" 2>/dev/null || echo 0)
   if [ ! -f "$BIN/repertories.db3" ]; then
