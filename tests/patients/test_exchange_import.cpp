@@ -272,6 +272,24 @@ TEST(ExchangeImport, CutAtEveryOffsetKeepsThePersonsBefore) {
     }
 }
 
+TEST(ExchangeImport, LargerFileCutAtASpreadOfOffsets) {
+    SourceFixture src;
+    TPatExchange ex(src.data);
+    const std::string full = ex.BuildExchange({src.boris, src.anna}, true);
+    const size_t firstEnd = ex.BuildExchange({src.boris}, true).size();
+    const QString expectedFirst = dump(src.DbPath()).section(QStringLiteral("PERSON\tAnna"), 0, 0);
+    for (size_t cut = 14; cut < full.size(); cut += full.size() / 37) {
+        SCOPED_TRACE(cut);
+        PatFixture dst;
+        EXPECT_FALSE(import(dst, dst.Write("cut.pms", full.substr(0, cut))).Ok);
+        EXPECT_TRUE(shown(dst, MsgId::ExcImportDamaged));
+        EXPECT_EQ(dst.Count("Person"), cut >= firstEnd ? 1 : 0);
+        // Only the finished person's records and copies; Boris has none.
+        EXPECT_TRUE(dst.FilesFolder().isEmpty());
+        if (cut >= firstEnd) EXPECT_EQ(dump(dst.DbPath()), expectedFirst);
+    }
+}
+
 // Bytes of a file with one person whose first object record is given.
 std::string withObject(int32_t storage, const std::string& fileName, int32_t contentLength = 4) {
     using namespace galv::exchange;
