@@ -22,6 +22,7 @@ enum class MsgId : int {
 #include "app/messages/browse.def"
 #include "app/messages/structures.def"
 #include "app/messages/mm_search.def"
+#include "app/messages/exchange.def"
 #undef MSG
     Count_
 };

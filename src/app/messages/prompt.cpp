@@ -27,9 +27,16 @@ TPromptAnswer TScriptedPrompt::Ask(TPromptKind kind, const QString& text, TPromp
 int TScriptedPrompt::AskChoice(const QString&, const QString& text, const QStringList& choices) {
     shown_.push_back({TPromptKind::Confirmation, text, TPromptButtons::Ok});
     if (choices_.empty()) return -1;
-    const int a = choices_.front();
+    const int a = choices_.front() & ~kForAll;
     choices_.pop_front();
     return a >= 0 && a < choices.size() ? a : -1;
+}
+
+int TScriptedPrompt::AskChoiceAll(const QString& caption, const QString& text, const QStringList& choices, bool& all) {
+    all = !choices_.empty() && (choices_.front() & kForAll) != 0;
+    const int a = AskChoice(caption, text, choices);
+    if (a < 0) all = false;
+    return a;
 }
 
 bool TScriptedPrompt::AskPassword(const QString&, const QString& text, QString& password) {

@@ -23,6 +23,12 @@ public:
     virtual int AskChoice(const QString& caption, const QString& text, const QStringList& choices) = 0;
     // A password typed into a masked field; false when the user cancelled.
     virtual bool AskPassword(const QString& caption, const QString& text, QString& password) = 0;
+    // A choice that may be given once for every later case ("&Všetky" beside OK): all is set when it
+    // was. Prompts without that button ask an ordinary choice.
+    virtual int AskChoiceAll(const QString& caption, const QString& text, const QStringList& choices, bool& all) {
+        all = false;
+        return AskChoice(caption, text, choices);
+    }
 
     void Error(const QString& text) { Ask(TPromptKind::Error, text, TPromptButtons::Ok); }
     void Information(const QString& text) { Ask(TPromptKind::Information, text, TPromptButtons::Ok); }
@@ -48,9 +54,12 @@ public:
     void Answer(TPromptAnswer a) { answers_.push_back(a); }
     void AnswerChoice(int index) { choices_.push_back(index); }
     void AnswerPassword(const QString& password) { passwords_.push_back(password); }
+    // The next choice, given with "&Všetky" when a question offers it.
+    void AnswerChoiceForAll(int index) { choices_.push_back(index | kForAll); }
     TPromptAnswer Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) override;
     int AskChoice(const QString& caption, const QString& text, const QStringList& choices) override;
     bool AskPassword(const QString& caption, const QString& text, QString& password) override;
+    int AskChoiceAll(const QString& caption, const QString& text, const QStringList& choices, bool& all) override;
 
     // Every box, choice and password question (the latter two as Confirmation with their text).
     const std::vector<Shown>& History() const { return shown_; }
@@ -63,6 +72,7 @@ public:
     size_t PendingAnswers() const { return answers_.size(); }
 
 private:
+    static constexpr int kForAll = 1 << 24;
     std::deque<TPromptAnswer> answers_;
     std::deque<int> choices_;
     std::deque<QString> passwords_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/messages/messages.h"
+#include "workspace/windows/questionform.h"
 
 namespace galv {
 
@@ -64,14 +65,15 @@ TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPro
 }
 
 int TMessageBoxPrompt::AskChoice(const QString& caption, const QString& text, const QStringList& choices) {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
-    std::vector<QAbstractButton*> buttons;
-    for (const QString& c : choices) buttons.push_back(box.addButton(c, QMessageBox::AcceptRole));
-    box.addButton(QMessageBox::Cancel);
-    box.exec();
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
-    return -1;
+    const int r = galv::AskChoice(QApplication::activeWindow(), caption, text, false, choices);
+    return r > 0 ? r - 1 : -1;
+}
+
+int TMessageBoxPrompt::AskChoiceAll(const QString& caption, const QString& text, const QStringList& choices, bool& all) {
+    const int r = galv::AskChoice(QApplication::activeWindow(), caption, text, true, choices);
+    all = r < 0 && r != -1000;
+    if (r == -1000) return -1;
+    return (r > 0 ? r : -r) - 1;
 }
 
 bool TMessageBoxPrompt::AskPassword(const QString& caption, const QString& text, QString& password) {

@@ -1,0 +1,381 @@
+// The exchange-file writer: persons with their diagnoses, objects and treatments in the file's
+// little-endian layout, texts in code page 1250.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <map>
+
+#include "app/messages/messages.h"
+#include "app/messages/prompt.h"
+#include "patients/core/exchange.h"
+#include "patients/core/exchange_archive.h"
+#include "storage/base/codepage.h"
+#include "storage/crypto/filecipher.h"
+#include "storage/services/services.h"
+
+namespace galv {
+
+namespace {
+
+std::string cp(const TDISqlite3UniDirQuery& q, const char* field) { return cp1250::fromUtf8(q.AsUtf8(field)); }
+std::string cp(const TDISqlite3UniDirQuery& q, int index) { return cp1250::fromUtf8(q.AsUtf8(index)); }
+
+struct TStampParts {
+    int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0;
+};
+
+TStampParts stampParts(const std::string& stamp) {
+    TStampParts p;
+    try {
+        TVexaServices::StampToDateTime(stamp);  // validates the whole stamp
+        p = {TVexaServices::StampYear(stamp),   TVexaServices::StampMonth(stamp),  TVexaServices::StampDay(stamp),
+             TVexaServices::StampHour(stamp),   TVexaServices::StampMinute(stamp), TVexaServices::StampSecond(stamp)};
+    } catch (const std::exception&) {
+        p = {};
+    }
+    return p;
+}
+
+// The part of a path after its last separator of either kind.
+QString plainName(const QString& path) {
+    const qsizetype sep = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return sep >= 0 ? path.mid(sep + 1) : path;
+}
+
+// One object of a diagnosis as the writer carries it.
+struct TExportObject {
+    int format = 0, link = 0;
+    std::string data;  // ResData: the content, or the copy's name / the linked path
+    std::string comment, keywords;
+};
+
+}  // namespace
+
+// --- primitives ---
+
+QString exchange::ExportFileName(const QString& chosen, bool compress) {
+    if (chosen.isEmpty()) return chosen;
+    return chosen.left(chosen.size() - 1) + QLatin1Char(compress ? 'c' : 's');
+}
+
+void exchange::WriteInt32(std::string& out, int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    const char b[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16), static_cast<char>(u >> 24)};
+    out.append(b, 4);
+}
+
+void exchange::WriteInt16(std::string& out, int v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void exchange::WriteByte(std::string& out, int v) { out += static_cast<char>(v & 0xFF); }
+
+void exchange::WriteString(std::string& out, std::string_view s) {
+    WriteInt32(out, static_cast<int32_t>(s.size()));
+    out.append(s);
+}
+
+void exchange::WriteStampDate(std::string& out, const std::string& stamp) {
+    const TStampParts p = stampParts(stamp);
+    WriteByte(out, p.day);
+    WriteByte(out, p.month);
+    WriteInt16(out, p.year);
+}
+
+void exchange::WriteStampTime(std::string& out, const std::string& stamp) {
+    const TStampParts p = stampParts(stamp);
+    WriteByte(out, p.hour);
+    WriteByte(out, p.minute);
+    WriteByte(out, p.second);
+}
+
+// --- reading the store ---
+
+std::vector<TExportNodeRec> TPatExchange::FillExportTree(int persId) {
+    std::vector<TExportNodeRec> nodes;
+    data_.Query(QStringLiteral("SELECT * FROM PERSON ORDER BY SURNAME"), [&](TDISqlite3UniDirQuery& q) {
+        TExportNodeRec n;
+        n.PersId = q.AsInteger("PersID");
+        n.NameText = TPatData::FormatAddress3(q.AsQString("Surname"), q.AsQString("Name"), QString());
+        n.NumIdText = q.AsQString("NumId");
+        n.AddressText = TPatData::FormatAddress3(q.AsQString("CustomFld1"), q.AsQString("City"), q.AsQString("ZIP"));
+        n.Checked = n.PersId == persId;
+        nodes.push_back(std::move(n));
+    });
+    return nodes;
+}
+
+std::string TPatExchange::ReadFileToString(const QString& fileName) {
+    std::string bytes;
+    if (!QFileInfo(fileName).isFile()) return bytes;
+    if (!VexaServices.LoadFileToString(fileName, bytes))
+        throw EStreamError("Cannot open file \"" + fileName.toStdString() + "\"");
+    return bytes;
+}
+
+namespace {
+
+// Where a copied or linked object's file lives; empty when its name cannot be one.
+QString objectPath(const TPatData& data, int link, const std::string& resData) {
+    if (link == 1) {
+        if (!TPatData::IsPlainFileName(resData)) return {};
+        return data.FilesFolder() + QLatin1Char('/') + QString::fromUtf8(resData);
+    }
+    return QString::fromUtf8(resData);
+}
+
+// The writer's rule: stored objects always, copies and links only when their file is there.
+bool objectPresent(const TPatData& data, int link, const std::string& resData) {
+    if (link == 0) return true;
+    const QString p = objectPath(data, link, resData);
+    return !p.isEmpty() && QFileInfo(p).isFile();
+}
+
+std::vector<TExportObject> selectObjects(TPatData& data, int stateId, bool exportObjects) {
+    std::vector<TExportObject> out;
+    QString sql = QStringLiteral(
+                      "SELECT StateResources.ResFormatId, StateResources.ResLink, StateResources.ResComment, "
+                      "StateResources.ResKeywords, StatesDetail.StateId, StateResources.StateResID, "
+                      "StateResources.ResData FROM StatesDetail INNER JOIN StateResources ON "
+                      "(StatesDetail.StateResId=StateResources.StateResId) WHERE STATESDETAIL.STATEID = ") +
+                  QString::number(stateId);
+    if (!exportObjects) sql += QStringLiteral(" AND STATERESOURCES.RESFORMATID = 0");
+    data.Query(sql, [&](TDISqlite3UniDirQuery& q) {
+        TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), cp(q, 2), cp(q, 3)};
+        if (objectPresent(data, o.link, o.data)) out.push_back(std::move(o));
+    });
+    return out;
+}
+
+}  // namespace
+
+int TPatExchange::CountExportObjects(int stateId, bool exportObjects) {
+    return static_cast<int>(selectObjects(data_, stateId, exportObjects).size());
+}
+
+bool TPatExchange::ObjectFileExists(int stateResId) {
+    bool found = false, present = false;
+    data_.Query("SELECT ResLink, ResData FROM STATERESOURCES WHERE STATERESID = " + QString::number(stateResId),
+                [&](TDISqlite3UniDirQuery& q) {
+                    if (found) return;
+                    found = true;
+                    present = objectPresent(data_, q.AsInteger(0), q.AsBlob(1));
+                });
+    return present;
+}
+
+QString TPatExchange::GetObjectFileName(int stateResId) {
+    QString name;
+    data_.Query("SELECT ResData FROM STATERESOURCES WHERE STATERESID = " + QString::number(stateResId),
+                [&](TDISqlite3UniDirQuery& q) {
+                    if (name.isEmpty()) name = QString::fromUtf8(q.AsBlob(0));
+                });
+    return name;
+}
+
+std::string TPatExchange::ExtractTreatmentText(int treatResId) {
+    std::string rtf;
+    if (treatResId == -1) return rtf;
+    data_.Query("SELECT ResData FROM TREATMENTRESOURCES WHERE TREATRESID = " + QString::number(treatResId),
+                [&](TDISqlite3UniDirQuery& q) { rtf = q.AsBlob(0); });
+    return rtf;
+}
+
+namespace {
+
+struct TStateRow {
+    int id;
+    std::string date;
+    int scales[5];
+    std::string type, comment;
+};
+struct TTreatRow {
+    std::string start, remedyText, dosage, type, notes;
+    int res;
+};
+struct TPotency {
+    std::string type, potency, remedy;
+};
+
+// The rows below the persons, read once and grouped by their owner: asking per person and per
+// diagnosis would scan the tables again each time (they have no index on the owner's id).
+struct TExportRows {
+    std::map<int, std::vector<TStateRow>> states;           // by person, engine order
+    std::map<int, std::vector<TExportObject>> objects;      // by diagnosis, content not yet read
+    std::map<int, std::vector<int>> objectIds;              // their StateResIds
+    std::map<int, std::vector<TTreatRow>> treatments;       // by diagnosis
+    std::map<int, TPotency> potency;                        // by treatment resource, the first row
+
+    TExportRows(TPatData& data, bool exportObjects) {
+        data.Query(QStringLiteral("SELECT StateId, PersId, StateDate, AwakeningState, MindState, EmotionsState, "
+                                  "EnergyState, BodyState, StateType, StateComment FROM STATES ORDER BY rowid"),
+                   [&](TDISqlite3UniDirQuery& q) {
+                       states[q.AsInteger(1)].push_back({q.AsInteger(0), q.AsUtf8(2),
+                                                         {q.AsInteger(3), q.AsInteger(4), q.AsInteger(5), q.AsInteger(6), q.AsInteger(7)},
+                                                         cp(q, 8), cp(q, 9)});
+                   });
+        QString sql = QStringLiteral(
+            "SELECT StateResources.ResFormatId, StateResources.ResLink, StateResources.ResComment, "
+            "StateResources.ResKeywords, StatesDetail.StateId, StateResources.StateResID, "
+            "CASE WHEN StateResources.ResLink = 0 THEN NULL ELSE StateResources.ResData END FROM StatesDetail "
+            "INNER JOIN StateResources ON (StatesDetail.StateResId=StateResources.StateResId)");
+        if (!exportObjects) sql += QStringLiteral(" WHERE STATERESOURCES.RESFORMATID = 0");
+        sql += QStringLiteral(" ORDER BY StatesDetail.StateId, StatesDetail.StateResId");
+        data.Query(sql, [&](TDISqlite3UniDirQuery& q) {
+            TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), cp(q, 2), cp(q, 3)};
+            if (!objectPresent(data, o.link, o.data)) return;
+            objects[q.AsInteger(4)].push_back(std::move(o));
+            objectIds[q.AsInteger(4)].push_back(q.AsInteger(5));
+        });
+        data.Query(QStringLiteral(
+                       "SELECT Treatments.StateId, TreatmentResources.ResComment, TreatmentResources.ResKeywords, "
+                       "TreatmentTypes.TreatTypeText, Treatments.TreatmentStart, TreatmentResources.TreatResID, "
+                       "TreatmentResources.ResData FROM Treatments INNER JOIN TreatmentDetail ON "
+                       "(Treatments.TreatmentId=TreatmentDetail.TreatmentId) INNER JOIN TreatmentResources ON "
+                       "(TreatmentDetail.TreatResId=TreatmentResources.TreatResId) INNER JOIN TreatmentTypes ON "
+                       "(TreatmentResources.TreatTypeId=TreatmentTypes.TreatTypeId) ORDER BY Treatments.StateId, "
+                       "Treatments.rowid"),
+                   [&](TDISqlite3UniDirQuery& q) {
+                       treatments[q.AsInteger(0)].push_back(
+                           {q.AsUtf8(4), cp(q, 1), cp(q, 2), cp(q, 3), q.AsBlob(6), q.AsInteger(5)});
+                   });
+        data.Query(QStringLiteral("SELECT TreatmentRemedy.TreatResId, TreatmentRemedy.PotencyType, TreatmentRemedy.Potency, "
+                                  "Remedies.RemedyName FROM TreatmentRemedy INNER JOIN Remedies ON "
+                                  "(TreatmentRemedy.RemedyID=Remedies.RemedyId) ORDER BY TreatmentRemedy.rowid"),
+                   [&](TDISqlite3UniDirQuery& q) {
+                       potency.try_emplace(q.AsInteger(0), TPotency{cp(q, 1), cp(q, 2), cp(q, 3)});
+                   });
+    }
+};
+
+}  // namespace
+
+std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool exportObjects,
+                                        const TExchangeProgress& progress) {
+    using namespace exchange;
+    const TExportRows rows(data_, exportObjects);
+    static const std::vector<TStateRow> noStates;
+    static const std::vector<TExportObject> noObjects;
+    static const std::vector<TTreatRow> noTreatments;
+    const auto find = [](const auto& map, int key, const auto& none) -> const auto& {
+        const auto it = map.find(key);
+        return it == map.end() ? none : it->second;
+    };
+    std::string out;
+    WriteString(out, kMagic);
+    WriteInt32(out, static_cast<int32_t>(persIds.size()));
+    int done = 0;
+    for (int persId : persIds) {
+        if (progress.OnProgress) progress.OnProgress(++done, static_cast<int>(persIds.size()));
+        data_.Query("SELECT * FROM PERSON WHERE PERSID = " + QString::number(persId), [&](TDISqlite3UniDirQuery& q) {
+            for (const char* f : {"Name", "Surname", "TitleFront", "NumId"}) WriteString(out, cp(q, f));
+            WriteByte(out, q.AsInteger("Gender"));
+            for (const char* f : {"CustomFld1", "City", "ZIP", "PhoneMobile", "PhoneHome", "PhoneWork", "E_mail", "Comment"})
+                WriteString(out, cp(q, f));
+            WriteStampDate(out, q.AsUtf8("AstroDateBirth"));
+            WriteStampTime(out, q.AsUtf8("AstroTimeBirth"));
+            WriteByte(out, q.AsInteger("AstroTimeZone"));
+            WriteInt32(out, q.AsInteger("AstroPlaceBirthLat"));
+            WriteInt32(out, q.AsInteger("AstroPlaceBirthLong"));
+            WriteString(out, cp(q, "AstroPlaceBirthName"));
+        });
+        const std::vector<TStateRow>& states = find(rows.states, persId, noStates);
+        WriteInt32(out, static_cast<int32_t>(states.size()));
+        for (const TStateRow& s : states) {
+            WriteStampDate(out, s.date);
+            for (int v : s.scales) WriteByte(out, v);
+            WriteString(out, s.type);
+            WriteString(out, s.comment);
+            const std::vector<TExportObject>& objects = find(rows.objects, s.id, noObjects);
+            WriteInt32(out, static_cast<int32_t>(objects.size()));
+            for (size_t i = 0; i < objects.size(); ++i) {
+                const TExportObject& o = objects[i];
+                WriteInt32(out, o.format);
+                WriteInt32(out, o.link == 0 ? 0 : 1);
+                if (o.link == 0) {
+                    std::string content;
+                    data_.Query("SELECT ResData FROM STATERESOURCES WHERE STATERESID = " +
+                                    QString::number(rows.objectIds.at(s.id)[i]),
+                                [&](TDISqlite3UniDirQuery& q) { content = q.AsBlob(0); });
+                    WriteString(out, content);
+                } else {
+                    WriteString(out, ReadFileToString(objectPath(data_, o.link, o.data)));
+                }
+                WriteString(out, o.comment);
+                WriteString(out, o.keywords);
+                // Stored objects carry no file name; the reader does not use it.
+                WriteString(out, o.link == 0 ? std::string() : cp1250::fromUnicode(plainName(QString::fromUtf8(o.data))));
+            }
+            const std::vector<TTreatRow>& treatments = find(rows.treatments, s.id, noTreatments);
+            WriteInt32(out, static_cast<int32_t>(treatments.size()));
+            for (const TTreatRow& t : treatments) {
+                WriteStampDate(out, t.start);
+                WriteString(out, t.remedyText);
+                WriteString(out, t.dosage);
+                WriteString(out, t.type);
+                WriteString(out, t.notes);
+                const auto p = rows.potency.find(t.res);
+                const TPotency none;
+                const TPotency& pot = p == rows.potency.end() ? none : p->second;
+                WriteString(out, pot.type);
+                WriteString(out, pot.potency);
+                WriteString(out, pot.remedy);
+            }
+        }
+    }
+    return out;
+}
+
+QString TPatExchange::ExportPatients(const std::vector<int>& persIds, bool exportObjects, bool compress,
+                                     const QString& password, const QString& fileName,
+                                     const TExchangeProgress& progress) {
+    const QString target = QFileInfo(exchange::ExportFileName(fileName, compress)).absoluteFilePath();
+    const auto fail = [&](const QString& text) {
+        Prompt().Error(text);
+        return QString();
+    };
+    const QString failed = MsgFmt(MsgId::ExcExportFailed, {target});
+    // Everything is made in a private folder beside the target and renamed over it when whole, so a
+    // failure never touches an existing file and a user's own ".pmx" beside it stays.
+    QTemporaryDir work(QFileInfo(target).absolutePath() + QStringLiteral("/.galv-export-XXXXXX"));
+    if (!work.isValid()) return fail(failed);
+    const QString targetName = QFileInfo(target).fileName();
+    QString current = work.filePath(targetName);
+    try {
+        const std::string bytes = BuildExchange(persIds, exportObjects, progress);
+        if (compress) current = work.filePath(targetName.left(targetName.size() - 1) + QLatin1Char('x'));
+        if (!VexaServices.SaveStringToFile(current, bytes)) return fail(failed);
+    } catch (const std::exception&) {
+        return fail(failed);
+    }
+    if (compress) {
+        if (progress.OnStatus) progress.OnStatus(Msg(MsgId::ExcCompressing));
+        const QString archive = work.filePath(QStringLiteral("pack.pmc"));
+        if (!exchange::PackFile(current, archive)) return fail(Msg(MsgId::ExcCompressFailed));
+        QFile::remove(current);
+        current = archive;
+    }
+    if (!password.isEmpty()) {
+        const QString enciphered = current + QLatin1Char('1');
+        bool ok = false;
+        try {
+            TCrypter crypter;
+            ok = crypter.EncryptFile(current, enciphered, cp1250::fromUnicode(password));
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (!ok) return fail(Msg(MsgId::ExcEncryptFailed));
+        current = enciphered;
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(current.toStdString()), std::filesystem::path(target.toStdString()), ec);
+    if (ec) return fail(failed);
+    Prompt().Information(Msg(MsgId::ExcExportDone));
+    return target;
+}
+
+}  // namespace galv

@@ -1,0 +1,409 @@
+// The exchange-file importer. Every field of the file is hostile: lengths and counts are checked
+// against the bytes left, dates and times and storages are validated, file names reduced to plain
+// names in FILES. Each person is one transaction, so a damaged record, an engine error or a closed
+// question leaves exactly the persons finished before. Deciphering and unpacking happen in a private
+// temporary folder; the user's files are never touched.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "app/messages/messages.h"
+#include "app/messages/prompt.h"
+#include "patients/core/exchange.h"
+#include "patients/core/exchange_archive.h"
+#include "patients/core/rtf.h"
+#include "storage/base/codepage.h"
+#include "storage/crypto/filecipher.h"
+#include "storage/services/services.h"
+
+namespace galv {
+
+namespace {
+
+// The file does not hold what it claims (cut off, a length beyond its end, a bad date, ...).
+struct EDamaged {};
+// The user closed a question.
+struct ECancelled {};
+
+class TImportReader {
+public:
+    explicit TImportReader(std::string_view bytes) : b_(bytes) {}
+    size_t Left() const { return b_.size() - pos_; }
+    int32_t ReadInt32() {
+        need(4);
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b_[pos_ + static_cast<size_t>(i)]);
+        pos_ += 4;
+        return static_cast<int32_t>(v);
+    }
+    int ReadInt16() {
+        need(2);
+        const int v = static_cast<unsigned char>(b_[pos_]) | (static_cast<unsigned char>(b_[pos_ + 1]) << 8);
+        pos_ += 2;
+        return v;
+    }
+    int ReadByte() {
+        need(1);
+        return static_cast<unsigned char>(b_[pos_++]);
+    }
+    std::string ReadBytes() {
+        const int32_t n = ReadInt32();
+        if (n < 0) throw EDamaged{};
+        need(static_cast<size_t>(n));
+        std::string s(b_.substr(pos_, static_cast<size_t>(n)));
+        pos_ += static_cast<size_t>(n);
+        return s;
+    }
+    // A text field; NUL characters cannot live in the store's text columns.
+    QString ReadString() {
+        QString s = cp1250::toUnicode(ReadBytes());
+        s.remove(QChar(0));
+        return s;
+    }
+    // A count of records that each take at least minSize bytes.
+    int ReadCount(size_t minSize) {
+        const int32_t n = ReadInt32();
+        if (n < 0 || static_cast<size_t>(n) > Left() / minSize) throw EDamaged{};
+        return n;
+    }
+    QDate ReadDate() {
+        const int d = ReadByte(), m = ReadByte(), y = ReadInt16();
+        const QDate date(y, m, d);
+        if (!date.isValid()) throw EDamaged{};
+        return date;
+    }
+    QTime ReadTime() {
+        const int h = ReadByte(), m = ReadByte(), s = ReadByte();
+        if (h > 23 || m > 59 || s > 59) throw EDamaged{};
+        return QTime(h, m, s);
+    }
+
+private:
+    void need(size_t n) const {
+        if (n > Left()) throw EDamaged{};
+    }
+    std::string_view b_;
+    size_t pos_ = 0;
+};
+
+// Smallest records: a person, a diagnosis, an object, a treatment.
+constexpr size_t kMinPerson = 13 * 4 + 1 + 4 + 3 + 1 + 8 + 4;
+constexpr size_t kMinState = 4 + 5 + 8 + 8;
+constexpr size_t kMinObject = 8 + 16;
+constexpr size_t kMinTreatment = 4 + 7 * 4;
+
+int indexIgnoringCase(const std::vector<std::pair<QString, int>>& list, const QString& text) {
+    for (const auto& [t, id] : list)
+        if (t.compare(text, Qt::CaseInsensitive) == 0) return id;
+    return -1;
+}
+
+}  // namespace
+
+QString exchange::SafeFileName(const QString& name, const QString& ext) {
+    const qsizetype sep = std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
+    QString file = sep >= 0 ? name.mid(sep + 1) : name;
+    bool bad = file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..");
+    for (QChar c : file)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) bad = true;
+    if (bad) file = QStringLiteral("objekt") + ext;
+    // Room for the digits a unique name may add, within the file system's 255 bytes.
+    while (file.toUtf8().size() > 200) {
+        const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+        const QString suffix = dot > 0 && file.size() - dot <= 16 ? file.mid(dot) : QString();
+        file = file.left(file.size() - suffix.size() - 1) + suffix;
+    }
+    return file;
+}
+
+int TPatExchange::CheckImportHeader(std::string_view head) {
+    TImportReader r(head);
+    try {
+        if (r.ReadInt32() == 10 && head.substr(4, 10) == exchange::kMagic) return 0;
+    } catch (const EDamaged&) {
+    }
+    if (head.size() >= 8 && cp1250::toUpper(head.substr(0, 8)) == "BWARDATA") return 0;
+    return 1;
+}
+
+TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName, TDuplicate duplicates, bool newEntries,
+                                                         const TExchangeProgress& progress) {
+    TImportResult result;
+    if (!QFileInfo(fileName).isFile()) {
+        Prompt().Error(Msg(MsgId::ExcImportCannotOpen));
+        return result;
+    }
+    // Deciphered patient data lives only here, readable by the owner, and goes with the folder.
+    QTemporaryDir tmp;
+    std::string bytes;
+    if (!tmp.isValid() || !VexaServices.LoadFileToString(fileName, bytes)) {
+        Prompt().Error(Msg(MsgId::ExcImportCannotOpen));
+        return result;
+    }
+    bool enciphered = false;
+    if (CheckImportHeader(std::string_view(bytes).substr(0, 14)) == 1) {
+        enciphered = true;
+        QString password;
+        const bool given = PasswordSource ? PasswordSource(password)
+                                          : Prompt().AskPassword(Msg(MsgId::ExcPasswordCaption),
+                                                                 Msg(MsgId::ExcPasswordPrompt), password);
+        if (given) {
+            TCrypter crypter;
+            const QString plain = tmp.filePath(QStringLiteral("plain"));
+            bool ok = false;
+            try {
+                ok = crypter.DecryptFile(fileName, plain, cp1250::fromUnicode(password));
+            } catch (const std::exception&) {
+                ok = false;
+            }
+            if (ok && VexaServices.LoadFileToString(plain, bytes)) {
+                QFile::remove(plain);
+            } else {
+                Prompt().Error(Msg(MsgId::ExcDecryptFailed));
+            }
+        }
+    }
+    // An archive is known by its signature, whatever the file is called; its one member is the file.
+    if (bytes.size() >= 8 && cp1250::toUpper(std::string_view(bytes).substr(0, 8)) == "BWARDATA") {
+        const QString archive = tmp.filePath(QStringLiteral("pack.pmc"));
+        const QString folder = tmp.filePath(QStringLiteral("unpacked"));
+        QDir().mkpath(folder);
+        if (!VexaServices.SaveStringToFile(archive, bytes)) {
+            Prompt().Error(Msg(MsgId::ExcImportCannotOpen));
+            return result;
+        }
+        const QString member = exchange::UnpackSingle(archive, folder);
+        if (member.isEmpty() || !VexaServices.LoadFileToString(member, bytes)) {
+            Prompt().Error(Msg(MsgId::ExcImportDamaged));
+            return result;
+        }
+        QFile::remove(member);
+    }
+    TImportReader r(bytes);
+    std::vector<std::pair<QString, int>> typeMap;  // file's type text -> local type
+    struct TRemedyMap {
+        QString name;
+        int typeId, remedyId;
+    };
+    std::vector<TRemedyMap> remedyMap;
+    bool dupForAll = duplicates != TDuplicate::Ask;
+    TDuplicate dupAnswer = duplicates;
+    try {
+        if (r.ReadBytes() != exchange::kMagic) {
+            Prompt().Error(Msg(enciphered ? MsgId::ExcWrongPassword : MsgId::ExcImportDamaged));
+            return result;
+        }
+    } catch (const EDamaged&) {
+        Prompt().Error(Msg(enciphered ? MsgId::ExcWrongPassword : MsgId::ExcImportDamaged));
+        return result;
+    }
+    const QString filesTmp = tmp.filePath(QStringLiteral("files"));
+    QString currentName;
+    try {
+        const int persons = r.ReadCount(kMinPerson);
+        for (int pi = 0; pi < persons; ++pi) {
+            if (progress.OnProgress) progress.OnProgress(pi + 1, persons);
+            TPersonRec p;
+            p.Name = r.ReadString();
+            p.Surname = r.ReadString();
+            p.TitleFront = r.ReadString();
+            p.NumId = r.ReadString();
+            p.Gender = r.ReadByte() ? 1 : 0;
+            p.Street = r.ReadString();
+            p.City = r.ReadString();
+            p.Zip = r.ReadString();
+            p.PhoneMobile = r.ReadString();
+            p.PhoneHome = r.ReadString();
+            p.PhoneWork = r.ReadString();
+            p.Email = r.ReadString();
+            p.Comment = r.ReadString();
+            p.BirthDate = QDateTime(r.ReadDate(), QTime(0, 0));
+            p.BirthTime = QDateTime(QDate(1899, 12, 30), r.ReadTime());
+            p.TimeZone = static_cast<signed char>(r.ReadByte());
+            p.Latitude = r.ReadInt32();
+            p.Longitude = r.ReadInt32();
+            p.PlaceOfBirth = r.ReadString();
+            currentName = TPatData::FormatAddress3(p.Surname, p.Name, QString());
+
+            int existing = -1;
+            data_.Query("SELECT PERSID FROM PERSON WHERE (NAME = " + TPatData::Quote(p.Name) + " AND SURNAME = " +
+                            TPatData::Quote(p.Surname) + " AND NUMID = " + TPatData::Quote(p.NumId) + ")",
+                        [&](TDISqlite3UniDirQuery& q) {
+                            if (existing < 0) existing = q.AsInteger(0);
+                        });
+            TDuplicate action = TDuplicate::Add;
+            if (existing >= 0) {
+                if (!dupForAll) {
+                    const QString prompt = Msg(MsgId::ExcDupPrompt1) + QLatin1Char('"') +
+                                           TPatData::FormatAddress3(p.Name, p.Surname, p.NumId) + QLatin1Char('"') +
+                                           Msg(MsgId::ExcDupPrompt2);
+                    bool all = false;
+                    const int a = Prompt().AskChoiceAll(
+                        Msg(MsgId::ExcQuestion), prompt,
+                        {Msg(MsgId::ExcDupReplace), Msg(MsgId::ExcDupAdd), Msg(MsgId::ExcDupSkip)}, all);
+                    if (a < 0) throw ECancelled{};
+                    dupAnswer = a == 0 ? TDuplicate::Replace : a == 1 ? TDuplicate::Add : TDuplicate::Skip;
+                    dupForAll = all;
+                }
+                action = dupAnswer;
+            }
+            const bool skip = existing >= 0 && action == TDuplicate::Skip;
+            std::unique_ptr<TPatData::TTransaction> t;
+            int persId = -1;
+            QString outcome = QStringLiteral("skipped");
+            if (!skip) {
+                t = std::make_unique<TPatData::TTransaction>(data_);
+                if (existing >= 0 && action == TDuplicate::Replace) {
+                    persId = existing;
+                    data_.UpdatePerson(persId, p);
+                    data_.DeletePersonStates(QString::number(persId));
+                    outcome = QStringLiteral("replaced");
+                } else {
+                    persId = data_.InsertPerson(p);
+                    outcome = existing >= 0 ? QStringLiteral("added") : QStringLiteral("inserted");
+                }
+            }
+            const int states = r.ReadCount(kMinState);
+            for (int si = 0; si < states; ++si) {
+                const QDate date = r.ReadDate();
+                int scales[5];
+                for (int& v : scales) v = r.ReadByte();
+                const QString type = r.ReadString(), comment = r.ReadString();
+                int stateId = -1;
+                if (!skip) {
+                    stateId = data_.NewStateId();
+                    data_.Exec("INSERT INTO STATES VALUES (" + QString::number(stateId) + ", " + QString::number(persId) +
+                               ", " + TPatData::Quote(TPatData::Stamp(QDateTime(date, QTime(0, 0)))) + ", " +
+                               QString::number(scales[0]) + ", " + QString::number(scales[1]) + ", " +
+                               QString::number(scales[2]) + ", " + QString::number(scales[3]) + ", " +
+                               QString::number(scales[4]) + ", " + TPatData::Quote(type) + ", " +
+                               TPatData::Quote(comment) + ")");
+                }
+                const int objects = r.ReadCount(kMinObject);
+                for (int oi = 0; oi < objects; ++oi) {
+                    const int format = r.ReadInt32();
+                    const int storage = r.ReadInt32();
+                    if (storage != 0 && storage != 1) throw EDamaged{};
+                    const std::string content = r.ReadBytes();
+                    const QString objComment = r.ReadString(), objDescription = r.ReadString();
+                    const QString objFile = r.ReadString();
+                    if (skip) continue;
+                    const int resId = data_.NewStateResId();
+                    std::string resData = content, plain;
+                    if (storage == 1) {
+                        // The content arrives as a copy in FILES under a plain, unique name.
+                        QDir().mkpath(filesTmp);
+                        const QString staged = QDir(filesTmp).filePath(
+                            exchange::SafeFileName(objFile, patformat::Extension(format)));
+                        if (!VexaServices.SaveStringToFile(staged, content))
+                            throw EStreamError("Cannot create file \"" + staged.toStdString() + "\"");
+                        const QString copy = data_.CopyToFilesFolder(staged);
+                        QFile::remove(staged);
+                        resData = QFileInfo(copy).fileName().toUtf8().toStdString();
+                    } else if (format == patformat::RichText) {
+                        plain = cp1250::fromUnicode(RtfPlainText(content));
+                    } else if (format == patformat::Text || format == patformat::Rtf) {
+                        plain = patformat::PlainTextOf(format, content);
+                    }
+                    data_.Exec("INSERT INTO STATERESOURCES VALUES (" + QString::number(resId) + ", " +
+                               QString::number(format) + ", " + QString::number(storage) + ", " +
+                               TPatData::Blob(resData) + ", " + TPatData::Quote(objComment) + ", " +
+                               TPatData::Quote(objDescription) + ")");
+                    if (!plain.empty())
+                        data_.Exec("INSERT INTO STATETEXTS VALUES (" + QString::number(resId) + ", " +
+                                   TPatData::Blob(plain) + ")");
+                    data_.Exec("INSERT INTO STATESDETAIL VALUES (" + QString::number(stateId) + ", " +
+                               QString::number(resId) + ")");
+                }
+                const int treatments = r.ReadCount(kMinTreatment);
+                for (int ti = 0; ti < treatments; ++ti) {
+                    const QDate start = r.ReadDate();
+                    const QString remedyText = r.ReadString(), dosage = r.ReadString(), typeText = r.ReadString();
+                    std::string notes = r.ReadBytes();
+                    const QString potencyType = r.ReadString(), potency = r.ReadString(), remedyName = r.ReadString();
+                    if (skip) continue;
+                    // The type: the same text here, a mapping chosen before, or the user's choice.
+                    int typeId = data_.TreatmentTypeExists(typeText);
+                    if (typeId < 0) typeId = indexIgnoringCase(typeMap, typeText);
+                    if (typeId < 0) {
+                        int a = 0;
+                        if (!newEntries) {
+                            QStringList choices{Msg(MsgId::ExcNewType)};
+                            choices += data_.LoadTreatmentTypes();
+                            std::vector<int> ids;
+                            data_.Query(QStringLiteral("SELECT TREATTYPEID FROM TREATMENTTYPES ORDER BY TREATTYPEID"),
+                                        [&](TDISqlite3UniDirQuery& q) { ids.push_back(q.AsInteger(0)); });
+                            a = Prompt().AskChoice(Msg(MsgId::ExcQuestion),
+                                                   Msg(MsgId::ExcTypePrompt1) + QLatin1Char('"') + typeText +
+                                                       QLatin1Char('"') + Msg(MsgId::ExcTypePrompt2),
+                                                   choices);
+                            if (a < 0) throw ECancelled{};
+                            if (a > 0) {
+                                typeId = ids.at(static_cast<size_t>(a - 1));
+                                typeMap.emplace_back(typeText, typeId);
+                            }
+                        }
+                        if (a == 0) {
+                            typeId = data_.InsertTreatmentType(typeText);
+                            ++result.TypesAdded;
+                        }
+                    }
+                    const QString localType = data_.GetTreatmentTypeText(typeId);
+                    QString localRemedy = remedyName;
+                    if (!remedyName.isEmpty() && data_.GetRemedyId(typeId, remedyName) < 0) {
+                        int remedyId = -1;
+                        for (const TRemedyMap& m : remedyMap)
+                            if (m.typeId == typeId && m.name.compare(remedyName, Qt::CaseInsensitive) == 0) {
+                                remedyId = m.remedyId;
+                                break;
+                            }
+                        if (remedyId < 0) {
+                            int a = 0;
+                            if (!newEntries) {
+                                const QStringList names = data_.LoadRemediesOfType(typeId);
+                                a = Prompt().AskChoice(Msg(MsgId::ExcQuestion),
+                                                       Msg(MsgId::ExcRemedyPrompt1) + QLatin1Char('"') + remedyName +
+                                                           QLatin1Char('"') + Msg(MsgId::ExcRemedyPrompt2),
+                                                       QStringList{Msg(MsgId::ExcNewRemedy)} + names);
+                                if (a < 0) throw ECancelled{};
+                                if (a > 0) {
+                                    remedyId = data_.GetRemedyId(typeId, names.at(a - 1));
+                                    remedyMap.push_back({remedyName, typeId, remedyId});
+                                }
+                            }
+                            if (a == 0) {
+                                remedyId = data_.InsertRemedy(remedyName, typeId);
+                                ++result.RemediesAdded;
+                            }
+                        }
+                        localRemedy = data_.GetRemedyName(remedyId);
+                    }
+                    const int treatResId =
+                        data_.InsertTreatment(stateId, localType, TRichText::FromRtf(std::move(notes)), dosage, potency,
+                                              potencyType, localRemedy, QDateTime(start, QTime(0, 0)));
+                    // A free-text remedy without a remedy row keeps its text.
+                    if (remedyName.isEmpty() && remedyText != typeText)
+                        data_.Exec("UPDATE TREATMENTRESOURCES SET RESCOMMENT = " + TPatData::Quote(remedyText) +
+                                   " WHERE TREATRESID = " + QString::number(treatResId));
+                }
+            }
+            if (t) t->Commit();
+            result.Persons.push_back({outcome, skip ? -1 : persId, p.Surname, p.Name});
+        }
+    } catch (const EDamaged&) {
+        Prompt().Error(Msg(MsgId::ExcImportDamaged));
+        return result;
+    } catch (const ECancelled&) {
+        Prompt().Information(Msg(MsgId::ExcImportCancelled));
+        return result;
+    } catch (const std::exception& e) {
+        Prompt().Error(MsgFmt(MsgId::ExcImportEngineError, {currentName, QString::fromUtf8(e.what())}));
+        return result;
+    }
+    result.Ok = true;
+    Prompt().Information(Msg(MsgId::ExcImportDone));
+    return result;
+}
+
+}  // namespace galv
