@@ -20,6 +20,7 @@ const char* const kTexts[] = {
 #include "app/messages/materia_medica.def"
 #include "app/messages/gridexport.def"
 #include "app/messages/browse.def"
+#include "app/messages/synmm.def"
 #undef MSG
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<size_t>(MsgId::Count_));

@@ -20,6 +20,7 @@ enum class MsgId : int {
 #include "app/messages/materia_medica.def"
 #include "app/messages/gridexport.def"
 #include "app/messages/browse.def"
+#include "app/messages/synmm.def"
 #undef MSG
     Count_
 };
