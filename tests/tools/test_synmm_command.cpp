@@ -126,4 +126,32 @@ TEST(SynMMCommand, UnknownRemedyAndBadSwitchesFail) {
     EXPECT_EQ(a.Lines().front(), QString::fromUtf8("Rubrika\tCalc.\tSulph."));
 }
 
+// On the demo every filter shows something for three polychrests.
+TEST(SynMMCommand, EveryFilterShowsRubricsOnTheDemo) {
+    QTemporaryDir dir;
+    ASSERT_EQ(galvtest::galvtool({"make-demo", dir.path()}).code, 0);
+    const QStringList filters[] = {{},
+                                   {"--same"},
+                                   {"--diff"},
+                                   {"--unique", "1"},
+                                   {"--min-grade", "4"},
+                                   {"--same", "--min-grade", "4"},
+                                   {"--keywords", QString::fromUtf8("tazoba")},
+                                   {"--keywords", QString::fromUtf8("ťažoba"), "--exact-diacritics"},
+                                   {"--keywords", QString::fromUtf8("-bolesť Žalúdok")},
+                                   {"--keywords", "HLAVA"}};
+    for (const QStringList& f : filters) {
+        SCOPED_TRACE(f.join(' ').toStdString());
+        const galvtest::ToolRun run =
+            galvtest::galvtool(QStringList{"synmm", dir.path(), "1000", "Acon.", "Bell.", "Bry."} + f);
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_GE(run.Lines().size(), 3) << run.out.toStdString();
+    }
+    // Rubrics all three share at each grade.
+    const QStringList same =
+        galvtest::galvtool({"synmm", dir.path(), "1000", "Acon.", "Bell.", "Bry.", "--same"}).Lines();
+    for (const char* grades : {"\t111\t", "\t222\t", "\t333\t", "\t444\t"})
+        EXPECT_TRUE(same.join('\n').contains(QString::fromLatin1(grades))) << grades;
+}
+
 }  // namespace
