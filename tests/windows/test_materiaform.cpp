@@ -2,6 +2,7 @@
 // list order, the filter buttons and keywords hide rubrics, rubric commands reach the balloon and the
 // desktop, and the remedy popup and the families window open it for their remedies. With
 // GALV_SCREENSHOT_DIR set, a picture of the coloured grade columns goes there.
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +25,8 @@
 #include "workspace/search/wordsearch.h"
 #include "workspace/core/rubricdetails.h"
 #include "workspace/windows/balloon.h"
+#include "workspace/windows/desktop_model.h"
+#include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/browse_wiring.h"
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/grid_views.h"
@@ -251,6 +254,71 @@ TEST_F(MateriaFormTest, RemedyPopupAndFamiliesOpenTheWindowForTheirRemedies) {
     mm->ClearMateriaMedica();
     EXPECT_EQ(Shown(), 0);
     EXPECT_EQ(Panel(1), QString::fromUtf8("0 rubrík"));
+}
+
+// The way a user goes: from a remedy of the result grid to its synthetic materia medica, two more
+// remedies, Same and a keyword, the remedies balloon and a rubric dragged onto the desktop.
+TEST_F(MateriaFormTest, TourFromTheResultGrid) {
+    Open();
+    mm->hide();
+    TDesktops& d = form->Desktops();
+    for (int32_t symId : {1, 2, 3}) d.AddRubricToDesktop(form->Workspace().FSearchData->GetRubricText(symId), symId);
+    form->findChild<QAction*>("ReportButton")->trigger();
+    Drain();
+    ASSERT_FALSE(form->ResultGridEmpty());
+    const int32_t remId = form->ReportGrid->Content().Cell(1, 0).Object;
+    ASSERT_GT(remId, 0);
+    TRemedyPopup* popup = form->Browse()->RemedyPopup();
+    popup->BuildRemedyPopup(form->ReportGrid, QPoint(30, 40), remId);
+    popup->DisplayRemSynMMMenuItem->trigger();
+    Drain();
+    ASSERT_TRUE(mm->isVisible());
+    EXPECT_EQ(mm->List().Chosen, std::vector<int32_t>{remId});
+    EXPECT_EQ(Header().size(), 2);
+
+    // Two more remedies with Ctrl+click, then Enter generates.
+    for (const char* a : {"Acon.", "Bry."}) {
+        if (RemId(a) == remId) continue;
+        const QModelIndex i = mm->RemedyModel->index(mm->RemedyModel->RowOf(RemId(a)), 0);
+        mm->RemedyTree->scrollTo(i);
+        QTest::mouseClick(mm->RemedyTree->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          mm->RemedyTree->visualRect(i).center());
+    }
+    QTest::keyClick(mm->RemedyTree, Qt::Key_Return);
+    ASSERT_GE(mm->List().Chosen.size(), 2u);
+    const int all = Shown();
+    QTest::mouseClick(mm->SameSymptomsButton, Qt::LeftButton);
+    EXPECT_EQ(Shown(), Expected(true, false, false, 1, 1));
+    EXPECT_LT(Shown(), all);
+    QTest::mouseClick(mm->SameSymptomsButton, Qt::LeftButton);
+    mm->KeywordEdit->setEditText(QString::fromUtf8("bolesť"));
+    QTest::mouseClick(mm->FilterSympButton, Qt::LeftButton);
+    EXPECT_EQ(Shown(), Expected(false, false, false, 1, 1, "bolesť"));
+    ASSERT_GT(Shown(), 0);
+    Screenshot(*mm, QStringLiteral("synmm_tour_keyword.png"));
+
+    // F1 on the focused rubric.
+    QApplication::setActiveWindow(mm);
+    mm->MMTree->setFocus();
+    mm->MMTree->setCurrentIndex(mm->MMModel->index(0, 0));
+    QTest::keyClick(mm->MMTree, Qt::Key_F1);
+    TBalloonHint* balloon = form->Browse()->Balloon();
+    EXPECT_TRUE(balloon->Showing());
+    EXPECT_EQ(balloon->Owner(), mm);
+    Screenshot(*mm, QStringLiteral("synmm_tour_balloon.png"));
+    balloon->CancelHint();
+
+    // The rubric dragged onto the desktop lands there.
+    int row = 0;
+    while (row < Shown() && d.RubricOnDesktop(mm->MMModel->NodeAt(row)->SymId, d.CurrentDesktop())) ++row;
+    ASSERT_LT(row, Shown());
+    const TMMNode node = *mm->MMModel->NodeAt(row);
+    std::unique_ptr<QMimeData> data(mm->MMModel->mimeData({mm->MMModel->index(row, 0)}));
+    ASSERT_TRUE(data);
+    TDesktopTreeModel* desk = form->DesktopPanel->Model();
+    ASSERT_TRUE(desk->canDropMimeData(data.get(), Qt::CopyAction, -1, -1, {}));
+    desk->dropMimeData(data.get(), Qt::CopyAction, -1, -1, {});  // false: copied, the list keeps its rubrics
+    EXPECT_TRUE(d.RubricOnDesktop(node.SymId, d.CurrentDesktop()));
 }
 
 }  // namespace
