@@ -207,6 +207,21 @@ TEST_F(MateriaFormTest, RubricCommandsBalloonDesktopAndDrag) {
 
     mm->MMPopupMenuPopup();
     EXPECT_EQ(mm->ShowNoteMenuItem->isEnabled(), HasNote(form->Workspace(), node.SymId));
+    // Rubrics with a note are marked, and F4 shows it in a balloon of this window.
+    int noted = -1;
+    for (int r = 0; r < Shown() && noted < 0; ++r)
+        if (HasNote(form->Workspace(), mm->MMModel->NodeAt(r)->SymId)) noted = r;
+    ASSERT_GE(noted, 0);
+    EXPECT_TRUE(mm->MMModel->index(noted, 0).data(TMMListModel::NoteRole).toBool());
+    EXPECT_FALSE(mm->MMModel->index(noted, 1).data(TMMListModel::NoteRole).toBool());
+    mm->MMTree->setCurrentIndex(mm->MMModel->index(noted, 0));
+    mm->MMPopupMenuPopup();
+    EXPECT_TRUE(mm->ShowNoteMenuItem->isEnabled());
+    mm->ShowNoteMenuItem->trigger();
+    EXPECT_TRUE(balloon->Showing());
+    EXPECT_EQ(balloon->Header(), "Poznámky");
+    balloon->CancelHint();
+    mm->MMTree->setCurrentIndex(mm->MMModel->index(1, 0));
 
     // Enter puts the rubric on the current desktop.
     mm->AddToDesktopMenuItem->trigger();

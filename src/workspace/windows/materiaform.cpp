@@ -1,6 +1,9 @@
 #include "workspace/windows/materiaform.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -34,6 +37,7 @@
 #include "workspace/windows/balloon.h"
 #include "workspace/windows/browse_wiring.h"
 #include "workspace/windows/familyform.h"
+#include "workspace/windows/grid_views.h"
 #include "workspace/windows/icons.h"
 #include "workspace/windows/mainform.h"
 #include "workspace/windows/remedypopup.h"
@@ -51,8 +55,6 @@ constexpr int kGradeColumnWidth = 60;
 constexpr int kKeywordHistory = 10;
 const QColor kDisabledRemedy(0xC0, 0xC0, 0xC0);
 
-QColor WinColor(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
 QFont BoldFont() {
     QFont f;
     f.setBold(true);
@@ -62,6 +64,29 @@ QFont BoldFont() {
 const MsgId kUniqueCaptions[8] = {MsgId::SynMMUnique1,  MsgId::SynMMUnique2,  MsgId::SynMMUnique3,
                                   MsgId::SynMMUnique4,  MsgId::SynMMUnique5,  MsgId::SynMMUnique10,
                                   MsgId::SynMMUnique20, MsgId::SynMMUnique30};
+
+// Column 0: the rubric text, then " *" in bold for a rubric with a note.
+class TMMRubricDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(TMMListModel::NoteRole).toBool()) return;
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        QFont bold = opt.font;
+        bold.setBold(true);
+        painter->save();
+        painter->setFont(bold);
+        painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(text.adjusted(margin + opt.fontMetrics.horizontalAdvance(opt.text), 0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral(" *"));
+        painter->restore();
+    }
+};
 
 }  // namespace
 
@@ -164,11 +189,7 @@ QVariant TMMListModel::data(const QModelIndex& index, int role) const {
     const char grade = col >= 1 && static_cast<size_t>(col) <= node->Grades.size() ? node->Grades[static_cast<size_t>(col - 1)] : '0';
     switch (role) {
         case Qt::DisplayRole:
-            if (col == 0) {
-                QString text = cp1250::toUnicode(node->Text);
-                if (FWs && HasNote(*FWs, node->SymId)) text += QStringLiteral(" *");
-                return text;
-            }
+            if (col == 0) return cp1250::toUnicode(node->Text);
             return grade == '0' ? QString() : QString(QChar::fromLatin1(grade));
         case Qt::DecorationRole: return col == 0 ? QVariant(TIcons::TreeImages().Image(0)) : QVariant();
         case Qt::BackgroundRole:
@@ -176,6 +197,7 @@ QVariant TMMListModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::FontRole: return col >= 1 ? QVariant(BoldFont()) : QVariant();
         case Qt::TextAlignmentRole: return col >= 1 ? QVariant(Qt::AlignCenter) : QVariant();
+        case NoteRole: return col == 0 && FWs && HasNote(*FWs, node->SymId);
         default: return {};
     }
 }
@@ -286,6 +308,7 @@ TMateriaForm::TMateriaForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::Windo
     MMTree = new QTableView(this);
     MMTree->setObjectName(QStringLiteral("MMTree"));
     MMTree->setModel(MMModel);
+    MMTree->setItemDelegateForColumn(0, new TMMRubricDelegate(MMTree));
     MMTree->verticalHeader()->hide();
     MMTree->verticalHeader()->setDefaultSectionSize(MMTree->fontMetrics().height() + 4);
     MMTree->setShowGrid(true);

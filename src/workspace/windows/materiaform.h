@@ -52,6 +52,7 @@ class TMMListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
+    static constexpr int NoteRole = Qt::UserRole + 1;  // column 0: the rubric has a note
     void Bind(const TWorkspace* ws) { FWs = ws; }
     // The list changed (generated or filtered): the visible rows again.
     void Reset(const TSynMMList* list);
