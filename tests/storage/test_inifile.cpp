@@ -44,6 +44,27 @@ TEST(IniFile, LinesItDoesNotWriteSurviveByteForByte) {
          "[A]\nx=1",
          [](TIniFile& ini) { ini.WriteString("Options", "A", "1"); },
          "[A]\nx=1\n[Options]\nA=1\n"},
+        {"rewritten lines take the line end most lines have, also after a saved lone CR became CR LF",
+         "[A]\nx=1\ny=2\r\n[Options]\nA=1\n",
+         [](TIniFile& ini) {
+             ini.EraseSection("Options");
+             ini.WriteString("Options", "A", "1");
+         },
+         "[A]\nx=1\ny=2\r\n[Options]\nA=1\n"},
+        {"a stray CR before the line end (CR CR LF) is no part of the value",
+         "[Options]\r\nMMFontSize=11\r\r\nName=x\r\r\n",
+         [](TIniFile& ini) {
+             EXPECT_EQ(ini.ReadInteger("Options", "MMFontSize"), 11);
+             EXPECT_EQ(ini.ReadString("Options", "Name"), "x");
+         },
+         "[Options]\r\nMMFontSize=11\r\r\nName=x\r\r\n"},
+        {"a written text with line breaks stays on its line",
+         "[Options]\r\n",
+         [](TIniFile& ini) {
+             ini.WriteString("Options", "MRU1", "/home/a\nb.gvc\r\n[X]");
+             ini.WriteString("New\nSection", "K\ney", "v");
+         },
+         "[Options]\r\nMRU1=/home/a b.gvc  [X]\r\n[New Section]\r\nK ey=v\r\n"},
         {"an erased and rewritten section moves to the end; the others keep their order",
          "[A]\r\na=1\r\n[Options]\r\nOld=1\r\n[B]\r\nb=2\r\n",
          [](TIniFile& ini) {

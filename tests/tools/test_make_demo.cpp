@@ -17,6 +17,7 @@
 #include "workspace/repertory/remedies.h"
 #include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repdb_demo.h"
+#include "workspace/structures/demo_structures.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/repertory/searchdata.h"
 
@@ -50,7 +51,8 @@ TEST(MakeDemo, WritesEveryFileAndTheSameBytesEveryTime) {
     const QString first = a.path() + "/prog";  // created when absent
     runMakeDemo(first);
     auto one = snapshot(first);
-    QStringList expected = DemoFileNames() + DemoPatientFileNames() + galv::mm::DemoPackFileNames();
+    QStringList expected = DemoFileNames() + DemoPatientFileNames() + galv::mm::DemoPackFileNames() +
+                           DemoStructureFileNames();
     expected << QStringLiteral("Cases/demo.gvc");  // the case galvtool adds
     EXPECT_EQ(one.size(), static_cast<size_t>(expected.size()));
     for (const QString& f : expected) EXPECT_TRUE(one.count(f)) << f.toStdString();
@@ -80,8 +82,14 @@ TEST(MakeDemo, Repertory1000OpensWithItsNameAndCounts) {
     EXPECT_GE(std::count(ws.FPolychrestFlags.begin(), ws.FPolychrestFlags.end(), '1'), 10);
 
     std::vector<TRepertoryMenuEntry> menu = BuildRepertoryMenuEntries(ws);
-    ASSERT_EQ(menu.size(), 2u);
+    ASSERT_EQ(menu.size(), 3u);
     EXPECT_EQ(menu[0].RepId, 1000);
+    // The user repertory of the structure catalogue comes last and opens like a built-in one.
+    EXPECT_EQ(menu[2].RepId, 2000);
+    EXPECT_EQ(menu[2].Caption, QString::fromUtf8("Moje repertórium"));
+    TOpenRepertoryResult user = OpenRepertory(ws, 2000);
+    ASSERT_TRUE(user.Opened) << (user.Messages.empty() ? "" : user.Messages[0].second.toStdString());
+    EXPECT_EQ(ws.FRepInfo->MaxSymId, 9);
 
     TOpenRepertoryResult r = OpenRepertory(ws, 1000);
     ASSERT_TRUE(r.Opened) << (r.Messages.empty() ? "" : r.Messages[0].second.toStdString());

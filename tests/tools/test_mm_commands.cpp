@@ -5,24 +5,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "made_demo.h"
 #include "tool_run.h"
 
 using galvtest::galvtool;
 
 namespace {
 
-class MMCommands : public ::testing::Test {
-protected:
-    static QTemporaryDir* demo;
-    static void SetUpTestSuite() {
-        demo = new QTemporaryDir;
-        const auto r = galvtool({"make-demo", demo->path()});
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    }
-    static void TearDownTestSuite() { delete demo; }
-    static QString Path(const char* rel = "") { return demo->path() + "/" + rel; }
-};
-QTemporaryDir* MMCommands::demo = nullptr;
+class MMCommands : public galvtest::MadeDemoSuite {};
 
 TEST_F(MMCommands, InfoOfTheThreeDemoPacks) {
     struct Case {

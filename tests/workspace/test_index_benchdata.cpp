@@ -29,7 +29,7 @@ TEST(BenchData, OpensWithEveryIndexAndIsDeterministic) {
     makeBench(a.path());
     makeBench(b.path());
     const QStringList files = QDir(a.path() + "/Data").entryList({"ht_*.idx"}, QDir::Files);
-    EXPECT_EQ(files.size(), 9);
+    EXPECT_EQ(files.size(), 10);  // the nine and the stored display order of the search
     for (const QString& f : files)
         EXPECT_EQ(indextest::readBytes(a.path() + "/Data/" + f), indextest::readBytes(b.path() + "/Data/" + f))
             << f.toStdString();
@@ -46,6 +46,7 @@ TEST(BenchData, OpensWithEveryIndexAndIsDeterministic) {
     EXPECT_EQ(ws.FRepInfo->MaxSymId, 3000);
     EXPECT_GT(ws.FSearchData->RowCount, 3000);  // some rubrics have a second phrase
     EXPECT_TRUE(ws.FRepInfo->NotesAvailable);
+    EXPECT_TRUE(ws.FSearchData->StoredOrder.Valid());
     EXPECT_FALSE(ws.FCategories.empty());
     // Every rubric has remedies, a few of them very many.
     int most = 0;

@@ -237,6 +237,8 @@ TEST_F(WordIndexTest, DamagedFilesGiveAClearErrorAndNoIndex) {
         {"text offset past the texts", names.SymptomsIndex, le32({0, 1, 1, 999, 2, 1})},
         {"text offsets going back", names.SymptomsIndex, le32({10, 1, 1, 0, 2, 1})},
         {"rubric id 0", names.SymptomsIndex, le32({0, 0, 1, 15, 2, 1})},
+        {"rubric text starting inside a word reference", names.SymptomsIndex, le32({0, 1, 1, 17, 2, 1})},
+        {"rows of one rubric apart", names.SymptomsIndex, le32({0, 1, 1, 5, 2, 1, 10, 1, 2})},
         {"huge rubric id", names.SymptomsIndex, le32({0, 1, 1, 15, 0x7FFFFFFF, 1})},
         {"reference cut at the end", names.SymptomsList, symp.substr(0, symp.size() - 2)},
         {"reference to a missing word", names.SymptomsList, "|009" + symp.substr(4)},

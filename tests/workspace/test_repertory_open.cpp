@@ -180,7 +180,7 @@ TEST_F(RepertoryOpen, FirstMissingFileInCheckOrderIsNamed) {
         {{"Data/ht_wrd_1000.idx", "Data/rep1000.db3"}, "Data/ht_wrd_1000.idx"},
         {{"Data/ht_sympi_1000.idx", "Data/ht_rcnt_1000.idx"}, "Data/ht_sympi_1000.idx"},
         {{"Data/ht_remcats_1000.idx", "Data/ht_synmm_1000.idx"}, "Data/ht_remcats_1000.idx"},
-        {{"Data/rep1000tree.db3"}, "Data/rep1000tree.db3"},
+        {{"Data/rep1000_tree.db3"}, "Data/rep1000_tree.db3"},
     };
     for (const Case& c : cases) {
         QTemporaryDir copy;

@@ -15,6 +15,7 @@
 
 #include "galvtool/bench_random.h"
 #include "galvtool/command.h"
+#include "workspace/structures/demo_structures.h"
 #include "galvtool/repfolder.h"
 #include "storage/base/codepage.h"
 #include "workspace/repertory/repertory_open.h"
@@ -204,7 +205,7 @@ TBenchSummary makeBench(const QString& dir, int rubricCount) {
     row.Name = "Benchmark repertory (" + std::to_string(rubricCount) + " rubrics)";
     row.Order = 1;
     row.MainFile = "Data/rep1000.db3";
-    row.TreeFile = "Data/rep1000tree.db3";
+    row.TreeFile = "Data/rep1000_tree.db3";
     row.NonASCII = true;
     row.MaxGrade = 4;
     row.Compensation = true;
@@ -212,6 +213,8 @@ TBenchSummary makeBench(const QString& dir, int rubricCount) {
     sum.Rubrics = rubricCount;
     sum.DataSeconds = timer.nsecsElapsed() / 1e9;
 
+    galv::WriteRepertoryDimensions(dir, kBenchRepId, QString::fromStdString(row.Name),
+                                   QString::fromStdString(row.TreeFile));
     const TReindexTimes t = ReindexRepertory(dir, kBenchRepId, true);
     sum.IndexSeconds = t.IndexSeconds;
     sum.TreeSeconds = t.TreeSeconds;

@@ -9,6 +9,7 @@
 #include "storage/crypto/filecipher.h"
 #include "storage/crypto/stringcipher.h"
 #include "storage/db/sqlitedb.h"
+#include "workspace/repertory/repertory_open.h"
 
 namespace {
 
@@ -16,9 +17,9 @@ namespace {
 std::string cp(const std::string& utf8) { return galv::cp1250::fromUtf8(utf8); }
 QString path(const std::string& arg) { return QString::fromLocal8Bit(arg.c_str()); }
 
-GALV_COMMAND("sql", "[--password P] [--create] DB STATEMENT...",
-             "run SQL statements on DB (encrypted with password P), printing result rows tab-separated; "
-             "--create makes a new database file",
+GALV_COMMAND("sql", "[--password P | --builtin] [--create] DB STATEMENT...",
+             "run SQL statements on DB (encrypted with password P, or --builtin: the built-in repertory password), "
+             "printing result rows tab-separated; --create makes a new database file",
              [](const galvtool::Args& a) -> int {
                  galvtool::Args rest;
                  std::string password;
@@ -27,6 +28,8 @@ GALV_COMMAND("sql", "[--password P] [--create] DB STATEMENT...",
                      if (rest.empty() && a[i] == "--password") {
                          if (i + 1 >= a.size()) throw galvtool::UsageError{"--password needs a value"};
                          password = cp(a[++i]);
+                     } else if (rest.empty() && a[i] == "--builtin") {
+                         password = galv::BuiltInRepertoryPassword();
                      } else if (rest.empty() && a[i] == "--create") {
                          create = true;
                      } else {

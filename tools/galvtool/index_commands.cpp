@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "galvtool/command.h"
+#include "workspace/structures/demo_structures.h"
 #include "galvtool/repfolder.h"
 #include "storage/base/codepage.h"
 #include "workspace/repertory/index_rebuild.h"
@@ -258,7 +259,7 @@ TImportSummary importTextRepertory(const QString& src, const QString& dir, int r
 
     // The repertory database, written beside its final name and renamed when complete.
     const std::string mainRel = "Data/rep" + std::to_string(sum.RepId) + ".db3";
-    const std::string treeRel = "Data/rep" + std::to_string(sum.RepId) + "tree.db3";
+    const std::string treeRel = "Data/rep" + std::to_string(sum.RepId) + "_tree.db3";
     const QString mainFile = dir + "/" + QString::fromStdString(mainRel);
     QDir().mkpath(QFileInfo(mainFile).absolutePath());
     const QString tmpFile = mainFile + ".new";
@@ -299,6 +300,7 @@ TImportSummary importTextRepertory(const QString& src, const QString& dir, int r
     row.MaxGrade = rep.MaxGrade;
     row.Weights[0] = 10, row.Weights[1] = 15, row.Weights[2] = 25, row.Weights[3] = 30;
     WriteCatalogueRow(dir, row);
+    galv::WriteRepertoryDimensions(dir, sum.RepId, QString::fromStdString(row.Name), QString::fromStdString(treeRel));
     ReindexRepertory(dir, sum.RepId, tree);
     sum.Rubrics = static_cast<int>(rep.Rubrics.size());
     sum.Seconds = timer.nsecsElapsed() / 1e9;

@@ -20,6 +20,8 @@ const char* const kTexts[] = {
 #include "app/messages/materia_medica.def"
 #include "app/messages/gridexport.def"
 #include "app/messages/browse.def"
+#include "app/messages/structures.def"
+#include "app/messages/mm_search.def"
 #include "app/messages/synmm.def"
 #undef MSG
 };

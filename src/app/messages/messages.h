@@ -20,6 +20,8 @@ enum class MsgId : int {
 #include "app/messages/materia_medica.def"
 #include "app/messages/gridexport.def"
 #include "app/messages/browse.def"
+#include "app/messages/structures.def"
+#include "app/messages/mm_search.def"
 #include "app/messages/synmm.def"
 #undef MSG
     Count_

@@ -90,6 +90,12 @@ std::string DemoMainPackSource() {
               "literatúru.\n"
               "Každý liek má <b>charakteristiku</b>, <color=255>hlavné príznaky</color> a <i>modality</i>. Porovnania "
               "odkazujú na príbuzné lieky.\n");
+    // Examples for the search: word forms, two words in one line and in different lines, English words.
+    s += Text(901, 3,
+              "<b>Ukážky hľadania</b>\n"
+              "Hlava a noha v jednom riadku: hlava ťažká, noha studená.\n"
+              "Hlavový nerv a bolehlava v ďalšom riadku.\n"
+              "Noha osobitne v inom riadku. Headache and vertigo in English.\n");
     s += Text(902, 2, "<b>Abbreviations</b>\n<i>agg.</i> worse; <i>amel.</i> better. Keynotes are printed in colour.\n");
     const size_t n = std::min(galv::demo::kRemedyCount, demo::kMMRemedyCount);
     for (size_t i = 0; i < n; ++i) {

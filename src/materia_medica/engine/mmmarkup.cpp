@@ -191,7 +191,7 @@ std::string BuildMarkedText(std::string text, int blankLines, bool phraseOnly, b
             if (phraseOnly && options.ExactResults) {
                 std::string tested = piece;
                 if (options.QueryFolded) StripDiacritics(tested);
-                if (PosEx(query, tested) == 0) continue;
+                if (!ContainsAnyAlternative(tested, query)) continue;
             }
             cur = line;
         } else {

@@ -83,4 +83,8 @@ struct TRenderPlan {
 };
 TRenderPlan MakeRenderPlan(std::string text);
 
+// Does text hold any '+' alternative of phrase (each trimmed, empty ones skipped)? The query text of
+// a search with alternatives holds them all.
+bool ContainsAnyAlternative(std::string_view text, std::string_view phrase);
+
 }  // namespace galv::mm

@@ -16,11 +16,23 @@ namespace {
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// Blanks and control characters around keys and values do not count (a stray CR before the line
+// end included), as the platform's trimming had it.
+bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
 std::string trimBytes(const std::string& s) {
     size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    while (b < e && isBlank(s[b])) ++b;
+    while (e > b && isBlank(s[e - 1])) --e;
     return s.substr(b, e - b);
+}
+
+// A written text stays on its line: a line break inside it (a file name may hold one) would start
+// a key or a section of its own.
+QString oneLine(QString s) {
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
 }
 
 }  // namespace
@@ -42,7 +54,12 @@ TIniFile TIniFile::FromBytes(const std::string& bytes) {
 void TIniFile::parse(const std::string& bytes) {
     preamble_.clear();
     sections_.clear();
-    if (bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) eol_ = "\n";
+    // New lines take the line end most lines of the file have (CR LF when as many have each), so
+    // that a file read back after a save gets the same line ends for its rewritten lines again.
+    size_t crlf = 0, lf = 0;
+    for (size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1))
+        ++(i > 0 && bytes[i - 1] == '\r' ? crlf : lf);
+    if (lf > crlf) eol_ = "\n";
     size_t pos = 0;
     while (pos < bytes.size()) {
         size_t nl = bytes.find('\n', pos);
@@ -177,7 +194,8 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
     return n ? *n != 0 : def;
 }
 
-void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+void TIniFile::WriteString(const QString& sectionName, const QString& keyName, const QString& valueText) {
+    const QString section = oneLine(sectionName), key = oneLine(keyName), value = oneLine(valueText);
     Section* s = find(section);
     if (!s) {
         Section ns;

@@ -32,6 +32,7 @@ TIndexFileNames MakeIndexFileNames(const QString& folder, int repId) {
     n.NotesIndex = IndexFileName(folder, "notes", repId);
     n.RemCatStats = IndexFileName(folder, "remcats", repId);
     n.SynMM = IndexFileName(folder, "synmm", repId);
+    n.SearchOrder = IndexFileName(folder, "order", repId);
     return n;
 }
 
@@ -112,6 +113,8 @@ TIndexFileNames IndexFileNamesOf(const TRepGeneralInfoData& r) {
     n.NotesIndex = r.NotesIndexFileName;
     n.RemCatStats = r.RemCatStatsFileName;
     n.SynMM = r.SynMMFileName;
+    // Not one of the described files: optional, beside the others.
+    if (!r.MainDatabaseFileName.isEmpty()) n.SearchOrder = r.IndexFileName("order");
     return n;
 }
 

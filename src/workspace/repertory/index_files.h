@@ -31,6 +31,7 @@ struct TIndexFileNames {
     QString NotesIndex;      // ht_notes
     QString RemCatStats;     // ht_remcats
     QString SynMM;           // ht_synmm
+    QString SearchOrder;     // ht_order: optional, derived from the word index (search_order.h)
 };
 
 class TRepGeneralInfoData;

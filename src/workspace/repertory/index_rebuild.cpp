@@ -2,6 +2,7 @@
 
 #include "storage/db/sqlitedb.h"
 #include "workspace/repertory/index_aux.h"
+#include "workspace/repertory/searchdata.h"
 
 namespace galv {
 
@@ -21,6 +22,12 @@ void RebuildRepertoryIndexes(TDISQLite3Database& db, const TRubricSource& source
     TDISqlite3UniDirQuery query(&db);
     TDISqlite3UniDirQuery rows(&db);
     BuildWordIndexFiles(query, source, names);
+    if (!names.SearchOrder.isEmpty()) {
+        std::unique_ptr<TRepSearchData> index;
+        int32_t maxSymId = 0;
+        LoadSearchIndex(index, names, maxSymId);
+        WriteSearchOrder(*index, names.SearchOrder);
+    }
     BuildRemedyCountIndex("Symptoms", "RemSymptoms", names.RemedyCount, query);
     if (options.Compensation) BuildRemCatStatsIndex(names.RemCatStats, query);
     BuildSynMMIndex("RemSymptoms", query, names.SynMM, rows);

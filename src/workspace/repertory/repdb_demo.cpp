@@ -232,9 +232,9 @@ void WriteCatalogue(const QString& fileName) {
     Exec(db, "BEGIN");
     Exec(db, CreateRepertoriesTableSql());
     const TRepRow rows[] = {
-        {1000, 1, "Repertórium homeopatickej materia medica (SK)", "Data/rep1000.db3", "Data/rep1000tree.db3", 1, 4,
+        {1000, 1, "Repertórium homeopatickej materia medica (SK)", "Data/rep1000.db3", "Data/rep1000_tree.db3", 1, 4,
          1, {10, 20, 30, 40}, 30, 1},
-        {1001, 2, "Homeopathic Repertory (EN)", "Data/rep1001.db3", "Data/rep1001tree.db3", 0, 3, 2,
+        {1001, 2, "Homeopathic Repertory (EN)", "Data/rep1001.db3", "Data/rep1001_tree.db3", 0, 3, 2,
          {10, 15, 25, 0}, 20, 0},
         {9999, 99, "Používateľské štruktúry", "", "", 0, 4, 1, {10, 20, 30, 40}, 30, 0},
     };
@@ -455,7 +455,7 @@ void WriteTranslationTables(TDISQLite3Database& db) {
 void WriteRepertory(const QString& folder, int repId, const std::vector<TRubric>& rubrics, bool slovak) {
     const QString data = folder + QLatin1Char('/') + kDataDir;
     const QString mainFile = data + QStringLiteral("/rep%1.db3").arg(repId);
-    const QString treeFile = data + QStringLiteral("/rep%1tree.db3").arg(repId);
+    const QString treeFile = data + QStringLiteral("/rep%1_tree.db3").arg(repId);
     const std::string password = GetRepertoryPassword(repId);
     TDISQLite3Database db;
     CreateFile(db, mainFile, password);
@@ -548,7 +548,7 @@ QStringList DemoFileNames() {
                          "galv.cfg"};
     files << DemoExtraFileNames();
     for (int repId : {1000, 1001}) {
-        files << QStringLiteral("Data/rep%1.db3").arg(repId) << QStringLiteral("Data/rep%1tree.db3").arg(repId);
+        files << QStringLiteral("Data/rep%1.db3").arg(repId) << QStringLiteral("Data/rep%1_tree.db3").arg(repId);
         for (const char* kind : {"wrd", "wrdp", "wrdi", "symp", "sympi", "rcnt", "notes", "remcats", "synmm"}) {
             if (repId == 1001 && (std::string(kind) == "notes" || std::string(kind) == "remcats")) continue;
             files << QStringLiteral("Data/ht_%1_%2.idx").arg(QLatin1String(kind)).arg(repId);

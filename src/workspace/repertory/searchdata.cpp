@@ -117,6 +117,29 @@ void LoadSearchIndex(std::unique_ptr<TRepSearchData>& data, const TIndexFileName
             prev = r.Offset;
             maxId = std::max(maxId, r.SymId);
         }
+        // The rows of one rubric follow each other: a rubric id met again after another one would
+        // give the rubric two texts and two places in the search list.
+        std::vector<bool> seen(static_cast<size_t>(maxId) + 1, false);
+        for (int32_t i = 0; i < d->RowCount; ++i) {
+            const int32_t id = d->Rows[i].SymId;
+            if (i > 0 && id == d->Rows[i - 1].SymId) continue;
+            if (seen[static_cast<size_t>(id)]) damaged(names.SymptomsIndex);
+            seen[static_cast<size_t>(id)] = true;
+        }
+    }
+
+    // No row's text starts inside a word reference: its rubric would lose the word to the one before.
+    {
+        const char* text = d->SymptomTextImage.data();
+        const size_t size = d->SymptomTextImage.size();
+        size_t row = 0;
+        for (const void* q = std::memchr(text, '|', size); q;) {
+            const auto at = static_cast<int32_t>(static_cast<const char*>(q) - text);
+            while (row < d->Rows.size() && d->Rows[row].Offset <= at) ++row;
+            if (row < d->Rows.size() && d->Rows[row].Offset <= at + 3) damaged(names.SymptomsIndex);
+            const size_t next = static_cast<size_t>(at) + 4;  // the digits hold no bar (checked above)
+            q = next < size ? std::memchr(text + next, '|', size - next) : nullptr;
+        }
     }
     d->MaxSymId = maxId;
     d->FirstPhrase.assign(static_cast<size_t>(maxId), -1);
@@ -126,6 +149,8 @@ void LoadSearchIndex(std::unique_ptr<TRepSearchData>& data, const TIndexFileName
     d->WordSearch.SetBuffer(d->WordListImage.data(), d->WordListSize);
     d->PlainWordSearch.SetBuffer(d->PlainWordListImage.data(), d->WordListSize);
     d->SymptomSearch.SetBuffer(d->SymptomTextImage.data(), d->SymptomTextSize);
+
+    LoadSearchOrder(*d, names.SearchOrder);
 
     maxSymId = maxId;
     data = std::move(d);

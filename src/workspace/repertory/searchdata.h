@@ -8,6 +8,7 @@
 
 #include "storage/util/bytesearch.h"
 #include "workspace/repertory/index_files.h"
+#include "workspace/repertory/search_order.h"
 
 namespace galv {
 
@@ -50,6 +51,8 @@ public:
     int32_t MaxSymId = 0;
     // Entry SymId - 1: the row of that rubric with phrase 1; -1 when the rubric has none.
     std::vector<int32_t> FirstPhrase;
+    // The rubrics' display order from ht_order when that file matches this index; empty otherwise.
+    TStoredSearchOrder StoredOrder;
 
     // Case-sensitive searchers bound to the word list, the folded word list and the rubric texts; the
     // range searcher is bound to one rubric's text at a time.
@@ -78,7 +81,8 @@ public:
     bool RowTextRange(int32_t row, int32_t& begin, int32_t& end) const;
 };
 
-// The five word-index file names of a repertory (the first five fields of TIndexFileNames are used).
+// The five word-index file names of a repertory (the first five fields of TIndexFileNames are used),
+// and the optional display order (SearchOrder) when named.
 // Reads them whole and checks them: sizes, offsets, word numbers and rubric ids; a damaged or
 // truncated file raises EIndexFile naming it and leaves data untouched. maxSymId receives the highest
 // rubric id (the repertory description's MaxSymId).

@@ -8,6 +8,7 @@
 
 #include "storage/base/codepage.h"
 #include "workspace/repertory/index_chars.h"
+#include "workspace/repertory/search_order.h"
 #include "workspace/repertory/searchdata.h"
 #include "workspace/search/query.h"
 
@@ -191,14 +192,13 @@ public:
 
     int32_t GroupCount() const { return static_cast<int32_t>(GroupRow.size()); }
 
-    void Build(const TRepSearchData& index, const TRubricCollation& collation, bool displayUppercase) {
-        const int32_t rows = index.RowCount;
-        for (int32_t r = 0; r < rows; ++r) {
-            if (r == 0 || index.Rows[r].SymId != index.Rows[r - 1].SymId) {
-                if (r > 0 && index.Rows[r].SymId < index.Rows[r - 1].SymId) UniqueIds = false;
-                GroupRow.push_back(r);
-                GroupSymId.push_back(index.Rows[r].SymId);
-            }
+    void Build(const TRepSearchData& index, const TRubricCollation& collation, bool displayUppercase,
+               bool useStoredOrder) {
+        GroupRow = RubricFirstRows(index);
+        GroupSymId.reserve(GroupRow.size());
+        for (int32_t r : GroupRow) {
+            if (!GroupSymId.empty() && index.Rows[r].SymId < GroupSymId.back()) UniqueIds = false;
+            GroupSymId.push_back(index.Rows[r].SymId);
         }
         if (!UniqueIds) {
             std::unordered_set<int32_t> seen;
@@ -235,13 +235,14 @@ public:
         std::vector<int32_t> fill(PostStart.begin(), PostStart.end() - 1);
         walk([&](int32_t w, int32_t g) { Post[fill[w]++] = g; });
 
-        std::vector<std::string> texts;
-        texts.reserve(static_cast<size_t>(groups));
-        for (int32_t g = 0; g < groups; ++g) {
-            std::string t = index.DecodeSymptomText(GroupRow[g]);
-            texts.push_back(displayUppercase ? cp1250::toUpper(t) : std::move(t));
-        }
-        Rank = collation.Ranks(texts, GroupSymId);
+        // Sorting every rubric text by the collation is most of the work; the order stored beside the
+        // index serves when it was made from this index under the same rules.
+        const TStoredSearchOrder& stored = index.StoredOrder;
+        if (useStoredOrder && stored.Valid() && stored.Rank.size() == GroupRow.size() &&
+            stored.Collation == CollationFingerprint(collation, displayUppercase))
+            Rank = stored.Rank;
+        else
+            Rank = ComputeSearchOrder(index, GroupRow, collation, displayUppercase);
         RankGroup.assign(static_cast<size_t>(groups), 0);
         for (int32_t g = 0; g < groups; ++g) RankGroup[Rank[g]] = g;
     }
@@ -361,7 +362,7 @@ void TWordSearchEngine::Attach(const TRepSearchData* index, bool displayUppercas
     FDisplayUppercase = displayUppercase;
     if (!index) return;
     FAccel = std::make_unique<TSearchAccel>();
-    FAccel->Build(*index, FCollation, displayUppercase);
+    FAccel->Build(*index, FCollation, displayUppercase, FUseStoredOrder);
     FLookup = std::make_unique<TWordLookup>(*index);
 }
 

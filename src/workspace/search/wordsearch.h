@@ -94,6 +94,10 @@ public:
     const TRepSearchData* Index() const { return FIndex; }
     bool DisplayUppercase() const { return FDisplayUppercase; }
 
+    // Whether Attach may take the display order stored beside the index (on by default); off, every
+    // attach sorts the rubric texts itself.
+    void SetUseStoredOrder(bool use) { FUseStoredOrder = use; }
+
     TRubricCollation& Collation() { return FCollation; }
     void SetCollation(const TRubricCollation& collation);
 
@@ -110,6 +114,7 @@ public:
 private:
     const TRepSearchData* FIndex = nullptr;
     bool FDisplayUppercase = false;
+    bool FUseStoredOrder = true;
     TRubricCollation FCollation;
     TQueryData FQuery;
     std::unique_ptr<TSearchAccel> FAccel;

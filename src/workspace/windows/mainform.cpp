@@ -39,6 +39,8 @@
 #include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/search/wordsearch.h"
+#include "workspace/windows/maintenance_menu.h"
+#include "workspace/windows/repeditform.h"
 #include "workspace/windows/application.h"
 #include "workspace/windows/browse_wiring.h"
 #include "workspace/windows/desktop_model.h"
@@ -175,6 +177,36 @@ TMainForm::TMainForm(const QString& appFolder, QWidget* parent) : QMainWindow(pa
     FSearchEngine = std::make_unique<TWordSearchEngine>();
     FEvaluation = std::make_unique<TEvaluationRunner>(ws_);
     CreateComponents();
+    {
+        TMaintenanceMenu::TViews v;
+        v.ResultGrid = ReportGrid;
+        v.CheckRepertoryOpen = [this] { return CheckRepertoryOpen(); };
+        v.SearchIndexFreeing = [this] { SearchPanel->RepertoryClosing(); };
+        v.SearchIndexLoaded = [this] { SearchPanel->RepertoryOpened(); };
+        v.ReloadRepTree = [this] { ReloadRepTree(); };
+        new TMaintenanceMenu(ws_, NastrojeMenuItem, std::move(v), this);
+    }
+    // The structure editors; afterwards the workspace takes up what they changed.
+    for (const char* name : {"EditorsMenuItem", "EditRepButton"}) {
+        QAction* a = act(name);
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this] {
+            Guarded([this] {
+                {
+                    TRepEditForm form(ws_.AppFolder, this);
+                    form.exec();
+                }
+                TWaitCursor wait;
+                TRefreshHooks h;
+                h.ReloadFamilies = [this] { BuildFamilies(); };
+                h.ReopenCurrentRepertory = [this](int repId) {
+                    ApplyRepertoryResult(ReopenCurrentRepertory(ws_, repId, RepertoryHooks()));
+                };
+                h.RebuildRepertoryMenu = [this] { BuildRepertoryMenu(); };
+                RefreshChangedStructures(ws_, h);
+            });
+        });
+    }
     // A step that fails is reported and skips the rest of the start-up, but the window is still
     // made, so that the user can see what happened and close the program normally.
     try {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QTreeView>
 
+#include "workspace/windows/incremental_tree_view.h"
 #include "workspace/core/wordnet.h"
 
 class QLabel;
@@ -38,15 +39,10 @@ private:
 
 // The term tree's view: typing searches the visible nodes forward from the focused one by the
 // beginning of their text, the typed letters adding up while they come within a second.
-class TTermTreeView : public QTreeView {
+class TTermTreeView : public TIncrementalTreeView {
     Q_OBJECT
 public:
-    using QTreeView::QTreeView;
-    void keyboardSearch(const QString& search) override;
-
-private:
-    QString FTyped;
-    qint64 FLastKey = 0;
+    using TIncrementalTreeView::TIncrementalTreeView;
 };
 
 class TTermForm : public QMainWindow {

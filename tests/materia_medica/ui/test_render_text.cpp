@@ -11,26 +11,14 @@
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
+#include "viewer_test_app.h"
 
 using namespace galv::mm;
 
 namespace {
 
-QApplication& App() {
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "galv_tests";
-    static char* argv[] = {name, nullptr};
-    return *new QApplication(argc, argv);
-}
-
-// The character format at (line, column) of the viewer.
-QTextCharFormat FormatAt(QTextEdit& e, int line, int col) {
-    QTextCursor c(e.document()->findBlockByNumber(line));
-    c.setPosition(c.position() + col + 1);
-    return c.charFormat();
-}
+using viewer_test::App;
+using viewer_test::FormatAt;
 
 TEST(RenderText, DemoAconInSlovak) {
     App();

@@ -1,4 +1,4 @@
-#include "workspace/search/collation.h"
+#include "workspace/repertory/collation.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,0 +1,716 @@
+#include "workspace/structures/structure_tree.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+#include "app/messages/messages.h"
+#include "storage/base/codepage.h"
+#include "storage/crypto/stringcipher.h"
+#include "workspace/repertory/index_aux.h"
+#include "workspace/repertory/index_files.h"
+#include "workspace/repertory/index_words.h"
+#include "workspace/repertory/repdb_databases.h"
+#include "workspace/repertory/repertory_open.h"
+#include "workspace/search/collation.h"
+#include "workspace/search/wildcard.h"
+#include "workspace/structures/catalogue.h"
+#include "workspace/types/repinfo.h"
+
+namespace galv {
+
+namespace {
+
+std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
+std::string num(int64_t v) { return std::to_string(v); }
+
+// SQL text literal with the quotes doubled.
+std::string quoted(const QString& s) {
+    QString q = s;
+    q.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return "'" + utf8(q) + "'";
+}
+
+[[noreturn]] void fail(const QString& text) { throw EStructureError(utf8(text)); }
+
+// A value that goes unquoted into SQL: a whole number, checked as it is read.
+int32_t integerValue(const TTreeProperties& p, TDISqlite3UniDirQuery& q, int col, const QString& column,
+                     int32_t ifNull, bool positive) {
+    if (q.IsNull(col)) return ifNull;
+    const QString text = q.AsQString(col).trimmed();
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    if (!ok || v > INT32_MAX || v < (positive ? 1 : INT32_MIN))
+        fail(MsgFmt(MsgId::StructureValueNotInteger, {p.DimName, column, text}));
+    return static_cast<int32_t>(v);
+}
+
+const TRubricCollation& collation() {
+    static const TRubricCollation c;
+    return c;
+}
+
+bool nodeLess(const std::unique_ptr<TStrucNode>& a, const std::unique_ptr<TStrucNode>& b) {
+    const int c = collation().Compare(a->Data.Text, b->Data.Text);
+    if (c != 0) return c < 0;
+    return a->Children.size() > b->Children.size();
+}
+
+void clearTree(TStructureTree& t) {
+    t.Root.Children.clear();
+    t.BridgeIndex.clear();
+}
+
+std::unique_ptr<TStrucNode> cloneNode(const TStrucNode& n, TStrucNode* parent) {
+    auto c = std::make_unique<TStrucNode>();
+    c->Data = n.Data;
+    c->Hidden = n.Hidden;
+    c->Parent = parent;
+    for (const auto& ch : n.Children) c->Children.push_back(cloneNode(*ch, c.get()));
+    return c;
+}
+
+bool isInSubtree(const TStrucNode* node, const TStrucNode* top) {
+    for (const TStrucNode* n = node; n; n = n->Parent)
+        if (n == top) return true;
+    return false;
+}
+
+TStrucNode* newNode(TStructureTree& t, TStrucNode* parent) {
+    TStrucTreeNodeRec r;
+    r.Id = ++t.P.MaxId;
+    r.Text = Msg(MsgId::NewNodeText);
+    r.New = true;
+    t.P.Modified = true;
+    return parent->AddChild(r);
+}
+
+// Settles the target of assigned items dropped on a left-tree node; nullptr when refused.
+TStrucNode* assignTarget(TStructureTree& t, TStrucNode* n, const TStrucNode* draggedParent) {
+    if (n->Data.Assigned) return draggedParent == n->Parent ? nullptr : n->Parent;
+    if (!n->FirstVisibleChild()) return n;
+    if (n->Children.front()->IsPlaceholder()) LoadAssignedChildren(t, n);
+    const TStrucNode* first = n->FirstVisibleChild();
+    if (!first) return n;
+    if (!first->Data.Assigned) return nullptr;
+    return draggedParent == n ? nullptr : n;
+}
+
+// Sorts the target's children and drops the second of two visible items with the same id, keeping
+// the one already stored.
+void sortAndDedupe(TStrucNode* target) {
+    SortChildren(target, false);
+    TStrucNode* previous = nullptr;
+    for (size_t i = 0; i < target->Children.size();) {
+        TStrucNode* c = target->Children[i].get();
+        if (c->Hidden || !c->Data.Assigned) {
+            ++i;
+            continue;
+        }
+        if (previous && previous->Data.Id == c->Data.Id) {
+            if (c->Data.New) {
+                target->Children.erase(target->Children.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            auto it = std::find_if(target->Children.begin(), target->Children.end(),
+                                   [&](const auto& p) { return p.get() == previous; });
+            target->Children.erase(it);
+            previous = c;
+            continue;
+        }
+        previous = c;
+        ++i;
+    }
+}
+
+}  // namespace
+
+TStrucNode* TStructureTree::BridgeItem(int32_t bridgeRef) const {
+    auto it = std::lower_bound(BridgeIndex.begin(), BridgeIndex.end(), bridgeRef,
+                               [](const TStrucNode* n, int32_t v) { return n->Data.BridgeRef < v; });
+    return it != BridgeIndex.end() && (*it)->Data.BridgeRef == bridgeRef ? *it : nullptr;
+}
+
+QString TStructureTree::NodePath(const TStrucNode* node) {
+    QStringList parts;
+    for (const TStrucNode* n = node; n && n->Parent; n = n->Parent) parts.prepend(n->Data.Text.trimmed());
+    return parts.join(QStringLiteral(", "));
+}
+
+void ReadDimensionProperties(TTreeProperties& p, TDISQLite3Database& editors, int dimId, bool asBridge) {
+    TDISqlite3UniDirQuery q(&editors);
+    q.Open("SELECT DimName, DimType,DimEditable,DatabasePath,DimTable,DimPKID,DimParentId,DimOrderId,DimTextCol,"
+           "DimTextDescCol,DimLevelCount,DimEditInfoCol,DimCustDataCol1,DimCustDataDescCol1,DimCustDataCol2,"
+           "DimCustDataDescCol2,DimCustDataCol3,DimCustDataDescCol3,DimCustDataCol4,DimCustDataDescCol4,"
+           "DimCustDataCol5,DimCustDataDescCol5,RepId, ResolveHierarchyProblems, DataPwd, DimBridgeTable, "
+           "DimBridgeColName, DimBridgeId FROM Dimensions WHERE DimId=" +
+           num(dimId));
+    if (q.Eof()) fail(MsgFmt(MsgId::StructureNotInCatalogue, {QString::number(dimId)}));
+    p.DimId = dimId;
+    p.DimName = q.AsQString(0);
+    p.Editable = q.AsQString(2).trimmed() == QLatin1String("1");
+    p.DatabasePath = q.AsQString(3);
+    p.TableName = q.AsQString(4).trimmed();
+    p.IdColumn = q.AsQString(5).trimmed();
+    p.ParentColumn = q.AsQString(6).trimmed();
+    p.OrderColumn = q.AsQString(7).trimmed();
+    p.TextColumn = q.AsQString(8).trimmed();
+    p.TextCaption = q.AsQString(9);
+    p.EditInfoColumn = q.AsQString(11).trimmed();
+    QString custom = q.AsQString(12).trimmed();
+    const bool requiredMark = custom.endsWith(QLatin1String("(R)"));
+    if (requiredMark) custom = custom.left(custom.size() - 3).trimmed();
+    p.CustomColumn = custom;
+    p.CustomCaption = q.AsQString(13);
+    p.RepId = q.IsNull(22) ? 0 : q.AsQString(22).toInt();
+    p.ResolveHierarchy = q.AsQString(23).trimmed() == QLatin1String("1");
+    p.DataPwd = q.AsQString(24);
+    p.BridgeTable = q.AsQString(25).trimmed();
+    p.BridgeColumn = q.AsQString(26).trimmed();
+    bool ok = false;
+    const int bridgeDim = q.AsQString(27).trimmed().toInt(&ok);
+    p.BridgeDimId = asBridge || q.IsNull(27) || !ok ? -1 : bridgeDim;
+    q.Close();
+    p.Modified = false;
+    p.IsBridge = asBridge;
+    if (p.IsRepertory()) {
+        p.TextCaption = Msg(MsgId::RepertoryCaptionText);
+        p.CustomCaption = Msg(MsgId::RepertoryCaptionGrade);
+        p.CustomRequired = true;
+    }
+    if (!asBridge) {
+        p.HasCustom = !p.CustomColumn.isEmpty();
+        p.CustomRequired = p.CustomRequired || requiredMark;
+        p.HasEditInfo = !p.EditInfoColumn.isEmpty();
+    }
+    p.BridgedColumn.clear();
+    if (p.BridgeDimId >= 0) {
+        q.Open("SELECT DimBridgeColName FROM Dimensions WHERE DimId=" + num(p.BridgeDimId));
+        if (!q.Eof()) p.BridgedColumn = q.AsQString(0).trimmed();
+    }
+    p.HasBridge = !p.BridgeTable.isEmpty() && !p.BridgeColumn.isEmpty() && !p.BridgedColumn.isEmpty();
+    p.AutoSorted = p.OrderColumn == p.TextColumn;
+    p.BridgeColumnIsId = p.BridgeColumn == p.IdColumn;
+    // Every name goes unquoted into SQL.
+    for (const QString* required : {&p.TableName, &p.IdColumn, &p.OrderColumn, &p.TextColumn})
+        if (!IsStructureIdentifier(*required)) fail(MsgFmt(MsgId::StructureColumnInvalid, {p.DimName, *required}));
+    for (const QString* optional : {&p.ParentColumn, &p.CustomColumn, &p.EditInfoColumn, &p.BridgeTable,
+                                    &p.BridgeColumn, &p.BridgedColumn})
+        if (!optional->isEmpty() && !IsStructureIdentifier(*optional))
+            fail(MsgFmt(MsgId::StructureColumnInvalid, {p.DimName, *optional}));
+}
+
+void OpenDimensionDatabase(TTreeProperties& p, const QString& appFolder) {
+    if (!p.Database) p.Database = std::make_unique<TDISQLite3Database>();
+    p.Database->Close();
+    const QString file = ResolveRepertoryPath(appFolder, p.DatabasePath);
+    if (p.RepId > 0 && p.RepId < kFirstStructureRepId) {
+        // A built-in repertory: the tree database, its bridge table in the main database beside it.
+        const int at = file.indexOf(QLatin1String("_tree.db3"));
+        if (at < 0) fail(MsgFmt(MsgId::StructureTreeFileName, {file}));
+        if (!p.BridgeDatabase) p.BridgeDatabase = std::make_unique<TDISQLite3Database>();
+        OpenEncryptedDatabase(*p.BridgeDatabase, file.left(at) + QStringLiteral(".db3"), GetRepertoryPassword(p.RepId));
+    }
+    const std::string password =
+        p.DataPwd.isEmpty() ? std::string() : DecryptString(cp1250::fromUnicode(p.DataPwd), kStructurePasswordKey);
+    if (!QFileInfo(file).isFile()) fail(MsgFmt(MsgId::DatabaseDoesNotExist, {file}));
+    try {
+        OpenEncryptedDatabase(*p.Database, file, password);
+    } catch (const std::exception&) {
+        fail(MsgFmt(MsgId::StructureDatabaseOpenFailed, {file}));
+    }
+    p.Database->Execute(AttachPlainDatabaseSql(appFolder + QStringLiteral("/base.db3"), "GalvBaseData"));
+}
+
+void SortChildren(TStrucNode* node, bool recursive) {
+    std::stable_sort(node->Children.begin(), node->Children.end(), nodeLess);
+    if (recursive)
+        for (auto& c : node->Children) SortChildren(c.get(), true);
+}
+
+void LoadTree(TStructureTree& t, const QString& appFolder, std::optional<int> remediesDimId) {
+    TTreeProperties& p = t.P;
+    t.LoadIncomplete = true;
+    OpenDimensionDatabase(p, appFolder);
+    const std::string table = utf8(p.TableName), id = utf8(p.IdColumn);
+    TDISqlite3UniDirQuery q(p.Database.get());
+    q.Open("SELECT MAX(" + id + ")," + (p.HasBridge ? "MAX(" + utf8(p.BridgeColumn) + ")," : "0 AS MaxBridgeId,") +
+           "COUNT(*) FROM " + table);
+    p.RowCount = static_cast<int>(q.AsInt64(2));
+    if (q.IsNull(0)) {
+        // An empty table: nothing of an earlier loading may stay, its saves would hit no row.
+        clearTree(t);
+        p.MaxId = 0;
+        p.MaxBridgeId = 0;
+        t.LoadIncomplete = false;
+        return;
+    }
+    p.MaxId = integerValue(p, q, 0, p.IdColumn, 0, false);
+    if (remediesDimId && p.DimId == *remediesDimId && p.MaxId < 10000) p.MaxId = 9999;
+    p.MaxBridgeId = integerValue(p, q, 1, p.BridgeColumn, 0, false);
+    q.Close();
+    if (p.HasBridge && !p.BridgeColumnIsId) {
+        TDISqlite3UniDirQuery b(&p.BridgeDb());
+        b.Open("SELECT MAX(" + utf8(p.BridgeColumn) + ") FROM " + utf8(p.BridgeTable));
+        p.MaxBridgeId = std::max(p.MaxBridgeId, integerValue(p, b, 0, p.BridgeColumn, 0, false));
+    }
+
+    std::string sql = "SELECT " + id + "," + (p.ParentColumn.isEmpty() ? "0" : utf8(p.ParentColumn)) + "," +
+                      utf8(p.TextColumn);
+    int col = 3, customCol = -1, editCol = -1, bridgeCol = -1;
+    if (p.HasCustom) { sql += "," + utf8(p.CustomColumn); customCol = col++; }
+    if (p.HasEditInfo) { sql += "," + utf8(p.EditInfoColumn); editCol = col++; }
+    if (p.HasBridge || p.IsBridge) { sql += "," + utf8(p.BridgeColumn); bridgeCol = col++; }
+    sql += " FROM " + table + " ORDER BY " +
+           utf8(!p.ParentColumn.isEmpty() && p.ResolveHierarchy ? p.IdColumn : p.OrderColumn);
+
+    clearTree(t);
+    std::vector<TLoadRow> rows;
+    q.Open(sql);
+    for (; !q.Eof(); q.Next()) {
+        TLoadRow r;
+        r.Rec.Id = integerValue(p, q, 0, p.IdColumn, 0, true);
+        r.Parent = integerValue(p, q, 1, p.ParentColumn, 0, false);
+        r.Rec.Text = q.AsQString(2);
+        if (customCol >= 0) r.Rec.CustomData = q.AsQString(customCol);
+        if (editCol >= 0) r.Rec.EditInfo = integerValue(p, q, editCol, p.EditInfoColumn, 0, false);
+        if (bridgeCol >= 0) r.Rec.BridgeRef = integerValue(p, q, bridgeCol, p.BridgeColumn, -1, false);
+        rows.push_back(std::move(r));
+    }
+    q.Close();
+    const bool resolve = !p.ParentColumn.isEmpty() && p.ResolveHierarchy;
+    PlaceRows(t.Root, rows, resolve, p.DimName);
+    if (resolve && p.AutoSorted) SortChildren(&t.Root, true);
+    if (p.IsBridge) {
+        t.ForEach([&](TStrucNode* n) { t.BridgeIndex.push_back(n); });
+        std::stable_sort(t.BridgeIndex.begin(), t.BridgeIndex.end(),
+                         [](const TStrucNode* a, const TStrucNode* b) { return a->Data.BridgeRef < b->Data.BridgeRef; });
+    }
+    if (p.HasBridge) {
+        std::vector<TStrucNode*> leaves;
+        t.ForEach([&](TStrucNode* n) {
+            if (n->Children.empty() && n->Data.BridgeRef != -1) leaves.push_back(n);
+        });
+        for (TStrucNode* n : leaves) n->AddChild(TStrucTreeNodeRec{});
+    }
+    t.LoadIncomplete = false;
+}
+
+void LoadAssignedChildren(TStructureTree& t, TStrucNode* node) {
+    TTreeProperties& p = t.P;
+    if (!node->Children.empty() && node->Children.front()->IsPlaceholder()) node->Children.erase(node->Children.begin());
+    if (!p.HasBridge || node->Data.BridgeRef == -1) return;
+    TDISqlite3UniDirQuery q(&p.BridgeDb());
+    q.Open("SELECT " + utf8(p.BridgedColumn) + (p.IsRepertory() ? ", RemGrade" : "") + " FROM " +
+           utf8(p.BridgeTable) + " WHERE " + utf8(p.BridgeColumn) + "=" + num(node->Data.BridgeRef));
+    for (; !q.Eof(); q.Next()) {
+        TStrucTreeNodeRec r;
+        r.Id = integerValue(p, q, 0, p.BridgedColumn, 0, false);
+        if (p.IsRepertory()) r.CustomData = QString::number(integerValue(p, q, 1, QStringLiteral("RemGrade"), 1, false));
+        const TStrucNode* item = t.Bridge ? t.Bridge->BridgeItem(r.Id) : nullptr;
+        r.Text = item ? item->Data.Text
+                      : QStringLiteral("ID=") + QString::number(r.Id) + QLatin1Char(' ') + Msg(MsgId::NotFoundItem);
+        r.Assigned = true;
+        node->AddChild(r);
+    }
+    SortChildren(node, false);
+}
+
+std::unique_ptr<TStructureTree> OpenDimension(TDISQLite3Database& editors, int dimId, const QString& appFolder) {
+    auto t = std::make_unique<TStructureTree>();
+    ReadDimensionProperties(t->P, editors, dimId, false);
+    const std::optional<int> remedies = RemediesDimId(editors);
+    if (t->P.HasBridge) {
+        t->Bridge = std::make_unique<TStructureTree>();
+        ReadDimensionProperties(t->Bridge->P, editors, t->P.BridgeDimId, true);
+        LoadTree(*t->Bridge, appFolder, remedies);
+    }
+    LoadTree(*t, appFolder, remedies);
+    return t;
+}
+
+TEditResult AddNode(TStructureTree& t, TStrucNode* focused) {
+    if (focused && focused->Data.Assigned) return {false, Msg(MsgId::NoAddInAssigned), nullptr};
+    TStrucNode* parent = focused ? focused->Parent : &t.Root;
+    return {true, {}, newNode(t, parent)};
+}
+
+TEditResult AddChildNode(TStructureTree& t, TStrucNode* focused) {
+    if (!focused) return {false, {}, nullptr};
+    if (focused->Data.Assigned) return {false, Msg(MsgId::NoAddInAssigned), nullptr};
+    if (!focused->Children.empty() && focused->Children.front()->IsPlaceholder()) LoadAssignedChildren(t, focused);
+    const TStrucNode* first = focused->FirstVisibleChild();
+    if (first && first->Data.Assigned) return {false, Msg(MsgId::NoAddInAssigned), nullptr};
+    return {true, {}, newNode(t, focused)};
+}
+
+TEditResult RenameNode(TStructureTree& t, TStrucNode* node, const QString& text) {
+    if (!node) return {false, {}, nullptr};
+    if (node->Data.Assigned) return {false, Msg(MsgId::NoRenameAssigned), node};
+    if (text != node->Data.Text) {
+        t.P.Modified = true;
+        node->Data.Changed = true;
+        node->Data.SearchText.clear();
+        node->Data.Text = text;
+    }
+    return {true, {}, node};
+}
+
+TEditResult EditCustomData(TStructureTree& t, TStrucNode* node, const QString& value) {
+    if (!node || !(t.P.HasCustom || t.P.IsRepertory())) return {false, {}, node};
+    QString taken = value;
+    if (t.P.IsRepertory()) {
+        // Grades are 1 to 4, digits only; anything else leaves the old grade.
+        if (!node->Data.Assigned) return {false, {}, node};
+        if (value.size() != 1 || value[0] < QLatin1Char('1') || value[0] > QLatin1Char('4')) return {false, {}, node};
+    } else if (node->Data.Assigned) {
+        // Outside repertories an assigned item has no value of its own to edit.
+        return {false, {}, node};
+    }
+    if (taken != node->Data.CustomData) {
+        t.P.Modified = true;
+        node->Data.Changed = true;
+        node->Data.CustomData = taken;
+    }
+    return {true, {}, node};
+}
+
+TStrucNode* DeleteNodes(TStructureTree& t, const std::vector<TStrucNode*>& selected, TStrucNode* focused) {
+    if (!focused) return nullptr;
+    for (TStrucNode* n : selected) n->Hidden = true;
+    t.P.Modified = true;
+    TStrucNode* parent = focused->Parent;
+    const int at = focused->IndexInParent();
+    for (int i = at + 1; i < static_cast<int>(parent->Children.size()); ++i)
+        if (!parent->Children[static_cast<size_t>(i)]->Hidden) return parent->Children[static_cast<size_t>(i)].get();
+    for (int i = at - 1; i >= 0; --i)
+        if (!parent->Children[static_cast<size_t>(i)]->Hidden) return parent->Children[static_cast<size_t>(i)].get();
+    return parent != &t.Root && !parent->Hidden ? parent : nullptr;
+}
+
+TEditResult DropBridgeItems(TStructureTree& t, TStrucNode* target, const std::vector<TStrucNode*>& items) {
+    if (!target || items.empty() || !t.P.Editable || !t.Bridge) return {false, {}, nullptr};
+    TStrucNode* into = assignTarget(t, target, items.front()->Parent);
+    if (!into) return {false, {}, nullptr};
+    TStrucNode* first = nullptr;
+    for (const TStrucNode* item : items) {
+        TStrucTreeNodeRec r = item->Data;
+        r.Id = item->Data.BridgeRef;
+        r.BridgeRef = -1;
+        r.Assigned = r.New = r.Changed = true;
+        r.SearchText.clear();
+        if (t.P.IsRepertory()) r.CustomData = QStringLiteral("1");
+        TStrucNode* n = into->AddChild(r);
+        if (!first) first = n;
+    }
+    sortAndDedupe(into);
+    t.P.Modified = true;
+    return {true, {}, into};
+}
+
+TEditResult DropAssignedItems(TStructureTree& t, TStrucNode* target, TStrucNode* dragged,
+                              const std::vector<TStrucNode*>& selected) {
+    if (!target || !dragged || !dragged->Data.Assigned || !t.P.Editable) return {false, {}, nullptr};
+    TStrucNode* into = assignTarget(t, target, dragged->Parent);
+    if (!into) return {false, {}, nullptr};
+    for (TStrucNode* m : selected) {
+        if (!m->Data.Assigned || m->Hidden) continue;
+        TStrucTreeNodeRec r = m->Data;
+        r.New = r.Changed = true;
+        into->AddChild(r);
+        m->Hidden = true;
+    }
+    sortAndDedupe(into);
+    t.P.Modified = true;
+    return {true, {}, into};
+}
+
+TEditResult MoveNodes(TStructureTree& t, TStrucNode* target, TStrucNode* dragged,
+                      const std::vector<TStrucNode*>& selected) {
+    if (!target || !dragged || dragged->Data.Assigned || target->Data.Assigned || !t.P.Editable)
+        return {false, {}, nullptr};
+    if (target == dragged) return {false, {}, nullptr};
+    if (t.P.AutoSorted && target->Parent == dragged->Parent) return {false, {}, nullptr};
+    // Never into a moved node's own subtree, nor onto another node being moved.
+    for (const TStrucNode* m : selected)
+        if (isInSubtree(target, m)) return {false, {}, nullptr};
+    TStrucNode* last = nullptr;
+    for (TStrucNode* m : selected) {
+        if (m->Data.Assigned) continue;
+        TStrucNode* parent = target->Parent;
+        const int targetAt = target->IndexInParent();
+        const int movedAt = m->IndexInParent();
+        auto n = std::make_unique<TStrucNode>();
+        n->Data = m->Data;
+        n->Data.Changed = true;
+        n->Parent = parent;
+        for (auto& c : m->Children) {
+            c->Parent = n.get();
+            n->Children.push_back(std::move(c));
+        }
+        m->Children.clear();
+        TStrucNode* raw = n.get();
+        const size_t insertAt = targetAt < movedAt ? static_cast<size_t>(targetAt) : static_cast<size_t>(targetAt) + 1;
+        parent->Children.insert(parent->Children.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(n));
+        TStrucNode* oldParent = m->Parent;
+        oldParent->Children.erase(oldParent->Children.begin() + m->IndexInParent());
+        last = raw;
+    }
+    if (!last) return {false, {}, nullptr};
+    t.P.Modified = true;
+    if (t.P.AutoSorted) SortChildren(&t.Root, true);
+    return {true, {}, last};
+}
+
+TEditResult UnassignItems(TStructureTree& t, TStrucNode* dragged, const std::vector<TStrucNode*>& selected) {
+    if (!dragged || !dragged->Data.Assigned || !t.Bridge || !t.Bridge->P.Editable) return {false, {}, nullptr};
+    for (TStrucNode* n : selected) n->Hidden = true;
+    t.P.Modified = true;
+    return {true, {}, nullptr};
+}
+
+QString CheckRequiredCustom(const TStructureTree& t, const TStrucNode* node) {
+    if (!node || node->Hidden || node->IsPlaceholder() || !t.P.CustomRequired) return {};
+    const bool checked = t.P.IsRepertory() ? node->Data.Assigned : !node->Data.Assigned;
+    if (!checked || !node->Data.CustomData.isEmpty()) return {};
+    return MsgFmt(MsgId::CustomRequiredMissing, {t.P.CustomCaption});
+}
+
+void SaveTree(TStructureTree& t, TDISQLite3Database& editors) {
+    TTreeProperties& p = t.P;
+    if (t.LoadIncomplete) fail(MsgFmt(MsgId::StructureLoadIncomplete, {p.DimName}));
+    if (!p.Database || !p.Database->Connected()) fail(MsgFmt(MsgId::StructureLoadIncomplete, {p.DimName}));
+    TDISQLite3Database& db = *p.Database;
+    TDISQLite3Database* separate = p.BridgeDatabase.get();
+    TDISQLite3Database& bridgeDb = p.BridgeDb();
+    const std::string table = utf8(p.TableName), idCol = utf8(p.IdColumn);
+    const bool manual = !p.AutoSorted;
+
+    // The tree as it was: restored when the save does not commit, so the next save writes it all.
+    TStrucNode before;
+    for (const auto& c : t.Root.Children) before.Children.push_back(cloneNode(*c, &t.Root));
+    const int32_t maxIdBefore = p.MaxId, maxBridgeBefore = p.MaxBridgeId;
+
+    bool wrote = false;
+    auto exec = [&](TDISQLite3Database& target, const std::string& sql) {
+        target.Execute(sql);
+        wrote = true;
+    };
+    auto parentId = [&](const TStrucNode* n) {
+        return n->Parent && n->Parent != &t.Root ? num(n->Parent->Data.Id) : std::string("NULL");
+    };
+    auto bridgeKey = [&](const TStrucNode* n) { return utf8(p.BridgeColumn) + "=" + num(n->Parent->Data.BridgeRef); };
+
+    auto insertNode = [&](TStrucNode* n, int order) {
+        if (n->IsPlaceholder()) return;
+        TStrucNode* parent = n->Parent != &t.Root ? n->Parent : nullptr;
+        if (p.IsRepertory() && !p.BridgeColumnIsId && parent && parent->Data.BridgeRef != -1) {
+            exec(db, "UPDATE " + table + " SET SymId=-1 WHERE " + idCol + "=" + num(parent->Data.Id));
+            // The parent is no rubric of its own any more: out of this save's index rebuild too.
+            parent->Data.BridgeRef = -1;
+        }
+        std::string cols = idCol, values = num(n->Data.Id);
+        if (!p.ParentColumn.isEmpty()) { cols += "," + utf8(p.ParentColumn); values += "," + parentId(n); }
+        if (manual) { cols += "," + utf8(p.OrderColumn); values += "," + num(order); }
+        if (p.HasCustom) {
+            cols += "," + utf8(p.CustomColumn);
+            values += n->Data.CustomData.isEmpty() ? std::string(",NULL") : "," + quoted(n->Data.CustomData);
+        }
+        if (p.HasEditInfo) {
+            cols += "," + utf8(p.EditInfoColumn);
+            values += ",128";
+            n->Data.EditInfo = 128;
+        }
+        cols += "," + utf8(p.TextColumn);
+        values += "," + quoted(n->Data.Text);
+        exec(db, "INSERT INTO " + table + " (" + cols + ") VALUES (" + values + ")");
+    };
+    auto updateNode = [&](TStrucNode* n, int order) {
+        std::string set;
+        if (!p.ParentColumn.isEmpty()) set += utf8(p.ParentColumn) + "=" + parentId(n) + ",";
+        if (manual) set += utf8(p.OrderColumn) + "=" + num(order) + ",";
+        if (p.HasCustom)
+            set += utf8(p.CustomColumn) + (n->Data.CustomData.isEmpty() ? std::string("=NULL")
+                                                                         : "=" + quoted(n->Data.CustomData)) + ",";
+        if (p.HasEditInfo) {
+            if (n->Data.EditInfo != 128) n->Data.EditInfo = 1;
+            set += utf8(p.EditInfoColumn) + "=" + num(n->Data.EditInfo) + ",";
+        }
+        set += utf8(p.TextColumn) + "=" + quoted(n->Data.Text);
+        exec(db, "UPDATE " + table + " SET " + set + " WHERE " + idCol + "=" + num(n->Data.Id));
+    };
+    auto insertAssigned = [&](TStrucNode* n) {
+        TStrucNode* parent = n->Parent;
+        if (parent->Data.BridgeRef == -1) {
+            if (p.BridgeColumnIsId) {
+                parent->Data.BridgeRef = parent->Data.Id;
+            } else {
+                parent->Data.BridgeRef = ++p.MaxBridgeId;
+                exec(db, "UPDATE " + table + " SET " + utf8(p.BridgeColumn) + "=" + num(parent->Data.BridgeRef) +
+                             " WHERE " + idCol + "=" + num(parent->Data.Id));
+            }
+        }
+        exec(bridgeDb, "INSERT INTO " + utf8(p.BridgeTable) + " (" + utf8(p.BridgeColumn) + "," +
+                           utf8(p.BridgedColumn) + (p.IsRepertory() ? ",RemGrade" : "") + ") VALUES (" +
+                           num(parent->Data.BridgeRef) + "," + num(n->Data.Id) +
+                           (p.IsRepertory() ? "," + num(n->Data.CustomData.toInt()) : std::string()) + ")");
+    };
+    auto updateAssigned = [&](TStrucNode* n) {
+        if (!p.IsRepertory()) throw std::runtime_error("Unexpected tree situation.");
+        exec(bridgeDb, "UPDATE " + utf8(p.BridgeTable) + " SET RemGrade=" + num(n->Data.CustomData.toInt()) + " WHERE " +
+                           bridgeKey(n) + " AND " + utf8(p.BridgedColumn) + "=" + num(n->Data.Id));
+    };
+    std::function<void(TStrucNode*)> deleteSubtree = [&](TStrucNode* n) {
+        for (auto& c : n->Children) deleteSubtree(c.get());
+        n->Hidden = true;
+        if (n->IsPlaceholder()) {
+            exec(bridgeDb, "DELETE FROM " + utf8(p.BridgeTable) + " WHERE " + bridgeKey(n));
+        } else if (n->Data.Assigned) {
+            exec(bridgeDb, "DELETE FROM " + utf8(p.BridgeTable) + " WHERE " + bridgeKey(n) + " AND " +
+                               utf8(p.BridgedColumn) + "=" + num(n->Data.Id));
+        } else {
+            exec(db, "DELETE FROM " + table + " WHERE " + idCol + "=" + num(n->Data.Id));
+        }
+    };
+
+    int counter = 0;
+    std::function<void(TStrucNode*)> walk = [&](TStrucNode* parent) {
+        for (size_t i = 0; i < parent->Children.size();) {
+            TStrucNode* n = parent->Children[i].get();
+            ++counter;
+            if (n->Hidden) {
+                deleteSubtree(n);
+                parent->Children.erase(parent->Children.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            if (n->Data.Assigned) {
+                if (n->Data.New) insertAssigned(n);
+                else if (n->Data.Changed) updateAssigned(n);
+            } else if (!n->IsPlaceholder()) {
+                if (n->Data.New) insertNode(n, counter);
+                else if (n->Data.Changed) updateNode(n, counter);
+                else if (manual)
+                    exec(db, "UPDATE " + table + " SET " + utf8(p.OrderColumn) + "=" + num(counter) + " WHERE " +
+                                 idCol + "=" + num(n->Data.Id));
+            }
+            n->Data.New = n->Data.Changed = false;
+            walk(n);
+            ++i;
+        }
+    };
+
+    db.Execute("BEGIN");
+    if (separate) {
+        try {
+            separate->Execute("BEGIN");
+        } catch (...) {
+            db.Execute("ROLLBACK");
+            throw;
+        }
+    }
+    try {
+        walk(&t.Root);
+        if (wrote) editors.Execute("UPDATE Dimensions SET NeedRefresh=1 WHERE DimId=" + num(p.DimId));
+        db.Execute("COMMIT");
+        if (separate) separate->Execute("COMMIT");
+    } catch (...) {
+        for (TDISQLite3Database* d : {&db, separate}) {
+            if (!d) continue;
+            try {
+                d->Execute("ROLLBACK");
+            } catch (...) {
+            }
+        }
+        t.Root.Children = std::move(before.Children);
+        for (auto& c : t.Root.Children) c->Parent = &t.Root;
+        p.MaxId = maxIdBefore;
+        p.MaxBridgeId = maxBridgeBefore;
+        throw;
+    }
+
+    if (p.Modified && p.IsRepertory()) {
+        // The rubrics as saved, in tree order; the word index wants them by id.
+        std::vector<std::pair<int32_t, std::string>> rubrics;
+        t.ForEach([&](TStrucNode* n) {
+            if (n->Hidden || n->Data.Assigned || n->IsPlaceholder() || n->Data.BridgeRef == -1) return;
+            for (const TStrucNode* a = n->Parent; a; a = a->Parent)
+                if (a->Hidden) return;
+            rubrics.emplace_back(n->Data.BridgeRef, cp1250::fromUnicode(TStructureTree::NodePath(n)));
+        });
+        std::stable_sort(rubrics.begin(), rubrics.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<int32_t> ids;
+        std::vector<std::string> texts;
+        for (auto& [id, text] : rubrics) {
+            ids.push_back(id);
+            texts.push_back(std::move(text));
+        }
+        const QString folder = QFileInfo(QString::fromStdString(db.DatabaseName)).absolutePath();
+        const TIndexFileNames names = MakeIndexFileNames(folder, p.RepId);
+        BuildWordIndexFiles(ids, texts, names);
+        TDISqlite3UniDirQuery bridgeQuery(&bridgeDb);
+        BuildRemedyCountIndex(table, utf8(p.BridgeTable), names.RemedyCount, bridgeQuery);
+        bridgeQuery.Close();
+        TDISqlite3UniDirQuery query(&db);
+        BuildSynMMIndex(utf8(p.BridgeTable), query, names.SynMM, bridgeQuery);
+    }
+    p.Modified = false;
+}
+
+TStrucNode* FindText(TStructureTree& t, const QString& query, bool fullBranch, TStrucNode* after) {
+    const QStringList words = query.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty()) return nullptr;
+    std::vector<QString> masks;
+    for (const QString& w : words) {
+        const bool start = w[0].isUpper(), end = w.size() > 1 && w.back().isUpper();
+        masks.push_back((start ? QStringLiteral("* ") : QStringLiteral("*")) + w.toLower() +
+                        (end ? QStringLiteral(" *") : QStringLiteral("*")));
+    }
+    auto searchForm = [](TStrucNode* n) -> const QString& {
+        if (n->Data.SearchText.isEmpty()) {
+            QString s = n->Data.Text.toLower();
+            for (QChar c : {u'"', u'(', u')', u',', u';'}) s.replace(c, QLatin1Char(' '));
+            n->Data.SearchText = QLatin1Char(' ') + s + QLatin1Char(' ');
+        }
+        return n->Data.SearchText;
+    };
+    auto matches = [&](TStrucNode* n) {
+        std::vector<bool> open(masks.size(), true);
+        size_t left = masks.size();
+        auto take = [&](TStrucNode* x) {
+            size_t hit = 0;
+            for (size_t i = 0; i < masks.size(); ++i)
+                if (open[i] && MatchesMask(searchForm(x), masks[i])) {
+                    open[i] = false;
+                    ++hit;
+                }
+            left -= hit;
+            return hit;
+        };
+        size_t hit = take(n);
+        if (left == 0) return true;
+        if (!fullBranch || masks.size() < 2) return false;
+        for (TStrucNode* a = n->Parent; a && a != &t.Root && left > 0 && hit > 0; a = a->Parent) hit = take(a);
+        return left == 0;
+    };
+    bool started = after == nullptr;
+    TStrucNode* found = nullptr;
+    std::function<bool(TStrucNode*)> walk = [&](TStrucNode* parent) {
+        for (auto& c : parent->Children) {
+            TStrucNode* n = c.get();
+            if (n->Hidden) continue;
+            if (started && !n->Data.Assigned && !n->IsPlaceholder() && matches(n)) {
+                found = n;
+                return true;
+            }
+            if (n == after) started = true;
+            if (walk(n)) return true;
+        }
+        return false;
+    };
+    walk(&t.Root);
+    return found;
+}
+
+}  // namespace galv

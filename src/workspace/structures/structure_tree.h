@@ -1,0 +1,150 @@
+#pragma once
+// An opened structure of the structure editor: its properties from the catalogue, its database,
+// the tree of its items (with the items assigned from a bridged structure as children), the edits
+// made to that tree, and the save that writes them back in one transaction per database.
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "storage/db/sqlitedb.h"
+
+namespace galv {
+
+struct TStrucTreeNodeRec {
+    int32_t Id = -1;         // id column; an assigned item: the bridged item's value; -1: placeholder
+    int32_t BridgeRef = -1;  // bridge column value (-1 none)
+    QString Text;
+    QString SearchText;      // cached search form
+    bool New = false;
+    bool Changed = false;
+    bool Highlight = false;
+    QString CustomData;      // user column; assigned remedies: the grade
+    int EditInfo = 0;
+    bool Assigned = false;
+};
+
+struct TStrucNode {
+    TStrucTreeNodeRec Data;
+    TStrucNode* Parent = nullptr;  // the invisible root for top-level nodes
+    std::vector<std::unique_ptr<TStrucNode>> Children;
+    bool Hidden = false;  // deleted or un-assigned: removed from the table at saving
+
+    bool IsPlaceholder() const { return Data.Id == -1 && Data.BridgeRef == -1 && !Data.Assigned; }
+    int IndexInParent() const;
+    TStrucNode* AddChild(const TStrucTreeNodeRec& data);
+    // Visible children only.
+    int VisibleChildCount() const;
+    TStrucNode* FirstVisibleChild() const;
+};
+
+// One row of a structure table as read, before it has its place in the tree.
+struct TLoadRow {
+    TStrucTreeNodeRec Rec;
+    int32_t Parent = 0;  // 0: a top-level row
+    TStrucNode* Node = nullptr;
+};
+// Places the rows under root: resolve follows each row's parent chain (rows in any order), otherwise
+// every parent must come before its children. Throws "Not a parent-child hierarchy" (ordered),
+// "Not a parent-child hierarchy." and "Cyclic assignment error" (resolving), or EStructureError for
+// two rows with one id; the rows placed before stay in the tree.
+void PlaceRows(TStrucNode& root, std::vector<TLoadRow>& rows, bool resolve, const QString& dimName);
+
+struct TTreeProperties {
+    int DimId = 0;
+    QString DimName;
+    bool Modified = false;
+    bool Editable = false;
+    QString DatabasePath;
+    int RepId = 0;
+    QString TableName, IdColumn, ParentColumn, OrderColumn, TextColumn;
+    QString TextCaption, CustomColumn, CustomCaption, EditInfoColumn;
+    bool HasCustom = false, CustomRequired = false, HasEditInfo = false;
+    int32_t MaxId = 0, MaxBridgeId = 0;
+    int RowCount = 0;
+    bool ResolveHierarchy = false;
+    bool AutoSorted = false;
+    QString DataPwd;
+    QString BridgeTable, BridgeColumn;
+    int BridgeDimId = -1;
+    QString BridgedColumn;
+    bool HasBridge = false;
+    bool IsBridge = false;
+    bool IsRepertory() const { return RepId > 0; }
+    bool BridgeColumnIsId = false;
+    // The structure database; a built-in repertory's bridge table lives in its main database.
+    std::unique_ptr<TDISQLite3Database> Database;
+    std::unique_ptr<TDISQLite3Database> BridgeDatabase;  // null: Database serves both
+    TDISQLite3Database& BridgeDb() { return BridgeDatabase ? *BridgeDatabase : *Database; }
+};
+
+class TStructureTree {
+public:
+    TTreeProperties P;
+    TStrucNode Root;
+    std::unique_ptr<TStructureTree> Bridge;  // the bridged structure's tree (right-hand tree)
+    std::vector<TStrucNode*> BridgeIndex;    // right-hand tree: its nodes ordered by BridgeRef
+    bool LoadIncomplete = false;             // a load failed: what was read stays, saving is refused
+
+    // Every node (hidden ones included) in tree order.
+    template <typename F>
+    void ForEach(F&& f, TStrucNode* from = nullptr) {
+        TStrucNode* n = from ? from : &Root;
+        for (auto& c : n->Children) {
+            f(c.get());
+            ForEach(f, c.get());
+        }
+    }
+    TStrucNode* BridgeItem(int32_t bridgeRef) const;
+    // Texts from the top-level ancestor down to the node, joined by ", ".
+    static QString NodePath(const TStrucNode* node);
+};
+
+// Reads the catalogue row (EStructureError when there is none, or when a table or column name is
+// not a plain identifier) into the properties; asBridge for the bridged structure's record.
+void ReadDimensionProperties(TTreeProperties& p, TDISQLite3Database& editors, int dimId, bool asBridge);
+// Opens the structure database (and a built-in repertory's main database) with base.db3 attached.
+void OpenDimensionDatabase(TTreeProperties& p, const QString& appFolder);
+// Opens the structure with its bridged structure and loads both trees.
+std::unique_ptr<TStructureTree> OpenDimension(TDISQLite3Database& editors, int dimId, const QString& appFolder);
+// Loads (or reloads) the tree; remediesDimId: the built-in remedy list's id. Throws the load's
+// exceptions; the tree keeps what was loaded and is marked incomplete.
+void LoadTree(TStructureTree& tree, const QString& appFolder, std::optional<int> remediesDimId);
+// A node's assigned items in place of its placeholder.
+void LoadAssignedChildren(TStructureTree& tree, TStrucNode* node);
+// Sorts the children of node (all levels when recursive) by text in the user's collation, a node
+// with more children first among equal texts.
+void SortChildren(TStrucNode* node, bool recursive);
+
+// The edits. Each returns false (with message set when the user is told why) when refused.
+struct TEditResult {
+    bool Ok = true;
+    QString Message;
+    TStrucNode* Node = nullptr;  // the new or focused node
+};
+TEditResult AddNode(TStructureTree& t, TStrucNode* focused);
+TEditResult AddChildNode(TStructureTree& t, TStrucNode* focused);
+TEditResult RenameNode(TStructureTree& t, TStrucNode* node, const QString& text);
+TEditResult EditCustomData(TStructureTree& t, TStrucNode* node, const QString& value);
+// Hides the selected nodes; returns the node to focus next (nullptr when none).
+TStrucNode* DeleteNodes(TStructureTree& t, const std::vector<TStrucNode*>& selected, TStrucNode* focused);
+// Drops of the editor's drag and drop: right-tree items onto a left node, assigned items within the
+// left tree, ordinary nodes within the left tree, assigned items back onto the right tree.
+TEditResult DropBridgeItems(TStructureTree& t, TStrucNode* target, const std::vector<TStrucNode*>& items);
+TEditResult DropAssignedItems(TStructureTree& t, TStrucNode* target, TStrucNode* dragged,
+                              const std::vector<TStrucNode*>& selected);
+TEditResult MoveNodes(TStructureTree& t, TStrucNode* target, TStrucNode* dragged, const std::vector<TStrucNode*>& selected);
+TEditResult UnassignItems(TStructureTree& t, TStrucNode* dragged, const std::vector<TStrucNode*>& selected);
+// The required-column check before the focus leaves a node; empty when it may leave.
+QString CheckRequiredCustom(const TStructureTree& t, const TStrucNode* node);
+
+// Writes the tree back, rebuilding a repertory's indexes; the in-memory marks change only when both
+// databases committed. EStructureError for a tree that did not load completely.
+void SaveTree(TStructureTree& t, TDISQLite3Database& editors);
+
+// The text search: the first node after `after` (or from the first node) whose text matches all
+// words of the query; fullBranch lets ancestors match the words the node lacks.
+TStrucNode* FindText(TStructureTree& t, const QString& query, bool fullBranch, TStrucNode* after);
+
+}  // namespace galv

@@ -1,0 +1,190 @@
+// Search results saved as a .gvs file and loaded back: the layout byte for byte, round trips, what
+// is left out, the options in force only while loading, and damaged files that change nothing.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "mmsearch_fixture.h"
+
+using namespace mmsearch_fixture;
+using namespace std::string_literals;
+
+namespace {
+
+std::string le(uint32_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+std::string ReadAll(const QString& name) {
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray b = f.readAll();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+void WriteAll(const QString& name, const std::string& bytes) {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+class MMResultsFile : public MMSearch {
+protected:
+    QString File(const char* name = "r.gvs") { return dir.filePath(name); }
+    bool Save(const QString& name) {
+        host.fileName = name;
+        return SaveResults(*main, state);
+    }
+    bool Load(const QString& name) {
+        host.fileName = name;
+        return LoadResults(*main, state, results);
+    }
+};
+
+TEST_F(MMResultsFile, LayoutByteForByte) {
+    Run("zima");
+    ASSERT_TRUE(Save(File()));
+    const std::string expected = le(1, 4) + le(4, 4) + "zima" + le(1, 4) + "\x01\x00\x00\x00"s + le(1, 4) + le(4, 4) +
+                                 "zima" + le(1, 4) +                       // one hit
+                                 le(3, 2) + le(2, 1) + le(0, 1) + le(0xFFFFFFFF, 4) +  // Calc., BO, kept, main pack
+                                 le(1, 4) + le(0, 4) + le(1, 4) + le(0, 4) + le(0, 1) +  // line 0, one word, tag 0
+                                 le(1, 4) + le(0, 4);                     // tags
+    EXPECT_EQ(ReadAll(File()), expected);
+}
+
+TEST_F(MMResultsFile, RoundTripRestoresTheResultAndKeepsTheOptions) {
+    const Opt para{true, true};
+    const std::string searched = Run("HLAVA noha -studená", para);
+    const std::vector<std::string> found = state.FoundWords;
+    ASSERT_TRUE(Save(File()));
+    // Eliminated hits and occurrences of the excluded word are not written.
+    TResultsFile f = ParseResultsFile(ReadAll(File()), main.get());
+    for (const TSearchHit& h : f.Containers.at(0).Hits) {
+        EXPECT_FALSE(h.Eliminated);
+        for (const TOccurrence& o : h.Occurrences) EXPECT_FALSE(o.ExcludedWord);
+    }
+    // Loaded under other options and with a source switched off: the saved result, the saved found
+    // words in their order, every source on, and the user's options back afterwards.
+    Set(Opt{false});
+    options.UsedSources.at(1).Used = false;
+    results.clear();
+    state.FoundWords = {"x"};
+    ASSERT_TRUE(Load(File()));
+    EXPECT_EQ(Pairs(results), searched);
+    EXPECT_EQ(state.FoundWords, found);
+    EXPECT_TRUE(options.UsedSources.at(1).Used);
+    EXPECT_FALSE(options.MatchAllWords);
+    EXPECT_FALSE(options.SameParagraph);
+    EXPECT_EQ(state.CountText, QString::fromUtf8("2 záznamy"));
+}
+
+TEST_F(MMResultsFile, LaterAlternativesKeepNoWordCount) {
+    // Under all words the second container (count 0, no query text) loses its hits; without, it keeps them.
+    const struct {
+        Opt opt;
+        const char* searched;
+        const char* loaded;
+    } cases[] = {
+        {Opt{}, "Acon.:1 Bell.:1 Bell.:2 Calc.:1 Calc.:2", "Acon.:1 Bell.:1 Calc.:1 Calc.:2"},
+        {Opt{false}, "Acon.:1 Bell.:1 Bell.:2 Calc.:1 Calc.:2", "Acon.:1 Bell.:1 Bell.:2 Calc.:1 Calc.:2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run("HLAVA + bolehlava", c.opt), c.searched);
+        ASSERT_TRUE(Save(File()));
+        ASSERT_TRUE(Load(File()));
+        EXPECT_EQ(Pairs(results), c.loaded);
+        ASSERT_EQ(main->ResultContainers.size(), 2u);
+        EXPECT_EQ(main->ResultContainers[1].IncludedWordCount, 0);
+        EXPECT_EQ(main->ResultContainers[1].QueryText, "");
+    }
+}
+
+TEST_F(MMResultsFile, OnlyTheMainPacksHitsAreSaved) {
+    AddUserPack();
+    EXPECT_EQ(Run("HLAVA"), "Acon.:1 Bell.:1 Calc.:1 Calc.:2 Nux-v.:1@0");
+    ASSERT_TRUE(Save(File()));
+    ASSERT_TRUE(Load(File()));
+    EXPECT_EQ(Pairs(results), "Acon.:1 Bell.:1 Calc.:1 Calc.:2");
+}
+
+TEST_F(MMResultsFile, ExactPhraseAppliesOnLoading) {
+    EXPECT_EQ(Run("hlava a noha", Opt{true, false, false, true}), "Calc.:2");
+    ASSERT_TRUE(Save(File()));
+    Set(Opt{});
+    ASSERT_TRUE(Load(File()));
+    EXPECT_EQ(Pairs(results), "Calc.:2");
+    EXPECT_FALSE(options.ExactMatch);
+}
+
+TEST_F(MMResultsFile, NoContainersWriteACountOfZero) {
+    main->ResultContainers.clear();
+    ASSERT_TRUE(Save(File()));
+    EXPECT_EQ(ReadAll(File()), le(0, 4));
+    ASSERT_TRUE(Load(File()));
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(state.CountText, QString::fromUtf8("0 záznamy"));
+}
+
+TEST_F(MMResultsFile, DamagedFilesChangeNothing) {
+    Run("HLAVA + bolehlava");
+    ASSERT_TRUE(Save(File("good.gvs")));
+    const std::string good = ReadAll(File("good.gvs"));
+    Run("hlava noha");
+    const std::string before = Pairs(results);
+    const auto containers = main->ResultContainers;
+    const std::vector<std::string> found = state.FoundWords;
+    options.UsedSources.at(1).Used = false;
+    std::vector<std::string> bad;
+    for (size_t n = 0; n < good.size(); ++n) bad.push_back(good.substr(0, n));  // every early end
+    bad.push_back(good + "x");                                                    // a stray byte
+    bad.push_back(le(0x7FFFFFFF, 4) + good.substr(4));                          // a count the file cannot hold
+    std::string longString = good;
+    longString.replace(4, 4, le(0xFFFFFFF0, 4));                                 // a string past the end
+    bad.push_back(longString);
+    for (const std::string& b : bad) {
+        SCOPED_TRACE(b.size());
+        WriteAll(File("bad.gvs"), b);
+        host.errors.clear();
+        EXPECT_FALSE(Load(File("bad.gvs")));
+        ASSERT_EQ(host.errors.size(), 1u);
+        EXPECT_TRUE(host.errors[0].contains(File("bad.gvs")));
+        EXPECT_EQ(Pairs(results), before);
+        EXPECT_EQ(main->ResultContainers.size(), containers.size());
+        EXPECT_EQ(state.FoundWords, found);
+        EXPECT_FALSE(options.UsedSources.at(1).Used);
+    }
+    host.errors.clear();
+    EXPECT_FALSE(Load(File("missing.gvs")));
+    EXPECT_EQ(host.errors.size(), 1u);
+}
+
+TEST_F(MMResultsFile, HitsOfUnknownRemediesAndSourcesAreDropped) {
+    Run("zima");
+    const std::string good = ResultsFileBytes(*main, state.FoundWords);
+    const size_t hit = good.size() - (2 + 1 + 1 + 4 + 4 + 13 + 8);
+    for (const std::string& patched : {good.substr(0, hit) + le(99, 2) + good.substr(hit + 2),
+                                       good.substr(0, hit + 2) + le(9, 1) + good.substr(hit + 3)}) {
+        WriteAll(File(), patched);
+        ASSERT_TRUE(Load(File()));
+        EXPECT_TRUE(results.empty());
+        EXPECT_TRUE(main->ResultContainers.at(0).Hits.empty());
+    }
+}
+
+TEST_F(MMResultsFile, AFailedSaveKeepsTheOldFile) {
+    Run("zima");
+    ASSERT_TRUE(Save(File()));
+    const std::string old = ReadAll(File());
+    QDir(dir.path()).mkdir("folder.gvs");
+    EXPECT_FALSE(Save(File("folder.gvs")));
+    EXPECT_EQ(host.errors.size(), 1u);
+    Run("hlava");
+    host.fileName.clear();
+    EXPECT_FALSE(SaveResults(*main, state));  // cancelled
+    EXPECT_EQ(ReadAll(File()), old);
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+// The structure editor's logic on the demo structures: both loads and their failures, the edits and
+// drops with their refusals, and the save with its statements, transactions and index rebuild.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "app/messages/messages.h"
+#include "sql_rows.h"
+#include "structures/structure_fixture.h"
+#include "workspace/repertory/index_files.h"
+#include "workspace/repertory/searchdata.h"
+#include "workspace/structures/catalogue.h"
+#include "workspace/structures/demo_structures.h"
+#include "workspace/structures/structure_tree.h"
+
+using namespace galv;
+
+namespace {
+
+enum { kRemedies = 1, kFamilies = 2, kRep1000 = 3, kRep2000 = 4, kGeneral = 5, kList = 6 };
+
+class StructureTreeTest : public galvtest::DemoStructuresTest {
+protected:
+    std::unique_ptr<TStructureTree> Open(int dimId) { return OpenDimension(editors, dimId, dir.path()); }
+    // Rows of the structure database as "a|b|c".
+    QStringList Rows(TStructureTree& t, const std::string& sql) { return galvtest::SqlRows(*t.P.Database, sql); }
+    TStrucNode* Find(TStructureTree& t, int id) {
+        TStrucNode* found = nullptr;
+        t.ForEach([&](TStrucNode* n) {
+            if (!found && !n->Data.Assigned && !n->IsPlaceholder() && n->Data.Id == id) found = n;
+        });
+        return found;
+    }
+    TStrucNode* BridgeItem(TStructureTree& t, int id) {
+        TStrucNode* found = nullptr;
+        t.Bridge->ForEach([&](TStrucNode* n) {
+            if (!found && n->Data.Id == id) found = n;
+        });
+        return found;
+    }
+    QStringList Texts(TStrucNode* parent) {
+        QStringList texts;
+        for (auto& c : parent->Children)
+            if (!c->Hidden) texts << c->Data.Text + (c->Data.CustomData.isEmpty() ? "" : "=" + c->Data.CustomData);
+        return texts;
+    }
+};
+
+TEST_F(StructureTreeTest, BadRowsFailTheLoadWithTheirMessageAndTheTreeCannotBeSaved) {
+    struct Case {
+        int resolve;
+        const char* rows;  // VALUES of Klasif (Id, ParId, Nazov, Kod, Zmena)
+        const char* message;
+    } cases[] = {
+        {0, "(1,NULL,'a','x',0),(2,9,'b','x',0)", "Not a parent-child hierarchy"},
+        {1, "(1,NULL,'a','x',0),(2,9,'b','x',0)", "Not a parent-child hierarchy."},
+        {1, "(1,2,'a','x',0),(2,3,'b','x',0),(3,1,'c','x',0)", "Cyclic assignment error"},
+        {1, "(1,NULL,'a','x',0),(1,NULL,'b','x',0)", "Štruktúra \"Klasifikácia ťažkostí\" má viac riadkov s id 1."},
+        {1, "('jeden',NULL,'a','x',0)", "Štruktúra \"Klasifikácia ťažkostí\" má v stĺpci \"Id\" hodnotu \"jeden\", "
+                                        "ktorá nie je kladné celé číslo."},
+        {0, "(0,NULL,'a','x',0)", "Štruktúra \"Klasifikácia ťažkostí\" má v stĺpci \"Id\" hodnotu \"0\", ktorá nie "
+                                  "je kladné celé číslo."},
+        {0, "(1,NULL,'a','x','1; DROP TABLE Klasif')",
+         "Štruktúra \"Klasifikácia ťažkostí\" má v stĺpci \"Zmena\" hodnotu \"1; DROP TABLE Klasif\", ktorá nie je "
+         "kladné celé číslo."},
+    };
+    for (const Case& c : cases) {
+        editors.Execute("UPDATE Dimensions SET ResolveHierarchyProblems=" + std::to_string(c.resolve) +
+                        " WHERE DimId=5");
+        auto t = std::make_unique<TStructureTree>();
+        ReadDimensionProperties(t->P, editors, kGeneral, false);
+        OpenDimensionDatabase(t->P, dir.path());
+        t->P.Database->Execute("DELETE FROM Klasif");
+        t->P.Database->Execute(std::string("INSERT INTO Klasif VALUES ") + c.rows);
+        try {
+            LoadTree(*t, dir.path(), 1);
+            ADD_FAILURE() << "loaded: " << c.rows;
+        } catch (const std::exception& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.message)) << c.rows;
+        }
+        EXPECT_TRUE(t->LoadIncomplete);
+        t->P.Modified = true;
+        EXPECT_THROW(SaveTree(*t, editors), EStructureError) << c.rows;
+        EXPECT_EQ(Rows(*t, "SELECT COUNT(*) FROM Klasif").value(0).toInt(), QString(c.rows).count('(')) << c.rows;
+    }
+}
+
+TEST_F(StructureTreeTest, CatalogueNamesAndDatabasesAreCheckedBeforeAnythingIsRead) {
+    struct Case {
+        const char* update;
+        const char* contains;
+    } cases[] = {
+        {"DimTable=NULL", "neplatný názov"},
+        {"DimTextCol='Nazov; DROP TABLE Klasif'", "neplatný názov"},
+        {"DatabasePath='Data/nie.db3'", "neexistuje"},
+        {"DataPwd='nezmysel'", "nepodarilo otvoriť"},
+    };
+    for (const Case& c : cases) {
+        WriteDemoStructures(dir.path());
+        editors.Execute(std::string("UPDATE Dimensions SET ") + c.update + " WHERE DimId=5");
+        try {
+            Open(kGeneral);
+            ADD_FAILURE() << c.update;
+        } catch (const EStructureError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.contains))) << e.what();
+        }
+    }
+    // A built-in repertory's path must name its tree database.
+    editors.Execute("UPDATE Dimensions SET DatabasePath='Data/rep1000.db3' WHERE DimId=3");
+    EXPECT_THROW(Open(kRep1000), EStructureError);
+}
+
+TEST_F(StructureTreeTest, LoadsTheDemoStructuresWithTheirAssignedItems) {
+    auto remedies = Open(kRemedies);
+    EXPECT_EQ(remedies->P.MaxId, 9999);  // new remedies are numbered from 10000 on
+    auto list = Open(kList);
+    EXPECT_EQ(Texts(&list->Root), (QStringList{"Jazyk", "Pulz", QString::fromUtf8("Anamnéza")}));
+
+    auto rep = Open(kRep2000);
+    rep->P.Database->Execute("INSERT INTO Bridge VALUES (1, 999, 2)");
+    TStrucNode* morning = Find(*rep, 3);
+    ASSERT_EQ(morning->Children.size(), 1u);
+    EXPECT_TRUE(morning->Children.front()->IsPlaceholder());
+    LoadAssignedChildren(*rep, morning);
+    EXPECT_EQ(Texts(morning), (QStringList{"Aconitum napellus=3", "Agaricus muscarius=2",
+                                           QString::fromUtf8("ID=999 (položku nenájdená)=2")}));
+    EXPECT_EQ(TStructureTree::NodePath(morning), QString::fromUtf8("Hlava, bolesť, ráno"));
+    EXPECT_EQ(rep->P.MaxBridgeId, 9);
+    EXPECT_EQ(rep->P.CustomCaption, QString::fromUtf8("Stupeň lieku"));
+}
+
+TEST_F(StructureTreeTest, EditsAndTheirRefusals) {
+    auto rep = Open(kRep2000);
+    TStrucNode* morning = Find(*rep, 3);
+    // Nothing is added among assigned items; the rubric's remedies are loaded to find out.
+    TEditResult r = AddChildNode(*rep, morning);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Message, Msg(MsgId::NoAddInAssigned));
+    TStrucNode* remedy = morning->Children.front().get();
+    ASSERT_TRUE(remedy->Data.Assigned);
+    EXPECT_FALSE(AddNode(*rep, remedy).Ok);
+    EXPECT_EQ(RenameNode(*rep, remedy, "x").Message, Msg(MsgId::NoRenameAssigned));
+    // Grades: 1 to 4 in digits, anything else leaves the old one.
+    for (const char* bad : {"5", "x", "", "03", " 3"}) EXPECT_FALSE(EditCustomData(*rep, remedy, bad).Ok) << bad;
+    EXPECT_FALSE(rep->P.Modified);
+    EXPECT_TRUE(EditCustomData(*rep, remedy, "4").Ok);
+    EXPECT_TRUE(remedy->Data.Changed && rep->P.Modified);
+
+    // Three remedies dropped on a rubric, one twice: grade 1, sorted by name, one entry each.
+    TStrucNode* evening = Find(*rep, 4);
+    EXPECT_TRUE(DropBridgeItems(*rep, evening, {BridgeItem(*rep, 5), BridgeItem(*rep, 3), BridgeItem(*rep, 4)}).Ok);
+    EXPECT_TRUE(DropBridgeItems(*rep, evening, {BridgeItem(*rep, 3)}).Ok);
+    EXPECT_EQ(Texts(evening), (QStringList{"Allium cepa=1", "Aloe socotrina=1", "Alumina=1"}));
+    // Ordinary nodes never go into their own subtree nor onto a node moved with them.
+    TStrucNode* head = Find(*rep, 1);
+    TStrucNode* pain = Find(*rep, 2);
+    EXPECT_FALSE(MoveNodes(*rep, Find(*rep, 5), head, {head}).Ok);
+    EXPECT_FALSE(MoveNodes(*rep, pain, head, {head, pain}).Ok);
+    // In an automatically sorted structure a drop onto a sibling changes nothing.
+    EXPECT_FALSE(MoveNodes(*rep, Find(*rep, 7), head, {head}).Ok);
+    // The grade is required for remedies of a repertory.
+    remedy->Data.CustomData.clear();
+    EXPECT_EQ(CheckRequiredCustom(*rep, remedy), QString::fromUtf8("\"Stupeň lieku\" je nutné vyplniť."));
+    EXPECT_EQ(CheckRequiredCustom(*rep, morning), QString());
+}
+
+TEST_F(StructureTreeTest, SavingARepertoryWritesEveryChangeAndRebuildsItsIndex) {
+    auto rep = Open(kRep2000);
+    // A new child under a rubric that has remedies of its own is refused; under "Hlava" it is taken,
+    // and "závrat" (a rubric, bridge value 4) gets a child: its bridge value is reset.
+    TStrucNode* vertigo = Find(*rep, 6);
+    LoadAssignedChildren(*rep, vertigo);
+    vertigo->Children.clear();  // as if its one remedy had been un-assigned and saved before
+    TEditResult child = AddChildNode(*rep, vertigo);
+    ASSERT_TRUE(child.Ok);
+    RenameNode(*rep, child.Node, "pri vstávaní");
+    // A new rubric gets its first remedies: one bridge value for both.
+    TEditResult skin = AddNode(*rep, nullptr);
+    RenameNode(*rep, skin.Node, "Koža's");
+    ASSERT_TRUE(DropBridgeItems(*rep, skin.Node, {BridgeItem(*rep, 7), BridgeItem(*rep, 8)}).Ok);
+    // An un-assigned remedy and a deleted rubric.
+    TStrucNode* sleep = Find(*rep, 8);
+    LoadAssignedChildren(*rep, sleep);
+    ASSERT_TRUE(UnassignItems(*rep, sleep->Children.front().get(), {sleep->Children.front().get()}).Ok);
+    DeleteNodes(*rep, {Find(*rep, 12)}, Find(*rep, 12));
+
+    SaveTree(*rep, editors);
+    EXPECT_FALSE(rep->P.Modified);
+    EXPECT_EQ(Rows(*rep, "SELECT PKID, ParID, SymId, TextCol FROM Struc WHERE PKID IN (6,12,14,15) ORDER BY PKID"),
+              (QStringList{QString::fromUtf8("6|1|-1|závrat"), QString::fromUtf8("14|6|-1|pri vstávaní"),
+                           QString::fromUtf8("15||10|Koža's")}));
+    EXPECT_EQ(Find(*rep, 6)->Data.BridgeRef, -1);
+    EXPECT_EQ(Rows(*rep, "SELECT SymId, RemId, RemGrade FROM Bridge WHERE SymId IN (5,8,10) ORDER BY SymId, RemId"),
+              (QStringList{"5|7|4", "10|7|1", "10|8|1"}));
+    EXPECT_EQ(rep->P.MaxBridgeId, 10);
+    QStringList marks;
+    editors.Execute("SELECT NeedRefresh FROM Dimensions WHERE DimId=4",
+                    [&](const std::vector<std::string>& r) { marks << QString::fromStdString(r[0]); });
+    EXPECT_EQ(marks, QStringList{"1"});
+
+    // The word index holds the rubrics as saved: paths by bridge value, the reset one left out.
+    std::unique_ptr<TRepSearchData> index;
+    int32_t maxSymId = 0;
+    LoadSearchIndex(index, MakeIndexFileNames(dir.path() + "/Data", 2000), maxSymId);
+    EXPECT_EQ(maxSymId, 10);
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < index->RowCount; ++i) ids.push_back(index->Rows[static_cast<size_t>(i)].SymId);
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 5, 6, 7, 9, 10}));
+}
+
+TEST_F(StructureTreeTest, AFailedSaveChangesNothingAndTheNextSaveWritesEverything) {
+    auto rep = Open(kRep2000);
+    rep->P.Database->Execute("CREATE TRIGGER NoAgar BEFORE INSERT ON Bridge WHEN NEW.RemId=2 "
+                             "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    TEditResult skin = AddNode(*rep, nullptr);
+    RenameNode(*rep, skin.Node, "Koža");
+    ASSERT_TRUE(DropBridgeItems(*rep, skin.Node, {BridgeItem(*rep, 1), BridgeItem(*rep, 2)}).Ok);
+    const QStringList before = Rows(*rep, "SELECT * FROM Struc ORDER BY PKID");
+    EXPECT_ANY_THROW(SaveTree(*rep, editors));
+    EXPECT_EQ(Rows(*rep, "SELECT * FROM Struc ORDER BY PKID"), before);
+    EXPECT_TRUE(rep->P.Modified);
+    EXPECT_EQ(rep->P.MaxBridgeId, 9);
+    TStrucNode* again = Find(*rep, 14);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->Data.New);
+    EXPECT_EQ(again->Data.BridgeRef, -1);
+
+    rep->P.Database->Execute("DROP TRIGGER NoAgar");
+    SaveTree(*rep, editors);
+    EXPECT_EQ(Rows(*rep, "SELECT * FROM Struc WHERE PKID=14"), QStringList{QString::fromUtf8("14||10|Koža")});
+    EXPECT_EQ(Rows(*rep, "SELECT SymId, RemId FROM Bridge WHERE SymId=10 ORDER BY RemId"),
+              (QStringList{"10|1", "10|2"}));
+}
+
+TEST_F(StructureTreeTest, ManualOrderIsSavedInPlaceKeepingOtherColumns) {
+    auto list = Open(kList);
+    TEditResult added = AddNode(*list, nullptr);
+    RenameNode(*list, added.Node, "Koža");
+    // "Anamnéza" (last) moved before "Jazyk" (first); "Pulz" deleted.
+    TStrucNode* anamnesis = Find(*list, 1);
+    ASSERT_TRUE(MoveNodes(*list, Find(*list, 2), anamnesis, {anamnesis}).Ok);
+    DeleteNodes(*list, {Find(*list, 3)}, Find(*list, 3));
+    SaveTree(*list, editors);
+    EXPECT_EQ(Rows(*list, "SELECT Id, Poradie, Nazov, Poznamka FROM Zoznam ORDER BY Poradie"),
+              (QStringList{QString::fromUtf8("1|1|Anamnéza|x"), "2|2|Jazyk|y", QString::fromUtf8("4|4|Koža|")}));
+}
+
+TEST_F(StructureTreeTest, EditMarksAndRequiredUserColumn) {
+    auto general = Open(kGeneral);
+    TEditResult added = AddChildNode(*general, Find(*general, 1));
+    RenameNode(*general, added.Node, "Kašeľ");
+    EXPECT_EQ(CheckRequiredCustom(*general, added.Node), QString::fromUtf8("\"Kód\" je nutné vyplniť."));
+    EditCustomData(*general, added.Node, "A3");
+    EXPECT_EQ(CheckRequiredCustom(*general, added.Node), QString());
+    RenameNode(*general, Find(*general, 2), "Vysoká horúčka");
+    SaveTree(*general, editors);
+    RenameNode(*general, added.Node, "Suchý kašeľ");
+    SaveTree(*general, editors);
+    EXPECT_EQ(Rows(*general, "SELECT Id, ParId, Nazov, Kod, Zmena FROM Klasif WHERE Zmena<>0 ORDER BY Id"),
+              (QStringList{QString::fromUtf8("2|1|Vysoká horúčka|A1|1"), QString::fromUtf8("6|1|Suchý kašeľ|A3|128")}));
+}
+
+TEST_F(StructureTreeTest, ReloadingAnEmptiedTableClearsTheTree) {
+    auto list = Open(kList);
+    list->P.Database->Execute("DELETE FROM Zoznam");
+    LoadTree(*list, dir.path(), 1);
+    EXPECT_TRUE(list->Root.Children.empty());
+    EXPECT_EQ(list->P.MaxId, 0);
+}
+
+TEST_F(StructureTreeTest, TextSearchByWordsAnchorsAndBranch) {
+    auto rep = Open(kRep2000);
+    struct Case {
+        const char* query;
+        bool fullBranch;
+        int id;  // -1: none
+    } cases[] = {
+        {"bolesť ráno", false, -1}, {"bolesť ráno", true, 3}, {"sny živé", false, 9},  {"Živé", false, 9},
+        {"ivé", false, 9},          {"Ivé", false, -1},       {"hlav", false, 1},     {"nič", true, -1},
+    };
+    for (const Case& c : cases) {
+        TStrucNode* n = FindText(*rep, QString::fromUtf8(c.query), c.fullBranch, nullptr);
+        EXPECT_EQ(n ? n->Data.Id : -1, c.id) << c.query;
+    }
+    // "Nájsť ďalší" goes on after the node found.
+    TStrucNode* first = FindText(*rep, "a", false, nullptr);
+    TStrucNode* next = FindText(*rep, "a", false, first);
+    ASSERT_TRUE(first && next);
+    EXPECT_NE(first, next);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Structures edited while the workspace has a repertory open: the save, the refresh of the main
+// window and a word search over the rebuilt index.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "structures/structure_fixture.h"
+#include "storage/base/codepage.h"
+#include "workspace/repertory/index_aux.h"
+#include "workspace/repertory/repdb_databases.h"
+#include "workspace/repertory/searchdata.h"
+#include "workspace/search/wordsearch.h"
+#include "workspace/structures/demo_structures.h"
+#include "workspace/structures/structure_tree.h"
+
+using namespace galv;
+
+namespace {
+
+class StructureWorkspaceTest : public galvtest::DemoStructuresTest {
+protected:
+    std::vector<int32_t> Search(const char* query) {
+        TWordSearchEngine engine;
+        engine.Attach(ws.FSearchData.get());
+        std::vector<int32_t> ids;
+        for (const TRubricHit& h : engine.Search(cp1250::fromUtf8(query), true, false).Rubrics) ids.push_back(h.SymId);
+        return ids;
+    }
+    void Refresh() {
+        TRefreshHooks hooks;
+        hooks.ReopenCurrentRepertory = [this](int repId) { ReopenCurrentRepertory(ws, repId); };
+        RefreshChangedStructures(ws, hooks);
+    }
+    TWorkspace ws;
+};
+
+TEST_F(StructureWorkspaceTest, Repertory1000EditedWhileOpenIsReopenedWithTheNewIndex) {
+    ASSERT_TRUE(galvtest::OpenWorkspaceAt(ws, dir.path(), 1000));
+    OpenTreeDatabase(ws);
+    auto t = OpenDimension(editors, 3, dir.path());
+    TStrucNode* leaf = nullptr;
+    t->ForEach([&](TStrucNode* n) {
+        if (!leaf && n->Data.BridgeRef > 0 && !n->IsPlaceholder() && !n->Data.Assigned) leaf = n;
+    });
+    ASSERT_TRUE(leaf);
+    const int32_t symId = leaf->Data.BridgeRef;
+    ASSERT_TRUE(RenameNode(*t, leaf, QString::fromUtf8("zvláštne unikátne")).Ok);
+    SaveTree(*t, editors);
+
+    Refresh();
+    ASSERT_TRUE(ws.FRepInfo && ws.FRepInfo->Opened);
+    EXPECT_EQ(Search("unikátne"), std::vector<int32_t>{symId});
+    OpenTreeDatabase(ws);
+    TDISqlite3UniDirQuery q(&ws.TreeDatabase);
+    q.Open("SELECT SymPart, EditInfo FROM KLEV WHERE SymId=" + std::to_string(symId));
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.AsQString(0), QString::fromUtf8("zvláštne unikátne"));
+    EXPECT_EQ(q.AsInt64(1), 1);
+}
+
+TEST_F(StructureWorkspaceTest, ANewRubricOfTheUserRepertoryIsFoundWithItsRemedies) {
+    auto t = OpenDimension(editors, 4, dir.path());
+    TEditResult rubric = AddNode(*t, nullptr);
+    RenameNode(*t, rubric.Node, QString::fromUtf8("Koža, svrbenie v noci"));
+    std::vector<TStrucNode*> items;
+    t->Bridge->ForEach([&](TStrucNode* n) {
+        if (n->Data.Id >= 20 && n->Data.Id <= 22) items.push_back(n);
+    });
+    ASSERT_EQ(items.size(), 3u);
+    ASSERT_TRUE(DropBridgeItems(*t, rubric.Node, items).Ok);
+    ASSERT_TRUE(EditCustomData(*t, rubric.Node->Children.front().get(), "3").Ok);
+    SaveTree(*t, editors);
+    const int32_t symId = rubric.Node->Data.BridgeRef;
+    EXPECT_EQ(symId, 10);
+
+    ASSERT_TRUE(galvtest::OpenWorkspaceAt(ws, dir.path(), 2000));
+    EXPECT_EQ(Search("svrbenie"), std::vector<int32_t>{symId});
+    EXPECT_EQ(GetRemedyCount(ws.FGeneralInfo.RemedyCountImage, symId), 3);
+}
+
+}  // namespace

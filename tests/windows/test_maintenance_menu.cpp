@@ -1,0 +1,176 @@
+// The maintenance menu through the main window: the questions, the timing lines in the result grid and
+// the reloads after the rebuilds.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "windows/mainform_fixture.h"
+#include "workspace/repertory/repertory_open.h"
+#include "workspace/repertory/searchdata.h"
+#include "workspace/structures/demo_structures.h"
+#include "workspace/windows/grid_views.h"
+#include "workspace/windows/repeditform.h"
+
+using namespace galv;
+using namespace galvtest;
+
+namespace {
+
+QString Cell(const TMainForm& form, int row) {
+    const TGridContent& c = form.ReportGrid->Content();
+    return c.Valid(row, 0) ? c.Cell(row, 0).Text : QString();
+}
+
+int KlevCount(TWorkspace& ws) {
+    TDISqlite3UniDirQuery q(&ws.TreeDatabase);
+    q.Open("SELECT COUNT(*) FROM KLEV");
+    return static_cast<int>(q.AsInt64(0));
+}
+
+TEST_F(MainFormTest, MaintenanceItemsAskTheirQuestionAndDoNothingOnNo) {
+    struct Case {
+        const char* item;
+        const char* question;
+        TPromptButtons buttons;
+    } cases[] = {
+        {"ReindexAll", "Spustí sa aktualizácia. Pokračovať?", TPromptButtons::YesNo},
+        {"Preindexova1", "Spustí sa aktualizácia zoznamu symptómov. Pokračovať?", TPromptButtons::YesNoCancel},
+        {"Aktualizovaindexpotuliekov1", "Spustí sa aktualizácia počtu liekov. Pokračovať?", TPromptButtons::YesNoCancel},
+        {"Aktualizovatindexpoznamok1", "Spustí sa aktualizácia poznámok. Pokračovať?", TPromptButtons::YesNoCancel},
+        {"VychrstniRemCatStatsnadisk1", "Spustí sa generovanie indexu z RemCatStats. Pokračovať?",
+         TPromptButtons::YesNoCancel},
+        {"VychrstniSyntMateriaMedica1", "Spustí sa generovanie synt. materie medicy z repertória. Pokračovať?",
+         TPromptButtons::YesNoCancel},
+        {"Aktualizovatzoznamliekovksymptomom1", "Spustí sa aktualizácia zoznamu liekov k symptómom. Pokračovať?",
+         TPromptButtons::YesNoCancel},
+        {"Aktualizovaindexstromusymptmov1", "Spustí sa aktualizácia stromu symptómov. Pokračovať?",
+         TPromptButtons::YesNoCancel},
+    };
+    auto form = MakeForm();
+    ShowAndSettle(*form);
+    ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
+    const TRepSearchData* index = form->Workspace().FSearchData.get();
+    for (const Case& c : cases) {
+        prompt.Clear();
+        QAction* a = form->findChild<QAction*>(QString::fromLatin1(c.item));
+        ASSERT_TRUE(a && a->isEnabled()) << c.item;
+        prompt.Answer(TPromptAnswer::No);
+        a->trigger();
+        ASSERT_EQ(prompt.History().size(), 1u) << c.item;
+        EXPECT_EQ(prompt.History()[0].kind, TPromptKind::Confirmation);
+        EXPECT_EQ(prompt.History()[0].text, QString::fromUtf8(c.question));
+        EXPECT_EQ(prompt.History()[0].buttons, c.buttons) << c.item;
+        EXPECT_EQ(Cell(*form, 1), QString()) << c.item;
+        EXPECT_EQ(form->Workspace().FSearchData.get(), index) << c.item;
+    }
+}
+
+TEST_F(MainFormTest, WordIndexRebuildShowsItsTimingAndTheSearchGoesOn) {
+    auto form = MakeForm();
+    ShowAndSettle(*form);
+    const int rows = form->Workspace().FSearchData->RowCount;
+    prompt.Clear();
+    prompt.Answer(TPromptAnswer::Yes);
+    form->findChild<QAction*>("Preindexova1")->trigger();
+    EXPECT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(Cell(*form, 1), QString::fromUtf8("Štart"));
+    EXPECT_TRUE(Cell(*form, 2).startsWith(QString::fromUtf8("Čas: "))) << Cell(*form, 2).toStdString();
+    EXPECT_TRUE(Cell(*form, 2).endsWith(QString::fromUtf8(" sek.")));
+    ASSERT_TRUE(form->Workspace().FSearchData);
+    EXPECT_EQ(form->Workspace().FSearchData->RowCount, rows);
+}
+
+TEST_F(MainFormTest, TreeRebuildThroughTheMenuKeepsTheDemoTree) {
+    auto form = MakeForm();
+    ShowAndSettle(*form);
+    TWorkspace& ws = form->Workspace();
+    if (!ws.TreeDatabase.Connected()) OpenTreeDatabase(ws);
+    const int before = KlevCount(ws);
+    prompt.Clear();
+    prompt.Answer(TPromptAnswer::Yes);
+    form->findChild<QAction*>("Aktualizovaindexstromusymptmov1")->trigger();
+    ASSERT_EQ(prompt.History().size(), 1u) << "no error box";
+    ASSERT_TRUE(ws.TreeDatabase.Connected());
+    EXPECT_EQ(KlevCount(ws), before);
+    // The tree rebuild has no timing frame.
+    EXPECT_EQ(Cell(*form, 1), QString());
+}
+
+TEST_F(MainFormTest, ReindexAllWithoutRepertoryShowsTheError) {
+    WriteSettings("[Options]\r\nDefaultRepertory=1234\r\nRunMaximized=False\r\n");
+    auto form = MakeForm();
+    ShowAndSettle(*form);
+    prompt.Clear();
+    prompt.Answer(TPromptAnswer::Yes);
+    form->findChild<QAction*>("ReindexAll")->trigger();
+    ASSERT_EQ(prompt.History().size(), 2u);
+    EXPECT_EQ(prompt.History()[1].kind, TPromptKind::Error);
+    EXPECT_EQ(prompt.History()[1].text, QString::fromUtf8("Repertórium nie je inicializované. Funkcia nie je dostupná."));
+}
+
+TEST_F(MainFormTest, TranslationItemsAskAndWriteTheirFilesIntoTheProgramFolder) {
+    auto form = MakeForm();
+    ShowAndSettle(*form);
+    // The hidden item only asks.
+    prompt.Clear();
+    prompt.Answer(TPromptAnswer::Yes);
+    form->findChild<QAction*>("Naplnittabulkuslovceskypreklad1")->trigger();
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, QString::fromUtf8("Spustí sa naplnenie tabulky symptomov. Pokračovať?"));
+
+    prompt.Clear();
+    prompt.Answer(TPromptAnswer::Yes);
+    form->findChild<QAction*>("Naondiaeskprekladdodatabzy1")->trigger();
+    ASSERT_EQ(prompt.History().size(), 2u);
+    EXPECT_EQ(prompt.History()[0].text, QString::fromUtf8("Spustí sa preondianie tabulky symptomov. Pokračovať?"));
+    // The demo's word table lacks words: they are listed, each on its own line.
+    EXPECT_EQ(prompt.History()[1].kind, TPromptKind::Information);
+    EXPECT_TRUE(prompt.History()[1].text.endsWith(QLatin1Char('\n')));
+    EXPECT_TRUE(QFile::exists(Path("Translation/symptomscz.sql")));
+    EXPECT_TRUE(QFile::exists(Path("Temp/missing.txt")));
+
+    prompt.Clear();
+    prompt.Answer(TPromptAnswer::Cancel);
+    form->findChild<QAction*>("Rozdelitprekladnafrazy1")->trigger();
+    EXPECT_FALSE(QFile::exists(Path("Temp8/abs_frags.txt")));
+    prompt.Answer(TPromptAnswer::Yes);
+    form->findChild<QAction*>("Rozdelitprekladnafrazy1")->trigger();
+    EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Spustí sa rozdelenie na frazy. Pokračovať?"));
+    for (const char* f : {"Temp8/abs_frags.txt", "Temp8/multi_frags.txt", "Temp8/diff_frags.txt"})
+        EXPECT_TRUE(QFile::exists(Path(f))) << f;
+}
+
+}  // namespace
+
+namespace {
+
+// The editors window opened from the main window's menu: when it closes, the structures it changed
+// are taken up (the open repertory reopened, the mark cleared).
+TEST_F(MainFormTest, EditorsWindowFromTheMenuAndTheRefreshAfterIt) {
+    WriteDemoStructures(dir.path());
+    auto form = MakeForm();
+    ShowAndSettle(*form);
+    ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
+    form->Workspace().EditorsDatabase.Execute("UPDATE Dimensions SET NeedRefresh=1 WHERE RepId=1000");
+    const TRepSearchData* before = form->Workspace().FSearchData.get();
+    QAction* editors = form->findChild<QAction*>("EditorsMenuItem");
+    ASSERT_TRUE(editors && editors->isEnabled());
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        auto* w = qobject_cast<TRepEditForm*>(QApplication::activeModalWidget());
+        if (!w) return;
+        seen = w->DimensionGrid->rowCount() == 6 && w->windowTitle() == "Editory";
+        w->close();
+    });
+    editors->trigger();
+    EXPECT_TRUE(seen);
+    TDISqlite3UniDirQuery q(&form->Workspace().EditorsDatabase);
+    q.Open("SELECT NeedRefresh FROM Dimensions WHERE RepId=1000");
+    EXPECT_EQ(q.AsInt64(0), 0);
+    ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
+    EXPECT_NE(form->Workspace().FSearchData.get(), before) << "the repertory was opened again";
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The structure catalogue window and the new-structure dialog driven through their widgets.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "windows/qt_testapp.h"
+#include "sql_rows.h"
+#include "workspace/repertory/repdb_demo.h"
+#include "workspace/windows/newstrucform.h"
+#include "workspace/windows/prompt.h"
+#include "workspace/windows/repeditform.h"
+
+using namespace galv;
+using namespace galvtest;
+
+namespace {
+
+QStringList Rows(TDISQLite3Database& db, const std::string& sql) { return galvtest::SqlRows(db, sql); }
+
+// The window with its dialog filled in by the test instead of the user.
+class TScriptedRepEditForm : public TRepEditForm {
+public:
+    using TRepEditForm::TRepEditForm;
+    std::function<void(TNewStrucForm&)> fill;
+
+protected:
+    int ExecNewStrucForm() override {
+        TNewStrucForm form(Editors(), AppFolder(), this);
+        form.show();
+        if (fill) fill(form);
+        return form.result();
+    }
+};
+
+class RepEditFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(dir.isValid());
+        TDISQLite3Database db((dir.path() + "/editors.db3").toStdString());
+        db.CreateDatabase();
+        db.Execute(CreateDimensionsTableSql());
+        db.Execute("INSERT INTO Dimensions (DimId, DimName, DatabasePath, DimTable, DimPKID, DimParentId, DimOrderId, "
+                   "DimTextCol, UserDimension, OrderID, DimBridgeColName) VALUES (1, 'Lieky', 'base.db3', 'Remedies', "
+                   "'RemId', '', 'RemName', 'RemName', 0, 1, 'RemId')");
+    }
+    QTemporaryDir dir;
+    TScriptedPrompt prompt;
+    TPromptScope scope{&prompt};
+};
+
+TEST_F(RepEditFormTest, DialogChecksItsFieldsInOrderAndFocusesTheFaultyOne) {
+    TDISQLite3Database editors((dir.path() + "/editors.db3").toStdString());
+    editors.Open();
+    TNewStrucForm form(editors, dir.path());
+    form.show();
+    ASSERT_TRUE(WaitFor([&] { return form.isVisible(); }));
+    EXPECT_EQ(form.height(), 295);
+    EXPECT_FALSE(form.AdvancedButton->isEnabled());
+    form.OkButton->click();
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, QString::fromUtf8("Musíte zadať typ štruktúry."));
+    form.StrucCombo->setCurrentIndex(3);  // plain list: no parent column
+    EXPECT_FALSE(form.ParentCombo->isEnabled());
+    EXPECT_EQ(form.BridgeLabelText(), QString::fromUtf8("Premosťovacia tabuľka (nepovinné)"));
+    form.OperCombo->setCurrentIndex(2);
+    EXPECT_TRUE(form.AdvancedButton->isEnabled());
+    form.StrucNameEdit->setText("  Zoznam ");
+    form.DatabaseEdit->setText("nie.db3");
+    form.OkButton->click();
+    EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Databáza \"nie.db3\" neexistuje."));
+    EXPECT_EQ(form.StrucNameEdit->text(), "Zoznam");
+    EXPECT_EQ(form.focusWidget(), form.DatabaseEdit);
+    // Attaching an existing file: the details open by themselves, the first missing field is the table.
+    form.DatabaseEdit->setText("editors.db3");
+    EXPECT_TRUE(form.DetailsShown());
+    EXPECT_EQ(form.height(), 625);
+    EXPECT_EQ(form.AdvancedButton->text(), QString::fromUtf8("Základné možnosti..."));
+    form.OkButton->click();
+    EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Musíte zadať názov tabuľky."));
+    // Manual sorting asks for the sort column.
+    EXPECT_FALSE(form.SortCombo->isEnabled());
+    form.SortingManual->setChecked(true);
+    EXPECT_TRUE(form.SortCombo->isEnabled());
+    Screenshot(form, "newstrucform.png");
+    form.AdvancedButton->click();
+    EXPECT_EQ(form.height(), 295);
+    EXPECT_EQ(form.AdvancedButton->text(), QString::fromUtf8("Rozšírené možnosti..."));
+}
+
+TEST_F(RepEditFormTest, NewRepertoryThroughTheDialogAppearsInTheGrid) {
+    TScriptedRepEditForm window(dir.path());
+    ASSERT_EQ(window.DimensionGrid->rowCount(), 1);
+    window.fill = [&](TNewStrucForm& f) {
+        f.StrucCombo->setCurrentIndex(1);
+        f.OperCombo->setCurrentIndex(1);
+        f.StrucNameEdit->setText("Môj 'repertórium'");
+        f.DatabaseEdit->setText(dir.path() + "/Data/moj.db3");
+        f.DataPasswordEdit->setText("heslo");
+        f.CustomDataCombo->setEditText("Pozn");
+        f.OkButton->click();
+    };
+    QDir().mkpath(dir.path() + "/Data");
+    window.AddDimButton->trigger();
+    ASSERT_FALSE(prompt.History().empty());
+    EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Štruktúra bola úspešne pripojená."));
+    ASSERT_EQ(window.DimensionGrid->rowCount(), 2);
+    EXPECT_EQ(window.DimensionGrid->item(1, 0)->text(), QString::fromUtf8("Môj 'repertórium'"));
+    EXPECT_EQ(window.DimensionGrid->item(1, 6)->text(), QString::fromUtf8("Repertórium"));
+    EXPECT_EQ(window.DimensionGrid->item(1, 7)->text(), QString::fromUtf8("Lieky"));
+    EXPECT_EQ(window.DimensionGrid->item(1, 4)->text(), "Data/moj.db3");
+    EXPECT_EQ(window.DimensionGrid->horizontalHeaderItem(6)->text(), QString::fromUtf8("Typ štruktúry"));
+    Screenshot(window, "repeditform.png");
+}
+
+TEST_F(RepEditFormTest, RemovalOnlyOfUserStructuresAndMovesWriteTheShownOrder) {
+    {
+        TDISQLite3Database db((dir.path() + "/editors.db3").toStdString());
+        db.Open();
+        for (int id : {2, 3, 4})
+            db.Execute("INSERT INTO Dimensions (DimId, DimName, UserDimension, OrderID) VALUES (" + std::to_string(id) +
+                       ", 'S" + std::to_string(id) + "', 1, " + std::to_string(id * 10) + ")");
+    }
+    TRepEditForm window(dir.path());
+    window.DimensionGrid->setCurrentCell(0, 0);
+    window.DeleteButton->trigger();
+    EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Vymazať môžete iba používateľom definované štruktúry."));
+    EXPECT_EQ(window.DimensionGrid->rowCount(), 4);
+
+    window.DimensionGrid->setCurrentCell(2, 0);
+    prompt.Answer(TPromptAnswer::No);
+    window.DeleteButton->trigger();
+    EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Naozaj chcete odstrániť štruktúru \"S3\"?"));
+    EXPECT_EQ(window.DimensionGrid->rowCount(), 4);
+    prompt.Answer(TPromptAnswer::Yes);
+    window.DeleteButton->trigger();
+    EXPECT_EQ(window.DimensionGrid->rowCount(), 3);
+
+    window.DimensionGrid->setCurrentCell(2, 0);
+    window.MoveUpButton->trigger();
+    EXPECT_EQ(window.DimensionGrid->currentRow(), 1);
+    EXPECT_EQ(window.DimensionGrid->item(1, 0)->text(), "S4");
+    window.MoveUpButton->trigger();
+    window.MoveDownButton->trigger();
+    TDISQLite3Database db((dir.path() + "/editors.db3").toStdString());
+    db.Open();
+    EXPECT_EQ(Rows(db, "SELECT DimId, OrderID FROM Dimensions ORDER BY OrderID"),
+              (QStringList{"1|1", "4|2", "2|3"}));
+}
+
+}  // namespace

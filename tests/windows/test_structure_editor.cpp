@@ -1,0 +1,189 @@
+// The structure editor driven through its window: a structure opened from the catalogue, remedies
+// dragged onto a rubric, a grade typed, the save and the closing question.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "demo_folder.h"
+#include "windows/qt_testapp.h"
+#include "workspace/structures/demo_structures.h"
+#include "workspace/windows/prompt.h"
+#include "workspace/windows/repeditform.h"
+#include "workspace/windows/structure_sheet.h"
+
+using namespace galv;
+using namespace galvtest;
+
+namespace {
+
+class StructureEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(dir.isValid());
+        CopyDemoTo(dir.path());
+        WriteDemoStructures(dir.path());
+    }
+    int RowOf(TRepEditForm& w, int dimId) {
+        for (int r = 0; r < w.DimensionGrid->rowCount(); ++r)
+            if (w.DimensionGrid->item(r, 0)->data(Qt::UserRole).toInt() == dimId) return r;
+        return -1;
+    }
+    QModelIndex Find(TStructureTreeModel* m, const QString& text, const QModelIndex& parent = {}) {
+        for (int r = 0; r < m->rowCount(parent); ++r) {
+            const QModelIndex i = m->index(r, 0, parent);
+            if (i.data().toString() == text) return i;
+            if (m->canFetchMore(i)) continue;
+            const QModelIndex inner = Find(m, text, i);
+            if (inner.isValid()) return inner;
+        }
+        return {};
+    }
+    QStringList Children(TStructureTreeModel* m, const QModelIndex& parent) {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(parent); ++r)
+            out << m->index(r, 0, parent).data().toString() + "=" + m->index(r, 1, parent).data().toString();
+        return out;
+    }
+    QTemporaryDir dir;
+    TScriptedPrompt prompt;
+    TPromptScope scope{&prompt};
+};
+
+TEST_F(StructureEditorTest, RemediesDraggedOntoARubricGradedSavedAndAskedAboutOnClosing) {
+    TRepEditForm w(dir.path());
+    w.resize(1100, 750);
+    w.show();
+    w.DimensionGrid->setCurrentCell(RowOf(w, 4), 0);
+    w.EditButton->trigger();
+    ASSERT_EQ(w.PageControl1->count(), 1);
+    EXPECT_EQ(w.PageControl1->tabText(0), "Moje repertórium");
+    // Opening it again only activates its tab.
+    w.EditButton->trigger();
+    EXPECT_EQ(w.PageControl1->count(), 1);
+    TStructureSheet* sheet = w.CurrentSheet();
+    ASSERT_TRUE(sheet && sheet->BridgeTree);
+    TStructureTreeModel* left = sheet->Model;
+    EXPECT_EQ(left->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8("Stupeň lieku"));
+
+    // Drag three remedies of the right tree onto "večer".
+    const QModelIndex evening = Find(left, QString::fromUtf8("večer"));
+    ASSERT_TRUE(evening.isValid());
+    sheet->DimTree->expand(evening.parent());
+    QItemSelection items;
+    for (const char* name : {"Alumina", "Ambra grisea", "Allium cepa"}) {
+        const QModelIndex i = Find(sheet->BridgeModel, QString::fromUtf8(name));
+        ASSERT_TRUE(i.isValid()) << name;
+        items.select(i, i);
+    }
+    sheet->BridgeTree->selectionModel()->select(items, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    std::unique_ptr<QMimeData> mime(sheet->BridgeModel->mimeData({}));
+    ASSERT_TRUE(left->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, evening));
+    ASSERT_TRUE(left->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, evening));
+    Drain();
+    const QModelIndex evening2 = Find(left, QString::fromUtf8("večer"));
+    if (left->canFetchMore(evening2)) left->fetchMore(evening2);
+    EXPECT_EQ(Children(left, evening2), (QStringList{"Allium cepa=1", "Alumina=1", "Ambra grisea=1"}));
+
+    // The grade of Alumina typed as 3, then "5" which is refused.
+    const QModelIndex alumina = left->index(1, 1, evening2);
+    sheet->Focus(left->Node(alumina));
+    left->AllowEdit(left->Node(alumina), 1);
+    EXPECT_TRUE(left->flags(alumina) & Qt::ItemIsEditable);
+    left->setData(alumina, "3", Qt::EditRole);
+    EXPECT_FALSE(left->flags(alumina) & Qt::ItemIsEditable);
+    left->AllowEdit(left->Node(alumina), 1);
+    left->setData(alumina, "5", Qt::EditRole);
+    EXPECT_EQ(alumina.data().toString(), "3");
+    EXPECT_TRUE(sheet->Tree().P.Modified);
+    Screenshot(w, "structure_editor.png");
+
+    w.SaveTreeButton->trigger();
+    ASSERT_FALSE(prompt.History().empty());
+    EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Štruktúra bola uložená."));
+    EXPECT_FALSE(sheet->Tree().P.Modified);
+
+    // A change left unsaved is asked about when the window closes; Cancel keeps it open.
+    sheet->Focus(left->Node(Find(left, QString::fromUtf8("Spánok"))));
+    w.DeleteNodeButton->trigger();
+    prompt.Answer(TPromptAnswer::Cancel);
+    EXPECT_FALSE(w.FormCloseQuery());
+    EXPECT_EQ(prompt.History().back().text,
+              QString::fromUtf8("Obsah štruktúry \"Moje repertórium\" sa zmenil. Uložiť zmeny?"));
+    EXPECT_EQ(w.PageControl1->count(), 1);
+    prompt.Answer(TPromptAnswer::No);
+    EXPECT_TRUE(w.FormCloseQuery());
+    EXPECT_EQ(w.PageControl1->count(), 0);
+
+    // What was saved is there when the structure is opened again; the deletion is not.
+    w.EditButton->trigger();
+    TStructureTreeModel* again = w.CurrentSheet()->Model;
+    EXPECT_TRUE(Find(again, QString::fromUtf8("Spánok")).isValid());
+    const QModelIndex saved = Find(again, QString::fromUtf8("večer"));
+    if (again->canFetchMore(saved)) again->fetchMore(saved);
+    EXPECT_EQ(Children(again, saved), (QStringList{"Allium cepa=1", "Alumina=3", "Ambra grisea=1"}));
+}
+
+TEST_F(StructureEditorTest, RefusalsAndTheSearchThroughTheWindow) {
+    TRepEditForm w(dir.path());
+    w.show();
+    w.DimensionGrid->setCurrentCell(RowOf(w, 4), 0);
+    w.EditButton->trigger();
+    TStructureSheet* sheet = w.CurrentSheet();
+    TStructureTreeModel* left = sheet->Model;
+    // A child under a rubric with remedies is refused with the hint to add it to the parent.
+    sheet->Focus(left->Node(Find(left, QString::fromUtf8("ráno"))));
+    w.AddChildButton->trigger();
+    EXPECT_EQ(prompt.History().back().text,
+              QString::fromUtf8("Nie je dovolené pridávať nové prvky v rámci priradených prvkov.\n\rSkúste pridať "
+                                "prvok do nadradeného prvku."));
+    EXPECT_EQ(sheet->PathEdit->text(), QString::fromUtf8("Hlava, bolesť, ráno"));
+    // The search finds the next rubric and says when there is none.
+    w.SearchTextCombo->setEditText(QString::fromUtf8("sny"));
+    w.FindTextButton->click();
+    EXPECT_EQ(sheet->PathEdit->text(), QString::fromUtf8("Spánok, sny, živé"));
+    w.FindNextButton->click();
+    EXPECT_EQ(prompt.History().back().text,
+              QString::fromUtf8("Žiadny (ďalší) prvok nezodpovedá zadanej vyhľadávacej maske."));
+    // Typing in the tree finds a shown node by the start of its text, diacritics folded.
+    sheet->DimTree->keyboardSearch("zal");
+    EXPECT_EQ(left->Node(sheet->DimTree->currentIndex())->Data.Text, QString::fromUtf8("Žalúdok"));
+    sheet->DimTree->keyboardSearch("u");
+    EXPECT_EQ(left->Node(sheet->DimTree->currentIndex())->Data.Text, QString::fromUtf8("Žalúdok"));
+    // A structure the catalogue names wrongly gets no tab.
+    w.Editors().Execute("UPDATE Dimensions SET DimTable='a b' WHERE DimId=6");
+    w.DimensionGrid->setCurrentCell(RowOf(w, 6), 0);
+    w.EditButton->trigger();
+    EXPECT_EQ(w.PageControl1->count(), 1);
+    EXPECT_EQ(prompt.History().back().kind, TPromptKind::Error);
+}
+
+TEST_F(StructureEditorTest, ANodeDraggedWithinTheTreeMovesToTheTargetsLevel) {
+    TRepEditForm w(dir.path());
+    w.show();
+    w.DimensionGrid->setCurrentCell(RowOf(w, 5), 0);
+    w.EditButton->trigger();
+    TStructureSheet* sheet = w.CurrentSheet();
+    TStructureTreeModel* left = sheet->Model;
+    sheet->DimTree->expandAll();
+    sheet->Focus(left->Node(Find(left, QString::fromUtf8("Horúčka"))));
+    std::unique_ptr<QMimeData> mime(left->mimeData({}));
+    // Onto a sibling of an automatically sorted structure: refused.
+    EXPECT_FALSE(left->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, Find(left, QString::fromUtf8("Bolesť"))));
+    ASSERT_TRUE(left->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, Find(left, QString::fromUtf8("Únava"))));
+    const QModelIndex chronic = Find(left, QString::fromUtf8("Chronické"));
+    EXPECT_EQ(Children(left, chronic), (QStringList{QString::fromUtf8("Horúčka=A1"), QString::fromUtf8("Únava=C1")}));
+    EXPECT_EQ(sheet->PathEdit->text(), QString::fromUtf8("Chronické, Horúčka"));
+    w.SaveTreeButton->trigger();
+    EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Štruktúra bola uložená."));
+}
+
+}  // namespace
