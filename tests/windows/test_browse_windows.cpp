@@ -290,7 +290,7 @@ TEST_F(BrowseTest, RemedyPopupRelationsAndNegativeFilterFromTheResultGrid) {
     EXPECT_EQ(popup->AddToNegativeFilterMenuItem->text(),
               QStringLiteral("Odstrániť %1 (pridať do negatívneho filtra)").arg(name));
     EXPECT_FALSE(popup->DisplayRemMMMenuItem->isEnabled());
-    EXPECT_FALSE(popup->DisplayRemSynMMMenuItem->isEnabled());
+    EXPECT_TRUE(popup->DisplayRemSynMMMenuItem->isEnabled());
     EXPECT_EQ(popup->RelationItems[3]->text(), QStringLiteral("Po %1 dobre nasleduje...").arg(name));
 
     popup->AllRelationsMenuItem->trigger();

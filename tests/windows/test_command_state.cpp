@@ -38,7 +38,7 @@ TEST_F(MainFormTest, CommandsWithoutTheirWindowsAreOff) {
         {"DisplayRemedyListMenu", true},  {"RemedyListButton", true},       // the remedy list is built
         {"Zobraziliekyksymptmom1", true}, {"SymRemButton", true},          // so is the symptom-remedy window
         {"MMBrowserMenu", false},         {"AuthorsMMButton", false},       // "Materia Medica prehliadač..."
-        {"MMButton", false},                                                // "Synt. MM"
+        {"MMButton", true},               {"MateriaMedica1", true},         // "Syntetická Materia Medica..."
         {"Zobraziskupinyliekov1", true},  {"RemGroupsButton", true},        // the families window is built
         {"Startmacro1", false},           {"Endmacro1", false},             // never had an action
         {"Playmacro1", false},
@@ -50,22 +50,24 @@ TEST_F(MainFormTest, CommandsWithoutTheirWindowsAreOff) {
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->isEnabled(), c.enabled);
     }
-    // A click on an off command opens nothing; the remedy list's command opens its window.
+    // A click on an off command opens nothing; the remedy list's and the synthetic materia medica's
+    // commands open their windows.
+    form->findChild<QAction*>("AuthorsMMButton")->trigger();
     form->findChild<QAction*>("MMButton")->trigger();
     form->findChild<QAction*>("DisplayRemedyListMenu")->trigger();
     Drain();
-    for (QWidget* w : {static_cast<QWidget*>(form->MateriaForm), static_cast<QWidget*>(form->MainMMForm)})
-        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_FALSE(form->MainMMForm->isVisible());
+    EXPECT_TRUE(form->MateriaForm->isVisible());
     EXPECT_TRUE(form->RemedyForm->isVisible());
 
     // The tree page's add button works with the tree; the families window's materia medica commands.
     EXPECT_TRUE(form->AddSympRepButton->isEnabled());
-    EXPECT_FALSE(form->FamilyForm->MMButton->isEnabled());
+    EXPECT_TRUE(form->FamilyForm->MMButton->isEnabled());
     const QList<QAction*> popup = form->FamilyForm->findChild<QMenu*>("FamiliesPopupMenu")->actions();
     ASSERT_EQ(popup.size(), 3);
     EXPECT_TRUE(popup[0]->isEnabled());
     EXPECT_TRUE(popup[1]->isEnabled());
-    EXPECT_FALSE(popup[2]->isEnabled()) << popup[2]->text().toStdString();
+    EXPECT_TRUE(popup[2]->isEnabled()) << popup[2]->text().toStdString();
 }
 
 TEST_F(MainFormTest, HelpPageThatCannotBeOpenedIsNamed) {

@@ -1,6 +1,7 @@
 #include "workspace/repertory/repdb_demo.h"
 #include "workspace/repertory/repdb_demo_extras.h"
 #include "workspace/repertory/repdb_demo_browse.h"
+#include "workspace/repertory/repdb_demo_synmm.h"
 
 #include <QDir>
 #include <QFile>
@@ -466,6 +467,7 @@ void WriteRepertory(const QString& folder, int repId, const std::vector<TRubric>
         WriteNotesAndReferences(db, rubrics);
         WriteTranslationTables(db);
         AddBrowsingDemoRows(db, folder + QStringLiteral("/base.db3"));
+        AddSynMMDemoRows(db, folder + QStringLiteral("/base.db3"));
     }
     Exec(db, "COMMIT");
     db.Execute(AttachPlainDatabaseSql(folder + QStringLiteral("/base.db3"), "GalvBaseData"));

@@ -219,9 +219,6 @@ TFamilyForm::TFamilyForm(QWidget* owner) : QWidget(owner, Qt::Tool) {
     addPositive->setIcon(TIcons::Icon(TIcon::FilterPositive));
     addNegative->setIcon(TIcons::Icon(TIcon::FilterNegative));
     materia->setIcon(TIcons::Icon(TIcon::MateriaSynthetic));
-    // Off until the synthetic materia medica window can take the remedies.
-    MMButton->setEnabled(false);
-    materia->setEnabled(false);
     connect(FamiliesTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         FamiliesPopupMenu->popup(FamiliesTree->viewport()->mapToGlobal(pos));
     });

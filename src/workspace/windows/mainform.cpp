@@ -360,6 +360,8 @@ void TMainForm::CreateMenus() {
     QAction* browser = item(WindowsMenu, "MMBrowserMenu", u("Materia Medica prehliadač..."), QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(browser, &QAction::triggered, this, &TMainForm::MMBrowserMenuClick);
     later(browser);
+    connect(item(WindowsMenu, "MateriaMedica1", Msg(MsgId::SynMMMenuItem), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M)),
+            &QAction::triggered, this, [this] { Guarded([&] { MateriaMedica1Click(); }); });
     later(item(WindowsMenu, "PatientManagementMenuItem", u("Správa údajov o pacientoch..."),
                QKeySequence(Qt::CTRL | Qt::Key_P)));
     later(item(WindowsMenu, "EditorsMenuItem", u("Editory..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)));
@@ -521,7 +523,7 @@ void TMainForm::CreateToolbars() {
     button(windowsBar, "RemedyListButton", u("Lieky"), u("Zoznam liekov"));
     button(windowsBar, "RemGroupsButton", u("Skupiny"), u("Skupiny liekov"));
     button(windowsBar, "SymRemButton", u("Lieky symptómu"), u("Zoznam liekov symptómu"));
-    later(button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica")));
+    button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica"));
     later(button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač...")));
     later(button(windowsBar, "PatientManagementButton", u("Pacienti"), u("Správa údajov o pacientoch...")));
     later(button(windowsBar, "EditRepButton", u("Editory"), u("Editory...")));
@@ -553,9 +555,7 @@ void TMainForm::CreateToolbars() {
     connect(act("RemGroupsButton"), &QAction::triggered, this, [this] {
         if (FamilyForm) FamilyForm->show();
     });
-    connect(act("MMButton"), &QAction::triggered, this, [this] {
-        if (MateriaForm) MateriaForm->show();
-    });
+    connect(act("MMButton"), &QAction::triggered, this, [this] { act("MateriaMedica1")->trigger(); });
     connect(act("SymRemButton"), &QAction::triggered, this, [this] { act("Zobraziliekyksymptmom1")->trigger(); });
     connect(act("AuthorsMMButton"), &QAction::triggered, this, [this] { act("MMBrowserMenu")->trigger(); });
 
@@ -799,6 +799,7 @@ void TMainForm::FormCreate() {
     MateriaForm = new TMateriaForm(this);
     FamilyForm = new TFamilyForm(this);
     FBrowse = new TBrowseWiring(*this);
+    MateriaForm->Bind(this);
 
     Step(QStringLiteral("BuildCharTables"));
     BuildCharTables();
@@ -939,6 +940,7 @@ TRepertoryHooks TMainForm::RepertoryHooks() {
 void TMainForm::ClearRepertoryViews() {
     SearchPanel->RepertoryClosing();
     if (FBrowse) FBrowse->RepertoryClosing();
+    if (MateriaForm) MateriaForm->ClearMateriaMedica();
     ClearStatusBar();
 }
 
@@ -1004,6 +1006,7 @@ void TMainForm::LoadRemedyList() {
         Prompt().Error(QString::fromUtf8(e.what()));
     }
     if (FBrowse) FBrowse->RemedyListReloaded();
+    if (MateriaForm) MateriaForm->RefillRemedies();
 }
 
 void TMainForm::SetSearchDefaults() {
@@ -1509,5 +1512,12 @@ void TMainForm::Zobrazitipy1Click() { ShowTips(false); }
 
 // The program's page is the local Help page; there is no web site to open.
 void TMainForm::GalvorineWebMenuItemClick() { OpenHelpPage(QString::fromLatin1(kWebPage)); }
+
+void TMainForm::MateriaMedica1Click() {
+    if (!MateriaForm) return;
+    MateriaForm->show();
+    MateriaForm->raise();
+    MateriaForm->activateWindow();
+}
 
 }  // namespace galv

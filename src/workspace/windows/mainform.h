@@ -128,6 +128,7 @@ public:
     void RSortNameMenuItemClick();
     void RSortWeightMenuItemClick();
     void MMBrowserMenuClick();
+    void MateriaMedica1Click();
     void MRU1Click(int tag);
     void Pomoc1Click();
     void OpenHelpPage(const QString& page);
