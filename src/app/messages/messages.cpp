@@ -18,6 +18,7 @@ const char* const kTexts[] = {
 #include "app/messages/ui.def"
 #include "app/messages/patients.def"
 #include "app/messages/materia_medica.def"
+#include "app/messages/patients_ui.def"
 #undef MSG
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<size_t>(MsgId::Count_));

@@ -18,6 +18,7 @@ enum class MsgId : int {
 #include "app/messages/ui.def"
 #include "app/messages/patients.def"
 #include "app/messages/materia_medica.def"
+#include "app/messages/patients_ui.def"
 #undef MSG
     Count_
 };
