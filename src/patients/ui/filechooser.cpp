@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "app/messages/prompt.h"
+
 namespace galv {
 
 QString QtFilter(const QString& filter) {
@@ -34,9 +36,13 @@ public:
 IPatFileChooser* g_chooser = nullptr;
 }  // namespace
 
+// With a scripted prompt in use (tools, tests) nobody is at the screen: every dialog is cancelled.
 IPatFileChooser& PatFileChooser() {
     static TDialogChooser dialogs;
-    return g_chooser ? *g_chooser : dialogs;
+    static TScriptedFileChooser nobody;
+    if (g_chooser) return *g_chooser;
+    if (dynamic_cast<TScriptedPrompt*>(&Prompt())) return nobody;
+    return dialogs;
 }
 
 void SetPatFileChooser(IPatFileChooser* chooser) { g_chooser = chooser; }

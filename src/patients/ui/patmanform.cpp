@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -75,7 +76,7 @@ private:
 // An empty numeric edit counts 0.
 QString numberText(const QLineEdit* e) { return e->text().trimmed().isEmpty() ? QStringLiteral("0") : e->text(); }
 
-void fillGrid(QTableView* view, QStandardItemModel* model, const TGridContent& g) {
+void fillGrid(QTableView* view, QStandardItemModel* model, const TPatGridContent& g) {
     view->setUpdatesEnabled(false);
     model->clear();
     model->setColumnCount(static_cast<int>(g.Headers.size()));
@@ -204,6 +205,8 @@ void TPatManForm::buildWindow() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(0);
+    // The stored size rules; the contents do not force a larger window.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     FTabBar = new QTabBar(this);
     FTabBar->setObjectName(QStringLiteral("PageControl1"));
     FTabBar->setExpanding(false);
@@ -442,7 +445,15 @@ QWidget* TPatManForm::buildPatientsTab() {
     grid->addWidget(gender, 1, 0);
     grid->addWidget(birth, 1, 1);
     grid->addWidget(place, 1, 2);
-    v->addWidget(fields);
+    // The fields scroll rather than force a window wider than the stored size.
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("PersonFields"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(fields);
+    scroll->setMinimumHeight(fields->sizeHint().height() + 4);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->addWidget(scroll);
 
     // Commands.
     auto* buttons = new QHBoxLayout;
