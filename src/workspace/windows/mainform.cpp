@@ -1178,6 +1178,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormCloseQuery(bool& CanClose) {
+    // A patient record being edited is saved or dropped first; Cancel keeps the program running.
+    if (PatManForm && !PatManForm->ConfirmPendingEdits()) {
+        CanClose = false;
+        return;
+    }
     if (!AskSaveCase()) {
         CanClose = false;
         return;
