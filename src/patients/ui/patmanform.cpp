@@ -423,7 +423,7 @@ QWidget* TPatManForm::buildPatientsTab() {
     p->addWidget(unit("LongMinLabel"), 0, 4);
     p->addWidget(Longitude3Edit, 0, 5);
     p->addWidget(unit("LongSecLabel"), 0, 6);
-    auto* lw = new QHBoxLayout(longWidget);
+    auto* lw = new QVBoxLayout(longWidget);
     lw->setContentsMargins(0, 0, 0, 0);
     lw->addWidget(EastButton);
     lw->addWidget(WestButton);
@@ -433,7 +433,7 @@ QWidget* TPatManForm::buildPatientsTab() {
     p->addWidget(unit("LatDegLabel"), 1, 2);
     p->addWidget(Latitude2Edit, 1, 3);
     p->addWidget(unit("LatMinLabel"), 1, 4);
-    auto* tw = new QHBoxLayout(latWidget);
+    auto* tw = new QVBoxLayout(latWidget);
     tw->setContentsMargins(0, 0, 0, 0);
     tw->addWidget(NorthButton);
     tw->addWidget(SouthButton);
@@ -451,8 +451,6 @@ QWidget* TPatManForm::buildPatientsTab() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(fields);
-    scroll->setMinimumHeight(fields->sizeHint().height() + 4);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v->addWidget(scroll);
 
     // Commands.
@@ -562,6 +560,7 @@ QWidget* TPatManForm::buildHistoryTab() {
     HistoryTree->setModel(HistoryModel);
     HistoryTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(HistoryTree, &QTreeView::clicked, this, [this] { HistoryTreeClick(); });
+    connect(HistoryTree, &QTreeView::doubleClicked, this, [this] { GotoHistoryItem(); });
     HistoryText = new QTextEdit(split);
     HistoryText->setObjectName(QStringLiteral("HistoryText"));
     HistoryText->setReadOnly(true);
@@ -629,6 +628,9 @@ void TPatManForm::showEvent(QShowEvent* event) {
 
 void TPatManForm::FormShow() {
     setCaptions();
+    // The person fields keep their full height; the grid above takes what is left.
+    if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("PersonFields")))
+        scroll->setMinimumHeight(scroll->widget()->sizeHint().height() + 20);
     if (FPatData->IsOpen()) PageControl1Change();
     if (FirstShow) {
         FirstShow = false;
@@ -1170,14 +1172,34 @@ void TPatManForm::TreatmentGridClick() {
 void TPatManForm::FillHistory() {
     HistoryModel->clear();
     HistoryText->clear();
+    HistoryModel->setHorizontalHeaderLabels({Msg(MsgId::PmHistDescription), QString(), Msg(MsgId::PmHistDate),
+                                             Msg(MsgId::PmHistEnergy), Msg(MsgId::PmHistMind),
+                                             Msg(MsgId::PmHistEmotions), Msg(MsgId::PmHistBody),
+                                             Msg(MsgId::PmHistAwakening)});
+    const int widths[] = {200, 155, 90, 70, 70, 70, 70, 70};
+    for (int c = 0; c < 8; ++c) HistoryTree->setColumnWidth(c, widths[c]);
     const auto nodes = FPatData->FillHistoryTree(GetSelectedPersonId(), HistoryStateId, HistoryTreatmentId);
-    auto row = [](const THistoryNodeRec& n) {
+    QStandardItem* selected = nullptr;
+    auto row = [&](const THistoryNodeRec& n) {
+        const QDateTime date = TPatData::StampDate(n.DateText.toStdString());
         QList<QStandardItem*> cells;
-        for (const QString& t : {n.DateText, n.FirstText, n.SecondText, n.AwakeningText, n.EnergyText, n.MindText,
-                                 n.EmotionsText, n.BodyText})
+        for (const QString& t : {n.FirstText, n.SecondText,
+                                 date.isValid() ? QLocale().toString(date.date(), QLocale::ShortFormat) : QString(),
+                                 n.EnergyText, n.MindText, n.EmotionsText, n.BodyText, n.AwakeningText})
             cells << new QStandardItem(t);
+        const int changes[] = {n.EnergyChange, n.MindChange, n.EmotionsChange, n.BodyChange, n.AwakeningChange};
+        for (int c = 3; c < 8; ++c) {
+            QFont bold = HistoryTree->font();
+            bold.setBold(true);
+            cells[c]->setFont(bold);
+            cells[c]->setTextAlignment(Qt::AlignCenter);
+            const int change = changes[c - 3];
+            cells[c]->setForeground(change < 0 ? QColor(Qt::red) : change > 0 ? QColor(Qt::green) : QColor(Qt::black));
+        }
+        cells[0]->setIcon(TIcons::Icon(n.TreatmentId >= 0 ? TIcon::Treatment : TIcon::Diagnosis));
         cells[0]->setData(n.StateId, Qt::UserRole + 1);
         cells[0]->setData(n.TreatmentId, Qt::UserRole + 2);
+        if (n.Selected && !selected) selected = cells[0];
         return cells;
     };
     for (const THistoryNodeRec& n : nodes) {
@@ -1186,24 +1208,63 @@ void TPatManForm::FillHistory() {
         HistoryModel->appendRow(cells);
     }
     HistoryTree->expandAll();
+    if (selected) {
+        HistoryTree->setCurrentIndex(selected->index());
+        showHistoryNode();
+    }
+}
+
+void TPatManForm::showHistoryNode() {
+    const QModelIndex i = HistoryTree->currentIndex().siblingAtColumn(0);
+    HistoryText->clear();
+    if (!i.isValid()) return;
+    const int stateId = i.data(Qt::UserRole + 1).toInt(), treatmentId = i.data(Qt::UserRole + 2).toInt();
+    std::string rtf;
+    if (treatmentId >= 0) {
+        FPatData->ShowHistoryTreatment(treatmentId, rtf);
+    } else {
+        std::vector<TObjectNodeRec> objects;
+        FPatData->ShowHistoryState(QString::number(GetSelectedPersonId()), QString::number(stateId), rtf, objects);
+    }
+    LoadRtf(*HistoryText->document(), rtf);
 }
 
 void TPatManForm::HistoryTreeClick() {
     const QModelIndex i = HistoryTree->currentIndex().siblingAtColumn(0);
     if (!i.isValid()) return;
+    HistoryStateId = i.data(Qt::UserRole + 1).toInt();
+    HistoryTreatmentId = i.data(Qt::UserRole + 2).toInt();
+    showHistoryNode();
+}
+
+void TPatManForm::GotoHistoryItem() {
+    const QModelIndex i = HistoryTree->currentIndex().siblingAtColumn(0);
+    if (!i.isValid()) return;
+    TWaitCursor wait;
     const int stateId = i.data(Qt::UserRole + 1).toInt(), treatmentId = i.data(Qt::UserRole + 2).toInt();
-    std::string rtf;
-    if (treatmentId >= 0) {
-        HistoryTreatmentId = treatmentId;
-        HistoryStateId = -1;
-        FPatData->ShowHistoryTreatment(treatmentId, rtf);
-    } else {
+    auto selectById = [](QTableView* view, QStandardItemModel* model, int col, int id) {
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (cellNumber(model, r, col) == id) {
+                SelectRow(view, r);
+                return;
+            }
+    };
+    if (treatmentId < 0) {
+        if (!SwitchTab(DiagnosisTab)) return;
+        selectById(StatesGrid, StatesModel, 0, stateId);
         HistoryStateId = stateId;
         HistoryTreatmentId = -1;
-        std::vector<TObjectNodeRec> objects;
-        FPatData->ShowHistoryState(QString::number(GetSelectedPersonId()), QString::number(stateId), rtf, objects);
+        StatesGridClick();
+        return;
     }
-    LoadRtf(*HistoryText->document(), rtf);
+    if (!SwitchTab(DiagnosisTab)) return;
+    selectById(StatesGrid, StatesModel, 0, FPatData->GetStateIdOfTreatment(treatmentId));
+    StatesGridClick();
+    if (!SwitchTab(TreatmentTab)) return;
+    selectById(TreatmentGrid, TreatmentModel, 0, treatmentId);
+    HistoryStateId = -1;
+    HistoryTreatmentId = treatmentId;
+    TreatmentGridClick();
 }
 
 // ---------------------------------------------------------------- search-hit marks

@@ -169,6 +169,8 @@ public:
     QTextEdit* HistoryText;
     void FillHistory();
     void HistoryTreeClick();
+    // Double click: the node's diagnosis or treatment on its own tab.
+    void GotoHistoryItem();
 
     // Selects a grid's data row (0-based) without running its click.
     static void SelectRow(QTableView* view, int row);
@@ -193,6 +195,7 @@ private:
     void refillStatesGrid();
     void refillTreatmentGrid();
     void FormShow();
+    void showHistoryNode();
     void setTab(int tab);
     QList<QWidget*> markableControls() const;
 
