@@ -509,11 +509,11 @@ QWidget* TPatManForm::buildDiagnosisTab() {
     StateDateEdit->setReadOnly(true);
     StateTypeCombo = new QComboBox(page);
     StateTypeCombo->setObjectName(QStringLiteral("StateTypeCombo"));
-    StateCommentEdit = makeEdit(page, "StateCommentEdit");
-    StateCommentEdit->setReadOnly(true);
+    StateDescriptionEdit = makeEdit(page, "StateDescriptionEdit");
+    StateDescriptionEdit->setReadOnly(true);
     row->addWidget(StateDateEdit);
     row->addWidget(StateTypeCombo);
-    row->addWidget(StateCommentEdit, 1);
+    row->addWidget(StateDescriptionEdit, 1);
     v->addLayout(row);
     auto* scales = new QGridLayout;
     const char* names[] = {"AwakeningBar", "MindBar", "EmotionsBar", "EnergyBar", "BodyBar"};
@@ -1136,7 +1136,7 @@ void TPatManForm::refillTreatmentGrid() {
 void TPatManForm::ShowStateFields(const TStateFields& f) {
     StateDateEdit->setDateTime(f.State.Date.isValid() ? f.State.Date : QDateTime::currentDateTime());
     StateTypeCombo->setCurrentIndex(f.TypeIndex);
-    StateCommentEdit->setText(f.State.Comment);
+    StateDescriptionEdit->setText(f.State.Comment);
     const int values[] = {f.State.Scales.Awakening, f.State.Scales.Mind, f.State.Scales.Emotions,
                           f.State.Scales.Energy, f.State.Scales.Body};
     for (int i = 0; i < 5; ++i) {
@@ -1271,8 +1271,60 @@ void TPatManForm::GotoHistoryItem() {
 
 QList<QWidget*> TPatManForm::markableControls() const {
     return {NameEdit,      SurnameEdit,      RodneDBEdit,      UlicaTrvEdit, MestoTrvEdit,      PSCTrvDBEdit,
-            CommentEdit,   MobilDBEdit,      TelefonDomovEdit, TelefonPracaEdit, EmailEdit, StateCommentEdit,
+            CommentEdit,   MobilDBEdit,      TelefonDomovEdit, TelefonPracaEdit, EmailEdit, StateDescriptionEdit,
             StateRichEdit, TreatmentRichEdit};
+}
+
+void TPatManForm::MarkEditMatch(const TMatchCondition& match, QLineEdit* edit) {
+    edit->setProperty(kMatch, match(edit->text()) > 0 ? 1 : 0);
+}
+
+void TPatManForm::MarkRichEditMatch(const TMatchCondition& match, QTextEdit* edit) {
+    edit->setProperty(kMatch, match(edit->toPlainText()));
+}
+
+void TPatManForm::GotoSearchResult(int personId, int stateId, const TMatchCondition& match, int treatmentId,
+                                   int objectId) {
+    Q_UNUSED(objectId);  // the object list of a diagnosis comes with the object viewer
+    auto selectById = [](QTableView* view, QStandardItemModel* model, int col, int id) {
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (cellNumber(model, r, col) == id) {
+                SelectRow(view, r);
+                return true;
+            }
+        return false;
+    };
+    if (ActiveTab() != PatientsTab && !SwitchTab(PatientsTab)) return;
+    if (!selectById(PatientGrid, PatientModel, 0, personId)) return;
+    PatientGridClick();
+    PatientGrid->setFocus();
+    if (stateId < 0 && treatmentId < 0) {
+        for (QLineEdit* e : {NameEdit, SurnameEdit, UlicaTrvEdit, MestoTrvEdit, PSCTrvDBEdit, CommentEdit, RodneDBEdit,
+                             MobilDBEdit, TelefonDomovEdit, TelefonPracaEdit, EmailEdit})
+            MarkEditMatch(match, e);
+        StartMatchHighlight();
+        Timer1Timer();
+        return;
+    }
+    if (stateId < 0) return;
+    if (!SwitchTab(DiagnosisTab)) return;
+    if (!selectById(StatesGrid, StatesModel, 0, stateId)) return;
+    StatesGridClick();
+    StatesGrid->setFocus();
+    if (treatmentId < 0) {
+        MarkEditMatch(match, StateDescriptionEdit);
+        MarkRichEditMatch(match, StateRichEdit);
+        StartMatchHighlight();
+        Timer1Timer();
+        return;
+    }
+    if (!SwitchTab(TreatmentTab)) return;
+    if (!selectById(TreatmentGrid, TreatmentModel, 0, treatmentId)) return;
+    TreatmentGridClick();
+    TreatmentGrid->setFocus();
+    MarkRichEditMatch(match, TreatmentRichEdit);
+    StartMatchHighlight();
+    Timer1Timer();
 }
 
 void TPatManForm::StartMatchHighlight() {

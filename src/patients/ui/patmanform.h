@@ -100,6 +100,14 @@ public:
     void ShowMatchHighlights(int phase);
     QTimer* Timer1;
 
+    // Opens a search hit: the person, then (when given) the diagnosis and the treatment on their tabs,
+    // each through the guard; the fields the condition matches are marked and blink. match gives the
+    // 1-based position of the accepted occurrence in a text, 0 when there is none.
+    using TMatchCondition = std::function<int(const QString& text)>;
+    void GotoSearchResult(int personId, int stateId, const TMatchCondition& match, int treatmentId, int objectId);
+    static void MarkEditMatch(const TMatchCondition& match, QLineEdit* edit);
+    static void MarkRichEditMatch(const TMatchCondition& match, QTextEdit* edit);
+
     // --- the tools menu ---
     QMenu* SettingsMenu;
     QAction *Nastaveniehesla1, *Exportdajovdosboru1, *Importdajovzosboru1, *Uloidatabzuako1, *Otvoridatabzu1,
@@ -148,7 +156,7 @@ public:
     QStandardItemModel* StatesModel;
     QDateTimeEdit* StateDateEdit;
     QComboBox* StateTypeCombo;
-    QLineEdit* StateCommentEdit;
+    QLineEdit* StateDescriptionEdit;
     std::array<QSlider*, 5> Scales{};
     std::array<QLabel*, 5> ScaleLabels{};
     QTextEdit* StateRichEdit;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QTimer>
 #include <QTableView>
 
 #include "patients/ui/patwindow_fixture.h"
@@ -94,4 +95,48 @@ TEST_F(PatWindowTest, HistoryColoursTheScalesByTheirChangeAndJumpsToTheNode) {
     // Back in the history the picked node is selected again.
     ASSERT_TRUE(form->SwitchTab(TPatManForm::HistoryTab));
     EXPECT_EQ(form->HistoryTree->currentIndex().siblingAtColumn(0).data(Qt::UserRole + 2).toInt(), treatmentId);
+}
+
+TEST_F(PatWindowTest, SearchJumpOpensTheHitMarksTheMatchingFieldsAndBlinks) {
+    Shown();
+    const TPatManForm::TMatchCondition word = [](const QString& w) {
+        return [w](const QString& text) { return static_cast<int>(text.indexOf(w, 0, Qt::CaseInsensitive)) + 1; };
+    }(QStringLiteral("bratislava"));
+    ClickPerson(QStringLiteral("Kováčová"));
+    const int maria = form->GetSelectedPersonId();
+    galv::TPatManForm::SelectRow(form->PatientGrid, 0);
+    form->PatientGridClick();
+
+    form->GotoSearchResult(maria, -1, word, -1, -1);
+    EXPECT_EQ(form->GetSelectedPersonId(), maria);
+    EXPECT_EQ(form->MestoTrvEdit->property("match").toInt(), 1);
+    EXPECT_EQ(form->SurnameEdit->property("match").toInt(), 0);
+    EXPECT_EQ(form->MestoTrvEdit->palette().color(QPalette::Base), QColor(0xFF, 0, 0)) << "red at once";
+    EXPECT_EQ(form->SurnameEdit->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(form->Timer1->interval(), 1000);
+    EXPECT_TRUE(WaitFor([&] { return !form->Timer1->isActive(); }, 4000)) << "the blink ends by itself";
+    EXPECT_EQ(form->MestoTrvEdit->palette().color(QPalette::Base), QColor(Qt::white));
+
+    // A diagnosis hit: the diagnosis tab with the hit's row and the caret at the word in its text.
+    const TPatGridContent states = form->PatData().FillStatesGrid(maria);
+    ASSERT_FALSE(states.Rows.empty());
+    const int stateId = states.Rows.front().at(0).toInt();
+    const TPatManForm::TMatchCondition migraine = [](const QString& text) {
+        return static_cast<int>(text.indexOf(QStringLiteral("ťažkosti"))) + 1;
+    };
+    form->GotoSearchResult(maria, stateId, migraine, -1, -1);
+    EXPECT_EQ(form->ActiveTab(), TPatManForm::DiagnosisTab);
+    EXPECT_EQ(form->GetSelectedStateId(), stateId);
+    const int mark = form->StateRichEdit->property("match").toInt();
+    ASSERT_GT(mark, 0);
+    EXPECT_EQ(form->StateRichEdit->textCursor().position(), mark - 1);
+    EXPECT_EQ(form->StateRichEdit->palette().color(QPalette::Base), QColor(0xFF, 0, 0));
+
+    // A running patient edit: the guard's Cancel keeps the user where they are.
+    form->SwitchTab(TPatManForm::PatientsTab);
+    form->ModifyButtonClick();
+    prompt.Answer(TPromptAnswer::Cancel);
+    form->GotoSearchResult(maria, stateId, migraine, -1, -1);
+    EXPECT_EQ(form->ActiveTab(), TPatManForm::PatientsTab);
+    EXPECT_TRUE(form->PersonEditMode);
 }
