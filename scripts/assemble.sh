@@ -4,7 +4,7 @@
 # make-demo (its demo.version differs) is remade; the user's galv.cfg, cases and patient file are kept.
 set -euo pipefail
 BIN="$1"
-if "$BIN/galvtool" --help 2>/dev/null | grep -q '^  make-demo'; then
+if "$BIN/galvtool" --help 2>/dev/null | grep '^  make-demo' >/dev/null; then  # grep -q would stop reading early: SIGPIPE under pipefail
   want=$("$BIN/galvtool" demo-version 2>/dev/null || echo 0)
   have=$(cat "$BIN/demo.version" 2>/dev/null || echo 0)
   if [ ! -f "$BIN/repertories.db3" ]; then

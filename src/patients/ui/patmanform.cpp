@@ -780,11 +780,12 @@ void TPatManForm::PageControl1Change() {
     if (!FPatData->IsOpen()) return;
     switch (ActiveTab()) {
         case PatientsTab: {
+            // The row stays where it was before the refill, and the fields show the person in it.
             const int row = selectedRow(PatientGrid);
             refillPersonGrid();
+            if (PatientModel->rowCount() > 1 && row > 0 && row < PatientModel->rowCount()) SelectRow(PatientGrid, row);
             ShowSelectedPerson();
             UpdatePersonButtons();
-            if (PatientModel->rowCount() > 1 && row > 0 && row < PatientModel->rowCount()) SelectRow(PatientGrid, row);
             break;
         }
         case DiagnosisTab:
