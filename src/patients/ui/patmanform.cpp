@@ -775,6 +775,14 @@ bool TPatManForm::PageControl1Changing() {
     }
 }
 
+bool TPatManForm::requireSelection(int id, MsgId message, int fallbackTab) {
+    if (id >= 0) return true;
+    Prompt().Error(Msg(message));
+    setTab(fallbackTab);
+    PageControl1Change();
+    return false;
+}
+
 void TPatManForm::PageControl1Change() {
     ClearMatchHighlights();
     if (!FPatData->IsOpen()) return;
@@ -789,40 +797,20 @@ void TPatManForm::PageControl1Change() {
             break;
         }
         case DiagnosisTab:
-            if (GetSelectedPersonId() < 0) {
-                Prompt().Error(Msg(MsgId::PmNoPerson));
-                setTab(PatientsTab);
-                PageControl1Change();
-                return;
-            }
+            if (!requireSelection(GetSelectedPersonId(), MsgId::PmNoPerson, PatientsTab)) return;
             refillStatesGrid();
             if (StatesModel->rowCount() > 1) SelectRow(StatesGrid, StatesModel->rowCount() - 1);
             StatesGridClick();
             break;
         case TreatmentTab:
-            if (GetSelectedPersonId() < 0) {
-                Prompt().Error(Msg(MsgId::PmNoPerson));
-                setTab(PatientsTab);
-                PageControl1Change();
-                return;
-            }
-            if (GetSelectedStateId() < 0) {
-                Prompt().Error(Msg(MsgId::PmNoDiagnosis));
-                setTab(DiagnosisTab);
-                PageControl1Change();
-                return;
-            }
+            if (!requireSelection(GetSelectedPersonId(), MsgId::PmNoPerson, PatientsTab)) return;
+            if (!requireSelection(GetSelectedStateId(), MsgId::PmNoDiagnosis, DiagnosisTab)) return;
             refillTreatmentGrid();
             if (TreatmentModel->rowCount() > 1) SelectRow(TreatmentGrid, TreatmentModel->rowCount() - 1);
             TreatmentGridClick();
             break;
         case HistoryTab:
-            if (GetSelectedPersonId() < 0) {
-                Prompt().Error(Msg(MsgId::PmNoPerson));
-                setTab(PatientsTab);
-                PageControl1Change();
-                return;
-            }
+            if (!requireSelection(GetSelectedPersonId(), MsgId::PmNoPerson, PatientsTab)) return;
             FillHistory();
             break;
     }
