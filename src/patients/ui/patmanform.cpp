@@ -537,15 +537,23 @@ QWidget* TPatManForm::buildDiagnosisTab() {
     row->addWidget(StateDescriptionEdit, 1);
     v->addLayout(row);
     auto* scales = new QGridLayout;
-    const char* names[] = {"AwakeningBar", "MindBar", "EmotionsBar", "EnergyBar", "BodyBar"};
+    // In the order of the scales record's use below: awakening, mind, emotions, energy, body.
+    const char* names[] = {"AwakeningTrackbar", "MindTrackbar", "EmotionsTrackbar", "EnergyTrackbar", "BodyTrackbar"};
+    const MsgId captions[] = {MsgId::PmScaleAwakening, MsgId::PmScaleMind, MsgId::PmScaleEmotions,
+                              MsgId::PmScaleEnergy, MsgId::PmScaleBody};
     for (int i = 0; i < 5; ++i) {
         Scales[i] = new QSlider(Qt::Horizontal, page);
         Scales[i]->setObjectName(QString::fromLatin1(names[i]));
         Scales[i]->setRange(0, 100);
+        Scales[i]->setTickInterval(10);
+        Scales[i]->setTickPosition(QSlider::TicksBelow);
         Scales[i]->setEnabled(false);
         ScaleLabels[i] = new QLabel(page);
-        scales->addWidget(ScaleLabels[i], 0, i);
+        auto* caption = new QLabel(Msg(captions[i]), page);
+        caption->setObjectName(QString::fromLatin1(names[i]).replace("Trackbar", "Caption"));
+        scales->addWidget(caption, 0, i);
         scales->addWidget(Scales[i], 1, i);
+        scales->addWidget(ScaleLabels[i], 2, i, Qt::AlignHCenter);
     }
     v->addLayout(scales);
     StateRichEdit = new QTextEdit(page);
