@@ -129,6 +129,8 @@ public:
     void RSortWeightMenuItemClick();
     void MMBrowserMenuClick();
     void MateriaMedica1Click();
+    // The patient manager, after the access password once per run.
+    void PatientManagementButtonClick();
     void MRU1Click(int tag);
     void Pomoc1Click();
     void OpenHelpPage(const QString& page);
