@@ -4,6 +4,7 @@
 
 #include "workspace/windows/exportdataform.h"
 #include "workspace/windows/mainform.h"
+#include "workspace/windows/patient_exchange_wiring.h"
 #include "workspace/windows/searchpmsform.h"
 #include "workspace/windows/splashform.h"
 #include "workspace/windows/symremform.h"
@@ -30,6 +31,7 @@ TProgram::TProgram(const QString& appFolder) {
         stepLog_ << QStringLiteral("TSearchPMSForm");
         exportDataForm_ = new TExportDataForm(mainForm_.get());
         stepLog_ << QStringLiteral("TExportDataForm");
+        if (mainForm_->PatManForm) WirePatientExchange(*mainForm_->PatManForm, *exportDataForm_, *searchPMSForm_);
 
         splash->hide();
         stepLog_ << QStringLiteral("TSplashForm.Hide");

@@ -1,0 +1,43 @@
+#include "workspace/windows/patient_exchange_wiring.h"
+
+#include "app/messages/messages.h"
+#include "patients/core/exchange.h"
+#include "patients/core/patsearch.h"
+#include "patients/ui/filechooser.h"
+#include "patients/ui/patmanform.h"
+#include "storage/base/codepage.h"
+#include "workspace/windows/exportdataform.h"
+#include "workspace/windows/searchpmsform.h"
+#include "workspace/windows/waitcursor.h"
+
+namespace galv {
+
+void WirePatientExchange(TPatManForm& patMan, TExportDataForm& exportForm, TSearchPMSForm& searchForm) {
+    TPatManForm* pm = &patMan;
+    TExportDataForm* ex = &exportForm;
+    TSearchPMSForm* sf = &searchForm;
+
+    pm->Hooks.Export = [pm, ex] { ex->ShowExport(pm->PatData(), pm->GetSelectedPersonId()); };
+    pm->Hooks.Import = [pm] {
+        const QString file = PatFileChooser().OpenFile(pm, Msg(MsgId::ExcFilterImport), QStringLiteral("pms"));
+        if (file.isEmpty()) return;
+        TWaitCursor wait;
+        TPatExchange(pm->PatData()).ImportPatients(file);
+    };
+    pm->Hooks.Search = [pm, sf] {
+        sf->SetData(&pm->PatData(), [pm] { return pm->GetSelectedPersonId(); });
+        sf->show();
+        sf->raise();
+        sf->activateWindow();
+    };
+    QObject::connect(sf, &TSearchPMSForm::ResultChosen, pm,
+                     [pm](const TSearchResultRec& hit, const TCondition& condition) {
+                         const auto match = [condition](const QString& text) {
+                             return patsearch::MatchCondition(condition, cp1250::fromUnicode(text));
+                         };
+                         pm->GotoSearchResult(hit.PersId, hit.StateId, match, hit.TreatmentId, hit.StateResId);
+                     });
+    pm->UpdateHookCommands();
+}
+
+}  // namespace galv
