@@ -154,7 +154,10 @@ TEST_F(MainFormTest, EditorsWindowFromTheMenuAndTheRefreshAfterIt) {
     ShowAndSettle(*form);
     ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
     form->Workspace().EditorsDatabase.Execute("UPDATE Dimensions SET NeedRefresh=1 WHERE RepId=1000");
-    const TRepSearchData* before = form->Workspace().FSearchData.get();
+    // Opening a repertory discards the search history: a trace that outlives no reopening (the address
+    // of the search data could be reused).
+    form->SearchHistory().AddSearch(QStringLiteral("hlava"), false, false);
+    ASSERT_EQ(form->SearchHistory().Position(), 0);
     QAction* editors = form->findChild<QAction*>("EditorsMenuItem");
     ASSERT_TRUE(editors && editors->isEnabled());
     bool seen = false;
@@ -170,7 +173,7 @@ TEST_F(MainFormTest, EditorsWindowFromTheMenuAndTheRefreshAfterIt) {
     q.Open("SELECT NeedRefresh FROM Dimensions WHERE RepId=1000");
     EXPECT_EQ(q.AsInt64(0), 0);
     ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
-    EXPECT_NE(form->Workspace().FSearchData.get(), before) << "the repertory was opened again";
+    EXPECT_EQ(form->SearchHistory().Position(), -1) << "the repertory was opened again";
 }
 
 }  // namespace
