@@ -21,6 +21,7 @@ const char* const kTexts[] = {
 #include "app/messages/gridexport.def"
 #include "app/messages/browse.def"
 #include "app/messages/structures.def"
+#include "app/messages/patviewer.def"
 #undef MSG
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<size_t>(MsgId::Count_));

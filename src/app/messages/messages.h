@@ -21,6 +21,7 @@ enum class MsgId : int {
 #include "app/messages/gridexport.def"
 #include "app/messages/browse.def"
 #include "app/messages/structures.def"
+#include "app/messages/patviewer.def"
 #undef MSG
     Count_
 };
