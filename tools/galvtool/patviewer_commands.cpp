@@ -14,7 +14,9 @@
 #include "app/messages/prompt.h"
 #include "galvtool/command.h"
 #include "patients/core/patdata.h"
+#include "patients/reports/patreports.h"
 #include "patients/ui/objectviewers.h"
+#include "patients/ui/patreportprinter.h"
 #include "workspace/windows/shell.h"
 
 namespace {
@@ -154,6 +156,67 @@ int RunView(const galvtool::Args& a) {
     galv::SetShell(nullptr);
     return rc;
 }
+
+// A field on one line of tab-separated output.
+std::string Field(const QString& s) {
+    QString t = s;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    t.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return t.toStdString();
+}
+
+int RunReport(const galvtool::Args& a) {
+    if (a.size() < 2 || (a[1] != "list" && a[1] != "history"))
+        throw galvtool::UsageError{"expected DB list|history [PERSID] [--pdf OUT]"};
+    const bool history = a[1] == "history";
+    if (history && a.size() < 3) throw galvtool::UsageError{"expected a person id"};
+    QString pdf;
+    for (size_t i = history ? 3 : 2; i < a.size(); ++i) {
+        if (a[i] == "--pdf" && i + 1 < a.size()) pdf = QString::fromLocal8Bit(a[++i].c_str());
+        else throw galvtool::UsageError{"unknown option " + a[i]};
+    }
+    TStderrPrompt prompt;
+    galv::TPromptScope scope(&prompt);
+    TPatData data;
+    const QString db = QString::fromLocal8Bit(a[0].c_str());
+    data.SetAppFolder(QFileInfo(db).absolutePath());
+    data.Open(db);
+    galv::TPatientPrintout printout;
+    if (history) {
+        const galv::THistoryReport r = galv::LoadHistoryReport(data, std::stoi(a[2]));
+        std::cout << "title\t" << Field(galv::HistoryPrintout(r).Title) << '\n';
+        for (const auto& row : r.Rows) {
+            std::cout << "row";
+            for (const QString& f : galv::HistoryReportFields()) std::cout << '\t' << Field(galv::GetHistoryFieldValue(row, f));
+            std::cout << '\n';
+        }
+        for (const auto& pt : r.Points)
+            std::cout << "point\t" << Field(pt.Label) << '\t' << pt.Body << '\t' << pt.Energy << '\t' << pt.Mind << '\t'
+                      << pt.Emotions << '\t' << pt.Awakening << '\n';
+        printout = galv::HistoryPrintout(r);
+    } else {
+        const auto rows = galv::LoadPersonReport(data);
+        for (const auto& row : rows) {
+            std::cout << "row";
+            for (const QString& f : galv::PersonReportFields()) std::cout << '\t' << Field(galv::GetPersonFieldValue(row, f));
+            std::cout << '\n';
+        }
+        printout = galv::PersonListPrintout(rows);
+    }
+    if (!pdf.isEmpty()) {
+        int pages = 0;
+        if (!galv::WritePatientPdf(pdf, printout, &pages)) {
+            std::cerr << "cannot write " << pdf.toStdString() << '\n';
+            return 1;
+        }
+        std::cout << "pages\t" << pages << '\n';
+    }
+    return 0;
+}
+
+GALV_COMMAND("patients report", "DB list|history [PERSID] [--pdf OUT]",
+             "print the rows of the patient list or of a person's history (and its chart points), optionally as PDF",
+             RunReport);
 
 GALV_COMMAND("patients view", "DB (--object ID | --file PATH) [--png OUT]",
              "open an object (or a file) in the object viewer offscreen and print its layout", RunView);
