@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "patients/core/patdata.h"
 #include "app/messages/messages.h"
 #include "demo_folder.h"
 #include "windows/qt_testapp.h"
@@ -28,6 +29,7 @@ TEST(Startup, MainBlockMakesTheFirstWindowsInOrderBehindTheSplash) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     galvtest::CopyDemoTo(dir.path());
+    ASSERT_TRUE(galv::TPatData::CreateEmptyDatabase(dir.filePath("patdata.db3")));  // the patient manager opens it
     QFile::remove(dir.filePath("Help/tips.txt"));
 
     TProgram program(dir.path());
@@ -69,6 +71,7 @@ TEST(Startup, RunUntilTheMainWindowClosesThenANormalEnd) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     galvtest::CopyDemoTo(dir.path());
+    ASSERT_TRUE(galv::TPatData::CreateEmptyDatabase(dir.filePath("patdata.db3")));  // the patient manager opens it
     // The previous run ended abnormally.
     galvtest::WriteFile(dir.filePath("temp.gvc"), "<Galvorine Version=\"1.00\"/>");
     galvtest::WriteFile(dir.filePath("galv.cfg"), "[Options]\r\nRunMaximized=False\r\n");

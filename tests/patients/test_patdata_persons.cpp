@@ -75,7 +75,7 @@ TEST(PatDataPersons, GridFieldsAndUpdate) {
     q.TimeZone = -5;
     const int id2 = f.data.InsertPerson(q);
 
-    const TGridContent g = f.data.FillPersonGrid();
+    const TPatGridContent g = f.data.FillPersonGrid();
     EXPECT_EQ(g.Headers.join('|'), QStringLiteral("ID|Priezvisko|Meno|Adresa|Mobil|Telefón (domov)|Telefón (práca)|E-mailová adresa|Popis"));
     EXPECT_EQ(g.Widths, (std::vector<int>{40, 90, 90, 230, 100, 100, 100, 140, 230}));
     EXPECT_EQ(g.HiddenColumns, std::vector<int>{0});
@@ -144,7 +144,7 @@ TEST(PatDataPersons, HostileTextIsStoredVerbatimInEveryField) {
     EXPECT_EQ(st.Objects[0].Description, evil);
     EXPECT_EQ(f.data.GetTreatmentTypeText(typeId), evil);
     EXPECT_EQ(f.data.GetRemedyId(typeId, evil), 4);
-    const TGridContent tg = f.data.FillTreatmentGrid(stateId);
+    const TPatGridContent tg = f.data.FillTreatmentGrid(stateId);
     ASSERT_EQ(tg.Rows.size(), 1u);
     EXPECT_EQ(tg.Rows[0][4], evil + " (" + evil + evil + ")");
     EXPECT_EQ(tg.Rows[0][5], evil);

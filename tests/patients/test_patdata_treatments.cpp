@@ -29,7 +29,7 @@ TEST(PatDataTreatments, PotencyShowsInTheGridAndTheHistory) {
         f.data.InsertTreatment(s, QStringLiteral("Homeopatikum"), TRichText{}, QStringLiteral("ráno"),
                                QString::fromUtf8(c.potency), QString::fromUtf8(c.potencyType),
                                QString::fromUtf8(c.remedy), day(2));
-    const TGridContent g = f.data.FillTreatmentGrid(s);
+    const TPatGridContent g = f.data.FillTreatmentGrid(s);
     EXPECT_EQ(g.Headers.join('|'), QStringLiteral("ID|RESID|Začiatok liečby|Typ lieku|Názov lieku|Dávkovanie"));
     EXPECT_EQ(g.HiddenColumns, (std::vector<int>{0, 1}));
     ASSERT_EQ(g.Rows.size(), std::size(cases));
@@ -116,7 +116,7 @@ TEST(PatDataTreatments, HistoryShowsScaleChangesInDateOrder) {
 
     // A stamp that does not parse gives an empty date cell, not a failed grid.
     f.data.Exec("UPDATE States SET StateDate = 'bad' WHERE StateId = " + QString::number(s40));
-    const TGridContent g = f.data.FillStatesGrid(p);
+    const TPatGridContent g = f.data.FillStatesGrid(p);
     ASSERT_EQ(g.Rows.size(), 3u);
     EXPECT_EQ(g.Rows[2][0], QString::number(s40)) << "'bad' sorts after the dates";
     EXPECT_EQ(g.Rows[2][1], QString());
@@ -143,7 +143,7 @@ TEST(PatDataTreatments, LookupLists) {
     EXPECT_EQ(f.data.GetTreatmentTypeText(1), QStringLiteral("TreatTypeText"));
     f.data.UpdateRemedy(0, QStringLiteral("Arnica 'montana'"));
     EXPECT_EQ(f.data.GetRemedyName(0), QStringLiteral("Arnica 'montana'"));
-    const TGridContent rg = f.data.FillRemedyGrid(0, 300);
+    const TPatGridContent rg = f.data.FillRemedyGrid(0, 300);
     EXPECT_EQ(rg.Headers, (QStringList{"ID", "Názov lieku"}));
     EXPECT_EQ(rg.Widths, (std::vector<int>{40, 255}));
     EXPECT_EQ(rg.Rows.size(), 3u);

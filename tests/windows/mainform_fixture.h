@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "demo_folder.h"
+#include "patients/core/patdata.h"
 #include "storage/base/codepage.h"
 #include "windows/qt_testapp.h"
 #include "workspace/desktop/desktops.h"
@@ -52,6 +53,8 @@ protected:
         App();
         ASSERT_TRUE(dir.isValid());
         CopyDemoTo(dir.path());
+        // The patient manager opens the program folder's patient file at start.
+        ASSERT_TRUE(galv::TPatData::CreateEmptyDatabase(Path("patdata.db3")));
         // Each test writes the settings and tips it needs.
         QFile::remove(Path("galv.cfg"));
         QFile::remove(Path("Help/tips.txt"));

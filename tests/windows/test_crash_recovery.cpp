@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "patients/core/patdata.h"
 #include "app/messages/messages.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/windows/desktop_model.h"
@@ -113,6 +114,7 @@ TEST(CrashRecovery, AKilledRunIsOfferedBackWithEveryRubricAndWeight) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     CopyDemoTo(dir.path());
+    ASSERT_TRUE(galv::TPatData::CreateEmptyDatabase(dir.filePath("patdata.db3")));  // the patient manager opens it
     QFile::remove(dir.filePath("Help/tips.txt"));
     WriteFile(dir.filePath("galv.cfg"), "[Options]\r\nRunMaximized=False\r\nShowTipsOnStartup=False\r\n");
 

@@ -14,7 +14,7 @@
 #include "storage/base/inifile.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/windows/mainmmform.h"
-#include "workspace/windows/patmanform.h"
+#include "patients/ui/patmanform.h"
 #include "workspace/windows/tipform.h"
 
 using namespace galv;

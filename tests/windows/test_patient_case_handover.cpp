@@ -10,7 +10,7 @@
 #include "storage/services/services.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/desktop/desktops.h"
-#include "workspace/windows/patmanform.h"
+#include "patients/ui/patmanform.h"
 
 using namespace galv;
 using namespace galvtest;

@@ -18,6 +18,7 @@
 #include <QTreeView>
 #include <functional>
 
+#include "patients/core/patdata.h"
 #include "demo_folder.h"
 #include "storage/base/codepage.h"
 #include "workspace/core/workspace.h"
@@ -84,6 +85,7 @@ TEST(UserTour, FirstSessionInSlovak) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     CopyDemoTo(dir.path());
+    ASSERT_TRUE(galv::TPatData::CreateEmptyDatabase(dir.filePath("patdata.db3")));  // the patient manager opens it
     QFile::remove(dir.filePath("galv.cfg"));  // a new user: no settings yet
 
     TProgram program(dir.path());

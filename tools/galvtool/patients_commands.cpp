@@ -124,7 +124,7 @@ GALV_COMMAND("patients list", "DB", "list the persons of a patient file with the
              [](const galvtool::Args& a) -> int {
                  if (a.size() != 1) throw galvtool::UsageError{"expected a database"};
                  ToolStore s(a[0]);
-                 const galv::TGridContent g = s.data.FillPersonGrid();
+                 const galv::TPatGridContent g = s.data.FillPersonGrid();
                  for (const QStringList& row : g.Rows) {
                      const QString id = row[0];
                      QString numId, diagnoses, treatments;

@@ -22,6 +22,7 @@ const char* const kTexts[] = {
 #include "app/messages/browse.def"
 #include "app/messages/structures.def"
 #include "app/messages/patviewer.def"
+#include "app/messages/patients_ui.def"
 #undef MSG
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<size_t>(MsgId::Count_));

@@ -22,6 +22,7 @@ enum class MsgId : int {
 #include "app/messages/browse.def"
 #include "app/messages/structures.def"
 #include "app/messages/patviewer.def"
+#include "app/messages/patients_ui.def"
 #undef MSG
     Count_
 };

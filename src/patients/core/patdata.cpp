@@ -365,8 +365,8 @@ void TPatData::DeletePersonStates(const QString& persId) {
     t.Commit();
 }
 
-TGridContent TPatData::FillPersonGrid() {
-    TGridContent g;
+TPatGridContent TPatData::FillPersonGrid() {
+    TPatGridContent g;
     g.Headers = {QStringLiteral("ID"), QStringLiteral("Priezvisko"), QStringLiteral("Meno"),
                  QStringLiteral("Adresa"), QStringLiteral("Mobil"), QStringLiteral("Telefón (domov)"),
                  QStringLiteral("Telefón (práca)"), QStringLiteral("E-mailová adresa"), QStringLiteral("Popis")};
@@ -502,8 +502,8 @@ TListContent TPatData::FillTreatmentTypeCombo() {
 }
 
 namespace {
-TGridContent idTextGrid(const QString& header, int gridWidth) {
-    TGridContent g;
+TPatGridContent idTextGrid(const QString& header, int gridWidth) {
+    TPatGridContent g;
     g.Headers = {QStringLiteral("ID"), header};
     g.Widths = {40, gridWidth - 45};
     g.HiddenColumns = {0};
@@ -511,8 +511,8 @@ TGridContent idTextGrid(const QString& header, int gridWidth) {
 }
 }  // namespace
 
-TGridContent TPatData::FillTreatmentTypeGrid(int gridWidth) {
-    TGridContent g = idTextGrid(QStringLiteral("Typ lieku"), gridWidth);
+TPatGridContent TPatData::FillTreatmentTypeGrid(int gridWidth) {
+    TPatGridContent g = idTextGrid(QStringLiteral("Typ lieku"), gridWidth);
     Query(QStringLiteral("SELECT * FROM TREATMENTTYPES TreatTypeText"),
           [&](TDISqlite3UniDirQuery& q) { g.Rows.push_back({q.AsQString(0), q.AsQString(1)}); });
     return g;
@@ -578,8 +578,8 @@ TListContent TPatData::FillRemedyCombo(int typeId) {
     return c;
 }
 
-TGridContent TPatData::FillRemedyGrid(int typeId, int gridWidth) {
-    TGridContent g = idTextGrid(QStringLiteral("Názov lieku"), gridWidth);
+TPatGridContent TPatData::FillRemedyGrid(int typeId, int gridWidth) {
+    TPatGridContent g = idTextGrid(QStringLiteral("Názov lieku"), gridWidth);
     Query("SELECT * FROM REMEDIES WHERE TreatTypeID = " + QString::number(typeId) + " ORDER BY REMEDYNAME",
           [&](TDISqlite3UniDirQuery& q) { g.Rows.push_back({q.AsQString("RemedyId"), q.AsQString("RemedyName")}); });
     return g;

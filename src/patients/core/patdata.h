@@ -94,7 +94,7 @@ public:
     void UpdatePerson(int persId, const TPersonRec& p);
     void DeletePerson(int persId);
     void DeletePersonStates(const QString& persId);
-    TGridContent FillPersonGrid();
+    TPatGridContent FillPersonGrid();
     TPersonFields ShowPerson(int persId);
     static TPersonFields ClearPersonFields();
     static int EncodeCoordinate(const QString& degrees, const QString& minutes, bool negative, const QString& seconds);
@@ -109,7 +109,7 @@ public:
     int NewStateId();
     int NewStateResId();
     // Diagnoses of a person (-1: none) in date order.
-    TGridContent FillStatesGrid(int persId);
+    TPatGridContent FillStatesGrid(int persId);
     int InsertState(int persId, const TStateRec& s, const TRichText& text, std::vector<TObjectNodeRec>& objects);
     void UpdateState(int stateId, const TStateRec& s, const TRichText& text, std::vector<TObjectNodeRec>& objects);
     void DeleteState(const QString& persId, const QString& stateId);
@@ -150,7 +150,7 @@ public:
     // --- treatments and history ---
     int NewTreatmentId();
     int NewTreatResId();
-    TGridContent FillTreatmentGrid(int stateId);
+    TPatGridContent FillTreatmentGrid(int stateId);
     int InsertTreatment(int stateId, const QString& typeText, const TRichText& notes, const QString& dosage,
                         const QString& potency, const QString& potencyType, const QString& remedyName,
                         const QDateTime& start);
@@ -174,7 +174,7 @@ public:
     // --- lookup lists and password ---
     TListContent FillTreatmentTypeCombo();
     QStringList LoadTreatmentTypes();
-    TGridContent FillTreatmentTypeGrid(int gridWidth);
+    TPatGridContent FillTreatmentTypeGrid(int gridWidth);
     int NewTreatmentTypeId();
     int InsertTreatmentType(const QString& text);
     void UpdateTreatmentType(int typeId, const QString& text);
@@ -184,7 +184,7 @@ public:
     QString GetTreatmentTypeText(int typeId);
     TListContent FillRemedyCombo(int typeId);
     QStringList LoadRemediesOfType(int typeId);
-    TGridContent FillRemedyGrid(int typeId, int gridWidth);
+    TPatGridContent FillRemedyGrid(int typeId, int gridWidth);
     int NewRemedyId();
     int InsertRemedy(const QString& name, int typeId);
     void UpdateRemedy(int remedyId, const QString& name);

@@ -11,7 +11,8 @@ namespace galv {
 
 // A string grid's content: header row, column widths in pixels, hidden columns and the data rows.
 // The grid itself has max(Rows + 1, 2) rows (an empty row 1 when there is no data) and one fixed row.
-struct TGridContent {
+// (Not TGridContent: the evaluation grids own that name, and both end up in one program.)
+struct TPatGridContent {
     QStringList Headers;
     std::vector<int> Widths;
     std::vector<int> HiddenColumns;

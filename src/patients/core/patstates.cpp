@@ -167,8 +167,8 @@ void TPatData::deleteCopyLater(const std::string& resData) {
 int TPatData::NewStateId() { return NewId("StateId", "States"); }
 int TPatData::NewStateResId() { return NewId("StateResId", "StateResources"); }
 
-TGridContent TPatData::FillStatesGrid(int persId) {
-    TGridContent g;
+TPatGridContent TPatData::FillStatesGrid(int persId) {
+    TPatGridContent g;
     g.Headers = {QStringLiteral("ID"),    QStringLiteral("Dátum"),   QStringLiteral("Typ"),
                  QStringLiteral("Popis"), QStringLiteral("Myseľ"),   QStringLiteral("Energia"),
                  QStringLiteral("City"),  QStringLiteral("Telo"),    QStringLiteral("Prebudenie")};

@@ -37,8 +37,8 @@ QString TPatData::PotencyText(const QString& potencyType, const QString& potency
 int TPatData::NewTreatmentId() { return NewId("TreatmentId", "Treatments"); }
 int TPatData::NewTreatResId() { return NewId("TreatResId", "TreatmentResources"); }
 
-TGridContent TPatData::FillTreatmentGrid(int stateId) {
-    TGridContent g;
+TPatGridContent TPatData::FillTreatmentGrid(int stateId) {
+    TPatGridContent g;
     g.Headers = {QStringLiteral("ID"),        QStringLiteral("RESID"),       QStringLiteral("Začiatok liečby"),
                  QStringLiteral("Typ lieku"), QStringLiteral("Názov lieku"), QStringLiteral("Dávkovanie")};
     g.Widths = {40, 70, 90, 200, 300, 300};

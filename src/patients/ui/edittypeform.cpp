@@ -83,7 +83,7 @@ TEditTypeForm::TEditTypeForm(TPatData& data, QWidget* parent) : QDialog(parent),
 
 void TEditTypeForm::FillGrid() {
     const int row = std::max(0, TypLiekovGrid->currentRow());
-    const TGridContent g = NameMode ? FData.FillRemedyGrid(TypeId, TypLiekovGrid->width()) : FData.FillTreatmentTypeGrid(TypLiekovGrid->width());
+    const TPatGridContent g = NameMode ? FData.FillRemedyGrid(TypeId, TypLiekovGrid->width()) : FData.FillTreatmentTypeGrid(TypLiekovGrid->width());
     TypLiekovGrid->clear();
     TypLiekovGrid->setColumnCount(2);
     TypLiekovGrid->setHorizontalHeaderLabels(g.Headers.size() >= 2 ? g.Headers.mid(0, 2) : QStringList{});

@@ -54,7 +54,7 @@
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/mainmmform.h"
 #include "workspace/windows/materiaform.h"
-#include "workspace/windows/patmanform.h"
+#include "patients/ui/patmanform.h"
 #include "workspace/windows/prompt.h"
 #include "workspace/windows/remedyform.h"
 #include "workspace/windows/shell.h"
@@ -360,8 +360,9 @@ void TMainForm::CreateMenus() {
     QAction* browser = item(WindowsMenu, "MMBrowserMenu", u("Materia Medica prehliadač..."), QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(browser, &QAction::triggered, this, &TMainForm::MMBrowserMenuClick);
     later(browser);
-    later(item(WindowsMenu, "PatientManagementMenuItem", u("Správa údajov o pacientoch..."),
-               QKeySequence(Qt::CTRL | Qt::Key_P)));
+    connect(item(WindowsMenu, "PatientManagementMenuItem", u("Správa údajov o pacientoch..."),
+                 QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, this, &TMainForm::PatientManagementButtonClick);
     later(item(WindowsMenu, "EditorsMenuItem", u("Editory..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)));
 
     // Settings: the menu mirrors the search and sort buttons.
@@ -523,7 +524,8 @@ void TMainForm::CreateToolbars() {
     button(windowsBar, "SymRemButton", u("Lieky symptómu"), u("Zoznam liekov symptómu"));
     later(button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica")));
     later(button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač...")));
-    later(button(windowsBar, "PatientManagementButton", u("Pacienti"), u("Správa údajov o pacientoch...")));
+    connect(button(windowsBar, "PatientManagementButton", u("Pacienti"), u("Správa údajov o pacientoch...")),
+            &QAction::triggered, this, &TMainForm::PatientManagementButtonClick);
     later(button(windowsBar, "EditRepButton", u("Editory"), u("Editory...")));
 
     // Two lines at the top: files, search and WordNet; then sorting, evaluation and windows.
@@ -853,6 +855,10 @@ void TMainForm::FormCreate() {
 
     Step(QStringLiteral("BuildFamilies"));
     BuildFamilies();
+}
+
+void TMainForm::PatientManagementButtonClick() {
+    if (PatManForm) PatManForm->ShowFromMainWindow();
 }
 
 // The main window is the one window on the taskbar; the others are its tool windows and dialogs,
@@ -1215,6 +1221,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormCloseQuery(bool& CanClose) {
+    // A patient record being edited is saved or dropped first; Cancel keeps the program running.
+    if (PatManForm && !PatManForm->ConfirmPendingEdits()) {
+        CanClose = false;
+        return;
+    }
     if (!AskSaveCase()) {
         CanClose = false;
         return;

@@ -128,6 +128,8 @@ public:
     void RSortNameMenuItemClick();
     void RSortWeightMenuItemClick();
     void MMBrowserMenuClick();
+    // The patient manager, after the access password once per run.
+    void PatientManagementButtonClick();
     void MRU1Click(int tag);
     void Pomoc1Click();
     void OpenHelpPage(const QString& page);

@@ -1,0 +1,221 @@
+#pragma once
+// The patient manager: four tabs (patients, diagnoses, treatments, history) over the patient store it
+// owns. Created hidden by the main window at start-up (which opens the patient file) and shown on
+// request after the access password. Every switch of tab, by a click or in code, passes the guard
+// against unsaved edits and then refreshes the new tab.
+#include <QColor>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+
+class QTabBar;
+class QStackedWidget;
+class QTableView;
+class QStandardItemModel;
+class QLineEdit;
+class QComboBox;
+class QRadioButton;
+class QPushButton;
+class QToolButton;
+class QDateEdit;
+class QTimeEdit;
+class QDateTimeEdit;
+class QMenu;
+class QAction;
+class QTimer;
+class QSlider;
+class QTextEdit;
+class QTreeView;
+class QLabel;
+
+namespace galv {
+
+class TPatData;
+struct TStateFields;
+
+class TPatManForm : public QWidget {
+    Q_OBJECT
+public:
+    enum TTab { PatientsTab = 0, DiagnosisTab = 1, TreatmentTab = 2, HistoryTab = 3 };
+
+    // Opens the patient file named in the settings; a file that does not open leads through the
+    // open dialog until one opens or the user cancels.
+    explicit TPatManForm(const QString& appFolder, QWidget* owner = nullptr);
+    ~TPatManForm() override;
+
+    TPatData& PatData() { return *FPatData; }
+    // A case the main window saved under a hand-over name: true when the store wrote it back.
+    bool StorePatientCase(const QString& fileName, const std::string& bytes);
+
+    // The main window's entry: the access password once per run (none while no file is open), then
+    // the window is shown. False when the user was not let in.
+    bool ShowFromMainWindow();
+
+    // Commands of other windows, wired by their owners; their menu items stay disabled while unset.
+    struct THooks {
+        std::function<void()> Export;
+        std::function<void()> Import;  // the active tab is refreshed afterwards
+        std::function<void()> Search;
+        std::function<void()> PrintReports;
+    } Hooks;
+    void UpdateHookCommands();
+
+    // --- state ---
+    QString DatabaseFileName;
+    int CurrentPersonId = -1;
+    int CurrentStateId = -1;
+    int CurrentTreatmentId = -1;
+    bool PersonEditMode = false;
+    bool StateEditMode = false;
+    bool TreatmentEditMode = false;
+    int SortKeyId = -1;
+    bool AccessPending = true;
+    bool FirstShow = true;
+    int HistoryStateId = -1;
+    int HistoryTreatmentId = -1;
+    std::array<QColor, 6> MatchColors;
+    int MatchPhase = -1;
+
+    // --- the window ---
+    int ActiveTab() const;
+    // Guard, switch and refresh; false when the guard refused (the current tab stays).
+    bool SwitchTab(int tab);
+    bool PageControl1Changing();
+    void PageControl1Change();
+    // The close query: the guard, then the settings; false keeps the window open.
+    bool FormCloseQuery();
+    // The guard alone, for the program's exit while a tab edits.
+    bool ConfirmPendingEdits() { return PageControl1Changing(); }
+    void ReadWindowSettings();
+    void WriteWindowSettings();
+    QString SettingsFile() const;
+
+    // Search-hit marks (a control's mark is its "match" property) and their blink.
+    void StartMatchHighlight();
+    void Timer1Timer();
+    void ClearMatchHighlights();
+    void ShowMatchHighlights(int phase);
+    QTimer* Timer1;
+
+    // Opens a search hit: the person, then (when given) the diagnosis and the treatment on their tabs,
+    // each through the guard; the fields the condition matches are marked and blink. match gives the
+    // 1-based position of the accepted occurrence in a text, 0 when there is none.
+    using TMatchCondition = std::function<int(const QString& text)>;
+    void GotoSearchResult(int personId, int stateId, const TMatchCondition& match, int treatmentId, int objectId);
+    static void MarkEditMatch(const TMatchCondition& match, QLineEdit* edit);
+    static void MarkRichEditMatch(const TMatchCondition& match, QTextEdit* edit);
+
+    // --- the tools menu ---
+    QMenu* SettingsMenu;
+    QAction *Nastaveniehesla1, *Exportdajovdosboru1, *Importdajovzosboru1, *Uloidatabzuako1, *Otvoridatabzu1,
+        *Otvrapospusten1;
+    void ChangePassword();
+    void CreateDatabaseClick();
+    void OpenDatabaseClick();
+    void OpenAtStartClick();
+    void ImportClick();
+    void ExportClick();
+
+    // --- patients tab ---
+    QTableView* PatientGrid;
+    QStandardItemModel* PatientModel;
+    QLineEdit *NameEdit, *SurnameEdit, *RodneDBEdit, *UlicaTrvEdit, *MestoTrvEdit, *PSCTrvDBEdit, *CommentEdit,
+        *MobilDBEdit, *TelefonDomovEdit, *TelefonPracaEdit, *EmailEdit, *PlaceOfBirthEdit, *TimeZoneEdit,
+        *Longitude1Edit, *Longitude2Edit, *Longitude3Edit, *Latitude1Edit, *Latitude2Edit;
+    QComboBox* TitleCombo;
+    QRadioButton *ManRadio, *WomanRadio, *EastButton, *WestButton, *NorthButton, *SouthButton;
+    QToolButton *TimeZoneUp, *TimeZoneDown;
+    QDateEdit* DateEdit;
+    QTimeEdit* TimeEdit;
+    QPushButton *DiagnosisButton, *SearchButton, *NewButton, *ModifyButton, *DeleteButton, *SaveButton, *CancelButton,
+        *HesloButton, *PrintReportButton;
+
+    int GetSelectedPersonId() const;
+    void PatientGridClick();
+    void ClearPersonFields();
+    void ShowSelectedPerson();
+    void SetPersonReadOnly();
+    void UpdatePersonButtons();
+    // False (after the message) when the store refused the write; the input stays.
+    bool SavePerson();
+    void UpdateCaption();
+    QString GetTitleText() const;
+    void NewButtonClick();
+    void ModifyButtonClick();
+    void SaveButtonClick();
+    void CancelButtonClick();
+    void DeleteButtonClick();
+    void DiagnosisButtonClick();
+    void PatientGridClickSort(int column);
+
+    // --- diagnosis tab (browsing) ---
+    QTableView* StatesGrid;
+    QStandardItemModel* StatesModel;
+    QDateTimeEdit* StateDateEdit;
+    QComboBox* StateTypeCombo;
+    QLineEdit* StateDescriptionEdit;
+    std::array<QSlider*, 5> Scales{};
+    std::array<QLabel*, 5> ScaleLabels{};
+    QTextEdit* StateRichEdit;
+    int GetSelectedStateId() const;
+    void StatesGridClick();
+    void ShowStateFields(const TStateFields& f);
+
+    // --- treatment tab (browsing) ---
+    QTableView* TreatmentGrid;
+    QStandardItemModel* TreatmentModel;
+    QTextEdit* TreatmentRichEdit;
+    int GetSelectedTreatmentId() const;
+    void TreatmentGridClick();
+
+    // --- history tab ---
+    QTreeView* HistoryTree;
+    QStandardItemModel* HistoryModel;
+    QTextEdit* HistoryText;
+    void FillHistory();
+    void HistoryTreeClick();
+    // Double click: the node's diagnosis or treatment on its own tab.
+    void GotoHistoryItem();
+
+    // Selects a grid's data row (0-based) without running its click.
+    static void SelectRow(QTableView* view, int row);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    QWidget* buildPatientsTab();
+    QWidget* buildDiagnosisTab();
+    QWidget* buildTreatmentTab();
+    QWidget* buildHistoryTab();
+    void setCaptions();
+    void openAtStart();
+    // Opens a file in place of the open one; on failure the message and the previous file again.
+    bool openOther(const QString& fileName);
+    void clearAllTabs();
+    void updateDataCommands();
+    void refillPersonGrid();
+    void refillStatesGrid();
+    void refillTreatmentGrid();
+    void FormShow();
+    void showHistoryNode();
+    void setTab(int tab);
+    QList<QWidget*> markableControls() const;
+
+    std::unique_ptr<TPatData> FPatData;
+    QString FAppFolder;
+    QTabBar* FTabBar;
+    QStackedWidget* FPages;
+    // The stored gender and hemispheres the browse mode snaps back to.
+    int FShownGender = 0;
+    bool FShownNorth = true;
+    bool FShownWest = false;
+    bool FFilling = false;
+};
+
+}  // namespace galv
