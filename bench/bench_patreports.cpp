@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <map>
@@ -18,6 +19,7 @@
 #include "bench_data.h"
 #include "patients/core/patdata.h"
 #include "patients/reports/patreports.h"
+#include "patients/richtext/rtfdocument.h"
 #include "patients/ui/objectviewers.h"
 #include "patients/ui/patreportprinter.h"
 #include "storage/services/services.h"
@@ -86,10 +88,10 @@ struct Objects {
         objects[0].FileName = write(QStringLiteral("photo.jpg"), jpegBytes);
         objects[0].FormatId = galv::patformat::Jpeg;
         objects[0].Description = QStringLiteral("Foto");
-        std::string rtf = "{\\rtf1\\ansi\\ansicpg1250 ";
-        while (rtf.size() < 1'000'000) rtf += "{\\b Hlava} bolest \\'9e\\'e1 \\par Riadok textu s lie\\'e8bou a pozn\\'e1mkou.\\par ";
-        rtf += "}";
-        objects[1].FileName = write(QStringLiteral("big.rtf"), QByteArray::fromStdString(rtf));
+        std::string text = "{\\rtf1\\ansi\\ansicpg1250 ";
+        while (text.size() < 1'000'000) text += "{\\b Hlava} bolest \\'9e\\'e1 \\par Riadok textu s lie\\'e8bou a pozn\\'e1mkou.\\par ";
+        text += "}";
+        objects[1].FileName = write(QStringLiteral("big.rtf"), QByteArray::fromStdString(text));
         objects[1].FormatId = galv::patformat::Rtf;
         objects[1].Description = QStringLiteral("RTF");
         galv::TStateRec s;
@@ -173,6 +175,22 @@ void BM_OpenRtfObject(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenRtfObject)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The RTF reader into a document alone, the yardstick of the viewer's RTF opening.
+void BM_LoadRtfAlone(benchmark::State& state) {
+    const QByteArray bytes = [] {
+        QFile f(dir().filePath(QStringLiteral("big.rtf")));
+        objects();
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    for (auto _ : state) {
+        QTextDocument doc;
+        galv::LoadRtf(doc, std::string_view(bytes.constData(), size_t(bytes.size())));
+        benchmark::DoNotOptimize(doc.characterCount());
+    }
+}
+BENCHMARK(BM_LoadRtfAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SaveDiagnosis30MbObject(benchmark::State& state) {
     Objects& o = objects();

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSlider>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -153,8 +154,12 @@ void TOutputForm::SetupText(bool plainText, QWidget* centreOn) {
     if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
     if (plainText)
         DCMemo1->setPlainText(cp1250::toUnicode(std::string_view(bytes.constData(), size_t(bytes.size()))));
-    else
-        LoadRtf(*DCMemo1->document(), std::string_view(bytes.constData(), size_t(bytes.size())));
+    else {
+        // Built apart and then handed over: the view's layout would follow every insertion.
+        auto* doc = new QTextDocument(DCMemo1);
+        LoadRtf(*doc, std::string_view(bytes.constData(), size_t(bytes.size())));
+        DCMemo1->setDocument(doc);
+    }
     DCMemo1->setLineWrapMode(QTextEdit::WidgetWidth);
     DCMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DCMemo1->setReadOnly(true);
