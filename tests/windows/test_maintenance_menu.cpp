@@ -155,6 +155,8 @@ TEST_F(MainFormTest, EditorsWindowFromTheMenuAndTheRefreshAfterIt) {
     ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
     form->Workspace().EditorsDatabase.Execute("UPDATE Dimensions SET NeedRefresh=1 WHERE RepId=1000");
     const TRepSearchData* before = form->Workspace().FSearchData.get();
+    // The allocator may hand the reopened data the same address: a mark on the old data tells them apart.
+    form->Workspace().FSearchData->MaxSymId = -12345;
     QAction* editors = form->findChild<QAction*>("EditorsMenuItem");
     ASSERT_TRUE(editors && editors->isEnabled());
     bool seen = false;
@@ -170,7 +172,8 @@ TEST_F(MainFormTest, EditorsWindowFromTheMenuAndTheRefreshAfterIt) {
     q.Open("SELECT NeedRefresh FROM Dimensions WHERE RepId=1000");
     EXPECT_EQ(q.AsInt64(0), 0);
     ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
-    EXPECT_NE(form->Workspace().FSearchData.get(), before) << "the repertory was opened again";
+    EXPECT_TRUE(form->Workspace().FSearchData.get() != before || form->Workspace().FSearchData->MaxSymId != -12345)
+        << "the repertory was opened again";
 }
 
 }  // namespace
