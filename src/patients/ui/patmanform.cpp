@@ -76,23 +76,44 @@ private:
 // An empty numeric edit counts 0.
 QString numberText(const QLineEdit* e) { return e->text().trimmed().isEmpty() ? QStringLiteral("0") : e->text(); }
 
+// Large grids are filled and reordered with the view detached: every item change would otherwise
+// reach the view on its own.
+class TDetachedModel {
+public:
+    TDetachedModel(QTableView* view, QStandardItemModel* model) : view_(view), model_(model) {
+        view_->setUpdatesEnabled(false);
+        view_->setModel(nullptr);
+    }
+    ~TDetachedModel() {
+        view_->setModel(model_);
+        view_->setUpdatesEnabled(true);
+    }
+    TDetachedModel(const TDetachedModel&) = delete;
+    TDetachedModel& operator=(const TDetachedModel&) = delete;
+
+private:
+    QTableView* view_;
+    QStandardItemModel* model_;
+};
+
 void fillGrid(QTableView* view, QStandardItemModel* model, const TPatGridContent& g) {
-    view->setUpdatesEnabled(false);
-    model->clear();
-    model->setColumnCount(static_cast<int>(g.Headers.size()));
-    model->setHorizontalHeaderLabels(g.Headers);
-    const int rows = g.Rows.empty() ? 1 : static_cast<int>(g.Rows.size());
-    model->setRowCount(rows);
-    for (int r = 0; r < static_cast<int>(g.Rows.size()); ++r)
-        for (int c = 0; c < g.Rows[r].size() && c < g.Headers.size(); ++c) {
-            auto* it = new QStandardItem(g.Rows[r][c]);
-            it->setEditable(false);
-            model->setItem(r, c, it);
-        }
+    {
+        const TDetachedModel detached(view, model);
+        model->clear();
+        model->setColumnCount(static_cast<int>(g.Headers.size()));
+        model->setHorizontalHeaderLabels(g.Headers);
+        const int rows = g.Rows.empty() ? 1 : static_cast<int>(g.Rows.size());
+        model->setRowCount(rows);
+        for (int r = 0; r < static_cast<int>(g.Rows.size()); ++r)
+            for (int c = 0; c < g.Rows[r].size() && c < g.Headers.size(); ++c) {
+                auto* it = new QStandardItem(g.Rows[r][c]);
+                it->setEditable(false);
+                model->setItem(r, c, it);
+            }
+    }
     for (int c = 0; c < static_cast<int>(g.Widths.size()); ++c) view->setColumnWidth(c, g.Widths[c]);
     for (int c = 0; c < model->columnCount(); ++c)
         view->setColumnHidden(c, std::find(g.HiddenColumns.begin(), g.HiddenColumns.end(), c) != g.HiddenColumns.end());
-    view->setUpdatesEnabled(true);
 }
 
 int selectedRow(const QTableView* view) {
@@ -106,6 +127,16 @@ int cellNumber(const QStandardItemModel* model, int row, int col) {
     bool ok = false;
     const int v = it->text().trimmed().toInt(&ok);
     return ok ? v : -1;
+}
+
+// Selects the row whose cell in col holds id; false when there is none.
+bool selectById(QTableView* view, const QStandardItemModel* model, int col, int id) {
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (cellNumber(model, r, col) == id) {
+            TPatManForm::SelectRow(view, r);
+            return true;
+        }
+    return false;
 }
 
 QTableView* makeGrid(QWidget* parent, const char* name, QStandardItemModel*& model) {
@@ -267,56 +298,46 @@ QWidget* TPatManForm::buildPatientsTab() {
         return l;
     };
     // Basic data.
-    auto* basic = new QGroupBox(fields);
-    basic->setObjectName(QStringLiteral("BasicGroup"));
-    auto* b = new QGridLayout(basic);
-    NameEdit = makeEdit(basic, "NameEdit");
-    SurnameEdit = makeEdit(basic, "SurnameEdit");
-    TitleCombo = new QComboBox(basic);
+    // A group of labelled fields, one per row.
+    auto group = [&](const char* name, std::initializer_list<std::pair<QWidget*, const char*>> rows) {
+        auto* box = new QGroupBox(fields);
+        box->setObjectName(QString::fromLatin1(name));
+        auto* l = new QGridLayout(box);
+        int r = 0;
+        for (const auto& [w, labelName] : rows) {
+            w->setParent(box);
+            l->addWidget(label(box, w, labelName), r, 0);
+            l->addWidget(w, r++, 1);
+        }
+        return box;
+    };
+    NameEdit = makeEdit(fields, "NameEdit");
+    SurnameEdit = makeEdit(fields, "SurnameEdit");
+    TitleCombo = new QComboBox(fields);
     TitleCombo->setObjectName(QStringLiteral("TitleCombo"));
     TitleCombo->setEditable(true);
     InstallQuoteFilter(TitleCombo->lineEdit());
-    RodneDBEdit = makeEdit(basic, "RodneDBEdit");
-    b->addWidget(label(basic, NameEdit, "NameLabel"), 0, 0);
-    b->addWidget(NameEdit, 0, 1);
-    b->addWidget(label(basic, SurnameEdit, "SurnameLabel"), 1, 0);
-    b->addWidget(SurnameEdit, 1, 1);
-    b->addWidget(label(basic, TitleCombo, "TitleLabel"), 2, 0);
-    b->addWidget(TitleCombo, 2, 1);
-    b->addWidget(label(basic, RodneDBEdit, "BirthNumberLabel"), 3, 0);
-    b->addWidget(RodneDBEdit, 3, 1);
-    // Address and comment.
-    auto* address = new QGroupBox(fields);
-    address->setObjectName(QStringLiteral("AddressGroup"));
-    auto* a = new QGridLayout(address);
-    UlicaTrvEdit = makeEdit(address, "UlicaTrvEdit");
-    MestoTrvEdit = makeEdit(address, "MestoTrvEdit");
-    PSCTrvDBEdit = makeEdit(address, "PSCTrvDBEdit");
-    CommentEdit = makeEdit(address, "CommentEdit");
-    a->addWidget(label(address, UlicaTrvEdit, "StreetLabel"), 0, 0);
-    a->addWidget(UlicaTrvEdit, 0, 1);
-    a->addWidget(label(address, MestoTrvEdit, "CityLabel"), 1, 0);
-    a->addWidget(MestoTrvEdit, 1, 1);
-    a->addWidget(label(address, PSCTrvDBEdit, "ZipLabel"), 2, 0);
-    a->addWidget(PSCTrvDBEdit, 2, 1);
-    a->addWidget(label(address, CommentEdit, "CommentLabel"), 3, 0);
-    a->addWidget(CommentEdit, 3, 1);
-    // Contact.
-    auto* contact = new QGroupBox(fields);
-    contact->setObjectName(QStringLiteral("ContactGroup"));
-    auto* c = new QGridLayout(contact);
-    MobilDBEdit = makeEdit(contact, "MobilDBEdit");
-    TelefonDomovEdit = makeEdit(contact, "TelefonDomovEdit");
-    TelefonPracaEdit = makeEdit(contact, "TelefonPracaEdit");
-    EmailEdit = makeEdit(contact, "EmailEdit");
-    c->addWidget(label(contact, MobilDBEdit, "MobileLabel"), 0, 0);
-    c->addWidget(MobilDBEdit, 0, 1);
-    c->addWidget(label(contact, TelefonDomovEdit, "PhoneHomeLabel"), 1, 0);
-    c->addWidget(TelefonDomovEdit, 1, 1);
-    c->addWidget(label(contact, TelefonPracaEdit, "PhoneWorkLabel"), 2, 0);
-    c->addWidget(TelefonPracaEdit, 2, 1);
-    c->addWidget(label(contact, EmailEdit, "EmailLabel"), 3, 0);
-    c->addWidget(EmailEdit, 3, 1);
+    RodneDBEdit = makeEdit(fields, "RodneDBEdit");
+    UlicaTrvEdit = makeEdit(fields, "UlicaTrvEdit");
+    MestoTrvEdit = makeEdit(fields, "MestoTrvEdit");
+    PSCTrvDBEdit = makeEdit(fields, "PSCTrvDBEdit");
+    CommentEdit = makeEdit(fields, "CommentEdit");
+    MobilDBEdit = makeEdit(fields, "MobilDBEdit");
+    TelefonDomovEdit = makeEdit(fields, "TelefonDomovEdit");
+    TelefonPracaEdit = makeEdit(fields, "TelefonPracaEdit");
+    EmailEdit = makeEdit(fields, "EmailEdit");
+    QGroupBox* basic = group("BasicGroup", {{NameEdit, "NameLabel"},
+                                            {SurnameEdit, "SurnameLabel"},
+                                            {TitleCombo, "TitleLabel"},
+                                            {RodneDBEdit, "BirthNumberLabel"}});
+    QGroupBox* address = group("AddressGroup", {{UlicaTrvEdit, "StreetLabel"},
+                                                {MestoTrvEdit, "CityLabel"},
+                                                {PSCTrvDBEdit, "ZipLabel"},
+                                                {CommentEdit, "CommentLabel"}});
+    QGroupBox* contact = group("ContactGroup", {{MobilDBEdit, "MobileLabel"},
+                                                {TelefonDomovEdit, "PhoneHomeLabel"},
+                                                {TelefonPracaEdit, "PhoneWorkLabel"},
+                                                {EmailEdit, "EmailLabel"}});
     // Gender, birth and birth place.
     auto* gender = new QGroupBox(fields);
     gender->setObjectName(QStringLiteral("PohlavieRadio"));
@@ -516,15 +537,23 @@ QWidget* TPatManForm::buildDiagnosisTab() {
     row->addWidget(StateDescriptionEdit, 1);
     v->addLayout(row);
     auto* scales = new QGridLayout;
-    const char* names[] = {"AwakeningBar", "MindBar", "EmotionsBar", "EnergyBar", "BodyBar"};
+    // In the order of the scales record's use below: awakening, mind, emotions, energy, body.
+    const char* names[] = {"AwakeningTrackbar", "MindTrackbar", "EmotionsTrackbar", "EnergyTrackbar", "BodyTrackbar"};
+    const MsgId captions[] = {MsgId::PmScaleAwakening, MsgId::PmScaleMind, MsgId::PmScaleEmotions,
+                              MsgId::PmScaleEnergy, MsgId::PmScaleBody};
     for (int i = 0; i < 5; ++i) {
         Scales[i] = new QSlider(Qt::Horizontal, page);
         Scales[i]->setObjectName(QString::fromLatin1(names[i]));
         Scales[i]->setRange(0, 100);
+        Scales[i]->setTickInterval(10);
+        Scales[i]->setTickPosition(QSlider::TicksBelow);
         Scales[i]->setEnabled(false);
         ScaleLabels[i] = new QLabel(page);
-        scales->addWidget(ScaleLabels[i], 0, i);
+        auto* caption = new QLabel(Msg(captions[i]), page);
+        caption->setObjectName(QString::fromLatin1(names[i]).replace("Trackbar", "Caption"));
+        scales->addWidget(caption, 0, i);
         scales->addWidget(Scales[i], 1, i);
+        scales->addWidget(ScaleLabels[i], 2, i, Qt::AlignHCenter);
     }
     v->addLayout(scales);
     StateRichEdit = new QTextEdit(page);
@@ -641,12 +670,7 @@ void TPatManForm::FormShow() {
         }
         ReadWindowSettings();
         const int remembered = TIniFile(SettingsFile()).ReadInteger(kSection, QStringLiteral("Selected patient ID"), -1);
-        if (ActiveTab() == PatientsTab && remembered >= 0)
-            for (int r = 0; r < PatientModel->rowCount(); ++r)
-                if (cellNumber(PatientModel, r, 0) == remembered) {
-                    SelectRow(PatientGrid, r);
-                    break;
-                }
+        if (ActiveTab() == PatientsTab && remembered >= 0) selectById(PatientGrid, PatientModel, 0, remembered);
     }
     if (!FPatData->IsOpen()) return;
     switch (ActiveTab()) {
@@ -759,53 +783,42 @@ bool TPatManForm::PageControl1Changing() {
     }
 }
 
+bool TPatManForm::requireSelection(int id, MsgId message, int fallbackTab) {
+    if (id >= 0) return true;
+    Prompt().Error(Msg(message));
+    setTab(fallbackTab);
+    PageControl1Change();
+    return false;
+}
+
 void TPatManForm::PageControl1Change() {
     ClearMatchHighlights();
     if (!FPatData->IsOpen()) return;
     switch (ActiveTab()) {
         case PatientsTab: {
+            // The row stays where it was before the refill, and the fields show the person in it.
             const int row = selectedRow(PatientGrid);
             refillPersonGrid();
+            if (PatientModel->rowCount() > 1 && row > 0 && row < PatientModel->rowCount()) SelectRow(PatientGrid, row);
             ShowSelectedPerson();
             UpdatePersonButtons();
-            if (PatientModel->rowCount() > 1 && row > 0 && row < PatientModel->rowCount()) SelectRow(PatientGrid, row);
             break;
         }
         case DiagnosisTab:
-            if (GetSelectedPersonId() < 0) {
-                Prompt().Error(Msg(MsgId::PmNoPerson));
-                setTab(PatientsTab);
-                PageControl1Change();
-                return;
-            }
+            if (!requireSelection(GetSelectedPersonId(), MsgId::PmNoPerson, PatientsTab)) return;
             refillStatesGrid();
             if (StatesModel->rowCount() > 1) SelectRow(StatesGrid, StatesModel->rowCount() - 1);
             StatesGridClick();
             break;
         case TreatmentTab:
-            if (GetSelectedPersonId() < 0) {
-                Prompt().Error(Msg(MsgId::PmNoPerson));
-                setTab(PatientsTab);
-                PageControl1Change();
-                return;
-            }
-            if (GetSelectedStateId() < 0) {
-                Prompt().Error(Msg(MsgId::PmNoDiagnosis));
-                setTab(DiagnosisTab);
-                PageControl1Change();
-                return;
-            }
+            if (!requireSelection(GetSelectedPersonId(), MsgId::PmNoPerson, PatientsTab)) return;
+            if (!requireSelection(GetSelectedStateId(), MsgId::PmNoDiagnosis, DiagnosisTab)) return;
             refillTreatmentGrid();
             if (TreatmentModel->rowCount() > 1) SelectRow(TreatmentGrid, TreatmentModel->rowCount() - 1);
             TreatmentGridClick();
             break;
         case HistoryTab:
-            if (GetSelectedPersonId() < 0) {
-                Prompt().Error(Msg(MsgId::PmNoPerson));
-                setTab(PatientsTab);
-                PageControl1Change();
-                return;
-            }
+            if (!requireSelection(GetSelectedPersonId(), MsgId::PmNoPerson, PatientsTab)) return;
             FillHistory();
             break;
     }
@@ -1027,11 +1040,7 @@ bool TPatManForm::SavePerson() {
     }
     PersonEditMode = false;
     refillPersonGrid();
-    for (int r = 0; r < PatientModel->rowCount(); ++r)
-        if (cellNumber(PatientModel, r, 0) == saved) {
-            SelectRow(PatientGrid, r);
-            break;
-        }
+    selectById(PatientGrid, PatientModel, 0, saved);
     ShowSelectedPerson();
     NewButton->setEnabled(true);
     SaveButton->setEnabled(false);
@@ -1100,19 +1109,28 @@ void TPatManForm::PatientGridClickSort(int column) {
         PatientGrid->property("sorted").toInt() == column + 1;
     header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     PatientGrid->setProperty("sorted", column + 1);
-    TQtGridAccess access(PatientModel);
-    TSortAStringGrid sorter;
-    sorter.GridToSort = &access;
-    sorter.StartIndex = 0;
-    sorter.EndIndex = PatientModel->rowCount() - 1;
-    sorter.SortIndex = column;
-    sorter.SortDirection = descending ? SortDirType::Descending : SortDirType::Ascending;
-    sorter.Sort();
-    for (int r = 0; r < PatientModel->rowCount(); ++r)
-        if (cellNumber(PatientModel, r, 0) == SortKeyId) {
-            SelectRow(PatientGrid, r);
-            break;
+    {
+        std::vector<bool> hidden;
+        for (int c = 0; c < PatientModel->columnCount(); ++c) hidden.push_back(PatientGrid->isColumnHidden(c));
+        std::vector<int> widths;
+        for (int c = 0; c < PatientModel->columnCount(); ++c) widths.push_back(PatientGrid->columnWidth(c));
+        {
+            const TDetachedModel detached(PatientGrid, PatientModel);
+            TQtGridAccess access(PatientModel);
+            TSortAStringGrid sorter;
+            sorter.GridToSort = &access;
+            sorter.StartIndex = 0;
+            sorter.EndIndex = PatientModel->rowCount() - 1;
+            sorter.SortIndex = column;
+            sorter.SortDirection = descending ? SortDirType::Descending : SortDirType::Ascending;
+            sorter.Sort();
         }
+        for (int c = 0; c < static_cast<int>(hidden.size()); ++c) {
+            PatientGrid->setColumnHidden(c, hidden[c]);
+            PatientGrid->setColumnWidth(c, widths[c]);
+        }
+    }
+    selectById(PatientGrid, PatientModel, 0, SortKeyId);
     PatientGridClick();
 }
 
@@ -1242,13 +1260,6 @@ void TPatManForm::GotoHistoryItem() {
     if (!i.isValid()) return;
     TWaitCursor wait;
     const int stateId = i.data(Qt::UserRole + 1).toInt(), treatmentId = i.data(Qt::UserRole + 2).toInt();
-    auto selectById = [](QTableView* view, QStandardItemModel* model, int col, int id) {
-        for (int r = 0; r < model->rowCount(); ++r)
-            if (cellNumber(model, r, col) == id) {
-                SelectRow(view, r);
-                return;
-            }
-    };
     if (treatmentId < 0) {
         if (!SwitchTab(DiagnosisTab)) return;
         selectById(StatesGrid, StatesModel, 0, stateId);
@@ -1286,14 +1297,6 @@ void TPatManForm::MarkRichEditMatch(const TMatchCondition& match, QTextEdit* edi
 void TPatManForm::GotoSearchResult(int personId, int stateId, const TMatchCondition& match, int treatmentId,
                                    int objectId) {
     Q_UNUSED(objectId);  // the object list of a diagnosis comes with the object viewer
-    auto selectById = [](QTableView* view, QStandardItemModel* model, int col, int id) {
-        for (int r = 0; r < model->rowCount(); ++r)
-            if (cellNumber(model, r, col) == id) {
-                SelectRow(view, r);
-                return true;
-            }
-        return false;
-    };
     if (ActiveTab() != PatientsTab && !SwitchTab(PatientsTab)) return;
     if (!selectById(PatientGrid, PatientModel, 0, personId)) return;
     PatientGridClick();

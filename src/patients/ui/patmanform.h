@@ -35,6 +35,7 @@ namespace galv {
 
 class TPatData;
 struct TStateFields;
+enum class MsgId : int;
 
 class TPatManForm : public QWidget {
     Q_OBJECT
@@ -205,6 +206,8 @@ private:
     void FormShow();
     void showHistoryNode();
     void setTab(int tab);
+    // A tab that needs a selected record: false after the message and the switch to fallbackTab.
+    bool requireSelection(int id, MsgId message, int fallbackTab);
     QList<QWidget*> markableControls() const;
 
     std::unique_ptr<TPatData> FPatData;

@@ -55,6 +55,8 @@ TEST_F(PatWindowTest, EveryTabShowsTheDemoPatientsWithSlovakCaptions) {
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
 
     ASSERT_TRUE(form->SwitchTab(TPatManForm::PatientsTab));
+    EXPECT_EQ(form->SurnameEdit->text(), QStringLiteral("Kováčová")) << "the fields show the selected row's person";
+    EXPECT_EQ(Column(form->PatientGrid, 1).at(SelectedRow(form->PatientGrid)), QStringLiteral("Kováčová"));
     form->SurnameEdit->setProperty("match", 1);
     form->CommentEdit->setProperty("match", 1);
     form->StartMatchHighlight();

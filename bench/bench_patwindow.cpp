@@ -1,0 +1,135 @@
+// The patient manager window on the store's synthetic files (2,000 and 10,000 persons): the first
+// showing, a patient row click, sorting the patient grid, the history tab and a search jump to a
+// diagnosis hit. The window runs offscreen, with no password step.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+
+#include "bench_data.h"
+#include "patients/core/patdata.h"
+#include "patients/ui/patmanform.h"
+#include "workspace/windows/prompt.h"
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "bench_patwindow";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+// A program folder whose patdata.db3 holds the generated persons.
+struct Folder {
+    QTemporaryDir dir;
+    bool ok = false;
+    explicit Folder(int persons) {
+        ok = galvbench::RunTool({"patients", "make-bench", dir.filePath("patdata.db3"), "--persons",
+                                 QString::number(persons)});
+    }
+};
+
+Folder& folder(int persons) {
+    static std::map<int, std::unique_ptr<Folder>> folders;
+    auto& f = folders[persons];
+    if (!f) f = std::make_unique<Folder>(persons);
+    return *f;
+}
+
+galv::TScriptedPrompt& quietPrompt() {
+    static galv::TScriptedPrompt p;
+    galv::SetPrompt(&p);
+    return p;
+}
+
+std::unique_ptr<galv::TPatManForm> shownForm(const QString& dir) {
+    auto form = std::make_unique<galv::TPatManForm>(dir);
+    form->AccessPending = false;
+    form->show();
+    return form;
+}
+
+void BM_FirstShowing(benchmark::State& state) {
+    app();
+    quietPrompt();
+    Folder& f = folder(static_cast<int>(state.range(0)));
+    if (!f.ok) return state.SkipWithError("make-bench failed");
+    for (auto _ : state) {
+        auto form = shownForm(f.dir.path());
+        benchmark::DoNotOptimize(form->PatientModel->rowCount());
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstShowing)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_PatientRowClick(benchmark::State& state) {
+    app();
+    quietPrompt();
+    Folder& f = folder(static_cast<int>(state.range(0)));
+    if (!f.ok) return state.SkipWithError("make-bench failed");
+    auto form = shownForm(f.dir.path());
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 97) % form->PatientModel->rowCount();
+        galv::TPatManForm::SelectRow(form->PatientGrid, row);
+        form->PatientGridClick();
+    }
+}
+BENCHMARK(BM_PatientRowClick)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SortPatientGrid(benchmark::State& state) {
+    app();
+    quietPrompt();
+    Folder& f = folder(static_cast<int>(state.range(0)));
+    if (!f.ok) return state.SkipWithError("make-bench failed");
+    auto form = shownForm(f.dir.path());
+    int col = 1;
+    for (auto _ : state) {
+        form->PatientGridClickSort(col);
+        col = col == 1 ? 2 : 1;
+    }
+}
+BENCHMARK(BM_SortPatientGrid)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryTab(benchmark::State& state) {
+    app();
+    quietPrompt();
+    Folder& f = folder(static_cast<int>(state.range(0)));
+    if (!f.ok) return state.SkipWithError("make-bench failed");
+    auto form = shownForm(f.dir.path());
+    for (auto _ : state) form->FillHistory();
+}
+BENCHMARK(BM_HistoryTab)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SearchJumpToDiagnosis(benchmark::State& state) {
+    app();
+    quietPrompt();
+    Folder& f = folder(static_cast<int>(state.range(0)));
+    if (!f.ok) return state.SkipWithError("make-bench failed");
+    auto form = shownForm(f.dir.path());
+    const int person = form->GetSelectedPersonId();
+    const galv::TPatGridContent states = form->PatData().FillStatesGrid(person);
+    if (states.Rows.empty()) return state.SkipWithError("no diagnosis");
+    const int stateId = states.Rows.back().at(0).toInt();
+    const galv::TPatManForm::TMatchCondition match = [](const QString& t) { return t.isEmpty() ? 0 : 1; };
+    for (auto _ : state) {
+        form->GotoSearchResult(person, stateId, match, -1, -1);
+        state.PauseTiming();
+        form->SwitchTab(galv::TPatManForm::PatientsTab);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SearchJumpToDiagnosis)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
