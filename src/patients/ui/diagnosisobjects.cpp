@@ -48,6 +48,8 @@ bool AddObject(TSaveObjectForm& form, std::vector<TObjectNodeRec>& list) {
     form.FileNameEdit->setEnabled(true);
     form.FileButton->setEnabled(true);
     form.NewEntry = true;
+    // Changing properties switches the large-file question off; adding asks it again.
+    form.SizeCheck = true;
     if (form.ChooseFile().isEmpty()) return false;
     if (!form.Execute()) return false;
     TObjectNodeRec e;

@@ -122,7 +122,9 @@ TEST(SaveObjectForm, QuotesBecomeSingleQuotesAndCancelAttachesNothing) {
     });
     EXPECT_FALSE(AddObject(form, list));
     EXPECT_TRUE(list.empty());
+    form.SizeCheck = false;
     WhenShown(form, [&] {
+        EXPECT_TRUE(form.SizeCheck);
         EXPECT_EQ(form.KeyWordsEdit->text(), QString::fromUtf8("správa"));
         form.CommentEdit->setText(QStringLiteral("k"));
         form.BitBtn1->click();
