@@ -47,3 +47,11 @@ struct UsageError {
 #define GALV_CONCAT2(a, b) a##b
 #define GALV_CONCAT(a, b) GALV_CONCAT2(a, b)
 #define GALV_COMMAND(...) static galvtool::Registrar GALV_CONCAT(galvCommand_, __LINE__){galvtool::Command{__VA_ARGS__}}
+
+namespace galvtool {
+// Several groups may need a GUI application: each adds a maker here; the first that returns one wins.
+inline std::vector<ApplicationMaker::Make>& applicationMakers() {
+    static std::vector<ApplicationMaker::Make> makers;
+    return makers;
+}
+}  // namespace galvtool

@@ -24,6 +24,7 @@ const char* const kTexts[] = {
 #include "app/messages/mm_search.def"
 #include "app/messages/exchange.def"
 #include "app/messages/synmm.def"
+#include "app/messages/patviewer.def"
 #include "app/messages/patients_ui.def"
 #undef MSG
 };

@@ -24,6 +24,7 @@ enum class MsgId : int {
 #include "app/messages/mm_search.def"
 #include "app/messages/exchange.def"
 #include "app/messages/synmm.def"
+#include "app/messages/patviewer.def"
 #include "app/messages/patients_ui.def"
 #undef MSG
     Count_

@@ -55,6 +55,7 @@
 #include "workspace/windows/mainmmform.h"
 #include "workspace/windows/materiaform.h"
 #include "patients/ui/patmanform.h"
+#include "patients/ui/patreports_wiring.h"
 #include "workspace/windows/prompt.h"
 #include "workspace/windows/remedyform.h"
 #include "workspace/windows/shell.h"
@@ -850,6 +851,7 @@ void TMainForm::FormCreate() {
         Step(QStringLiteral("CreatePatientManager"));
         TWaitCursor wait;
         PatManForm = new TPatManForm(ws_.AppFolder, this);
+        new TPatientReportsWiring(*PatManForm);  // owned by the patient window
         FDesktops->Hooks.StorePatientCase = [this](const QString& file, const std::string& bytes) {
             return PatManForm->StorePatientCase(file, bytes);
         };

@@ -1,0 +1,96 @@
+#include "patients/ui/patreports_wiring.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTextEdit>
+
+#include "app/messages/prompt.h"
+#include "patients/core/patdata.h"
+#include "patients/richtext/rtfdocument.h"
+#include "patients/ui/diagnosisobjects.h"
+#include "patients/ui/patmanform.h"
+#include "workspace/windows/prompt.h"
+
+namespace galv {
+
+namespace {
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString TabCaption(TPatManForm& form) {
+    auto* bar = form.findChild<QTabBar*>();
+    return bar ? bar->tabText(bar->currentIndex()).remove(QLatin1Char('&')) : QString();
+}
+}  // namespace
+
+void PreviewPatientPrintout(QWidget* parent, const TPatientPrintout& printout) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(printout.DocumentName);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(printout.DocumentName);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&printout](QPrinter* p) { PaintPatientPrintout(*p, printout); });
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    dialog.exec();
+}
+
+QString DiagnosisPrintTitle(const QString& tabCaption, const QString& surname, const QString& name,
+                            const QString& title, const QDate& date) {
+    QString t = tabCaption + QStringLiteral(" - ") + surname + QLatin1Char(' ') + name;
+    if (!title.trimmed().isEmpty()) t += QStringLiteral(", ") + title.trimmed();
+    return t + QStringLiteral(" (") + QLocale().toString(date, QLocale::ShortFormat) + QLatin1Char(')');
+}
+
+QString TreatmentPrintTitle(const QString& tabCaption, const QDate& date) {
+    return tabCaption + QStringLiteral(" - ") + QLocale().toString(date, QLocale::ShortFormat);
+}
+
+TPatientReportsWiring::TPatientReportsWiring(TPatManForm& form) : QObject(&form), FForm(form) {
+    PrintPopupMenu = new TPrintPopupMenu(&form);
+    Output = [this](const TPatientPrintout& p) { PreviewPatientPrintout(&FForm, p); };
+    connect(PrintPopupMenu->PrintPersonListMenuItem, &QAction::triggered, this, [this] { PrintPersonListMenuItemClick(); });
+    connect(PrintPopupMenu->PrintHistoryMenuItem, &QAction::triggered, this, [this] { PrintHistoryMenuItemClick(); });
+    form.Hooks.PrintReports = [this] { PrintPopupMenu->popup(TPrintPopupMenu::PopupPosition(FForm.PrintReportButton)); };
+    form.UpdateHookCommands();
+}
+
+void TPatientReportsWiring::Run(const std::function<TPatientPrintout()>& make) {
+    TPatientPrintout p;
+    {
+        TWaitCursor wait;
+        p = make();
+    }
+    if (Output) Output(p);
+}
+
+void TPatientReportsWiring::PrintPersonListMenuItemClick() {
+    Run([this] { return PersonListPrintout(LoadPersonReport(FForm.PatData())); });
+}
+
+void TPatientReportsWiring::PrintHistoryMenuItemClick() {
+    Run([this] { return HistoryPrintout(LoadHistoryReport(FForm.PatData(), FForm.GetSelectedPersonId())); });
+}
+
+void TPatientReportsWiring::PrintButtonClick() {
+    const QString title = DiagnosisPrintTitle(TabCaption(FForm), FForm.SurnameEdit->text(), FForm.NameEdit->text(),
+                                              FForm.TitleCombo->currentText(), FForm.StateDateEdit->date());
+    const std::string rtf = SaveRtf(*FForm.StateRichEdit->document());
+    Run([&] { return RichTextPrintout(title, rtf); });
+}
+
+void TPatientReportsWiring::TrPrintButtonClick() {
+    const QString title = TreatmentPrintTitle(TabCaption(FForm), FForm.StateDateEdit->date());
+    const std::string rtf = SaveRtf(*FForm.TreatmentRichEdit->document());
+    Run([&] { return RichTextPrintout(title, rtf); });
+}
+
+}  // namespace galv
