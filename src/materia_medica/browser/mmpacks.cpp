@@ -115,8 +115,7 @@ bool TCustomPacks::RegisterCustomPack(const QString& name, const QString& path) 
     try {
         std::unique_ptr<TDatabase> db = FFactory(p, index);
         if (!db) return false;
-        db->LoadLabels();
-        LoadSettings(*db);
+        LoadSettings(*db);  // the engine read its label file when it opened
         FData.push_back(p);
         FPacks.push_back(std::move(db));
         return true;
