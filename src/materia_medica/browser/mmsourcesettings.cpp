@@ -189,4 +189,26 @@ void LoadSettings(TDatabase& db) {
                        hasLabelFile);
 }
 
+QStringList SaveBrowserAtExit(const TMMBrowserSettings& settings, const QString& settingsFile,
+                              const std::vector<TDatabase*>& packs) {
+    QStringList failed;
+    try {
+        TIniFile ini(settingsFile);
+        settings.Save(ini);
+        ini.UpdateFile();
+    } catch (const std::exception&) {
+        failed << settingsFile;
+    }
+    for (TDatabase* db : packs) {
+        if (!db) continue;
+        const QString file = PackSettingsFile(*db);
+        try {
+            if (!SaveSettings(*db)) failed << db->FileNames()[pfLabels];
+        } catch (const std::exception&) {
+            failed << file;
+        }
+    }
+    return failed;
+}
+
 }  // namespace galv::mm

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "materia_medica/browser/mmbrowsersettings.h"
 #include "materia_medica/engine/mmdatabase.h"
 #include "materia_medica/engine/mmoptions.h"
 #include "storage/base/inifile.h"
@@ -38,5 +39,11 @@ void UseAllSources(std::vector<TUsedSourceRec>& list);
 // The same on an opened pack, with its own settings file and label file.
 bool SaveSettings(TDatabase& db);
 void LoadSettings(TDatabase& db);
+
+// The end of the run: the browser's sections into settingsFile, then each pack's own settings. Every file
+// is read afresh (other writers' keys stay) and replaced whole; a file that cannot be written does not
+// stop the others. Returns the files that failed (the caller reports them once). Never throws.
+QStringList SaveBrowserAtExit(const TMMBrowserSettings& settings, const QString& settingsFile,
+                              const std::vector<TDatabase*>& packs);
 
 }  // namespace galv::mm

@@ -206,3 +206,36 @@ TEST(SourceSettings, PacksKeepTheirSettingsInTheirOwnFiles) {
     for (const TSourcesInfo& s : desc.Sources()) EXPECT_EQ(GetSourceColor(again.UsedSources, s.SourceId, 1), 255);
     EXPECT_EQ(again.UsedSources.size(), main.Sources().size() + desc.Sources().size());
 }
+
+// The end of the run: the main window's keys, the browser's and every pack's survive together, and a
+// pack whose folder cannot be written is reported without stopping the others.
+TEST(SourceSettings, EndOfRunKeepsEveryWritersKeys) {
+    QTemporaryDir dir;
+    AddDemoPacks(dir.path());
+    const QString root = dir.path() + "/";
+    const QString cfg = root + "galv.cfg";
+    TMMSearchOptions options;
+    TDatabase main(true, QString(), -1, root, &options);
+    TDatabase folder(true, QString(), 0, root + "MMPacks/Poranenia/", &options);
+    TDatabase desc(true, root + "MMPacks/Detska/detska.mmd", 1, QString(), &options);
+    for (TDatabase* db : {&main, &folder, &desc}) LoadSettings(*db);
+    {
+        // The main window saved its sections when closing was confirmed.
+        TIniFile ini(cfg);
+        ini.WriteString("Options", "Language", "1");
+        ini.UpdateFile();
+    }
+    TMMBrowserSettings settings;
+    settings.History = {"ruka"};
+    settings.CustomPacks = {{root + "MMPacks/Poranenia/", "Poranenia", ""}};
+    // The descriptor pack's settings file cannot be replaced (a folder stands in its place).
+    ASSERT_TRUE(QDir().mkpath(root + "MMPacks/Detska/detska.cfg/x"));
+    const QStringList failed = SaveBrowserAtExit(settings, cfg, {&main, &folder, &desc});
+    const TIniFile back(cfg);
+    EXPECT_EQ(back.ReadString("Options", "Language"), "1");
+    EXPECT_EQ(back.ReadString("Search history", "0"), "ruka");
+    EXPECT_EQ(back.ReadString("Custom Materia Medicae - names", "0"), "Poranenia");
+    EXPECT_FALSE(back.ReadString("Search options", "Search in MM").isEmpty());
+    EXPECT_FALSE(TIniFile(root + "MMPacks/Poranenia/galv.cfg").ReadString("Search options", "Search in MM").isEmpty());
+    EXPECT_EQ(failed, QStringList{root + "MMPacks/Detska/detska.cfg"});
+}
