@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "app/messages/messages.h"
+#include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
 
 namespace galv::mm {
@@ -52,7 +53,7 @@ public:
 }  // namespace
 
 int TMMOptionsForm::FromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
-QColor TMMOptionsForm::ToQColor(int color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+QColor TMMOptionsForm::ToQColor(int color) { return WindowsColor(color); }
 
 TMMOptionsForm::TMMOptionsForm(THost host, QWidget* parent) : QDialog(parent), FHost(std::move(host)) {
     setWindowTitle(Msg(MsgId::MmdOptionsCaption));
