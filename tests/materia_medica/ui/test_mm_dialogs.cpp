@@ -15,17 +15,13 @@
 
 #include "materia_medica/ui/mmdialogs.h"
 
+#include "materia_medica/ui/viewer_test_app.h"
+
 using namespace galv::mm;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-QApplication& App() {
-    static QApplication app(argc, argv);
-    return app;
-}
+using viewer_test::App;
 
 // Runs action on the modal dialog once it shows.
 template <class Dialog>

@@ -13,18 +13,14 @@
 #include "materia_medica/ui/mmoptionsform.h"
 #include "storage/base/codepage.h"
 
+#include "materia_medica/ui/viewer_test_app.h"
+
 using namespace galv;
 using namespace galv::mm;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-QApplication& App() {
-    static QApplication app(argc, argv);
-    return app;
-}
+using viewer_test::App;
 
 TSourcesInfo Src(int id, const char* author, const char* shortName, bool displayable = true) {
     return {id, cp1250::fromUtf8(author), cp1250::fromUtf8(shortName), displayable, ""};

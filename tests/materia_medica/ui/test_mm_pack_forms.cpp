@@ -12,17 +12,13 @@
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mmpackforms.h"
 
+#include "materia_medica/ui/viewer_test_app.h"
+
 using namespace galv;
 using namespace galv::mm;
 
 namespace {
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-QApplication& App() {
-    static QApplication app(argc, argv);
-    return app;
-}
+using viewer_test::App;
 }  // namespace
 
 TEST(NewMMForm, PathsAsConfirmed) {

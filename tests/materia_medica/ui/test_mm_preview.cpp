@@ -16,17 +16,13 @@
 #include "materia_medica/ui/mmpreviewform.h"
 #include "storage/base/codepage.h"
 
+#include "materia_medica/ui/viewer_test_app.h"
+
 using namespace galv;
 using namespace galv::mm;
 
 namespace {
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-QApplication& App() {
-    static QApplication app(argc, argv);
-    return app;
-}
+using viewer_test::App;
 
 struct PreviewFixture : ::testing::Test {
     QTemporaryDir dir;
