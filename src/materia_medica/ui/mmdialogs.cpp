@@ -1,6 +1,8 @@
 #include "materia_medica/ui/mmdialogs.h"
 
 #include <QCollator>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -20,6 +22,28 @@
 #include "storage/gui/formfont.h"
 
 namespace galv::mm {
+
+void ApplyWindowRect(QWidget* window, const TWindowRectRec& r) {
+    if (r.Stored()) {
+        if (r.Maximized) {
+            window->setWindowState(window->windowState() | Qt::WindowMaximized);
+            return;
+        }
+        QRect g(r.Left, r.Top, r.Width, r.Height);
+        bool onScreen = false;
+        for (QScreen* s : QGuiApplication::screens()) onScreen = onScreen || s->availableGeometry().intersects(g);
+        if (!onScreen && QGuiApplication::primaryScreen())
+            g.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+        window->setGeometry(g);
+    } else if (window->parentWidget()) {
+        window->move(window->parentWidget()->window()->geometry().center() - window->rect().center());
+    }
+}
+
+void StoreWindowRect(const QWidget* window, TMMBrowserSettings& settings, int slot) {
+    const QRect g = window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
+    settings.SetWindowRect(slot, g.left(), window->isMaximized(), g.height(), g.width(), g.top());
+}
 
 // ---- word suggestions ----
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "materia_medica/browser/mmbrowsersettings.h"
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -18,6 +20,12 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace galv::mm {
+
+// A remembered window rectangle: maximised, or its place (moved onto a screen when it lies off every
+// one); without a stored rectangle the window is centred on its owner's window.
+void ApplyWindowRect(QWidget* window, const TWindowRectRec& r);
+// The window's rectangle into a slot (the normal one while maximised).
+void StoreWindowRect(const QWidget* window, TMMBrowserSettings& settings, int slot);
 
 // "Did you mean": the word the pack's word list lacks and the index words one edit away from it.
 class TSuggestionsForm : public QDialog {

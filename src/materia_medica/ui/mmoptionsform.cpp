@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "app/messages/messages.h"
+#include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
 
@@ -350,21 +351,7 @@ void TMMOptionsForm::SetSingleChoice() {
 }
 
 void TMMOptionsForm::showEvent(QShowEvent* e) {
-    const TWindowRectRec r = FHost.Settings ? FHost.Settings->GetWindowRect(kRectOptions) : TWindowRectRec{};
-    if (r.Stored()) {
-        if (r.Maximized) {
-            setWindowState(windowState() | Qt::WindowMaximized);
-        } else {
-            QRect g(r.Left, r.Top, r.Width, r.Height);
-            // A rectangle off every screen is moved onto the primary one.
-            bool onScreen = false;
-            for (QScreen* s : QGuiApplication::screens()) onScreen = onScreen || s->availableGeometry().intersects(g);
-            if (!onScreen && QGuiApplication::primaryScreen()) g.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
-            setGeometry(g);
-        }
-    } else if (parentWidget()) {
-        move(parentWidget()->window()->geometry().center() - rect().center());
-    }
+    ApplyWindowRect(this, FHost.Settings ? FHost.Settings->GetWindowRect(kRectOptions) : TWindowRectRec{});
     if (MMList->topLevelItemCount() > 0) {
         QTreeWidgetItem* first = MMList->topLevelItem(0);
         MMList->setCurrentItem(first);
@@ -408,10 +395,7 @@ void TMMOptionsForm::done(int r) {
         if (FHost.SetSourceLabel)
             FHost.SetSourceLabel(it->data(cAuthor, kPack).toInt(), it->data(cAuthor, kSourceId).toInt(), it->text(cLabel));
     }
-    if (FHost.Settings) {
-        const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
-        FHost.Settings->SetWindowRect(kRectOptions, g.left(), isMaximized(), g.height(), g.width(), g.top());
-    }
+    if (FHost.Settings) StoreWindowRect(this, *FHost.Settings, kRectOptions);
     if ((FOkPressed || FPacksChanged) && !FSingle) {
         bool anyDisplayable = false, checkedDisplayable = false;
         for (int i = 0; i < MMList->topLevelItemCount(); ++i) {

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
+#include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
@@ -246,25 +247,13 @@ void TPreviewForm::DeleteResultButtonClick() {
 }
 
 void TPreviewForm::showEvent(QShowEvent* e) {
-    const TWindowRectRec r = FHost.Settings ? FHost.Settings->GetWindowRect(kRectPreview) : TWindowRectRec{};
-    if (r.Stored()) {
-        if (r.Maximized) {
-            setWindowState(windowState() | Qt::WindowMaximized);
-        } else {
-            setGeometry(r.Left, r.Top, r.Width, r.Height);
-        }
-    } else if (parentWidget()) {
-        move(parentWidget()->window()->geometry().center() - rect().center());
-    }
+    ApplyWindowRect(this, FHost.Settings ? FHost.Settings->GetWindowRect(kRectPreview) : TWindowRectRec{});
     UpdateNavigationButtons();
     QDialog::showEvent(e);
 }
 
 void TPreviewForm::done(int r) {
-    if (FHost.Settings) {
-        const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
-        FHost.Settings->SetWindowRect(kRectPreview, g.left(), isMaximized(), g.height(), g.width(), g.top());
-    }
+    if (FHost.Settings) StoreWindowRect(this, *FHost.Settings, kRectPreview);
     QDialog::done(r);
 }
 

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -162,4 +164,33 @@ TEST(FoundWords, AddAndExclude) {
             }
         }
     }
+}
+
+TEST(WindowRect, AppliedOnlyWhenStoredAndKeptOnScreen) {
+    App();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        TWindowRectRec rect;
+        bool onScreen, designSize, maximized;
+    } cases[] = {
+        {"stored", {20, 30, 200, 300, false}, true, false, false},
+        {"off every screen", {-20000, -20000, 200, 300, false}, true, false, false},
+        {"width -1 keeps the design", {20, 30, 200, -1, false}, true, true, false},
+        {"maximised", {20, 30, 200, 300, true}, true, false, true},
+    };
+    for (const Case& c : cases) {
+        QDialog d;
+        d.resize(111, 77);
+        ApplyWindowRect(&d, c.rect);
+        EXPECT_EQ(d.geometry().intersects(screen), c.onScreen) << c.name;
+        EXPECT_EQ(d.size() == QSize(111, 77), c.designSize || c.maximized) << c.name;
+        EXPECT_EQ(d.windowState().testFlag(Qt::WindowMaximized), c.maximized) << c.name;
+    }
+    TMMBrowserSettings s;
+    QDialog d;
+    d.setGeometry(40, 50, 210, 160);
+    StoreWindowRect(&d, s, kRectOptions);
+    const TWindowRectRec r = s.GetWindowRect(kRectOptions);
+    EXPECT_EQ((std::vector<int>{r.Left, r.Top, r.Width, r.Height}), (std::vector<int>{40, 50, 210, 160}));
 }
