@@ -79,6 +79,37 @@ std::string ApplyQueryCase(TQueryCase mode, std::string_view text) {
 
 std::string CleanBrowserQuery(std::string_view text) { return PrepareMMQuery(text, 0); }
 
+TSearchOutcome RunSearch(const TMMPacks& packs, TMMSearchState& state, std::string_view typed, TResultList& results) {
+    TSearchOutcome out;
+    out.Query = CleanBrowserQuery(typed);
+    if (!packs.Main) return out;
+    TMMSearchOptions& o = packs.Main->Options();
+    if (!o.DiacriticsAvailable)
+        for (TDatabase* p : packs.All()) SetUseDiacritics(*p, false);
+    if (o.AllUpperCase) out.Query = ApplyQueryCase(TQueryCase::AllUpper, out.Query);
+    else if (o.FirstUpperCase) out.Query = ApplyQueryCase(TQueryCase::FirstUpper, out.Query);
+    state.FoundWords.clear();
+    for (TDatabase* p : packs.All()) {
+        p->ClearTextCache();
+        p->ClearMarkedTextCache();
+    }
+    results.clear();
+    try {
+        out.Found = Search(*packs.Main, state, out.Query, results, out.Days, -1, true);
+        for (size_t i = 0; i < packs.Custom.size(); ++i) {
+            TDatabase* p = packs.Custom[i];
+            if (!p || !p->WordsPresent()) continue;
+            out.Found = Search(*p, state, out.Query, results, out.Days, static_cast<int>(i), false) || out.Found;
+        }
+    } catch (...) {
+        results.clear();
+        throw;
+    }
+    // The highlighter compares exact results as the search did.
+    o.ExactResults = o.ExactMatch;
+    return out;
+}
+
 // ---- Remedy tree ----------------------------------------------------------------------------
 
 TRemedyTreeList BuildRemedyTree(const TMMPacks& packs, bool resultsMode, const TResultList& results,

@@ -37,6 +37,16 @@ std::string ApplyQueryCase(TQueryCase mode, std::string_view text);
 // Step 1 of a search run: trimmed, punctuation removed outside bracketed lists, a trailing backslash dropped.
 std::string CleanBrowserQuery(std::string_view text);
 
+// One search of every open pack, steps 1 and 7 to 9 of the browser's search run: the query cleaned and
+// put in the case of the case buttons, the found words and text caches emptied, the main pack searched
+// first and then each user pack with a word list. Engine errors propagate; results are then empty.
+struct TSearchOutcome {
+    std::string Query;   // as searched
+    bool Found = false;
+    double Days = 0;     // summed search time
+};
+TSearchOutcome RunSearch(const TMMPacks& packs, TMMSearchState& state, std::string_view typed, TResultList& results);
+
 // A remedy abbreviation's number in the repertory's catalogue (compared in capitals), -1 when unknown.
 using TCatalogueLookup = std::function<int(const std::string& abbrev)>;
 
