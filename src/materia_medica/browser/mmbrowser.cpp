@@ -464,6 +464,20 @@ bool DeleteResult(TResultList& results, const std::string& remedy, bool grouped,
     return false;
 }
 
+void DeleteContainerHits(const TMMPacks& packs, const std::string& remedy, bool grouped, int packIndex, int sourceId) {
+    for (int idx = -1; idx < static_cast<int>(packs.Custom.size()); ++idx) {
+        TDatabase* p = packs.Pack(idx);
+        if (!p || (!grouped && idx != packIndex)) continue;
+        const std::string spelling = PackSpelling(*p, remedy);
+        if (spelling.empty()) continue;
+        const int remedyId = p->GetRemedyId(spelling);
+        for (TSearchResultContainer& c : p->ResultContainers)
+            std::erase_if(c.Hits, [&](const TSearchHit& h) {
+                return h.RemedyId == remedyId && (grouped || h.SourceId == sourceId);
+            });
+    }
+}
+
 // ---- Status texts ---------------------------------------------------------------------------
 
 namespace {

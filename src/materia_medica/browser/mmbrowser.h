@@ -127,6 +127,9 @@ int BarWidth(int count, int maxHitCount, int cellWidth);
 // every record of the remedy (compared in capitals). True when something was removed.
 bool DeleteResult(TResultList& results, const std::string& remedy, bool grouped, int packIndex, int sourceId);
 
+// The same for the packs' result containers, which a result file is written from.
+void DeleteContainerHits(const TMMPacks& packs, const std::string& remedy, bool grouped, int packIndex, int sourceId);
+
 // Status texts.
 QString RemedyCountText(int count);
 QString SourceCountText(int count);

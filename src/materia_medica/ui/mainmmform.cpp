@@ -554,6 +554,7 @@ void TMainMMForm::DeleteResult() {
     if (row < 1 || row >= FVisible.RowCount()) return;
     const std::string remedy = FVisible.Cells(0, row);
     if (!mm::DeleteResult(FResults, remedy, !FUngrouped, FCurrentPack, FCurrentSource)) return;
+    DeleteContainerHits(FPacks, remedy, !FUngrouped, FCurrentPack, FCurrentSource);
     for (TDatabase* p : FPacks.All()) p->ClearMarkedTextCache();
     FParser.ClearCache();
     FillResultGrids(FPacks, FResults, FSortColumn, FSortAscending, FGrids);

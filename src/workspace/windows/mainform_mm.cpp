@@ -17,9 +17,15 @@ namespace {
 QStringList UserPackPaths(const QString& appFolder) {
     QStringList paths;
     const QDir dir(appFolder + QStringLiteral("/MMPacks"));
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
-        if (fi.isDir() || fi.suffix().compare(QStringLiteral("mmd"), Qt::CaseInsensitive) == 0)
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (fi.isDir()) {
+            // A folder holding a descriptor is that descriptor's pack.
+            const QFileInfoList mmd = QDir(fi.absoluteFilePath()).entryInfoList({QStringLiteral("*.mmd")}, QDir::Files, QDir::Name);
+            paths << (mmd.isEmpty() ? fi.absoluteFilePath() : mmd.front().absoluteFilePath());
+        } else if (fi.suffix().compare(QStringLiteral("mmd"), Qt::CaseInsensitive) == 0) {
             paths << fi.absoluteFilePath();
+        }
+    }
     return paths;
 }
 }  // namespace
