@@ -7,7 +7,7 @@
 #include "app/messages/messages.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/windows/familyform.h"
-#include "workspace/windows/mainmmform.h"
+#include "materia_medica/ui/mainmmform.h"
 #include "workspace/windows/materiaform.h"
 #include "workspace/windows/remedyform.h"
 
@@ -37,7 +37,7 @@ TEST_F(MainFormTest, CommandsWithoutTheirWindowsAreOff) {
     } cases[] = {
         {"DisplayRemedyListMenu", true},  {"RemedyListButton", true},       // the remedy list is built
         {"Zobraziliekyksymptmom1", true}, {"SymRemButton", true},          // so is the symptom-remedy window
-        {"MMBrowserMenu", false},         {"AuthorsMMButton", false},       // "Materia Medica prehliadač..."
+        {"MMBrowserMenu", true},          {"AuthorsMMButton", true},        // "Materia Medica prehliadač..."
         {"MMButton", false},                                                // "Synt. MM"
         {"Zobraziskupinyliekov1", true},  {"RemGroupsButton", true},        // the families window is built
         {"Startmacro1", false},           {"Endmacro1", false},             // never had an action

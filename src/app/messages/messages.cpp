@@ -23,6 +23,7 @@ const char* const kTexts[] = {
 #include "app/messages/structures.def"
 #include "app/messages/mm_search.def"
 #include "app/messages/exchange.def"
+#include "app/messages/mm.def"
 #include "app/messages/mmdialogs.def"
 #undef MSG
 };

@@ -23,6 +23,7 @@ enum class MsgId : int {
 #include "app/messages/structures.def"
 #include "app/messages/mm_search.def"
 #include "app/messages/exchange.def"
+#include "app/messages/mm.def"
 #include "app/messages/mmdialogs.def"
 #undef MSG
     Count_

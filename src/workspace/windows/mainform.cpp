@@ -52,7 +52,7 @@
 #include "workspace/windows/icons.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/familyform.h"
-#include "workspace/windows/mainmmform.h"
+#include "materia_medica/ui/mainmmform.h"
 #include "workspace/windows/materiaform.h"
 #include "workspace/windows/patmanform.h"
 #include "workspace/windows/prompt.h"
@@ -359,7 +359,6 @@ void TMainForm::CreateMenus() {
     WindowsMenu->addSeparator();
     QAction* browser = item(WindowsMenu, "MMBrowserMenu", u("Materia Medica prehliadač..."), QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(browser, &QAction::triggered, this, &TMainForm::MMBrowserMenuClick);
-    later(browser);
     later(item(WindowsMenu, "PatientManagementMenuItem", u("Správa údajov o pacientoch..."),
                QKeySequence(Qt::CTRL | Qt::Key_P)));
     later(item(WindowsMenu, "EditorsMenuItem", u("Editory..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)));
@@ -522,7 +521,7 @@ void TMainForm::CreateToolbars() {
     button(windowsBar, "RemGroupsButton", u("Skupiny"), u("Skupiny liekov"));
     button(windowsBar, "SymRemButton", u("Lieky symptómu"), u("Zoznam liekov symptómu"));
     later(button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica")));
-    later(button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač...")));
+    button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač..."));
     later(button(windowsBar, "PatientManagementButton", u("Pacienti"), u("Správa údajov o pacientoch...")));
     later(button(windowsBar, "EditRepButton", u("Editory"), u("Editory...")));
 
@@ -840,7 +839,7 @@ void TMainForm::FormCreate() {
     if (!MainMMForm) {
         Step(QStringLiteral("CreateMateriaMedicaBrowser"));
         TWaitCursor wait;
-        MainMMForm = new TMainMMForm(this);
+        MainMMForm = CreateMMBrowser();
     }
     if (!PatManForm) {
         Step(QStringLiteral("CreatePatientManager"));
@@ -1487,9 +1486,10 @@ void TMainForm::MMBrowserMenuClick() {
     if (!CheckRepertoryOpen()) return;
     if (!MainMMForm) {
         TWaitCursor wait;
-        MainMMForm = new TMainMMForm(this);
+        MainMMForm = CreateMMBrowser();
     }
     TWaitCursor wait;
+    MainMMForm->FormShow();
     MainMMForm->show();
     MainMMForm->raise();
 }
