@@ -7,7 +7,7 @@
 #include "app/messages/messages.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/windows/familyform.h"
-#include "workspace/windows/mainmmform.h"
+#include "materia_medica/ui/mainmmform.h"
 #include "workspace/windows/materiaform.h"
 #include "workspace/windows/remedyform.h"
 
@@ -37,7 +37,7 @@ TEST_F(MainFormTest, CommandsWithoutTheirWindowsAreOff) {
     } cases[] = {
         {"DisplayRemedyListMenu", true},  {"RemedyListButton", true},       // the remedy list is built
         {"Zobraziliekyksymptmom1", true}, {"SymRemButton", true},          // so is the symptom-remedy window
-        {"MMBrowserMenu", false},         {"AuthorsMMButton", false},       // "Materia Medica prehliadač..."
+        {"MMBrowserMenu", true},          {"AuthorsMMButton", true},        // "Materia Medica prehliadač..."
         {"MMButton", true},               {"MateriaMedica1", true},         // "Syntetická Materia Medica..."
         {"Zobraziskupinyliekov1", true},  {"RemGroupsButton", true},        // the families window is built
         {"Startmacro1", false},           {"Endmacro1", false},             // never had an action
@@ -50,13 +50,12 @@ TEST_F(MainFormTest, CommandsWithoutTheirWindowsAreOff) {
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->isEnabled(), c.enabled);
     }
-    // A click on an off command opens nothing; the remedy list's and the synthetic materia medica's
-    // commands open their windows.
+    // The browser's, the remedy list's and the synthetic materia medica's commands open their windows.
     form->findChild<QAction*>("AuthorsMMButton")->trigger();
     form->findChild<QAction*>("MMButton")->trigger();
     form->findChild<QAction*>("DisplayRemedyListMenu")->trigger();
     Drain();
-    EXPECT_FALSE(form->MainMMForm->isVisible());
+    EXPECT_TRUE(form->MainMMForm->isVisible());
     EXPECT_TRUE(form->MateriaForm->isVisible());
     EXPECT_TRUE(form->RemedyForm->isVisible());
 

@@ -13,7 +13,7 @@
 #include "app/messages/messages.h"
 #include "storage/base/inifile.h"
 #include "windows/mainform_fixture.h"
-#include "workspace/windows/mainmmform.h"
+#include "materia_medica/ui/mainmmform.h"
 #include "patients/ui/patmanform.h"
 #include "workspace/windows/tipform.h"
 
@@ -107,7 +107,7 @@ TEST_F(MainFormTest, MateriaMedicaBrowserNeedsAnOpenRepertory) {
     auto form = MakeForm();
     ShowAndSettle(*form);
     prompt.Clear();  // the unknown repertory was reported at start
-    form->MMBrowserMenuClick();  // the command itself; its menu item stays off until the browser is built
+    form->MMBrowserMenuClick();
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].kind, TPromptKind::Error);
     EXPECT_EQ(prompt.History()[0].text, QString::fromUtf8("Repertórium nie je inicializované. Funkcia nie je dostupná."));

@@ -26,6 +26,8 @@ const char* const kTexts[] = {
 #include "app/messages/synmm.def"
 #include "app/messages/patviewer.def"
 #include "app/messages/patients_ui.def"
+#include "app/messages/mm.def"
+#include "app/messages/mmdialogs.def"
 #undef MSG
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<size_t>(MsgId::Count_));

@@ -26,6 +26,8 @@ enum class MsgId : int {
 #include "app/messages/synmm.def"
 #include "app/messages/patviewer.def"
 #include "app/messages/patients_ui.def"
+#include "app/messages/mm.def"
+#include "app/messages/mmdialogs.def"
 #undef MSG
     Count_
 };

@@ -125,6 +125,7 @@ public:
     bool Compressed() const { return FCompressed; }
     bool UserMade() const { return FUserMade; }
     int PackIndex() const { return FPackIndex; }
+    void SetPackIndex(int v) { FPackIndex = v; }  // a pack before it was removed
     const QString& Folder() const { return FFolder; }
     const QString& DescriptorPath() const { return FDescriptorPath; }
     // The ten file names: primary index, secondary index, remedies, sources, text index, text data,
@@ -132,6 +133,7 @@ public:
     const std::vector<QString>& FileNames() const { return FFileNames; }
     const std::vector<TRemedyInfo>& Remedies() const { return FRemedies; }
     const std::vector<TSourcesInfo>& Sources() const { return FSources; }
+    std::vector<TSourcesInfo>& SourcesForEdit() { return FSources; }  // labels and short names
     const std::vector<TTextIndex>& TextIndex() const { return FTextIndex; }
     const std::vector<TFontRec>& FontEntries() const { return FFontEntries; }
     TMMSearchOptions& Options() { return *FOptions; }

@@ -134,6 +134,11 @@ TBrowseWiring::TBrowseWiring(TMainForm& form) : QObject(&form), F(form) {
             [this](int remId, const QPoint& global) { ShowRemedyPopup(F.ReportGrid, remId, global); });
     connect(F.AnalysisGrid, &TAnalysisGridView::RemedyPopupRequested, this,
             [this](int remId, const QPoint& global) { ShowRemedyPopup(F.AnalysisGrid, remId, global); });
+    // A double click on a remedy of the grids and the popup's command show it in the materia medica browser.
+    FPopup->HasMMText = [this](int32_t remId) { return F.HasMMText(remId); };
+    FPopup->ShowMMRemedy = [this](int32_t remId) { F.DisplayRemMM(remId); };
+    connect(F.ReportGrid, &TResultGridView::RemedyActivated, this, [this](int remId) { F.DisplayRemMM(remId); });
+    connect(F.AnalysisGrid, &TAnalysisGridView::RemedyActivated, this, [this](int remId) { F.DisplayRemMM(remId); });
     for (TGridView* grid : {static_cast<TGridView*>(F.ReportGrid), static_cast<TGridView*>(F.AnalysisGrid),
                             static_cast<TGridView*>(F.FamGrid)})
         connect(grid, &TGridView::HideBalloonRequested, FBalloon, &TBalloonHint::CancelHint);

@@ -52,7 +52,7 @@
 #include "workspace/windows/icons.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/familyform.h"
-#include "workspace/windows/mainmmform.h"
+#include "materia_medica/ui/mainmmform.h"
 #include "workspace/windows/materiaform.h"
 #include "patients/ui/patmanform.h"
 #include "patients/ui/patreports_wiring.h"
@@ -361,7 +361,6 @@ void TMainForm::CreateMenus() {
     WindowsMenu->addSeparator();
     QAction* browser = item(WindowsMenu, "MMBrowserMenu", u("Materia Medica prehliadač..."), QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(browser, &QAction::triggered, this, &TMainForm::MMBrowserMenuClick);
-    later(browser);
     connect(item(WindowsMenu, "MateriaMedica1", Msg(MsgId::SynMMMenuItem), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M)),
             &QAction::triggered, this, [this] { Guarded([&] { MateriaMedica1Click(); }); });
     connect(item(WindowsMenu, "PatientManagementMenuItem", u("Správa údajov o pacientoch..."),
@@ -527,7 +526,7 @@ void TMainForm::CreateToolbars() {
     button(windowsBar, "RemGroupsButton", u("Skupiny"), u("Skupiny liekov"));
     button(windowsBar, "SymRemButton", u("Lieky symptómu"), u("Zoznam liekov symptómu"));
     button(windowsBar, "MMButton", u("Synt. MM"), u("Syntetická Materia Medica"));
-    later(button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač...")));
+    button(windowsBar, "AuthorsMMButton", u("MM"), u("Materia Medica prehliadač..."));
     connect(button(windowsBar, "PatientManagementButton", u("Pacienti"), u("Správa údajov o pacientoch...")),
             &QAction::triggered, this, &TMainForm::PatientManagementButtonClick);
     later(button(windowsBar, "EditRepButton", u("Editory"), u("Editory...")));
@@ -845,7 +844,7 @@ void TMainForm::FormCreate() {
     if (!MainMMForm) {
         Step(QStringLiteral("CreateMateriaMedicaBrowser"));
         TWaitCursor wait;
-        MainMMForm = new TMainMMForm(this);
+        MainMMForm = CreateMMBrowser();
     }
     if (!PatManForm) {
         Step(QStringLiteral("CreatePatientManager"));
@@ -1504,9 +1503,10 @@ void TMainForm::MMBrowserMenuClick() {
     if (!CheckRepertoryOpen()) return;
     if (!MainMMForm) {
         TWaitCursor wait;
-        MainMMForm = new TMainMMForm(this);
+        MainMMForm = CreateMMBrowser();
     }
     TWaitCursor wait;
+    MainMMForm->FormShow();
     MainMMForm->show();
     MainMMForm->raise();
 }

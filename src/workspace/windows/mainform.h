@@ -38,7 +38,9 @@ class TDesktopPanel;
 class TDesktops;
 class TFamilyForm;
 class TIniFile;
+namespace mm {
 class TMainMMForm;
+}
 class TMateriaForm;
 class TPatManForm;
 class TRemedyForm;
@@ -131,6 +133,11 @@ public:
     void MateriaMedica1Click();
     // The patient manager, after the access password once per run.
     void PatientManagementButtonClick();
+    // The materia medica browser on the program folder's packs, with the main window's hooks.
+    mm::TMainMMForm* CreateMMBrowser();
+    // Shows a catalogue remedy in the browser (result and analysis grids, the remedy popup).
+    void DisplayRemMM(int remId);
+    bool HasMMText(int remId);
     void MRU1Click(int tag);
     void Pomoc1Click();
     void OpenHelpPage(const QString& page);
@@ -184,7 +191,7 @@ public:
     TRemedyForm* RemedyForm = nullptr;
     TMateriaForm* MateriaForm = nullptr;
     TFamilyForm* FamilyForm = nullptr;
-    TMainMMForm* MainMMForm = nullptr;
+    mm::TMainMMForm* MainMMForm = nullptr;
     TPatManForm* PatManForm = nullptr;
     TSymRemForm* SymRemForm = nullptr;  // not owned: made by the main block
     TBrowseWiring* FBrowse = nullptr;   // a child of the window

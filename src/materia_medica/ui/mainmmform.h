@@ -1,0 +1,140 @@
+#pragma once
+// The materia medica browser window: the remedy tree, the source tabs with the text view, the query box
+// with the hit list, and the highlighting of the found words. Created hidden by the main window.
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "materia_medica/browser/mmbrowser.h"
+
+class QLabel;
+class QLineEdit;
+class QStandardItemModel;
+class QTabBar;
+class QTableView;
+class QTextEdit;
+class QToolButton;
+class QTreeView;
+class QSplitter;
+
+namespace galv::mm {
+
+// What the browser needs from the program. Everything has a default: a browser without the main window
+// (tests, tools) still works on its packs.
+struct TMMBrowserHooks {
+    std::function<bool(int remedyId)> IsPolychrest;
+    TCatalogueLookup Catalogue;                              // abbreviation in capitals -> catalogue number
+    std::function<std::string(int remedyId)> CatalogueAbbrev;  // the catalogue's abbreviation, empty when unknown
+    std::function<TQueryData*()> QueryData;                  // the workspace's current search data
+    std::function<void(const QString&)> ShowError;
+    std::function<void(const QString&)> ShowInfo;
+    std::function<bool(QString& name, bool save)> ChooseResultsFile;  // the result files' dialogs
+    // Filled by the dialogs: the search history, the options dialog, the remedy picker, the preview.
+    std::function<void(const QString& query)> AddToSearchHistory;
+    std::function<bool()> ShowOptions;  // true when confirmed
+    std::function<std::string(const std::string& name)> PickRemedy;
+    std::function<void(const std::string& remedy, int packIndex, int sourceId)> OpenPreview;
+};
+
+class TMainMMForm : public QWidget {
+public:
+    // folder: the program folder holding the main pack; customPacks: folder or .mmd paths, packs 0, 1, ...
+    TMainMMForm(const QString& folder, const QStringList& customPacks, TMMBrowserHooks hooks, QWidget* owner = nullptr);
+    ~TMainMMForm() override;
+
+    // Requests of the main window.
+    bool HasMMText(int remedyId);
+    void ShowRemedy(int remedyId);
+    void FormShow();
+
+    // Operations of the window, also used by the tests.
+    void ReloadPacks();
+    void FillRemedyTree();
+    bool SelectRemedyByAbbrev(const std::string& abbrev);
+    void SelectFirstRemedy();
+    void BuildRemedyTabs(const std::string& abbrev);
+    void MainPageControlChange();
+    void SearchMMtButtonClick();
+    void ToggleResultList(bool on);
+    void GroupByRemediesToolBarClick();
+    void SelectResult(int row);
+    void DeleteResult();
+    void SortList(int column);
+    void SaveResultsButtonClick();
+    void LoadResultsButtonClick();
+    void UpdateMMInfoLabel();
+    void UpdateCountLabel();
+    // The catalogue numbers of the selected tree nodes, unknown ones left out (a drop on a desktop).
+    std::vector<int32_t> SelectedRemedyIds() const;
+
+    const TMMPacks& Packs() const { return FPacks; }
+    const TRemedyTreeList& Tree() const { return FTree; }
+    const std::vector<TMMTab>& Tabs() const { return FTabs; }
+    const TResultList& Results() const { return FResults; }
+    bool ResultsShown() const { return FResultsShown; }
+    const std::string& CurrentRemedy() const { return FCurrentRemedy; }
+    TMMSearchOptions& Options() { return FOptions; }
+
+    QTreeView* RemedyTree = nullptr;
+    QTabBar* MainPageControl = nullptr;
+    QTextEdit* MMMemo = nullptr;
+    QTableView* StringGrid1 = nullptr;
+    QLineEdit* SearchEdit = nullptr;
+    QToolButton* SearchMMtButton = nullptr;
+    QToolButton* ResultsHideListButton = nullptr;
+    QToolButton* GroupByRemediesToolBar = nullptr;
+    QToolButton* SaveResultsButton = nullptr;
+    QToolButton* LoadResultsButton = nullptr;
+    QToolButton* DCButton = nullptr;
+    QToolButton* OptionsButton = nullptr;
+    QToolButton* FirstUpperButton = nullptr;
+    QToolButton* AllUpperButton = nullptr;
+    QLabel* MMInfoLabel = nullptr;
+    QLabel* SearchInfoLabel = nullptr;
+    QLabel* SearchTimeLabel = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    class TreeModel;
+    void ShowResultGrid();
+    void MarkHits(const TMMTab& tab);
+    void Error(const QString& text);
+    int TreeRowOfCurrent() const;
+
+    TMMBrowserHooks FHooks;
+    QString FFolder;
+    QStringList FCustomPaths;
+    TMMSearchOptions FOptions;
+    std::vector<std::unique_ptr<TDatabase>> FOwned;
+    TMMPacks FPacks;
+    TMMSearchState FState;
+    TMMSearchHost* FHost = nullptr;
+    TResultList FResults;
+    TResultGrids FGrids;
+    TStringMatrix FVisible;
+    TRemedyTreeList FTree;
+    std::vector<TMMTab> FTabs;
+    TQuickParser FParser;
+    bool FResultsShown = false;
+    bool FUngrouped = true;
+    int FSortColumn = 0;
+    bool FSortAscending = true;
+    bool FShown = false;
+    bool FMainPackFailed = false;
+    bool FBuilding = false;
+    int FLastFocusedNode = -1;
+    std::string FCurrentRemedy;
+    std::string FCurrentShortName, FCurrentTitle;
+    int FCurrentPack = -2, FCurrentSource = -1;
+    TreeModel* FTreeModel = nullptr;
+    QStandardItemModel* FGridModel = nullptr;
+    QWidget* FPage = nullptr;
+    QSplitter* FSplitter = nullptr;
+};
+
+}  // namespace galv::mm

@@ -1,0 +1,146 @@
+// The browser window on the demo packs: the tree and tabs, a search with its hit list and marks, the
+// drag of tree nodes, and the copy limit of the text view.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "app/messages/prompt.h"
+#include "materia_medica/demo/mmdemo.h"
+#include "materia_medica/ui/mainmmform.h"
+#include "storage/base/codepage.h"
+#include "viewer_test_app.h"
+#include "workspace/desktop/rubricclipboard.h"
+
+using namespace galv::mm;
+
+namespace {
+
+class BrowserWindow : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    galv::TScriptedPrompt prompt;
+    std::unique_ptr<galv::TPromptScope> scope;
+    std::unique_ptr<TMainMMForm> form;
+
+    void SetUp() override {
+        viewer_test::App();
+        scope = std::make_unique<galv::TPromptScope>(&prompt);
+        AddDemoPacks(dir.path());
+        QStringList custom;
+        for (const QFileInfo& fi : QDir(dir.filePath("MMPacks")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            custom << fi.absoluteFilePath();
+        TMMBrowserHooks hooks;
+        // The demo's catalogue: the main pack's numbers.
+        hooks.Catalogue = [this](const std::string& upper) {
+            for (const TRemedyInfo& r : form->Packs().Main->Remedies())
+                if (galv::cp1250::toUpper(r.Abbrev) == upper) return r.RemedyId;
+            return -1;
+        };
+        form = std::make_unique<TMainMMForm>(dir.path(), custom, hooks);
+        form->FormShow();
+        form->show();
+    }
+    std::string Shown() const { return form->MMMemo->toPlainText().toStdString(); }
+};
+
+TEST_F(BrowserWindow, ShowsTheFirstRemedyWithItsSourceTabs) {
+    ASSERT_NE(form->Packs().Main, nullptr);
+    ASSERT_FALSE(form->Tree().Nodes.empty());
+    EXPECT_GT(form->MainPageControl->count(), 0);
+    EXPECT_FALSE(Shown().empty());
+    EXPECT_FALSE(form->SearchInfoLabel->text().isEmpty());
+    EXPECT_TRUE(prompt.History().empty());
+}
+
+TEST_F(BrowserWindow, SearchListsHitsAndMarksTheClickedOne) {
+    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchMMtButtonClick();
+    ASSERT_TRUE(form->ResultsShown());
+    EXPECT_TRUE(form->SearchInfoLabel->text().endsWith(QString::fromUtf8(" sekúnd")));
+    auto* model = form->StringGrid1->model();
+    ASSERT_GT(model->rowCount(), 0);
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Autor"));
+    form->SelectResult(1);
+    ASSERT_GE(form->MainPageControl->currentIndex(), 1);  // the row's own source
+    EXPECT_EQ(form->MainPageControl->tabText(0), QString::fromUtf8("Výsledky vyhľadávania"));
+    // Every "hlava" in the shown text is white on red, nothing else is.
+    QTextDocument* doc = form->MMMemo->document();
+    int marked = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.charFormat().background().color() != QColor(255, 0, 0)) continue;
+            EXPECT_TRUE(f.text().toLower().contains(QStringLiteral("hlava"))) << f.text().toStdString();  // found words
+            ++marked;
+        }
+    EXPECT_GT(marked, 0);
+    // Grouped: one row per remedy.
+    form->GroupByRemediesToolBar->setChecked(true);
+    form->GroupByRemediesToolBarClick();
+    EXPECT_EQ(model->columnCount(), 2);
+    // Nothing found: the information and results mode off.
+    form->SearchEdit->setText(QStringLiteral(".,;"));
+    form->SearchMMtButtonClick();
+    EXPECT_FALSE(form->ResultsShown());
+    ASSERT_FALSE(prompt.History().empty());
+    EXPECT_TRUE(prompt.History().back().text.startsWith(QString::fromUtf8("Nenašli sa žiadne záznamy.")));
+}
+
+TEST_F(BrowserWindow, DraggedNodesCarryCatalogueNumbers) {
+    QItemSelectionModel* sel = form->RemedyTree->selectionModel();
+    auto* model = form->RemedyTree->model();
+    sel->clearSelection();
+    int picked = 0;
+    for (int r = 0; r < model->rowCount() && picked < 2; ++r) {
+        const QModelIndex i = model->index(r, 0);
+        if (model->hasChildren(i)) continue;  // the additional texts' group
+        sel->select(i, QItemSelectionModel::Select);
+        ++picked;
+    }
+    ASSERT_EQ(picked, 2);
+    std::unique_ptr<QMimeData> data(model->mimeData(sel->selectedIndexes()));
+    const std::vector<int32_t> ids =
+        galv::DecodeRemedyList(data->data(QString::fromLatin1(galv::kBrowserRemediesMimeType)));
+    EXPECT_EQ(ids.size(), 2u);
+    for (int32_t id : ids) EXPECT_GT(id, 0);
+    // Ctrl+C in the tree: the bracketed list the query takes.
+    form->RemedyTree->setFocus();
+    QTest::keyClick(form->RemedyTree, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith('[') && copied.endsWith(']') && copied.contains(QStringLiteral("; "))) << copied.toStdString();
+}
+
+TEST_F(BrowserWindow, CopyFromTheTextIsLimitedTo1000Characters) {
+    form->MMMemo->setPlainText(QString(1001, QChar('a')));
+    struct Case {
+        int selected;
+        bool refused;
+    } cases[] = {{1000, false}, {1001, true}};
+    for (const Case& c : cases) {
+        prompt.Clear();
+        QApplication::clipboard()->clear();
+        QTextCursor cur(form->MMMemo->document());
+        cur.setPosition(c.selected, QTextCursor::KeepAnchor);
+        form->MMMemo->setTextCursor(cur);
+        form->MMMemo->setFocus();
+        QTest::keyClick(form->MMMemo, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(prompt.History().size(), c.refused ? 1u : 0u) << c.selected;
+        EXPECT_EQ(QApplication::clipboard()->text().size(), c.refused ? 0 : c.selected);
+    }
+}
+
+}  // namespace
