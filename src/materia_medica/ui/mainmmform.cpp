@@ -22,6 +22,8 @@
 
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
+#include "materia_medica/browser/mmpacks.h"
+#include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
 #include "workspace/desktop/rubricclipboard.h"
@@ -85,6 +87,13 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     host->Hooks = &FHooks;
     FHost = host;
     FState.Host = FHost;
+    FSettings.Load(TIniFile(QDir(FFolder).filePath(QStringLiteral("galv.cfg"))));
+    FOptions = FSettings.Options;
+    FOptions.UsedSources.clear();  // the packs' own settings fill it
+    if (!FHooks.AddToSearchHistory)
+        FHooks.AddToSearchHistory = [this](const QString& text) {
+            if (AddToSearchHistory(FSettings.History, text)) SearchEdit->setText(text);
+        };
 
     auto tool = [this](const char* name, const QString& text, bool checkable) {
         auto* b = new QToolButton(this);
@@ -213,7 +222,18 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     ReloadPacks();
 }
 
-TMainMMForm::~TMainMMForm() { delete FHost; }
+TMainMMForm::~TMainMMForm() {
+    SaveAtExit();
+    delete FHost;
+}
+
+void TMainMMForm::SaveAtExit() {
+    FSettings.Options = FOptions;
+    FSettings.Options.UsedSources.clear();
+    const QStringList failed = SaveBrowserAtExit(FSettings, QDir(FFolder).filePath(QStringLiteral("galv.cfg")), FPacks.All());
+    // One message for every file that could not be written, not one per file.
+    if (!failed.isEmpty()) Prompt().Error(MsgFmt(MsgId::MmdSettingsSaveFailed, {failed.join(QStringLiteral(", "))}));
+}
 
 void TMainMMForm::Error(const QString& text) {
     if (FHooks.ShowError) FHooks.ShowError(text);
@@ -243,10 +263,14 @@ void TMainMMForm::ReloadPacks() {
             FPacks.Custom.push_back(nullptr);  // the indexes of the later packs stay
         }
     }
+    std::vector<std::vector<TSourcesInfo>*> sources;
     for (TDatabase* p : FPacks.All()) {
         p->AddDefaultUsedSources();
         if (!p->FileNames()[pfLabels].isEmpty()) p->LoadLabels();
+        LoadSettings(*p);
+        sources.push_back(&p->SourcesForEdit());
     }
+    MakeSourceNamesUnique(sources);
     FState.UserPackRegistered = !FPacks.Custom.empty();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "materia_medica/browser/mmbrowser.h"
+#include "materia_medica/browser/mmbrowsersettings.h"
 
 class QLabel;
 class QLineEdit;
@@ -76,6 +77,9 @@ public:
     bool ResultsShown() const { return FResultsShown; }
     const std::string& CurrentRemedy() const { return FCurrentRemedy; }
     TMMSearchOptions& Options() { return FOptions; }
+    // The browser's sections of the program folder's galv.cfg, read when the window is created and
+    // written back (with every pack's own settings) when it is destroyed.
+    TMMBrowserSettings& Settings() { return FSettings; }
 
     QTreeView* RemedyTree = nullptr;
     QTabBar* MainPageControl = nullptr;
@@ -104,12 +108,14 @@ private:
     void ShowResultGrid();
     void MarkHits(const TMMTab& tab);
     void Error(const QString& text);
+    void SaveAtExit();
     int TreeRowOfCurrent() const;
 
     TMMBrowserHooks FHooks;
     QString FFolder;
     QStringList FCustomPaths;
     TMMSearchOptions FOptions;
+    TMMBrowserSettings FSettings;
     std::vector<std::unique_ptr<TDatabase>> FOwned;
     TMMPacks FPacks;
     TMMSearchState FState;

@@ -40,16 +40,22 @@ protected:
         viewer_test::App();
         scope = std::make_unique<galv::TPromptScope>(&prompt);
         AddDemoPacks(dir.path());
+        Open();
+    }
+    // Creates the window as the main window does; a second call is the next run of the browser.
+    void Open() {
         QStringList custom;
         for (const QFileInfo& fi : QDir(dir.filePath("MMPacks")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
             custom << fi.absoluteFilePath();
         TMMBrowserHooks hooks;
         // The demo's catalogue: the main pack's numbers.
         hooks.Catalogue = [this](const std::string& upper) {
+            if (!form) return -1;
             for (const TRemedyInfo& r : form->Packs().Main->Remedies())
                 if (galv::cp1250::toUpper(r.Abbrev) == upper) return r.RemedyId;
             return -1;
         };
+        form.reset();
         form = std::make_unique<TMainMMForm>(dir.path(), custom, hooks);
         form->FormShow();
         form->show();
@@ -141,6 +147,55 @@ TEST_F(BrowserWindow, CopyFromTheTextIsLimitedTo1000Characters) {
         EXPECT_EQ(prompt.History().size(), c.refused ? 1u : 0u) << c.selected;
         EXPECT_EQ(QApplication::clipboard()->text().size(), c.refused ? 0 : c.selected);
     }
+}
+
+TEST_F(BrowserWindow, SearchHistoryKeepsEachQueryOnceNewestFirst) {
+    struct Case {
+        const char* typed;
+        QStringList history;  // after the search
+    };
+    const Case cases[] = {
+        {"hlava", {"hlava"}},
+        {"bolesť", {QString::fromUtf8("bolesť"), "hlava"}},
+        {"HLAVA", {"HLAVA", QString::fromUtf8("bolesť")}},  // the same query in other capitals moves up
+        {"   ", {"HLAVA", QString::fromUtf8("bolesť")}},     // blank: nothing kept
+    };
+    for (const Case& c : cases) {
+        form->SearchEdit->setText(QString::fromUtf8(c.typed));
+        form->SearchMMtButtonClick();
+        EXPECT_EQ(form->Settings().History, c.history) << c.typed;
+    }
+}
+
+TEST_F(BrowserWindow, SettingsSurviveCloseAndReopen) {
+    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchMMtButtonClick();
+    form->Options().MatchAllWords = true;
+    ASSERT_GE(form->Options().UsedSources.size(), 2u);
+    const TUsedSourceRec off = form->Options().UsedSources[1];
+    form->Options().UsedSources[1].Used = false;
+    Open();
+    EXPECT_EQ(form->Settings().History, QStringList{"hlava"});
+    EXPECT_TRUE(form->Options().MatchAllWords);
+    const TUsedSourceRec* again = form->Options().FindUsedSource(off.SourceId, off.PackIndex);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->Used);
+    for (const TUsedSourceRec& r : form->Options().UsedSources)
+        if (r.SourceId != off.SourceId || r.PackIndex != off.PackIndex) EXPECT_TRUE(r.Used);
+    EXPECT_TRUE(prompt.History().empty());
+}
+
+TEST_F(BrowserWindow, UnwritableSettingsAreReportedOnceAtClose) {
+    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchMMtButtonClick();
+    // A folder where the settings file should be: neither it nor its temporary twin can replace it.
+    const QString cfg = dir.filePath(QStringLiteral("galv.cfg"));
+    QFile::remove(cfg);
+    ASSERT_TRUE(QDir().mkpath(cfg + QStringLiteral("/x")));
+    const size_t before = prompt.History().size();
+    form.reset();
+    ASSERT_EQ(prompt.History().size(), before + 1);
+    EXPECT_TRUE(prompt.History().back().text.contains(cfg)) << prompt.History().back().text.toStdString();
 }
 
 }  // namespace
