@@ -24,6 +24,7 @@
 #include "app/messages/prompt.h"
 #include "materia_medica/browser/mmpacks.h"
 #include "materia_medica/browser/mmsourcesettings.h"
+#include "materia_medica/ui/mmoptionsform.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
 #include "workspace/desktop/rubricclipboard.h"
@@ -116,7 +117,8 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     OptionsButton = tool("OptionsButton", QStringLiteral("Nastavenia"), false);
     ResultsHideListButton->setEnabled(false);
     SaveResultsButton->setEnabled(false);
-    OptionsButton->setEnabled(false);  // until the options dialog is there
+    RunOptionsDialog = [](TMMOptionsForm& f) { return f.exec() == QDialog::Accepted; };
+    if (!FHooks.ShowOptions) FHooks.ShowOptions = [this] { return OptionsButtonClick(); };
     DCButton->hide();
 
     auto* bar = new QHBoxLayout;
@@ -187,6 +189,7 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     connect(GroupByRemediesToolBar, &QToolButton::clicked, this, [this] { GroupByRemediesToolBarClick(); });
     connect(SaveResultsButton, &QToolButton::clicked, this, [this] { SaveResultsButtonClick(); });
     connect(LoadResultsButton, &QToolButton::clicked, this, [this] { LoadResultsButtonClick(); });
+    connect(OptionsButton, &QToolButton::clicked, this, [this] { FHooks.ShowOptions(); });
     connect(DCButton, &QToolButton::clicked, this, [this](bool on) {
         for (TDatabase* p : FPacks.All()) SetUseDiacritics(*p, on);
     });
@@ -622,6 +625,38 @@ void TMainMMForm::LoadResultsButtonClick() {
         SelectRemedyByAbbrev(FCurrentRemedy);
         BuildRemedyTabs({});
     }
+}
+
+bool TMainMMForm::OptionsButtonClick() {
+    TMMOptionsForm::THost host;
+    host.Packs = [this] {
+        std::vector<TOptionsPack> packs;
+        for (TDatabase* p : FPacks.All()) {
+            const int i = p->PackIndex();
+            const QString name = i >= 0 && i < FCustomPaths.size() ? QFileInfo(FCustomPaths[i]).completeBaseName() : QString();
+            packs.push_back({i, name, p->SourcesForEdit()});
+        }
+        return packs;
+    };
+    host.UsedSources = &FOptions.UsedSources;
+    host.SetSourceLabel = [this](int packIndex, int sourceId, const QString& label) {
+        TDatabase* p = FPacks.Pack(packIndex);
+        if (!p) return;
+        for (TSourcesInfo& s : p->SourcesForEdit())
+            if (s.SourceId == sourceId) s.Label = cp1250::fromUnicode(label);
+    };
+    host.Settings = &FSettings;
+    host.SingleSourceId = FOptions.SingleSourceId;
+    host.SingleMMPack = FOptions.SingleMMPack;
+    TMMOptionsForm form(std::move(host), this);
+    if (!RunOptionsDialog(form)) return false;
+    // The switched sources show in the tree and tabs now and limit the next search.
+    FillRemedyTree();
+    if (!FTree.Nodes.empty()) {
+        SelectRemedyByAbbrev(FCurrentRemedy);
+        BuildRemedyTabs({});
+    }
+    return true;
 }
 
 bool TMainMMForm::HasMMText(int remedyId) {

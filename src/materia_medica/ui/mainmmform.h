@@ -22,6 +22,8 @@ class QSplitter;
 
 namespace galv::mm {
 
+class TMMOptionsForm;
+
 // What the browser needs from the program. Everything has a default: a browser without the main window
 // (tests, tools) still works on its packs.
 struct TMMBrowserHooks {
@@ -67,6 +69,7 @@ public:
     void LoadResultsButtonClick();
     void UpdateMMInfoLabel();
     void UpdateCountLabel();
+    bool OptionsButtonClick();
     // The catalogue numbers of the selected tree nodes, unknown ones left out (a drop on a desktop).
     std::vector<int32_t> SelectedRemedyIds() const;
 
@@ -93,6 +96,8 @@ public:
     QToolButton* LoadResultsButton = nullptr;
     QToolButton* DCButton = nullptr;
     QToolButton* OptionsButton = nullptr;
+    // Runs the options dialog, true when confirmed; tests replace it so no modal loop blocks them.
+    std::function<bool(TMMOptionsForm&)> RunOptionsDialog;
     QToolButton* FirstUpperButton = nullptr;
     QToolButton* AllUpperButton = nullptr;
     QLabel* MMInfoLabel = nullptr;

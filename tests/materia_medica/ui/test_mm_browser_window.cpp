@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <set>
 #include <QClipboard>
 #include <QItemSelectionModel>
 #include <QMimeData>
@@ -14,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -21,6 +23,7 @@
 #include "app/messages/prompt.h"
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mainmmform.h"
+#include "materia_medica/ui/mmoptionsform.h"
 #include "storage/base/codepage.h"
 #include "viewer_test_app.h"
 #include "workspace/desktop/rubricclipboard.h"
@@ -196,6 +199,62 @@ TEST_F(BrowserWindow, UnwritableSettingsAreReportedOnceAtClose) {
     form.reset();
     ASSERT_EQ(prompt.History().size(), before + 1);
     EXPECT_TRUE(prompt.History().back().text.contains(cfg)) << prompt.History().back().text.toStdString();
+}
+
+// The (source, pack) pairs of every hit.
+std::set<std::pair<int, int>> HitSources(const TResultList& results) {
+    std::set<std::pair<int, int>> out;
+    for (const TResultIndex& r : results)
+        for (int i = 0; i < r.SourceIds.Count(); ++i) out.insert({r.SourceIds[i], r.PackIndexes[i]});
+    return out;
+}
+
+TEST_F(BrowserWindow, OptionsButtonSwitchesASourceOffForTheNextSearch) {
+    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchMMtButtonClick();
+    const auto before = HitSources(form->Results());
+    ASSERT_GE(before.size(), 2u);
+    const auto off = *before.begin();
+    bool opened = false;
+    form->RunOptionsDialog = [&](TMMOptionsForm& f) {
+        opened = true;
+        bool found = false;
+        for (int i = 0; i < f.MMList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = f.MMList->topLevelItem(i);
+            if (it->data(0, Qt::UserRole).toInt() == off.first && it->data(0, Qt::UserRole + 1).toInt() == off.second) {
+                it->setCheckState(0, Qt::Unchecked);
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << "the searched source is listed";
+        f.OkClick();
+        return true;
+    };
+    ASSERT_TRUE(form->OptionsButton->isEnabled());
+    form->OptionsButton->click();
+    ASSERT_TRUE(opened);
+    const TUsedSourceRec* rec = form->Options().FindUsedSource(off.first, off.second);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_FALSE(rec->Used);
+    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchMMtButtonClick();
+    auto expected = before;
+    expected.erase(off);
+    EXPECT_EQ(HitSources(form->Results()), expected);
+
+    // Cancelled: the list stays as it is.
+    const auto list = form->Options().UsedSources.size();
+    form->RunOptionsDialog = [](TMMOptionsForm& f) {
+        for (int i = 0; i < f.MMList->topLevelItemCount(); ++i) f.MMList->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        f.reject();
+        return false;
+    };
+    form->OptionsButton->click();
+    ASSERT_EQ(form->Options().UsedSources.size(), list);
+    EXPECT_FALSE(form->Options().FindUsedSource(off.first, off.second)->Used);
+    int used = 0;
+    for (const TUsedSourceRec& r : form->Options().UsedSources) used += r.Used;
+    EXPECT_GT(used, 0);
 }
 
 }  // namespace
