@@ -24,6 +24,7 @@
 #include "app/messages/prompt.h"
 #include "materia_medica/browser/mmpacks.h"
 #include "materia_medica/browser/mmsourcesettings.h"
+#include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/ui/mmoptionsform.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
@@ -53,6 +54,16 @@ struct TBrowserHost : TMMSearchHost {
     void ShowError(const QString& text) override {
         if (Hooks->ShowError) Hooks->ShowError(text);
         else Prompt().Error(text);
+    }
+    bool ChooseSuggestion(const std::string& word, const std::vector<std::string>& suggestions, std::string& chosen) override {
+        // Under a scripted prompt (window tests) no modal dialog may wait for a user.
+        if (dynamic_cast<TScriptedPrompt*>(&Prompt())) return false;
+        QStringList list;
+        for (const std::string& s : suggestions) list << U(s);
+        QString picked;
+        if (!TSuggestionsForm::Choose(Form, U(word), list, picked)) return false;
+        chosen = cp1250::fromUnicode(picked);
+        return true;
     }
     void ReplaceInQuery(const std::string& oldWord, const std::string& newWord) override {
         Form->SearchEdit->setText(U(ReplaceQueryWord(cp1250::fromUnicode(Form->SearchEdit->text()), oldWord, newWord)));
@@ -119,6 +130,19 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     SaveResultsButton->setEnabled(false);
     RunOptionsDialog = [](TMMOptionsForm& f) { return f.exec() == QDialog::Accepted; };
     if (!FHooks.ShowOptions) FHooks.ShowOptions = [this] { return OptionsButtonClick(); };
+    if (!FHooks.PickRemedy)
+        FHooks.PickRemedy = [this](const std::string& name) -> std::string {
+            if (dynamic_cast<TScriptedPrompt*>(&Prompt())) return {};  // window tests: no modal wait
+            std::vector<TSelectRemedyForm::TPickerNode> nodes;
+            for (const TMMRemedyNode& n : FTree.Nodes)
+                if (!n.IsGroup()) nodes.push_back({U(n.Text), GetRemedyIdOfNode(n)});
+            TSelectRemedyForm picker(this);
+            picker.Fill(nodes);
+            picker.SetUnrecognisedName(U(name));
+            picker.exec();
+            const QStringList chosen = picker.SelectedNames();
+            return picker.Confirmed() && !chosen.isEmpty() ? cp1250::fromUnicode(chosen.front()) : std::string();
+        };
     DCButton->hide();
 
     auto* bar = new QHBoxLayout;
