@@ -22,6 +22,10 @@
 
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
+#include "materia_medica/browser/mmpacks.h"
+#include "materia_medica/browser/mmsourcesettings.h"
+#include "materia_medica/ui/mmdialogs.h"
+#include "materia_medica/ui/mmoptionsform.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
 #include "workspace/desktop/rubricclipboard.h"
@@ -50,6 +54,16 @@ struct TBrowserHost : TMMSearchHost {
     void ShowError(const QString& text) override {
         if (Hooks->ShowError) Hooks->ShowError(text);
         else Prompt().Error(text);
+    }
+    bool ChooseSuggestion(const std::string& word, const std::vector<std::string>& suggestions, std::string& chosen) override {
+        // Under a scripted prompt (window tests) no modal dialog may wait for a user.
+        if (dynamic_cast<TScriptedPrompt*>(&Prompt())) return false;
+        QStringList list;
+        for (const std::string& s : suggestions) list << U(s);
+        QString picked;
+        if (!TSuggestionsForm::Choose(Form, U(word), list, picked)) return false;
+        chosen = cp1250::fromUnicode(picked);
+        return true;
     }
     void ReplaceInQuery(const std::string& oldWord, const std::string& newWord) override {
         Form->SearchEdit->setText(U(ReplaceQueryWord(cp1250::fromUnicode(Form->SearchEdit->text()), oldWord, newWord)));
@@ -85,6 +99,13 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     host->Hooks = &FHooks;
     FHost = host;
     FState.Host = FHost;
+    FSettings.Load(TIniFile(QDir(FFolder).filePath(QStringLiteral("galv.cfg"))));
+    FOptions = FSettings.Options;
+    FOptions.UsedSources.clear();  // the packs' own settings fill it
+    if (!FHooks.AddToSearchHistory)
+        FHooks.AddToSearchHistory = [this](const QString& text) {
+            if (AddToSearchHistory(FSettings.History, text)) SearchEdit->setText(text);
+        };
 
     auto tool = [this](const char* name, const QString& text, bool checkable) {
         auto* b = new QToolButton(this);
@@ -107,7 +128,21 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     OptionsButton = tool("OptionsButton", QStringLiteral("Nastavenia"), false);
     ResultsHideListButton->setEnabled(false);
     SaveResultsButton->setEnabled(false);
-    OptionsButton->setEnabled(false);  // until the options dialog is there
+    RunOptionsDialog = [](TMMOptionsForm& f) { return f.exec() == QDialog::Accepted; };
+    if (!FHooks.ShowOptions) FHooks.ShowOptions = [this] { return OptionsButtonClick(); };
+    if (!FHooks.PickRemedy)
+        FHooks.PickRemedy = [this](const std::string& name) -> std::string {
+            if (dynamic_cast<TScriptedPrompt*>(&Prompt())) return {};  // window tests: no modal wait
+            std::vector<TSelectRemedyForm::TPickerNode> nodes;
+            for (const TMMRemedyNode& n : FTree.Nodes)
+                if (!n.IsGroup()) nodes.push_back({U(n.Text), GetRemedyIdOfNode(n)});
+            TSelectRemedyForm picker(this);
+            picker.Fill(nodes);
+            picker.SetUnrecognisedName(U(name));
+            picker.exec();
+            const QStringList chosen = picker.SelectedNames();
+            return picker.Confirmed() && !chosen.isEmpty() ? cp1250::fromUnicode(chosen.front()) : std::string();
+        };
     DCButton->hide();
 
     auto* bar = new QHBoxLayout;
@@ -178,6 +213,7 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     connect(GroupByRemediesToolBar, &QToolButton::clicked, this, [this] { GroupByRemediesToolBarClick(); });
     connect(SaveResultsButton, &QToolButton::clicked, this, [this] { SaveResultsButtonClick(); });
     connect(LoadResultsButton, &QToolButton::clicked, this, [this] { LoadResultsButtonClick(); });
+    connect(OptionsButton, &QToolButton::clicked, this, [this] { FHooks.ShowOptions(); });
     connect(DCButton, &QToolButton::clicked, this, [this](bool on) {
         for (TDatabase* p : FPacks.All()) SetUseDiacritics(*p, on);
     });
@@ -213,7 +249,18 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     ReloadPacks();
 }
 
-TMainMMForm::~TMainMMForm() { delete FHost; }
+TMainMMForm::~TMainMMForm() {
+    SaveAtExit();
+    delete FHost;
+}
+
+void TMainMMForm::SaveAtExit() {
+    FSettings.Options = FOptions;
+    FSettings.Options.UsedSources.clear();
+    const QStringList failed = SaveBrowserAtExit(FSettings, QDir(FFolder).filePath(QStringLiteral("galv.cfg")), FPacks.All());
+    // One message for every file that could not be written, not one per file.
+    if (!failed.isEmpty()) Prompt().Error(MsgFmt(MsgId::MmdSettingsSaveFailed, {failed.join(QStringLiteral(", "))}));
+}
 
 void TMainMMForm::Error(const QString& text) {
     if (FHooks.ShowError) FHooks.ShowError(text);
@@ -243,10 +290,14 @@ void TMainMMForm::ReloadPacks() {
             FPacks.Custom.push_back(nullptr);  // the indexes of the later packs stay
         }
     }
+    std::vector<std::vector<TSourcesInfo>*> sources;
     for (TDatabase* p : FPacks.All()) {
         p->AddDefaultUsedSources();
         if (!p->FileNames()[pfLabels].isEmpty()) p->LoadLabels();
+        LoadSettings(*p);
+        sources.push_back(&p->SourcesForEdit());
     }
+    MakeSourceNamesUnique(sources);
     FState.UserPackRegistered = !FPacks.Custom.empty();
 }
 
@@ -598,6 +649,38 @@ void TMainMMForm::LoadResultsButtonClick() {
         SelectRemedyByAbbrev(FCurrentRemedy);
         BuildRemedyTabs({});
     }
+}
+
+bool TMainMMForm::OptionsButtonClick() {
+    TMMOptionsForm::THost host;
+    host.Packs = [this] {
+        std::vector<TOptionsPack> packs;
+        for (TDatabase* p : FPacks.All()) {
+            const int i = p->PackIndex();
+            const QString name = i >= 0 && i < FCustomPaths.size() ? QFileInfo(FCustomPaths[i]).completeBaseName() : QString();
+            packs.push_back({i, name, p->SourcesForEdit()});
+        }
+        return packs;
+    };
+    host.UsedSources = &FOptions.UsedSources;
+    host.SetSourceLabel = [this](int packIndex, int sourceId, const QString& label) {
+        TDatabase* p = FPacks.Pack(packIndex);
+        if (!p) return;
+        for (TSourcesInfo& s : p->SourcesForEdit())
+            if (s.SourceId == sourceId) s.Label = cp1250::fromUnicode(label);
+    };
+    host.Settings = &FSettings;
+    host.SingleSourceId = FOptions.SingleSourceId;
+    host.SingleMMPack = FOptions.SingleMMPack;
+    TMMOptionsForm form(std::move(host), this);
+    if (!RunOptionsDialog(form)) return false;
+    // The switched sources show in the tree and tabs now and limit the next search.
+    FillRemedyTree();
+    if (!FTree.Nodes.empty()) {
+        SelectRemedyByAbbrev(FCurrentRemedy);
+        BuildRemedyTabs({});
+    }
+    return true;
 }
 
 bool TMainMMForm::HasMMText(int remedyId) {

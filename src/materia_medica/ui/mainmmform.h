@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "materia_medica/browser/mmbrowser.h"
+#include "materia_medica/browser/mmbrowsersettings.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,6 +21,8 @@ class QTreeView;
 class QSplitter;
 
 namespace galv::mm {
+
+class TMMOptionsForm;
 
 // What the browser needs from the program. Everything has a default: a browser without the main window
 // (tests, tools) still works on its packs.
@@ -66,6 +69,7 @@ public:
     void LoadResultsButtonClick();
     void UpdateMMInfoLabel();
     void UpdateCountLabel();
+    bool OptionsButtonClick();
     // The catalogue numbers of the selected tree nodes, unknown ones left out (a drop on a desktop).
     std::vector<int32_t> SelectedRemedyIds() const;
 
@@ -76,6 +80,9 @@ public:
     bool ResultsShown() const { return FResultsShown; }
     const std::string& CurrentRemedy() const { return FCurrentRemedy; }
     TMMSearchOptions& Options() { return FOptions; }
+    // The browser's sections of the program folder's galv.cfg, read when the window is created and
+    // written back (with every pack's own settings) when it is destroyed.
+    TMMBrowserSettings& Settings() { return FSettings; }
 
     QTreeView* RemedyTree = nullptr;
     QTabBar* MainPageControl = nullptr;
@@ -89,6 +96,8 @@ public:
     QToolButton* LoadResultsButton = nullptr;
     QToolButton* DCButton = nullptr;
     QToolButton* OptionsButton = nullptr;
+    // Runs the options dialog, true when confirmed; tests replace it so no modal loop blocks them.
+    std::function<bool(TMMOptionsForm&)> RunOptionsDialog;
     QToolButton* FirstUpperButton = nullptr;
     QToolButton* AllUpperButton = nullptr;
     QLabel* MMInfoLabel = nullptr;
@@ -104,12 +113,14 @@ private:
     void ShowResultGrid();
     void MarkHits(const TMMTab& tab);
     void Error(const QString& text);
+    void SaveAtExit();
     int TreeRowOfCurrent() const;
 
     TMMBrowserHooks FHooks;
     QString FFolder;
     QStringList FCustomPaths;
     TMMSearchOptions FOptions;
+    TMMBrowserSettings FSettings;
     std::vector<std::unique_ptr<TDatabase>> FOwned;
     TMMPacks FPacks;
     TMMSearchState FState;

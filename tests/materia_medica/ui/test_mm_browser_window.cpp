@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <set>
 #include <QClipboard>
 #include <QItemSelectionModel>
 #include <QMimeData>
@@ -14,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -21,6 +23,7 @@
 #include "app/messages/prompt.h"
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mainmmform.h"
+#include "materia_medica/ui/mmoptionsform.h"
 #include "storage/base/codepage.h"
 #include "viewer_test_app.h"
 #include "workspace/desktop/rubricclipboard.h"
@@ -40,16 +43,22 @@ protected:
         viewer_test::App();
         scope = std::make_unique<galv::TPromptScope>(&prompt);
         AddDemoPacks(dir.path());
+        Open();
+    }
+    // Creates the window as the main window does; a second call is the next run of the browser.
+    void Open() {
         QStringList custom;
         for (const QFileInfo& fi : QDir(dir.filePath("MMPacks")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
             custom << fi.absoluteFilePath();
         TMMBrowserHooks hooks;
         // The demo's catalogue: the main pack's numbers.
         hooks.Catalogue = [this](const std::string& upper) {
+            if (!form) return -1;
             for (const TRemedyInfo& r : form->Packs().Main->Remedies())
                 if (galv::cp1250::toUpper(r.Abbrev) == upper) return r.RemedyId;
             return -1;
         };
+        form.reset();
         form = std::make_unique<TMainMMForm>(dir.path(), custom, hooks);
         form->FormShow();
         form->show();
@@ -141,6 +150,111 @@ TEST_F(BrowserWindow, CopyFromTheTextIsLimitedTo1000Characters) {
         EXPECT_EQ(prompt.History().size(), c.refused ? 1u : 0u) << c.selected;
         EXPECT_EQ(QApplication::clipboard()->text().size(), c.refused ? 0 : c.selected);
     }
+}
+
+TEST_F(BrowserWindow, SearchHistoryKeepsEachQueryOnceNewestFirst) {
+    struct Case {
+        const char* typed;
+        QStringList history;  // after the search
+    };
+    const Case cases[] = {
+        {"hlava", {"hlava"}},
+        {"bolesť", {QString::fromUtf8("bolesť"), "hlava"}},
+        {"HLAVA", {"HLAVA", QString::fromUtf8("bolesť")}},  // the same query in other capitals moves up
+        {"   ", {"HLAVA", QString::fromUtf8("bolesť")}},     // blank: nothing kept
+    };
+    for (const Case& c : cases) {
+        form->SearchEdit->setText(QString::fromUtf8(c.typed));
+        form->SearchMMtButtonClick();
+        EXPECT_EQ(form->Settings().History, c.history) << c.typed;
+    }
+}
+
+TEST_F(BrowserWindow, SettingsSurviveCloseAndReopen) {
+    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchMMtButtonClick();
+    form->Options().MatchAllWords = true;
+    ASSERT_GE(form->Options().UsedSources.size(), 2u);
+    const TUsedSourceRec off = form->Options().UsedSources[1];
+    form->Options().UsedSources[1].Used = false;
+    Open();
+    EXPECT_EQ(form->Settings().History, QStringList{"hlava"});
+    EXPECT_TRUE(form->Options().MatchAllWords);
+    const TUsedSourceRec* again = form->Options().FindUsedSource(off.SourceId, off.PackIndex);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->Used);
+    for (const TUsedSourceRec& r : form->Options().UsedSources)
+        if (r.SourceId != off.SourceId || r.PackIndex != off.PackIndex) EXPECT_TRUE(r.Used);
+    EXPECT_TRUE(prompt.History().empty());
+}
+
+TEST_F(BrowserWindow, UnwritableSettingsAreReportedOnceAtClose) {
+    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchMMtButtonClick();
+    // A folder where the settings file should be: neither it nor its temporary twin can replace it.
+    const QString cfg = dir.filePath(QStringLiteral("galv.cfg"));
+    QFile::remove(cfg);
+    ASSERT_TRUE(QDir().mkpath(cfg + QStringLiteral("/x")));
+    const size_t before = prompt.History().size();
+    form.reset();
+    ASSERT_EQ(prompt.History().size(), before + 1);
+    EXPECT_TRUE(prompt.History().back().text.contains(cfg)) << prompt.History().back().text.toStdString();
+}
+
+// The (source, pack) pairs of every hit.
+std::set<std::pair<int, int>> HitSources(const TResultList& results) {
+    std::set<std::pair<int, int>> out;
+    for (const TResultIndex& r : results)
+        for (int i = 0; i < r.SourceIds.Count(); ++i) out.insert({r.SourceIds[i], r.PackIndexes[i]});
+    return out;
+}
+
+TEST_F(BrowserWindow, OptionsButtonSwitchesASourceOffForTheNextSearch) {
+    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchMMtButtonClick();
+    const auto before = HitSources(form->Results());
+    ASSERT_GE(before.size(), 2u);
+    const auto off = *before.begin();
+    bool opened = false;
+    form->RunOptionsDialog = [&](TMMOptionsForm& f) {
+        opened = true;
+        bool found = false;
+        for (int i = 0; i < f.MMList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = f.MMList->topLevelItem(i);
+            if (it->data(0, Qt::UserRole).toInt() == off.first && it->data(0, Qt::UserRole + 1).toInt() == off.second) {
+                it->setCheckState(0, Qt::Unchecked);
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << "the searched source is listed";
+        f.OkClick();
+        return true;
+    };
+    ASSERT_TRUE(form->OptionsButton->isEnabled());
+    form->OptionsButton->click();
+    ASSERT_TRUE(opened);
+    const TUsedSourceRec* rec = form->Options().FindUsedSource(off.first, off.second);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_FALSE(rec->Used);
+    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchMMtButtonClick();
+    auto expected = before;
+    expected.erase(off);
+    EXPECT_EQ(HitSources(form->Results()), expected);
+
+    // Cancelled: the list stays as it is.
+    const auto list = form->Options().UsedSources.size();
+    form->RunOptionsDialog = [](TMMOptionsForm& f) {
+        for (int i = 0; i < f.MMList->topLevelItemCount(); ++i) f.MMList->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        f.reject();
+        return false;
+    };
+    form->OptionsButton->click();
+    ASSERT_EQ(form->Options().UsedSources.size(), list);
+    EXPECT_FALSE(form->Options().FindUsedSource(off.first, off.second)->Used);
+    int used = 0;
+    for (const TUsedSourceRec& r : form->Options().UsedSources) used += r.Used;
+    EXPECT_GT(used, 0);
 }
 
 }  // namespace
