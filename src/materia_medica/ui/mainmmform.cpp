@@ -625,14 +625,18 @@ void TMainMMForm::LoadResultsButtonClick() {
     }
 }
 
+// A remedy asked for by the main window is shown among all remedies of all used sources.
+void TMainMMForm::LeaveResultsAndSingleMode() {
+    if (!FResultsShown && !FOptions.DisplaySingle) return;
+    FResultsShown = false;
+    FOptions.DisplaySingle = false;
+    ResultsHideListButton->setChecked(false);
+    FillRemedyTree();
+}
+
 bool TMainMMForm::HasMMText(int remedyId) {
     TBusy busy;
-    if (FResultsShown || FOptions.DisplaySingle) {
-        FResultsShown = false;
-        FOptions.DisplaySingle = false;
-        ResultsHideListButton->setChecked(false);
-        FillRemedyTree();
-    }
+    LeaveResultsAndSingleMode();
     if (!FPacks.Main) return false;
     if (FPacks.Main->HasRemedyText(remedyId)) return true;
     const std::string abbrev = FHooks.CatalogueAbbrev ? FHooks.CatalogueAbbrev(remedyId) : FPacks.Main->GetRemedyAbbrev(remedyId);
@@ -641,12 +645,7 @@ bool TMainMMForm::HasMMText(int remedyId) {
 
 void TMainMMForm::ShowRemedy(int remedyId) {
     TBusy busy;
-    if (FResultsShown || FOptions.DisplaySingle) {
-        FResultsShown = false;
-        FOptions.DisplaySingle = false;
-        ResultsHideListButton->setChecked(false);
-        FillRemedyTree();
-    }
+    LeaveResultsAndSingleMode();
     if (FTree.Nodes.empty()) {
         FShown = true;
         FillRemedyTree();

@@ -102,6 +102,7 @@ protected:
 private:
     class TreeModel;
     void ShowResultGrid();
+    void LeaveResultsAndSingleMode();
     void MarkHits(const TMMTab& tab);
     void Error(const QString& text);
     int TreeRowOfCurrent() const;
