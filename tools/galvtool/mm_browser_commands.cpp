@@ -152,7 +152,19 @@ bool RunQuery(Browser& b, const std::string& utf8Query, std::string* searched = 
     return true;
 }
 
-void TakeTreeOptions(galvtool::Args& a, Browser& b, std::string& query) {
+static void TakeTreeOptionsImpl(galvtool::Args& a, Browser& b, std::string& query);
+
+// The tree's and tabs' common start: packs, single mode and the query (results mode); false on an error.
+bool OpenForTree(galvtool::Args& a, Browser& b, size_t positional, const char* usage) {
+    const std::vector<std::string> userPacks = Take(a, "--pack", 1);
+    std::string query;
+    TakeTreeOptionsImpl(a, b, query);
+    if (a.size() != positional) throw galvtool::UsageError{usage};
+    if (!Open(b, a[0], userPacks)) return false;
+    return query.empty() || RunQuery(b, query);
+}
+
+static void TakeTreeOptionsImpl(galvtool::Args& a, Browser& b, std::string& query) {
     const std::vector<std::string> single = Take(a, "--single", 2);
     if (!single.empty()) {
         b.options.DisplaySingle = true;
@@ -168,12 +180,7 @@ GALV_COMMAND("mm-browser tree", "DIR [--pack PATH]... [--single PACK SOURCEID] [
              [](const galvtool::Args& args) -> int {
                  galvtool::Args a = args;
                  Browser b;
-                 const std::vector<std::string> userPacks = Take(a, "--pack", 1);
-                 std::string query;
-                 TakeTreeOptions(a, b, query);
-                 if (a.size() != 1) throw galvtool::UsageError{"expected DIR"};
-                 if (!Open(b, a[0], userPacks)) return 1;
-                 if (!query.empty() && !RunQuery(b, query)) return 1;
+                 if (!OpenForTree(a, b, 1, "expected DIR")) return 1;
                  const TRemedyTreeList tree = BuildRemedyTree(b.packs, b.resultsMode, b.results,
                                                               [&](const std::string& u) { return b.Catalogue(u); });
                  for (const TMMRemedyNode& n : tree.Nodes)
@@ -188,12 +195,7 @@ GALV_COMMAND("mm-browser tabs", "DIR ABBREV [--pack PATH]... [--single PACK SOUR
              [](const galvtool::Args& args) -> int {
                  galvtool::Args a = args;
                  Browser b;
-                 const std::vector<std::string> userPacks = Take(a, "--pack", 1);
-                 std::string query;
-                 TakeTreeOptions(a, b, query);
-                 if (a.size() != 2) throw galvtool::UsageError{"expected DIR ABBREV"};
-                 if (!Open(b, a[0], userPacks)) return 1;
-                 if (!query.empty() && !RunQuery(b, query)) return 1;
+                 if (!OpenForTree(a, b, 2, "expected DIR ABBREV")) return 1;
                  for (const TMMTab& t : BuildTabList(b.packs, fromUtf8(a[1]), b.resultsMode, b.results)) {
                      if (t.HitList) std::cout << "-\t-\t0\t" << toUtf8(t.Caption) << '\n';
                      else std::cout << t.PackIndex << '\t' << t.SourceId << '\t' << t.Tag << '\t' << toUtf8(t.Caption) << '\n';

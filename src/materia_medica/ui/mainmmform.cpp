@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
@@ -68,6 +70,28 @@ struct TBrowserHost : TMMSearchHost {
     void ReplaceInQuery(const std::string& oldWord, const std::string& newWord) override {
         Form->SearchEdit->setText(U(ReplaceQueryWord(cp1250::fromUnicode(Form->SearchEdit->text()), oldWord, newWord)));
     }
+};
+
+// The grouped list's count column: a bar as long as the count's share of the largest, the count over it.
+class TBarDelegate : public QStyledItemDelegate {
+public:
+    TBarDelegate(QObject* parent, const bool& ungrouped, const int& maxHits)
+        : QStyledItemDelegate(parent), FUngrouped(ungrouped), FMax(maxHits) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (FUngrouped || index.column() != 1) return QStyledItemDelegate::paint(p, option, index);
+        const bool current = option.state & QStyle::State_Selected;
+        p->fillRect(option.rect, current ? option.palette.highlight() : option.palette.base());
+        const int count = index.data().toString().toInt();
+        QRect bar = option.rect;
+        bar.setWidth(BarWidth(count, FMax, option.rect.width()));
+        if (bar.width() > 0) p->fillRect(bar, WindowsColor(current ? 0xF0CAA6 : 0xC0DCC0));
+        p->setPen(option.palette.color(QPalette::Text));
+        p->drawText(option.rect, Qt::AlignCenter, index.data().toString());
+    }
+
+private:
+    const bool& FUngrouped;
+    const int& FMax;
 };
 
 }  // namespace
@@ -177,6 +201,7 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->verticalHeader()->hide();
+    StringGrid1->setItemDelegate(new TBarDelegate(StringGrid1, FUngrouped, FGrids.MaxHitCount));
     StringGrid1->verticalHeader()->setDefaultSectionSize(18);
     StringGrid1->hide();
 
@@ -683,14 +708,18 @@ bool TMainMMForm::OptionsButtonClick() {
     return true;
 }
 
+// A remedy asked for by the main window is shown among all remedies of all used sources.
+void TMainMMForm::LeaveResultsAndSingleMode() {
+    if (!FResultsShown && !FOptions.DisplaySingle) return;
+    FResultsShown = false;
+    FOptions.DisplaySingle = false;
+    ResultsHideListButton->setChecked(false);
+    FillRemedyTree();
+}
+
 bool TMainMMForm::HasMMText(int remedyId) {
     TBusy busy;
-    if (FResultsShown || FOptions.DisplaySingle) {
-        FResultsShown = false;
-        FOptions.DisplaySingle = false;
-        ResultsHideListButton->setChecked(false);
-        FillRemedyTree();
-    }
+    LeaveResultsAndSingleMode();
     if (!FPacks.Main) return false;
     if (FPacks.Main->HasRemedyText(remedyId)) return true;
     const std::string abbrev = FHooks.CatalogueAbbrev ? FHooks.CatalogueAbbrev(remedyId) : FPacks.Main->GetRemedyAbbrev(remedyId);
@@ -699,12 +728,7 @@ bool TMainMMForm::HasMMText(int remedyId) {
 
 void TMainMMForm::ShowRemedy(int remedyId) {
     TBusy busy;
-    if (FResultsShown || FOptions.DisplaySingle) {
-        FResultsShown = false;
-        FOptions.DisplaySingle = false;
-        ResultsHideListButton->setChecked(false);
-        FillRemedyTree();
-    }
+    LeaveResultsAndSingleMode();
     if (FTree.Nodes.empty()) {
         FShown = true;
         FillRemedyTree();

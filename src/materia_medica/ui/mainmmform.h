@@ -111,6 +111,7 @@ protected:
 private:
     class TreeModel;
     void ShowResultGrid();
+    void LeaveResultsAndSingleMode();
     void MarkHits(const TMMTab& tab);
     void Error(const QString& text);
     void SaveAtExit();

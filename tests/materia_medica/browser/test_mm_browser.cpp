@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 
+#include <random>
+
 #include "materia_medica/browser/mmbrowser.h"
 #include "materia_medica/engine/packwriter.h"
 #include "storage/base/codepage.h"
@@ -379,6 +381,43 @@ TEST(Highlighter, CacheKeysAndPasses) {
     p.FStep = 1;
     marked.clear();
     EXPECT_EQ(p.HighlightVisible(0, [&](const TParserHit& h) { marked.push_back(h); }), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Random texts over letters, separators and line breaks: every hit lies inside its line and spells a
+// word of the list; the query rules keep lengths and never fail.
+TEST(HighlighterRandom, HitsStayInsideTheirLines) {
+    std::mt19937 rng(18);
+    const QString alphabet = QString::fromUtf8("abAB hl\n,.~`-[]ťŤ\r");
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int n = static_cast<int>(rng() % 60);
+        for (int i = 0; i < n; ++i) text += alphabet[static_cast<int>(rng() % alphabet.size())];
+        std::vector<QString> words;
+        for (int w = 0; w < 3; ++w) {
+            QString word;
+            for (int i = 0, len = 1 + static_cast<int>(rng() % 4); i < len; ++i) word += QString::fromUtf8("abhlť")[static_cast<int>(rng() % 5)];
+            words.push_back(word);
+        }
+        const QStringList lines = text.split('\n');
+        for (const auto& hits : {FindWordHits(text, words), FindExactHits(text.toLower(), words[0])}) {
+            for (const TParserHit& h : hits) {
+                ASSERT_GE(h.Line, 0);
+                ASSERT_LT(h.Line, lines.size()) << text.toStdString();
+                ASSERT_GE(h.Column, 0);
+                ASSERT_LE(h.Column + h.Length, lines[h.Line].size()) << text.toStdString();
+                const QString at = lines[h.Line].mid(h.Column, h.Length).toLower();
+                ASSERT_TRUE(std::find(words.begin(), words.end(), at) != words.end()) << text.toStdString();
+            }
+        }
+        const std::string bytes = galv::cp1250::fromUnicode(text);
+        for (TQueryCase mode : {TQueryCase::FirstUpper, TQueryCase::AllUpper})
+            ASSERT_EQ(ApplyQueryCase(mode, bytes).size(), bytes.size());
+        ASSERT_LE(CleanBrowserQuery(bytes).size(), bytes.size());
+    }
 }
 
 }  // namespace

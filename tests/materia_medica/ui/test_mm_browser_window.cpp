@@ -97,10 +97,17 @@ TEST_F(BrowserWindow, SearchListsHitsAndMarksTheClickedOne) {
             ++marked;
         }
     EXPECT_GT(marked, 0);
+    // With GALV_SCREENSHOT_DIR: the window with a marked text, then the grouped list.
+    const QString shots = qEnvironmentVariable("GALV_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) form->grab().save(shots + "/mm_browser_marks.png");
     // Grouped: one row per remedy.
     form->GroupByRemediesToolBar->setChecked(true);
     form->GroupByRemediesToolBarClick();
     EXPECT_EQ(model->columnCount(), 2);
+    if (!shots.isEmpty()) {
+        form->MainPageControl->setCurrentIndex(0);
+        form->grab().save(shots + "/mm_browser_grouped.png");
+    }
     // Nothing found: the information and results mode off.
     form->SearchEdit->setText(QStringLiteral(".,;"));
     form->SearchMMtButtonClick();
