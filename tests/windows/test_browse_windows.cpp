@@ -337,6 +337,13 @@ TEST_F(BrowseTest, RemedyListSearchesNamesAndDropsRemediesOnARubric) {
     EXPECT_EQ(list->Model()->rowCount(), static_cast<int>(ws.FRemedyNodes.size()));
     EXPECT_EQ(list->Model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Názov"));
 
+    // Moving to another remedy (no scrolling) hides the balloon.
+    list->RemedyTree()->setCurrentIndex(list->Model()->index(0, 0));
+    int hides = 0;
+    QObject::connect(list, &TRemedyForm::HideBalloonRequested, list, [&] { ++hides; });
+    list->RemedyTree()->setCurrentIndex(list->Model()->index(1, 0));
+    EXPECT_EQ(hides, 1);
+
     // Typing a name's first letters finds it by its name, not its abbreviation.
     list->RemedyTree()->setFocus();
     QTest::keyClicks(list->RemedyTree(), QStringLiteral("sulph"));

@@ -157,6 +157,8 @@ TRemedyForm::TRemedyForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowS
     FTree->installEventFilter(this);
     FTree->viewport()->installEventFilter(this);
     connect(FTree->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit HideBalloonRequested(); });
+    // A new current remedy hides the balloon (the view keeps its selection model for its life).
+    connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { emit HideBalloonRequested(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FTree);
@@ -165,8 +167,6 @@ TRemedyForm::TRemedyForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowS
 void TRemedyForm::Bind(TWorkspace* ws) {
     FWs = ws;
     FModel->Bind(ws);
-    connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { emit HideBalloonRequested(); },
-            Qt::UniqueConnection);
     FitAbbrevColumn();
 }
 
