@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "galvtool/command.h"
+#include "galvtool/mm_tool_host.h"
 #include "materia_medica/browser/mmbrowser.h"
 #include "storage/base/codepage.h"
 #include "workspace/search/query.h"
@@ -20,25 +21,12 @@ using galv::cp1250::toUtf8;
 using galv::TStringMatrix;
 using namespace galv::mm;
 
-struct ToolHost : TMMSearchHost {
-    QString fileName;
-    bool SaveResultsFileName(QString& n) override {
-        n = fileName;
-        return true;
-    }
-    bool OpenResultsFileName(QString& n) override {
-        n = fileName;
-        return true;
-    }
-    void ShowError(const QString& text) override { std::cerr << text.toStdString() << '\n'; }
-};
-
 struct Browser {
     TMMSearchOptions options;
     std::vector<std::unique_ptr<TDatabase>> owned;
     TMMPacks packs;
     galv::TQueryData synonyms;
-    ToolHost host;
+    galvtool::TToolFileHost host;
     TMMSearchState state;
     TResultList results;
     bool resultsMode = false;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "galvtool/command.h"
+#include "galvtool/mm_tool_host.h"
 #include "materia_medica/engine/mmsearch.h"
 #include "storage/base/codepage.h"
 #include "workspace/search/query.h"
@@ -17,8 +18,7 @@ using galv::cp1250::toUtf8;
 using namespace galv::mm;
 
 // Prints what the browser would ask: suggestions and unknown remedy names, both taken as cancelled.
-struct ToolHost : TMMSearchHost {
-    QString fileName;
+struct ToolHost : galvtool::TToolFileHost {
     bool ChooseSuggestion(const std::string& word, const std::vector<std::string>& list, std::string&) override {
         std::cout << "suggest\t" << toUtf8(word);
         for (const std::string& s : list) std::cout << '\t' << toUtf8(s);
@@ -29,15 +29,6 @@ struct ToolHost : TMMSearchHost {
         std::cout << "unknown-remedy\t" << toUtf8(name) << '\n';
         return {};
     }
-    bool SaveResultsFileName(QString& n) override {
-        n = fileName;
-        return true;
-    }
-    bool OpenResultsFileName(QString& n) override {
-        n = fileName;
-        return true;
-    }
-    void ShowError(const QString& text) override { std::cerr << text.toStdString() << '\n'; }
 };
 
 struct Session {
