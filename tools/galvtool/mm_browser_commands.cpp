@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "galvtool/args.h"
 #include "galvtool/command.h"
 #include "galvtool/mm_tool_host.h"
 #include "materia_medica/browser/mmbrowser.h"
@@ -15,6 +16,9 @@
 #include "workspace/search/synonyms.h"
 
 namespace {
+
+using galvtool::TakeAll;
+using galvtool::TakeFlag;
 
 using galv::cp1250::fromUtf8;
 using galv::cp1250::toUtf8;
@@ -38,29 +42,6 @@ struct Browser {
         return -1;
     }
 };
-
-std::vector<std::string> Take(galvtool::Args& a, const char* flag, int values) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < a.size();) {
-        if (a[i] != flag) {
-            ++i;
-            continue;
-        }
-        if (i + static_cast<size_t>(values) >= a.size()) throw galvtool::UsageError{std::string(flag) + " needs a value"};
-        for (int k = 1; k <= values; ++k) out.push_back(a[i + static_cast<size_t>(k)]);
-        a.erase(a.begin() + static_cast<std::ptrdiff_t>(i), a.begin() + static_cast<std::ptrdiff_t>(i) + values + 1);
-    }
-    return out;
-}
-
-bool Switch(galvtool::Args& a, const char* flag) {
-    for (auto it = a.begin(); it != a.end(); ++it)
-        if (*it == flag) {
-            a.erase(it);
-            return true;
-        }
-    return false;
-}
 
 int Number(const std::string& s) {
     try {
@@ -102,20 +83,20 @@ bool Open(Browser& b, const std::string& dir, const std::vector<std::string>& us
 
 // The search switches of mm-search, and the browser's spellings of them.
 void TakeSearchOptions(galvtool::Args& a, TMMSearchOptions& o) {
-    const bool any = Switch(a, "--any");
-    const bool paragraph = Switch(a, "--paragraph"), sentence = Switch(a, "--sentence"), exact = Switch(a, "--exact");
+    const bool any = TakeFlag(a, "--any");
+    const bool paragraph = TakeFlag(a, "--paragraph"), sentence = TakeFlag(a, "--sentence"), exact = TakeFlag(a, "--exact");
     if (any && (paragraph || sentence || exact)) throw galvtool::UsageError{"--paragraph, --sentence and --exact need all words"};
     if (paragraph + sentence + exact > 1) throw galvtool::UsageError{"choose one of --paragraph, --sentence, --exact"};
     o.MatchAllWords = !any;
     o.SameParagraph = paragraph;
     o.SameSentence = sentence || exact;
     o.ExactMatch = exact;
-    o.UseSynonyms = Switch(a, "--synonyms");
-    if (Switch(a, "--no-synonyms")) o.UseSynonyms = false;
-    o.UseDiacritics = Switch(a, "--diacritics");
-    o.FirstUpperCase = Switch(a, "--first-upper");
-    o.AllUpperCase = Switch(a, "--all-upper");
-    for (const std::string& c : Take(a, "--case", 1)) {
+    o.UseSynonyms = TakeFlag(a, "--synonyms");
+    if (TakeFlag(a, "--no-synonyms")) o.UseSynonyms = false;
+    o.UseDiacritics = TakeFlag(a, "--diacritics");
+    o.FirstUpperCase = TakeFlag(a, "--first-upper");
+    o.AllUpperCase = TakeFlag(a, "--all-upper");
+    for (const std::string& c : TakeAll(a, "--case", 1)) {
         if (c == "first") o.FirstUpperCase = true;
         else if (c == "all") o.AllUpperCase = true;
         else throw galvtool::UsageError{"--case takes first or all"};
@@ -144,7 +125,7 @@ static void TakeTreeOptionsImpl(galvtool::Args& a, Browser& b, std::string& quer
 
 // The tree's and tabs' common start: packs, single mode and the query (results mode); false on an error.
 bool OpenForTree(galvtool::Args& a, Browser& b, size_t positional, const char* usage) {
-    const std::vector<std::string> userPacks = Take(a, "--pack", 1);
+    const std::vector<std::string> userPacks = TakeAll(a, "--pack", 1);
     std::string query;
     TakeTreeOptionsImpl(a, b, query);
     if (a.size() != positional) throw galvtool::UsageError{usage};
@@ -153,13 +134,13 @@ bool OpenForTree(galvtool::Args& a, Browser& b, size_t positional, const char* u
 }
 
 static void TakeTreeOptionsImpl(galvtool::Args& a, Browser& b, std::string& query) {
-    const std::vector<std::string> single = Take(a, "--single", 2);
+    const std::vector<std::string> single = TakeAll(a, "--single", 2);
     if (!single.empty()) {
         b.options.DisplaySingle = true;
         b.options.SingleMMPack = Number(single[0]);
         b.options.SingleSourceId = Number(single[1]);
     }
-    const std::vector<std::string> q = Take(a, "--query", 1);
+    const std::vector<std::string> q = TakeAll(a, "--query", 1);
     if (!q.empty()) query = q.back();
 }
 
@@ -199,14 +180,14 @@ GALV_COMMAND("mm-browser hits",
              [](const galvtool::Args& args) -> int {
                  galvtool::Args a = args;
                  Browser b;
-                 const std::vector<std::string> userPacks = Take(a, "--pack", 1);
+                 const std::vector<std::string> userPacks = TakeAll(a, "--pack", 1);
                  TakeSearchOptions(a, b.options);
-                 const bool grouped = Switch(a, "--grouped");
-                 const std::vector<std::string> sort = Take(a, "--sort", 1);
-                 const bool desc = Switch(a, "--desc");
-                 const std::vector<std::string> deletions = Take(a, "--delete", 1);
-                 const std::vector<std::string> save = Take(a, "--save", 1);
-                 const std::vector<std::string> load = Take(a, "--load", 1);
+                 const bool grouped = TakeFlag(a, "--grouped");
+                 const std::vector<std::string> sort = TakeAll(a, "--sort", 1);
+                 const bool desc = TakeFlag(a, "--desc");
+                 const std::vector<std::string> deletions = TakeAll(a, "--delete", 1);
+                 const std::vector<std::string> save = TakeAll(a, "--save", 1);
+                 const std::vector<std::string> load = TakeAll(a, "--load", 1);
                  if (a.size() != (load.empty() ? 2u : 1u)) throw galvtool::UsageError{"expected DIR QUERY or DIR --load FILE"};
                  const int column = sort.empty() ? 0 : Number(sort.back());
                  if (column < 0 || column > (grouped ? 1 : 2)) throw galvtool::UsageError{"--sort takes a shown column"};
@@ -257,7 +238,7 @@ GALV_COMMAND("mm-browser marks", "DIR ABBREV PACK SOURCEID QUERY [--pack PATH]..
              [](const galvtool::Args& args) -> int {
                  galvtool::Args a = args;
                  Browser b;
-                 const std::vector<std::string> userPacks = Take(a, "--pack", 1);
+                 const std::vector<std::string> userPacks = TakeAll(a, "--pack", 1);
                  TakeSearchOptions(a, b.options);
                  if (a.size() != 5) throw galvtool::UsageError{"expected DIR ABBREV PACK SOURCEID QUERY"};
                  const int packIndex = Number(a[2]), sourceId = Number(a[3]);

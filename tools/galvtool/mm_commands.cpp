@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 
+#include "galvtool/args.h"
 #include "galvtool/command.h"
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/engine/mmdatabase.h"
@@ -15,6 +16,9 @@
 #include "storage/base/codepage.h"
 
 namespace {
+
+using galvtool::TakeFlag;
+using galvtool::TakeValue;
 
 using galv::cp1250::toUtf8;
 using namespace galv::mm;
@@ -45,28 +49,6 @@ std::unique_ptr<TDatabase> OpenIndexedPack(const std::string& path, TMMSearchOpt
         return nullptr;
     }
     return db;
-}
-
-bool TakeFlag(galvtool::Args& a, const char* flag) {
-    for (auto it = a.begin(); it != a.end(); ++it) {
-        if (*it == flag) {
-            a.erase(it);
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string TakeValue(galvtool::Args& a, const char* flag, const std::string& def = {}) {
-    for (auto it = a.begin(); it != a.end(); ++it) {
-        if (*it == flag) {
-            if (it + 1 == a.end()) throw galvtool::UsageError{std::string(flag) + " needs a value"};
-            std::string v = *(it + 1);
-            a.erase(it, it + 2);
-            return v;
-        }
-    }
-    return def;
 }
 
 int ToInt(const std::string& s) {

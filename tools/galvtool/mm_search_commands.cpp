@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "galvtool/args.h"
 #include "galvtool/command.h"
 #include "galvtool/mm_tool_host.h"
 #include "materia_medica/engine/mmsearch.h"
@@ -13,6 +14,9 @@
 #include "workspace/search/query.h"
 
 namespace {
+
+using galvtool::TakeAll;
+using galvtool::TakeFlag;
 
 using galv::cp1250::toUtf8;
 using namespace galv::mm;
@@ -41,33 +45,9 @@ struct Session {
     std::vector<std::pair<std::string, std::string>> views;
 };
 
-std::vector<std::string> TakeAll(galvtool::Args& a, const char* flag, int values) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < a.size();) {
-        if (a[i] != flag) {
-            ++i;
-            continue;
-        }
-        if (i + static_cast<size_t>(values) >= a.size()) throw galvtool::UsageError{std::string(flag) + " needs a value"};
-        for (int k = 1; k <= values; ++k) out.push_back(a[i + static_cast<size_t>(k)]);
-        a.erase(a.begin() + static_cast<std::ptrdiff_t>(i), a.begin() + static_cast<std::ptrdiff_t>(i) + values + 1);
-    }
-    return out;
-}
-
 void TakeViews(galvtool::Args& a, Session& s) {
     const std::vector<std::string> views = TakeAll(a, "--view", 2);
     for (size_t i = 0; i + 1 < views.size(); i += 2) s.views.emplace_back(views[i], views[i + 1]);
-}
-
-bool TakeSwitch(galvtool::Args& a, const char* flag) {
-    for (auto it = a.begin(); it != a.end(); ++it) {
-        if (*it == flag) {
-            a.erase(it);
-            return true;
-        }
-    }
-    return false;
 }
 
 // Opens DIR's main pack and the user packs with their word indexes; false after printing why not.
@@ -163,12 +143,12 @@ GALV_COMMAND("mm-search",
                  Session s;
                  const std::vector<std::string> userPacks = TakeAll(a, "--pack", 1);
                  TakeViews(a, s);
-                 const bool any = TakeSwitch(a, "--any");
-                 const bool paragraph = TakeSwitch(a, "--paragraph");
-                 const bool sentence = TakeSwitch(a, "--sentence");
-                 const bool exact = TakeSwitch(a, "--exact");
-                 const bool synonyms = TakeSwitch(a, "--synonyms");
-                 const bool diacritics = TakeSwitch(a, "--diacritics");
+                 const bool any = TakeFlag(a, "--any");
+                 const bool paragraph = TakeFlag(a, "--paragraph");
+                 const bool sentence = TakeFlag(a, "--sentence");
+                 const bool exact = TakeFlag(a, "--exact");
+                 const bool synonyms = TakeFlag(a, "--synonyms");
+                 const bool diacritics = TakeFlag(a, "--diacritics");
                  const std::vector<std::string> caseArg = TakeAll(a, "--case", 1);
                  const std::vector<std::string> save = TakeAll(a, "--save", 1);
                  if (a.size() != 2) throw galvtool::UsageError{"expected DIR QUERY"};
