@@ -437,6 +437,16 @@ int FindSourceOfRow(const TResultGrids& grids, bool ungrouped, const TStringMatr
     return r < 0 ? -1 : IntCell(grids.Ungrouped.Cells(4, r));
 }
 
+int FindResultRow(const TStringMatrix& visible, const std::string& prefix) {
+    if (prefix.empty()) return -1;
+    const std::string lower = cp1250::toLower(prefix);
+    for (int r = 1; r < visible.RowCount(); ++r) {
+        const std::string cell = visible.Cells(0, r);
+        if (cell.size() >= lower.size() && cp1250::toLower(std::string_view(cell).substr(0, lower.size())) == lower) return r;
+    }
+    return -1;
+}
+
 int BarWidth(int count, int maxHitCount, int cellWidth) {
     if (maxHitCount <= 0 || count <= 0 || cellWidth <= 0) return 0;
     const int w = static_cast<int>(std::lround(static_cast<double>(count) / maxHitCount * cellWidth));

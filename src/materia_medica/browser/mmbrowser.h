@@ -120,6 +120,9 @@ TStringMatrix VisibleGrid(const TResultGrids& grids, bool ungrouped);
 int FindGroupRow(const TResultGrids& grids, bool ungrouped, const TStringMatrix& visible, int row);
 // The source id of a visible ungrouped row, -1 when none.
 int FindSourceOfRow(const TResultGrids& grids, bool ungrouped, const TStringMatrix& visible, int row);
+// Type-ahead in the hit list: the first row from 1 whose remedy begins with prefix, compared lower-cased;
+// -1 for an empty prefix or no match.
+int FindResultRow(const TStringMatrix& visible, const std::string& prefix);
 // The bar of a grouped count: its width in pixels (0 without a largest count, never past the cell).
 int BarWidth(int count, int maxHitCount, int cellWidth);
 

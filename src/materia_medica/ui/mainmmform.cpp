@@ -265,12 +265,7 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
         FCurrentRemedy = n.Abbrev;
         if (n.RemedyId != -1) BuildRemedyTabs({});
     });
-    connect(StringGrid1, &QTableView::clicked, this, [this](const QModelIndex& i) { SelectResult(i.row() + 1); });
-    connect(StringGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { SortList(col); });
-    connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& i) {
-                if (!FBuilding && i.isValid() && StringGrid1->hasFocus()) SelectResult(i.row() + 1);
-            });
+    SetupHitList();
     ReloadPacks();
 }
 
@@ -567,8 +562,7 @@ void TMainMMForm::ShowResultGrid() {
     }
     const int widths[] = {170, FUngrouped ? 150 : 100, 320};
     for (int c = 0; c < FVisible.ColCount(); ++c) StringGrid1->setColumnWidth(c, widths[c]);
-    StringGrid1->horizontalHeader()->setSortIndicatorShown(true);
-    StringGrid1->horizontalHeader()->setSortIndicator(FSortColumn, FSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    StringGrid1->horizontalHeader()->viewport()->update();  // the sort arrow
     FBuilding = false;
 }
 
@@ -581,28 +575,6 @@ void TMainMMForm::SortList(int column) {
     SortResultGrid(FGrids.Ungrouped, FUngrouped ? FSortColumn : 0, FSortAscending);
     SortResultGrid(FGrids.Grouped, FSortColumn >= 2 ? 0 : FSortColumn, FSortAscending);
     ShowResultGrid();
-}
-
-void TMainMMForm::SelectResult(int row) {
-    if (row < 1 || row >= FVisible.RowCount()) return;
-    const std::string remedy = FVisible.Cells(0, row);
-    if (FUngrouped) {
-        FCurrentTitle = FVisible.Cells(1, row);
-        FCurrentShortName = FVisible.Cells(2, row);
-        FCurrentPack = FindGroupRow(FGrids, true, FVisible, row);
-        FCurrentSource = FindSourceOfRow(FGrids, true, FVisible, row);
-    } else {
-        FCurrentTitle.clear();
-        FCurrentShortName.clear();
-        FCurrentPack = -2;
-        FCurrentSource = -1;
-    }
-    FCurrentRemedy = remedy;
-    FBuilding = true;
-    StringGrid1->selectRow(row - 1);
-    FBuilding = false;
-    BuildRemedyTabs(remedy);
-    if (FHooks.OpenPreview && FCurrentSource >= 0) FHooks.OpenPreview(remedy, FCurrentPack, FCurrentSource);
 }
 
 void TMainMMForm::ToggleResultList(bool on) {
@@ -619,6 +591,7 @@ void TMainMMForm::ToggleResultList(bool on) {
 
 void TMainMMForm::GroupByRemediesToolBarClick() {
     if (!FPacks.Main) return;
+    FTypeAhead.clear();
     FOptions.GroupByRemedies = GroupByRemediesToolBar->isChecked();
     FUngrouped = !FOptions.GroupByRemedies;
     if (!FUngrouped && FSortColumn >= 2) FSortColumn = 0;
@@ -643,7 +616,7 @@ void TMainMMForm::DeleteResult() {
         SaveResultsButton->setEnabled(false);
         return;
     }
-    SelectResult(std::min(row, FVisible.RowCount() - 1));
+    SelectResult(std::min(row, FVisible.RowCount() - 1), Qt::RightButton);
 }
 
 void TMainMMForm::SaveResultsButtonClick() {
@@ -761,6 +734,7 @@ void TMainMMForm::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TMainMMForm::eventFilter(QObject* watched, QEvent* e) {
+    if (StringGrid1 && (watched == StringGrid1 || watched == StringGrid1->viewport()) && HitListEvent(watched, e)) return true;
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
     auto* key = static_cast<QKeyEvent*>(e);
     if (watched == RemedyTree && key->matches(QKeySequence::Copy)) {

@@ -11,6 +11,8 @@
 #include "materia_medica/browser/mmbrowsersettings.h"
 
 class QLabel;
+class QMenu;
+class QTimer;
 class QLineEdit;
 class QStandardItemModel;
 class QTabBar;
@@ -39,6 +41,8 @@ struct TMMBrowserHooks {
     std::function<bool()> ShowOptions;  // true when confirmed
     std::function<std::string(const std::string& name)> PickRemedy;
     std::function<void(const std::string& remedy, int packIndex, int sourceId)> OpenPreview;
+    // Refreshes a visible preview for a newly selected row; false when no preview is visible.
+    std::function<bool(const std::string& remedy, int packIndex, int sourceId)> RefreshPreview;
 };
 
 class TMainMMForm : public QWidget {
@@ -62,7 +66,12 @@ public:
     void SearchMMtButtonClick();
     void ToggleResultList(bool on);
     void GroupByRemediesToolBarClick();
-    void SelectResult(int row);
+    // row counts from 1 below the header; a right click also makes the row current.
+    void SelectResult(int row, Qt::MouseButton button = Qt::LeftButton);
+    // Type-ahead: selects the first row whose remedy begins with prefix.
+    void FindResultRow(const QString& prefix);
+    void ShowPreviewMenuItemClick();
+    void ShowMateriaMedicaMenuItemClick();
     void DeleteResult();
     void SortList(int column);
     void SaveResultsButtonClick();
@@ -100,6 +109,7 @@ public:
     std::function<bool(TMMOptionsForm&)> RunOptionsDialog;
     QToolButton* FirstUpperButton = nullptr;
     QToolButton* AllUpperButton = nullptr;
+    QMenu* HitListPopupMenu = nullptr;
     QLabel* MMInfoLabel = nullptr;
     QLabel* SearchInfoLabel = nullptr;
     QLabel* SearchTimeLabel = nullptr;
@@ -110,6 +120,11 @@ protected:
 
 private:
     class TreeModel;
+    void SetupHitList();
+    bool HitListEvent(QObject* watched, QEvent* e);
+    void HitListKeyRelease(int key, const QString& text);
+    void TakeSourceOfRow(int row);
+    void FocusOrRefreshPreview();
     void ShowResultGrid();
     void LeaveResultsAndSingleMode();
     void MarkHits(const TMMTab& tab);
@@ -147,6 +162,10 @@ private:
     QStandardItemModel* FGridModel = nullptr;
     QWidget* FPage = nullptr;
     QSplitter* FSplitter = nullptr;
+    QTimer* FTypeAheadTimer = nullptr;
+    QString FTypeAhead;
+    bool FSkipMouseDown = false;
+    int FClickedRow = 0;
 };
 
 }  // namespace galv::mm

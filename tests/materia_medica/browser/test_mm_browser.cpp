@@ -236,6 +236,18 @@ TEST(HitBars, NeverPastTheCell) {
     for (const Case& c : cases) EXPECT_EQ(BarWidth(c.count, c.max, c.width), c.bar) << c.count << "/" << c.max;
 }
 
+TEST(HitTypeAhead, FirstRowBeginningWithThePrefix) {
+    TStringMatrix grid(2, 5);
+    const char* remedies[] = {"Liek", "Bell.", "Acon.", "\xC8ist.", "Ars."};  // \xC8 = capital C with caron
+    for (int r = 0; r < 5; ++r) grid.SetCells(0, r, remedies[r]);
+    struct Case {
+        std::string prefix;
+        int row;
+    } cases[] = {{"a", 2}, {"ar", 4}, {"AR", 4}, {"be", 1}, {"\xE8i", 3}, {"li", -1}, {"x", -1}, {"", -1},
+                 {"acon.x", -1}};
+    for (const Case& c : cases) EXPECT_EQ(FindResultRow(grid, c.prefix), c.row) << c.prefix;
+}
+
 TEST_F(Browser, DeleteResultRemovesTheRowsOwnHit) {
     struct Case {
         const char* remedy;

@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QMenu>
 #include <QToolButton>
 
 #include "app/messages/prompt.h"
@@ -262,6 +264,79 @@ TEST_F(BrowserWindow, OptionsButtonSwitchesASourceOffForTheNextSearch) {
     int used = 0;
     for (const TUsedSourceRec& r : form->Options().UsedSources) used += r.Used;
     EXPECT_GT(used, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The hit list by keyboard and popup: type-ahead within a second, Enter and the popup's preview, the
+// popup's source tab, a header clicked twice.
+TEST_F(BrowserWindow, HitListKeysTypeAheadAndPopup) {
+    std::vector<std::tuple<std::string, int, int>> previews;
+    form.reset();
+    QStringList custom;
+    for (const QFileInfo& fi : QDir(dir.filePath("MMPacks")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        custom << fi.absoluteFilePath();
+    TMMBrowserHooks hooks;
+    hooks.OpenPreview = [&](const std::string& remedy, int pack, int source) { previews.emplace_back(remedy, pack, source); };
+    form = std::make_unique<TMainMMForm>(dir.path(), custom, hooks);
+    form->FormShow();
+    form->show();
+    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchMMtButtonClick();
+    ASSERT_TRUE(form->ResultsShown());
+    QTableView* grid = form->StringGrid1;
+    auto* model = grid->model();
+    ASSERT_GE(model->rowCount(), 2);
+    auto remedyAt = [&](int row) { return model->index(row, 0).data().toString(); };
+    const QString before = remedyAt(0) + remedyAt(model->rowCount() - 1);
+
+    // Two letters typed within a second: the first row beginning with both (the last row's remedy).
+    const QString last = remedyAt(model->rowCount() - 1).toLower();
+    int expected = -1;
+    for (int r = 0; r < model->rowCount() && expected < 0; ++r)
+        if (remedyAt(r).toLower().startsWith(last.left(2))) expected = r;
+    grid->setFocus();
+    QTest::keyClick(grid, last[0].toLatin1());
+    QTest::keyClick(grid, last[1].toLatin1());
+    EXPECT_EQ(grid->currentIndex().row(), expected);
+    EXPECT_EQ(galv::cp1250::toUnicode(form->CurrentRemedy()), remedyAt(expected));
+    // After a pause the next letter starts a new prefix.
+    QTest::qWait(1100);
+    const QString first = remedyAt(0).toLower();
+    QTest::keyClick(grid, first[0].toLatin1());
+    EXPECT_TRUE(remedyAt(grid->currentIndex().row()).toLower().startsWith(first.left(1)));
+
+    // Enter opens the preview of the current row with its own source.
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(galv::cp1250::toUnicode(std::get<0>(previews[0])), remedyAt(grid->currentIndex().row()));
+    EXPECT_GE(std::get<2>(previews[0]), 0);
+
+    // The popup: "Show preview" for the clicked row, "Show Materia Medica" activates the row's source tab.
+    QMenu* popup = form->HitListPopupMenu;
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->actions().size(), 2);
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(model->index(1, 0)).center());
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    popup->actions()[0]->trigger();
+    ASSERT_EQ(previews.size(), 2u);
+    EXPECT_EQ(galv::cp1250::toUnicode(std::get<0>(previews[1])), remedyAt(1));
+    form->MainPageControl->setCurrentIndex(0);
+    popup->actions()[1]->trigger();
+    const int tab = form->MainPageControl->currentIndex();
+    ASSERT_GE(tab, 1);
+    EXPECT_EQ(form->Tabs()[static_cast<size_t>(tab)].PackIndex, std::get<1>(previews[1]));
+    EXPECT_EQ(form->Tabs()[static_cast<size_t>(tab)].SourceId, std::get<2>(previews[1]));
+
+    // The sorted column's header clicked twice gives the first order back.
+    form->MainPageControl->setCurrentIndex(0);
+    QHeaderView* header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(0) + 5, header->height() / 2));
+    EXPECT_NE(remedyAt(0) + remedyAt(model->rowCount() - 1), before);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(0) + 5, header->height() / 2));
+    EXPECT_EQ(remedyAt(0) + remedyAt(model->rowCount() - 1), before);
 }
 
 }  // namespace
