@@ -1,5 +1,6 @@
 #include "materia_medica/ui/mainmmform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include "materia_medica/browser/mmpacks.h"
 #include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/ui/mmdialogs.h"
+#include "materia_medica/ui/mmfinddialog.h"
 #include "materia_medica/ui/mmoptionsform.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
@@ -131,25 +133,29 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
             if (AddToSearchHistory(FSettings.History, text)) SearchEdit->setText(text);
         };
 
-    auto tool = [this](const char* name, const QString& text, bool checkable) {
+    auto tool = [this](const char* name, const QString& text, bool checkable, MsgId hint = MsgId::MMSearchHint) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
+        b->setToolTip(Msg(hint));
         b->setCheckable(checkable);
         b->setAutoRaise(true);
         return b;
     };
     SearchEdit = new QLineEdit(this);
     SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
-    SearchMMtButton = tool("SearchMMtButton", QStringLiteral("Hľadať"), false);
-    ResultsHideListButton = tool("ResultsHideListButton", QStringLiteral("Výsledky"), true);
-    GroupByRemediesToolBar = tool("GroupByRemediesToolBar", QStringLiteral("Zoskupiť"), true);
-    SaveResultsButton = tool("SaveResultsButton", QStringLiteral("Uložiť"), false);
-    LoadResultsButton = tool("LoadResultsButton", QStringLiteral("Otvoriť"), false);
-    DCButton = tool("DCButton", QStringLiteral("Diakritika"), true);
-    FirstUpperButton = tool("FirstUpperButton", QStringLiteral("Aa"), true);
-    AllUpperButton = tool("AllUpperButton", QStringLiteral("AA"), true);
-    OptionsButton = tool("OptionsButton", QStringLiteral("Nastavenia"), false);
+    SearchMMtButton = tool("SearchMMtButton", Msg(MsgId::MMSearchCaption), false);
+    ResultsHideListButton = tool("ResultsHideListButton", Msg(MsgId::MMResultsCaption), true, MsgId::MMResultsHint);
+    GroupByRemediesToolBar = tool("GroupByRemediesToolBar", Msg(MsgId::MMGroupCaption), true, MsgId::MMGroupHint);
+    SaveResultsButton = tool("SaveResultsButton", Msg(MsgId::MMSaveCaption), false, MsgId::MMSaveResultsHint);
+    LoadResultsButton = tool("LoadResultsButton", Msg(MsgId::MMLoadCaption), false, MsgId::MMLoadResultsHint);
+    DCButton = tool("DCButton", QStringLiteral("ô"), true);
+    DCButton->setToolTip({});
+    FirstUpperButton = tool("FirstUpperButton", QStringLiteral("Tt"), true, MsgId::MMFirstUpperHint);
+    AllUpperButton = tool("AllUpperButton", QStringLiteral("TT"), true, MsgId::MMAllUpperHint);
+    OptionsButton = tool("OptionsButton", Msg(MsgId::MMOptionsCaption), false, MsgId::MMOptionsHint);
+    SearchTextButton = tool("SearchTextButton", Msg(MsgId::MMFindCaption), false, MsgId::MMFindTextHint);
+    SearchAgainTextButton = tool("SearchAgainTextButton", Msg(MsgId::MMFindAgainCaption), false, MsgId::MMFindAgainHint);
     ResultsHideListButton->setEnabled(false);
     SaveResultsButton->setEnabled(false);
     RunOptionsDialog = [](TMMOptionsForm& f) { return f.exec() == QDialog::Accepted; };
@@ -172,7 +178,8 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     auto* bar = new QHBoxLayout;
     bar->addWidget(SearchEdit, 1);
     for (QToolButton* b : {SearchMMtButton, FirstUpperButton, AllUpperButton, DCButton, ResultsHideListButton,
-                           GroupByRemediesToolBar, SaveResultsButton, LoadResultsButton, OptionsButton})
+                           GroupByRemediesToolBar, SaveResultsButton, LoadResultsButton, OptionsButton,
+                           SearchTextButton, SearchAgainTextButton})
         bar->addWidget(b);
 
     RemedyTree = new QTreeView(this);
@@ -212,7 +219,12 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     page->addWidget(StringGrid1, 1);
     page->addWidget(MMMemo, 1);
     FSplitter = new QSplitter(this);
-    FSplitter->addWidget(RemedyTree);
+    // The tree keeps 5 pixels of its panel free beside the splitter.
+    auto* treePanel = new QWidget(this);
+    auto* treeLayout = new QHBoxLayout(treePanel);
+    treeLayout->setContentsMargins(0, 0, 5, 0);
+    treeLayout->addWidget(RemedyTree);
+    FSplitter->addWidget(treePanel);
     FSplitter->addWidget(FPage);
     FSplitter->setSizes({200, 600});
 
@@ -222,10 +234,16 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     SearchInfoLabel->setObjectName(QStringLiteral("SearchInfoLabel"));
     SearchTimeLabel = new QLabel(this);
     SearchTimeLabel->setObjectName(QStringLiteral("SearchTimeLabel"));
+    // Blank runs give the labels their width until the first counts arrive; the info panel takes the
+    // rest of the line up to 10 pixels from the window's right edge.
+    SearchTimeLabel->setText(QString(27, ' '));
+    SearchInfoLabel->setText(QString(24, ' '));
+    MMInfoLabel->setText(QString(33, ' '));
     auto* status = new QHBoxLayout;
-    status->addWidget(MMInfoLabel, 1);
-    status->addWidget(SearchInfoLabel);
+    status->setContentsMargins(0, 0, 10, 0);
     status->addWidget(SearchTimeLabel);
+    status->addWidget(SearchInfoLabel);
+    status->addWidget(MMInfoLabel, 1);
 
     auto* root = new QVBoxLayout(this);
     root->addLayout(bar);
@@ -266,6 +284,7 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
         if (n.RemedyId != -1) BuildRemedyTabs({});
     });
     SetupHitList();
+    SetupKeys();
     ReloadPacks();
 }
 
@@ -319,6 +338,7 @@ void TMainMMForm::ReloadPacks() {
     }
     MakeSourceNamesUnique(sources);
     FState.UserPackRegistered = !FPacks.Custom.empty();
+    ApplyMemoFont(MMMemo);
 }
 
 void TMainMMForm::FormShow() {
@@ -327,7 +347,72 @@ void TMainMMForm::FormShow() {
         if (FMainPackFailed) Error(Msg(MsgId::MMPackOpenFailed));
         FillRemedyTree();
         SelectFirstRemedy();
+    } else {
+        ApplyMemoFont(MMMemo);
+        if (!RemedyTree->selectionModel()->hasSelection() && !FTree.Nodes.empty()) SelectFirstRemedy();
     }
+    // The remembered rectangle of the browser's slot, else centred on the main window.
+    const TWindowRectRec r = FSettings.GetWindowRect(kRectBrowser);
+    if (r.Stored()) {
+        if (r.Maximized) {
+            setWindowState(windowState() | Qt::WindowMaximized);
+        } else {
+            move(r.Left, r.Top);
+            resize(r.Width, r.Height);
+        }
+    } else if (QWidget* owner = parentWidget(); owner && !isVisible()) {
+        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void TMainMMForm::ApplyMemoFont(QTextEdit* memo) {
+    if (!memo) return;
+    const TMMMemoFont want = FHooks.MemoFont ? FHooks.MemoFont() : TMMMemoFont{};
+    QFont f = memo->font();
+    if (f.fixedPitch() == want.FixedPitch && f.family() == want.Name && f.pointSize() == want.Size) return;
+    f.setFixedPitch(want.FixedPitch);
+    f.setFamily(want.Name);
+    if (want.Size > 0) f.setPointSize(want.Size);
+    memo->setFont(f);
+    memo->viewport()->update();
+}
+
+void TMainMMForm::SetupKeys() {
+    FindDialog = new TMMFindDialog(MMMemo, this);
+    auto key = [this](const QKeySequence& keys, const char* name, auto run) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, run);
+        addAction(a);
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_F), "FindAction", [this] { FindDialog->Open(); });
+    key(QKeySequence(Qt::Key_F3), "FindAgainAction", [this] { FindDialog->FindNext(); });
+    key(QKeySequence(Qt::Key_F6), "ResultsAction", [this] { ToggleResultsByKey(); });
+    key(QKeySequence(Qt::Key_Escape), "CloseAction", [this] { close(); });
+    connect(SearchTextButton, &QToolButton::clicked, this, [this] { FindDialog->Open(); });
+    connect(SearchAgainTextButton, &QToolButton::clicked, this, [this] { FindDialog->FindNext(); });
+}
+
+void TMainMMForm::ToggleResultsByKey() {
+    if (!ResultsHideListButton->isEnabled()) return;
+    ResultsHideListButton->toggle();
+    ToggleResultList(ResultsHideListButton->isChecked());
+}
+
+void TMainMMForm::closeEvent(QCloseEvent* e) {
+    const bool maximized = isMaximized();
+    const QRect normal = maximized ? normalGeometry() : QRect(pos(), size());
+    FSettings.SetWindowRect(kRectBrowser, normal.left(), maximized, normal.height(), normal.width(), normal.top());
+    // The caret goes to the first line shown, so the text opens there again.
+    MMMemo->setTextCursor(MMMemo->cursorForPosition(QPoint(0, 0)));
+    QWidget::closeEvent(e);
+}
+
+void TMainMMForm::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) ApplyMemoFont(MMMemo);
+    QWidget::changeEvent(e);
 }
 
 void TMainMMForm::FillRemedyTree() {
@@ -408,6 +493,7 @@ void TMainMMForm::BuildRemedyTabs(const std::string& abbrev) {
         SelectRemedyByAbbrev(remedy);
     }
     FTabs = BuildTabList(FPacks, remedy, FResultsShown, FResults);
+    ApplyMemoFont(MMMemo);
     FBuilding = true;
     while (MainPageControl->count() > 0) MainPageControl->removeTab(0);
     for (const TMMTab& t : FTabs) {
@@ -439,6 +525,7 @@ void TMainMMForm::MainPageControlChange() {
     }
     StringGrid1->hide();
     MMMemo->show();
+    ApplyMemoFont(MMMemo);
     TBusy busy;
     TDatabase* pack = FPacks.Pack(tab.PackIndex);
     try {
@@ -512,6 +599,7 @@ void TMainMMForm::SearchMMtButtonClick() {
     DCButton->setVisible(FOptions.DiacriticsAvailable);
     DCButton->setChecked(FOptions.UseDiacritics);
     if (FHooks.AddToSearchHistory) FHooks.AddToSearchHistory(SearchEdit->text());
+    FindDialog->SetFindText(SearchEdit->text());
     SearchTimeLabel->setText(Msg(MsgId::MMSearching));
     SearchInfoLabel->clear();
     FState.QueryData = FHooks.QueryData ? FHooks.QueryData() : nullptr;
@@ -724,15 +812,6 @@ std::vector<int32_t> TMainMMForm::SelectedRemedyIds() const {
     return ids;
 }
 
-void TMainMMForm::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F6 && ResultsHideListButton->isEnabled()) {
-        ResultsHideListButton->toggle();
-        ToggleResultList(ResultsHideListButton->isChecked());
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
 bool TMainMMForm::eventFilter(QObject* watched, QEvent* e) {
     if (StringGrid1 && (watched == StringGrid1 || watched == StringGrid1->viewport()) && HitListEvent(watched, e)) return true;
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
@@ -751,6 +830,16 @@ bool TMainMMForm::eventFilter(QObject* watched, QEvent* e) {
             Error(MsgFmt(MsgId::MMCopyLimit, {QStringLiteral("1000")}));
             return true;
         }
+    }
+    if (watched == MMMemo) {
+        // The view is for reading: Enter finds again, typing and deleting go nowhere.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            FindDialog->FindNext();
+            return true;
+        }
+        const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        if (!command && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace || !key->text().isEmpty()))
+            return true;
     }
     return QWidget::eventFilter(watched, e);
 }

@@ -24,7 +24,15 @@ class QSplitter;
 
 namespace galv::mm {
 
+class TMMFindDialog;
 class TMMOptionsForm;
+
+// The text views' font as the program's settings give it.
+struct TMMMemoFont {
+    QString Name = QStringLiteral("Courier New");
+    int Size = 10;
+    bool FixedPitch = true;
+};
 
 // What the browser needs from the program. Everything has a default: a browser without the main window
 // (tests, tools) still works on its packs.
@@ -43,6 +51,7 @@ struct TMMBrowserHooks {
     std::function<void(const std::string& remedy, int packIndex, int sourceId)> OpenPreview;
     // Refreshes a visible preview for a newly selected row; false when no preview is visible.
     std::function<bool(const std::string& remedy, int packIndex, int sourceId)> RefreshPreview;
+    std::function<TMMMemoFont()> MemoFont;  // the settings' text font; the defaults without it
 };
 
 class TMainMMForm : public QWidget {
@@ -55,6 +64,8 @@ public:
     bool HasMMText(int remedyId);
     void ShowRemedy(int remedyId);
     void FormShow();
+    // Gives a text view the settings' font, touching nothing when it has it already.
+    void ApplyMemoFont(QTextEdit* memo);
 
     // Operations of the window, also used by the tests.
     void ReloadPacks();
@@ -110,17 +121,23 @@ public:
     QToolButton* FirstUpperButton = nullptr;
     QToolButton* AllUpperButton = nullptr;
     QMenu* HitListPopupMenu = nullptr;
+    QToolButton* SearchTextButton = nullptr;
+    QToolButton* SearchAgainTextButton = nullptr;
+    TMMFindDialog* FindDialog = nullptr;
     QLabel* MMInfoLabel = nullptr;
     QLabel* SearchInfoLabel = nullptr;
     QLabel* SearchTimeLabel = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     class TreeModel;
     void SetupHitList();
+    void SetupKeys();
+    void ToggleResultsByKey();
     bool HitListEvent(QObject* watched, QEvent* e);
     void HitListKeyRelease(int key, const QString& text);
     void TakeSourceOfRow(int row);

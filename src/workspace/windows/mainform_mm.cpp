@@ -5,6 +5,7 @@
 #include "materia_medica/ui/mainmmform.h"
 #include "storage/base/codepage.h"
 #include "workspace/search/wordsearch.h"
+#include "workspace/types/options.h"
 #include "workspace/windows/filedialog.h"
 #include "workspace/windows/mainform.h"
 #include "workspace/windows/prompt.h"
@@ -54,6 +55,11 @@ mm::TMainMMForm* TMainForm::CreateMMBrowser() {
         r.DefaultSuffix = QStringLiteral("gvs");
         name = FileDialog().Choose(MainMMForm, r);
         return !name.isEmpty();
+    };
+    hooks.MemoFont = [this] {
+        mm::TMMMemoFont font;
+        if (const TOptionsItem* o = ws_.FOptions.get()) font = {o->MMFontName, o->MMFontSize, o->MMFixedPitchFontsOnly};
+        return font;
     };
     return new mm::TMainMMForm(ws_.AppFolder, UserPackPaths(ws_.AppFolder), std::move(hooks), this);
 }

@@ -25,6 +25,8 @@
 #include "app/messages/prompt.h"
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mainmmform.h"
+#include "materia_medica/ui/mmfinddialog.h"
+#include <QCheckBox>
 #include "materia_medica/ui/mmoptionsform.h"
 #include "storage/base/codepage.h"
 #include "viewer_test_app.h"
@@ -337,6 +339,100 @@ TEST_F(BrowserWindow, HitListKeysTypeAheadAndPopup) {
     EXPECT_NE(remedyAt(0) + remedyAt(model->rowCount() - 1), before);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(0) + 5, header->height() / 2));
     EXPECT_EQ(remedyAt(0) + remedyAt(model->rowCount() - 1), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, F6TogglesResultsOnlyWhileTheButtonIsEnabled) {
+    struct Case {
+        const char* query;  // searched first, nullptr for none
+        bool shownAfterF6;
+    } cases[] = {{nullptr, false}, {"hlava", false}, {".,;", false}};
+    for (const Case& c : cases) {
+        if (c.query) {
+            form->SearchEdit->setText(QString::fromUtf8(c.query));
+            form->SearchMMtButtonClick();
+        }
+        const bool enabled = form->ResultsHideListButton->isEnabled();
+        const bool before = form->ResultsShown();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form->RemedyTree, Qt::Key_F6);
+        EXPECT_EQ(form->ResultsShown(), enabled ? !before : before) << (c.query ? c.query : "-");
+        if (enabled) {
+            QTest::keyClick(form->RemedyTree, Qt::Key_F6);
+            EXPECT_EQ(form->ResultsShown(), before);
+        }
+    }
+}
+
+TEST_F(BrowserWindow, FindDialogFindsWrapsAndTellsWhenNothing) {
+    form->MMMemo->setPlainText(QStringLiteral("prvá hlava\ndruhá Hlava\nkoniec"));
+    form->MMMemo->moveCursor(QTextCursor::Start);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->MMMemo->setFocus();
+    QTest::keyClick(form->MMMemo, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(form->FindDialog->isVisible());
+    form->FindDialog->SetFindText(QStringLiteral("hlava"));
+    struct Step {
+        bool caseSensitive;
+        int selectionStart;  // -1: nothing found, the caret stays
+    } steps[] = {{false, 5}, {false, 17}, {false, 5}, {true, 5}, {true, 5}};
+    for (const Step& s : steps) {
+        form->FindDialog->CaseBox->setChecked(s.caseSensitive);
+        prompt.Clear();
+        EXPECT_TRUE(form->FindDialog->FindNext());
+        EXPECT_EQ(form->MMMemo->textCursor().selectionStart(), s.selectionStart);
+        EXPECT_TRUE(prompt.History().empty());
+    }
+    // Enter in the view and F3 find again; an absent word is told once.
+    form->FindDialog->CaseBox->setChecked(false);
+    form->MMMemo->setFocus();
+    QTest::keyClick(form->MMMemo, Qt::Key_Return);
+    EXPECT_EQ(form->MMMemo->textCursor().selectionStart(), 17);
+    form->FindDialog->SetFindText(QStringLiteral("noha"));
+    QTest::keyClick(form->MMMemo, Qt::Key_F3);
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_TRUE(prompt.History().back().text.contains(QStringLiteral("noha")));
+    EXPECT_EQ(form->MMMemo->textCursor().selectionStart(), 17);
+    // Typing into the view changes nothing.
+    QTest::keyClicks(form->MMMemo, QStringLiteral("xy"));
+    QTest::keyClick(form->MMMemo, Qt::Key_Backspace);
+    EXPECT_EQ(form->MMMemo->toPlainText(), QStringLiteral("prvá hlava\ndruhá Hlava\nkoniec"));
+}
+
+TEST_F(BrowserWindow, WindowCentredFirstThenWhereItWasClosed) {
+    QWidget owner;
+    owner.setGeometry(100, 100, 1200, 900);
+    form.reset();
+    QStringList custom;
+    TMMBrowserHooks hooks;
+    hooks.MemoFont = [] { return TMMMemoFont{QStringLiteral("DejaVu Sans Mono"), 13, true}; };
+    form = std::make_unique<TMainMMForm>(dir.path(), custom, hooks, &owner);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Materia Medica browser"));
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(form->size(), QSize(804, 604));
+    form->FormShow();
+    EXPECT_EQ(form->frameGeometry().center().x() / 4, owner.frameGeometry().center().x() / 4);  // within a few pixels
+    // The settings' font (a pack's own font of a text may then replace it while that text shows).
+    QTextEdit view;
+    form->ApplyMemoFont(&view);
+    EXPECT_EQ(view.font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(view.font().pointSize(), 13);
+    EXPECT_TRUE(view.font().fixedPitch());
+    form->show();
+    form->move(40, 50);
+    form->resize(700, 500);
+    form->close();
+    form.reset();  // the settings are written
+    form = std::make_unique<TMainMMForm>(dir.path(), custom, hooks, &owner);
+    form->FormShow();
+    EXPECT_EQ(form->size(), QSize(700, 500));
+    EXPECT_EQ(form->pos(), QPoint(40, 50));
+    form.reset();  // before its owner goes
 }
 
 }  // namespace
