@@ -15,7 +15,6 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QStandardItemModel>
-#include <QTabBar>
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -31,6 +30,7 @@
 #include "materia_medica/ui/mmfinddialog.h"
 #include "materia_medica/ui/mmoptionsform.h"
 #include "materia_medica/ui/mmrender.h"
+#include "materia_medica/ui/mmtabstrip.h"
 #include "storage/base/codepage.h"
 #include "workspace/desktop/rubricclipboard.h"
 
@@ -193,9 +193,8 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     RemedyTree->setDragDropMode(QAbstractItemView::DragOnly);
     RemedyTree->installEventFilter(this);
 
-    MainPageControl = new QTabBar(this);
+    MainPageControl = new TMMTabStrip(this);
     MainPageControl->setObjectName(QStringLiteral("MainPageControl"));
-    MainPageControl->setExpanding(false);
     MMMemo = new QTextEdit(this);
     MMMemo->setObjectName(QStringLiteral("MMMemo"));
     MMMemo->setReadOnly(true);
@@ -268,9 +267,9 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
         FOptions.AllUpperCase = on;
         if (on) FirstUpperButton->setChecked(FOptions.FirstUpperCase = false);
     });
-    connect(MainPageControl, &QTabBar::currentChanged, this, [this] {
+    MainPageControl->CurrentChanged = [this](int) {
         if (!FBuilding) MainPageControlChange();
-    });
+    };
     connect(RemedyTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
         if (FBuilding || !index.isValid()) return;
         const int node = index.data(kNodeRole).toInt();
@@ -285,6 +284,7 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     });
     SetupHitList();
     SetupKeys();
+    SetupPageControl();
     ReloadPacks();
 }
 
@@ -813,6 +813,7 @@ std::vector<int32_t> TMainMMForm::SelectedRemedyIds() const {
 }
 
 bool TMainMMForm::eventFilter(QObject* watched, QEvent* e) {
+    if (MainPageControl) FollowMouseForTabs(watched, e);
     if (StringGrid1 && (watched == StringGrid1 || watched == StringGrid1->viewport()) && HitListEvent(watched, e)) return true;
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
     auto* key = static_cast<QKeyEvent*>(e);

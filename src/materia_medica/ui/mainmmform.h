@@ -15,7 +15,6 @@ class QMenu;
 class QTimer;
 class QLineEdit;
 class QStandardItemModel;
-class QTabBar;
 class QTableView;
 class QTextEdit;
 class QToolButton;
@@ -26,6 +25,7 @@ namespace galv::mm {
 
 class TMMFindDialog;
 class TMMOptionsForm;
+class TMMTabStrip;
 
 // The text views' font as the program's settings give it.
 struct TMMMemoFont {
@@ -74,6 +74,9 @@ public:
     void SelectFirstRemedy();
     void BuildRemedyTabs(const std::string& abbrev);
     void MainPageControlChange();
+    // 0 one row of tabs, 1 as many rows as the captions need, 2 the rows follow the mouse.
+    void SetPageControlStyle(int style);
+    int PageControlStyle() const { return FSettings.PageControlStyle; }
     void SearchMMtButtonClick();
     void ToggleResultList(bool on);
     void GroupByRemediesToolBarClick();
@@ -105,7 +108,8 @@ public:
     TMMBrowserSettings& Settings() { return FSettings; }
 
     QTreeView* RemedyTree = nullptr;
-    QTabBar* MainPageControl = nullptr;
+    TMMTabStrip* MainPageControl = nullptr;
+    QMenu* PageControlPopupMenu = nullptr;
     QTextEdit* MMMemo = nullptr;
     QTableView* StringGrid1 = nullptr;
     QLineEdit* SearchEdit = nullptr;
@@ -137,6 +141,9 @@ private:
     class TreeModel;
     void SetupHitList();
     void SetupKeys();
+    void SetupPageControl();
+    // Tab style 2: the rows follow the mouse (several over the tabs, one elsewhere) when captions do not fit.
+    void FollowMouseForTabs(QObject* watched, QEvent* e);
     void ToggleResultsByKey();
     bool HitListEvent(QObject* watched, QEvent* e);
     void HitListKeyRelease(int key, const QString& text);

@@ -12,6 +12,7 @@
 #include "app/messages/messages.h"
 #include "materia_medica/ui/mainmmform.h"
 #include "materia_medica/ui/mmrender.h"
+#include "materia_medica/ui/mmtabstrip.h"
 #include "storage/base/codepage.h"
 
 namespace galv::mm {

@@ -26,6 +26,7 @@
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mainmmform.h"
 #include "materia_medica/ui/mmfinddialog.h"
+#include "materia_medica/ui/mmtabstrip.h"
 #include <QCheckBox>
 #include "materia_medica/ui/mmoptionsform.h"
 #include "storage/base/codepage.h"
@@ -433,6 +434,50 @@ TEST_F(BrowserWindow, WindowCentredFirstThenWhereItWasClosed) {
     EXPECT_EQ(form->size(), QSize(700, 500));
     EXPECT_EQ(form->pos(), QPoint(40, 50));
     form.reset();  // before its owner goes
+}
+
+}  // namespace
+
+namespace {
+
+// The page control's popup sets the tab style, which the settings keep; the automatic style gives
+// several rows over the tabs and one elsewhere while the captions do not fit.
+TEST_F(BrowserWindow, TabStylesFromThePopupAndTheMouse) {
+    form->resize(420, 500);
+    QTest::qWait(0);
+    QMenu* menu = form->PageControlPopupMenu;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Minimal size"));
+    TMMTabStrip* tabs = form->MainPageControl;
+    ASSERT_GE(tabs->count(), 2);
+    ASSERT_FALSE(tabs->CaptionsFit());
+    auto move = [](QWidget* w) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    struct Case {
+        int style;                // chosen from the popup
+        QWidget* over;            // the mouse moves over it, nullptr for no move
+        bool multi;               // several rows afterwards
+    } cases[] = {
+        {1, nullptr, true},  {0, nullptr, false},
+        {2, nullptr, false}, {2, tabs, true}, {2, form->MMMemo->viewport(), false}, {2, form->SearchMMtButton, false},
+        {1, form->MMMemo->viewport(), true},  // only the automatic style follows the mouse
+    };
+    for (const Case& c : cases) {
+        emit menu->aboutToShow();
+        menu->actions()[c.style]->trigger();
+        emit menu->aboutToShow();
+        EXPECT_TRUE(menu->actions()[c.style]->isChecked());
+        if (c.over) move(c.over);
+        EXPECT_EQ(tabs->MultiRow(), c.multi) << c.style;
+    }
+    // The chosen style comes back with the next run.
+    menu->actions()[1]->trigger();
+    Open();
+    EXPECT_EQ(form->PageControlStyle(), 1);
+    EXPECT_TRUE(form->MainPageControl->MultiRow());
 }
 
 }  // namespace
