@@ -2,6 +2,13 @@
 // remedy of the result grid and the remedy popup's command show the remedy, leaving results mode.
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QTreeView>
+#include <algorithm>
+
+#include "storage/base/codepage.h"
+#include "workspace/desktop/desktopnode.h"
+#include "workspace/desktop/desktops.h"
 
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mainmmform.h"
@@ -48,4 +55,45 @@ TEST_F(MainFormTest, GridDoubleClickAndPopupShowTheRemedyInTheBrowser) {
     EXPECT_TRUE(browser->isVisible());
     // The browser's tree drags catalogue numbers: Bell. selected gives Bell.'s number.
     EXPECT_EQ(browser->SelectedRemedyIds(), std::vector<int32_t>{bell});
+}
+
+// Two remedies of the browser's tree dropped on the desktop become one new rubric holding both.
+TEST_F(MainFormTest, BrowserNodesDroppedOnADesktopMakeACustomRubric) {
+    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
+    mm::AddDemoPacks(dir.path());
+    auto form = MakeRealForm();
+    ShowAndSettle(*form);
+    mm::TMainMMForm* browser = form->MainMMForm;
+    ASSERT_NE(browser, nullptr);
+    browser->FormShow();
+    QAbstractItemModel* tree = browser->RemedyTree->model();
+    QItemSelectionModel* sel = browser->RemedyTree->selectionModel();
+    sel->clearSelection();
+    QModelIndexList picked;
+    for (int r = 0; r < tree->rowCount() && picked.size() < 2; ++r)
+        if (!tree->hasChildren(tree->index(r, 0))) picked << tree->index(r, 0);
+    ASSERT_EQ(picked.size(), 2);
+    for (const QModelIndex& i : picked) sel->select(i, QItemSelectionModel::Select);
+    std::unique_ptr<QMimeData> drag(tree->mimeData(picked));
+    const std::vector<int32_t> dragged = browser->SelectedRemedyIds();
+    ASSERT_EQ(dragged.size(), 2u);
+
+    auto* desktop = form->findChild<QTreeView*>(QStringLiteral("DesktopTree"));
+    ASSERT_NE(desktop, nullptr);
+    TDesktop* current = form->Desktops().CurrentDesktop();
+    ASSERT_NE(current, nullptr);
+    const int before = current->RubricCount();
+    ASSERT_TRUE(desktop->model()->canDropMimeData(drag.get(), Qt::CopyAction, -1, -1, {}));
+    desktop->model()->dropMimeData(drag.get(), Qt::CopyAction, -1, -1, {});
+    ASSERT_EQ(current->RubricCount(), before + 1);
+    const TDesktopNode* made = nullptr;
+    for (int i = 0; i < current->RubricCount(); ++i)
+        if (current->Rubric(i)->Data.SymName == cp1250::fromUnicode(QString::fromUtf8(" Vlastná rubrika"))) made = current->Rubric(i);
+    ASSERT_NE(made, nullptr);
+    std::vector<int32_t> held;
+    for (int i = 0; i < made->ChildCount(); ++i) held.push_back(made->Child(i)->Data.RemId);
+    std::vector<int32_t> expected = dragged;
+    std::sort(held.begin(), held.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(held, expected);
 }
