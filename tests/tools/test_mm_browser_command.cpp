@@ -2,6 +2,7 @@
 // a result file saved and loaded back, and the highlighter's marks.
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "made_demo.h"
@@ -39,6 +40,42 @@ TEST_F(MMBrowserCommand, TabsOfARemedyAndOfItsHits) {
     const QStringList hits = Run({"tabs", Path(), "Acon.", "--query", "strach"});
     ASSERT_FALSE(hits.isEmpty());
     EXPECT_EQ(hits.front(), QString::fromUtf8("-\t-\t0\tVýsledky vyhľadávania"));
+}
+
+// The demo's folder pack beside the main pack: a remedy both spell alike, one it spells in capitals,
+// one only it has texts of, one the catalogue lacks, and a source named like one of the main pack.
+TEST_F(MMBrowserCommand, FolderPackRemediesMergeWithTheMainPack) {
+    const QStringList tree = Run({"tree", Path(), "--pack", Path("MMPacks/Poranenia")});
+    const struct {
+        const char* remedy;
+        const char* node;         // the tree's line
+        QStringList packSources;  // PACK SOURCEID of its tabs, in order
+    } cases[] = {
+        {"Arn.", "0\t0\t12\tArn.", {"-1 1", "-1 2", "-1 3", "0 1", "0 2"}},
+        {"Hyper.", "0\t0\t37\tHyper.", {"-1 1", "-1 2", "0 1", "0 2"}},
+        {"Ruta", "0\t0\t58\tRuta", {"0 1", "0 2"}},
+        {"Calen.", "0\t0\t-1\tCalen.", {"0 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remedy);
+        EXPECT_TRUE(tree.contains(QString::fromUtf8(c.node)));
+        QStringList got;
+        for (const QString& l : Run({"tabs", Path(), c.remedy, "--pack", Path("MMPacks/Poranenia")}))
+            got << l.section('\t', 0, 0) + ' ' + l.section('\t', 1, 1);
+        EXPECT_EQ(got, c.packSources);
+    }
+    // "hlava" hits in two sources of each pack.
+    QSet<QString> sources, shortNames;
+    for (const QString& l : Run({"hits", Path(), "hlava", "--pack", Path("MMPacks/Poranenia")}))
+        if (l.count('\t') == 3) {
+            sources.insert(l.section('\t', 3, 3) + ' ' + l.section('\t', 1, 1));
+            shortNames.insert(l.section('\t', 3, 3) + ' ' + l.section('\t', 2, 2));
+        }
+    EXPECT_EQ(shortNames.size(), sources.size()) << "the shared short name is made unique";
+    int main = 0, folder = 0;
+    for (const QString& s : sources) (s.startsWith("-1 ") ? main : folder)++;
+    EXPECT_GE(main, 2);
+    EXPECT_GE(folder, 2);
 }
 
 TEST_F(MMBrowserCommand, HitListsDeletionsAndResultFiles) {

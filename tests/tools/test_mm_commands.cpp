@@ -21,7 +21,7 @@ TEST_F(MMCommands, InfoOfTheThreeDemoPacks) {
         int sources, remedies, texts;
     } cases[] = {
         {"", {"kind\tmain", "compressed\t1", "user-made\t0"}, 4, 70, 0},
-        {"MMPacks/Poranenia", {"kind\tfolder", "compressed\t0", "user-made\t1"}, 1, 4, 4},
+        {"MMPacks/Poranenia", {"kind\tfolder", "compressed\t0", "user-made\t1"}, 2, 6, 9},
         {"MMPacks/Detska/detska.mmd", {"kind\tdescriptor", "compressed\t1", "user-made\t1"}, 1, 4, 4},
     };
     for (const Case& c : cases) {

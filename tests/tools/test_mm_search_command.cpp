@@ -30,8 +30,8 @@ TEST_F(MMSearchCommand, OutputLines) {
         {{"hlavy", "--pack", Path("MMPacks/Poranenia")}, {"count\t6\t6 záznamov"}, 6},
         {{"head", "--synonyms"}, {"found\tforehead\thead\theadache", "count\t7\t7 záznamov"}, 7},
         // The word forms of the demo's search examples.
-        {{"HLAVA"}, {"found\thlava", "count\t1\t1 záznam"}, 1},
-        {{"hlavA"}, {"found\tbolehlava\thlava"}, 1},
+        {{"HLAVA"}, {"found\thlava", "hit\tBell.\t16\t-1\t3\tKováčová", "count\t4\t4 záznamy"}, 4},
+        {{"hlavA"}, {"found\tbolehlava\thlava"}, 4},
         {{"hlava noha", "--paragraph"}, {"found\tbolehlava\thlava\tnoha", "count\t1\t1 záznam"}, 1},
         {{"hlavový noha", "--paragraph"}, {"count\t0\t0 záznamy"}, 0},
     };

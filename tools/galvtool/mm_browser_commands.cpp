@@ -11,6 +11,7 @@
 #include "galvtool/command.h"
 #include "galvtool/mm_tool_host.h"
 #include "materia_medica/browser/mmbrowser.h"
+#include "materia_medica/browser/mmpacks.h"
 #include "storage/base/codepage.h"
 #include "workspace/search/query.h"
 #include "workspace/search/synonyms.h"
@@ -70,10 +71,13 @@ bool Open(Browser& b, const std::string& dir, const std::vector<std::string>& us
         std::cerr << "Nie je možné otvoriť indexové súbory. Kontaktujte distribútora software\n";
         return false;
     }
+    std::vector<std::vector<TSourcesInfo>*> sources;
     for (TDatabase* p : b.packs.All()) {
         p->AddDefaultUsedSources();
         if (!p->FileNames()[pfLabels].isEmpty()) p->LoadLabels();
+        sources.push_back(&p->SourcesForEdit());
     }
+    MakeSourceNamesUnique(sources);  // as the browser does: the packs' short names tell sources apart
     galv::LoadSynonyms(b.synonyms, folder);
     b.state.Host = &b.host;
     b.state.QueryData = &b.synonyms;

@@ -32,19 +32,32 @@ std::string Text(int remedy, int source, const std::string& lines) {
     return "@text\t" + std::to_string(remedy) + "\t" + std::to_string(source) + "\n" + lines + "@end\n";
 }
 
+// A remedy the main pack lists without a text of its own: the folder pack alone has texts of it.
+const char* const kFolderOnlyRemedy = "Ruta";
+
+// Beside remedies the catalogue lacks (Calen., Symph., Bell-p.), the folder pack shares Arn. spelt as in
+// the main pack, spells Hyper. in capitals, alone holds Ruta, and names a source as the main pack does.
 std::string FolderPackSource() {
     std::string s =
         "@remedy\t1\tCalen.\tCalendula officinalis\n@remedy\t2\tSymph.\tSymphytum officinale\n"
         "@remedy\t3\tArn.\tArnica montana\n@remedy\t4\tBell-p.\tBellis perennis\n"
-        "@source\t1\tPeter Lesný: Poranenia\tLesný\t1\n";
+        "@remedy\t5\tHYPER.\tHypericum perforatum\n@remedy\t6\tRuta\tRuta graveolens\n"
+        "@source\t1\tPeter Lesný: Poranenia\tLesný\t1\n"
+        "@source\t2\tJana Kováčová: Úrazy hlavy\tKováčová\t1\n";
     s += Text(1, 1, "<b>Calendula officinalis</b>\n<color=255>Tržné rany a odreniny, ktoré sa zle hoja.</color> Bolesť je "
                     "neprimerane veľká. Rana sa čistí a hojí bez hnisania.\n");
     s += Text(2, 1, "<b>Symphytum officinale</b>\n<color=255>Zlomeniny, ktoré sa pomaly zrastajú.</color> Úder do oka "
                     "tupým predmetom. Pichľavá bolesť okostice.\n");
     s += Text(3, 1, "<b>Arnica montana</b>\n<color=255>Prvý liek po každom úraze.</color> Pocit dolámanosti. Pacient "
-                    "tvrdí, že mu nič nie je.\n");
+                    "tvrdí, že mu nič nie je. Po údere je hlava ťažká a bolí.\n");
     s += Text(4, 1, "<b>Bellis perennis</b>\nPoranenia hlbokých tkanív a prsníka. Následky námahy a prechladnutia po "
                     "prehriatí.\n");
+    s += Text(5, 1, "<b>Hypericum perforatum</b>\n<color=255>Poranenia nervov, prstov a chrbtice.</color> Vystreľujúce "
+                    "bolesti pozdĺž nervu.\n");
+    s += Text(6, 1, "<b>Ruta graveolens</b>\nPomliaždenia okostice a šliach. Namáhané oči.\n");
+    s += Text(3, 2, "<b>Arnica montana</b>\nOtras mozgu po páde. <color=255>Hlava horúca, telo studené.</color>\n");
+    s += Text(5, 2, "<b>Hypericum perforatum</b>\nÚder do záhlavia a kostrče. Hlava bolí po páde na chrbát.\n");
+    s += Text(6, 2, "<b>Ruta graveolens</b>\nHlava ťažká po čítaní pri slabom svetle.\n");
     return s;
 }
 
@@ -89,7 +102,7 @@ std::string DemoMainPackSource() {
               "Táto materia medica je ukážková. Texty sú napísané pre ukážku programu a nenahrádzajú odbornú "
               "literatúru.\n"
               "Každý liek má <b>charakteristiku</b>, <color=255>hlavné príznaky</color> a <i>modality</i>. Porovnania "
-              "odkazujú na príbuzné lieky.\n");
+              "odkazujú na príbuzné lieky. Napríklad hlava: kedy bolí, čo ju zhoršuje a čo zlepšuje.\n");
     // Examples for the search: word forms, two words in one line and in different lines, English words.
     s += Text(901, 3,
               "<b>Ukážky hľadania</b>\n"
@@ -102,6 +115,7 @@ std::string DemoMainPackSource() {
         const auto& r = kRemedies[i];
         const auto& m = demo::kMMRemedies[i];
         if (std::string(r.Abbrev) != m.Abbrev) throw std::logic_error("demo materia medica out of step");
+        if (std::string(r.Abbrev) == kFolderOnlyRemedy) continue;
         const int id = static_cast<int>(i) + 1;
         const char* prev = kRemedies[i == 0 ? n - 1 : i - 1].Abbrev;
         const char* next = kRemedies[(i + 1) % n].Abbrev;
@@ -112,6 +126,7 @@ std::string DemoMainPackSource() {
         sk += "<b>Obraz:</b> V obraze lieku " + std::string(r.Abbrev) + " vynikajú tieto črty: " + Inside(m.KeynoteSk) +
               ". Odpoveď na liek býva rýchla, ak sedia aj modality.\n";
         sk += "<b>Modality:</b> <i>Horšie:</i> " + std::string(m.WorseSk) + ". <i>Lepšie:</i> " + m.BetterSk + ".\n";
+        if (std::string(r.Abbrev) == "Bell.") sk += "<b>Hlava:</b> horúca, tvár červená, pulzujúca bolesť.\n";
         if (r.Polychrest)
             sk += "<b><color=32768>Polychrest</color></b> – ústredný liek so širokým pôsobením na celý organizmus.\n";
         sk += "<bg=14745599>Porovnaj:</bg> " + std::string(prev) + ", " + next + (std::string(next).back() == '.' ? "\n" : ".\n");
@@ -123,7 +138,8 @@ std::string DemoMainPackSource() {
         s += Text(id, 2, en);
         if (r.Polychrest) {
             s += Text(id, 3, "<b>" + std::string(r.Name) + "</b>\n<u>Kľúčové príznaky</u>: " + m.KeynoteSk + "\n" +
-                                 "Ústredný liek konštitučnej praxe. Horšie: " + m.WorseSk + "; lepšie: " + m.BetterSk + ".\n");
+                                 "Ústredný liek konštitučnej praxe. Horšie: " + m.WorseSk + "; lepšie: " + m.BetterSk + ".\n" +
+                                 (std::string(r.Abbrev) == "Bell." ? "Hlava horúca pri horúčke.\n" : ""));
         }
         if (i % 17 == 0) s += Text(id, 4, "Interná poznámka k lieku " + std::string(r.Abbrev) + ". Nezobrazuje sa.\n");
     }

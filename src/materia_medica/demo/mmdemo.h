@@ -7,7 +7,7 @@
 namespace galv::mm {
 
 // Bumped whenever the demo folder's content changes, so that ./run remakes an older folder.
-constexpr int kDemoVersion = 4;
+constexpr int kDemoVersion = 5;
 // The stamp file in the program folder that holds the version the folder was made with.
 inline const char* const kDemoVersionFile = "demo.version";
 
