@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
@@ -345,6 +346,7 @@ void FillResultGrids(const TMMPacks& packs, const TResultList& results, int sort
                                                Enc(MsgId::MMHeaderSources), "", ""}};
     std::vector<std::vector<std::string>> grp{{Enc(MsgId::MMHeaderRemedy), Enc(MsgId::MMHeaderSources)}};
     std::vector<int> counts{0};
+    std::unordered_map<std::string, size_t> groupRow;
     grids.MaxHitCount = 0;
     if (packs.Main) {
         for (const TResultIndex& r : results) {
@@ -358,10 +360,10 @@ void FillResultGrids(const TMMPacks& packs, const TResultList& results, int sort
                                std::to_string(r.PackIndexes[k]), std::to_string(r.SourceIds[k])});
             }
             if (n == 0) continue;
-            const std::string u = Upper(r.Abbrev);
-            size_t row = 1;
-            while (row < grp.size() && Upper(grp[row][0]) != u) ++row;
-            if (row < grp.size()) {
+            // The grouped row of the remedy in capitals, looked up instead of walking every row.
+            const auto [at, added] = groupRow.try_emplace(Upper(r.Abbrev), grp.size());
+            const size_t row = at->second;
+            if (!added) {
                 counts[row] += n;
             } else {
                 grp.push_back({r.Abbrev, ""});

@@ -1,6 +1,7 @@
 #include "materia_medica/ui/mainmmform.h"
 
 #include <QAction>
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/ui/mmfinddialog.h"
+#include "materia_medica/ui/mmhitmarks.h"
 #include "materia_medica/ui/mmoptionsform.h"
 #include "materia_medica/ui/mmrender.h"
 #include "materia_medica/ui/mmtabstrip.h"
@@ -112,6 +114,32 @@ public:
 
 private:
     TMainMMForm* FForm;
+};
+
+// The visible hit list straight over its string matrix: texts are converted only for the rows drawn,
+// so a list of tens of thousands of rows shows and re-sorts at once.
+class TMainMMForm::GridModel : public QAbstractTableModel {
+public:
+    GridModel(QObject* parent, const TStringMatrix& cells) : QAbstractTableModel(parent), FCells(cells) {}
+    void BeginReset() { beginResetModel(); }
+    void EndReset() { endResetModel(); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : std::max(0, static_cast<int>(FCells.RowCount()) - 1);
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : FCells.ColCount(); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        return U(FCells.Cells(index.column(), index.row() + 1));
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        if (orientation == Qt::Vertical) return section + 1;
+        return section >= 0 && section < FCells.ColCount() && FCells.RowCount() > 0 ? U(FCells.Cells(section, 0)) : QVariant();
+    }
+    Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
+
+private:
+    const TStringMatrix& FCells;
 };
 
 TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, TMMBrowserHooks hooks, QWidget* owner)
@@ -201,7 +229,7 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     MMMemo->installEventFilter(this);
     StringGrid1 = new QTableView(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    FGridModel = new QStandardItemModel(this);
+    FGridModel = new GridModel(this, FVisible);
     StringGrid1->setModel(FGridModel);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -551,22 +579,7 @@ void TMainMMForm::MarkHits(const TMMTab& tab) {
     FParser.FMaxHits = 1000000;
     FParser.FStep = MMMemo->document()->blockCount();
     FParser.Parse(MMMemo->toPlainText(), cp1250::toUpper(tab.PackAbbrev), 0, tab.PackIndex, tab.SourceId);
-    QTextCharFormat mark;
-    mark.setBackground(WindowsColor(255));
-    mark.setForeground(WindowsColor(0xFFFFFF));
-    mark.setFontWeight(QFont::Bold);
-    QTextCursor cursor(MMMemo->document());
-    cursor.beginEditBlock();
-    QTextDocument* doc = MMMemo->document();
-    FParser.HighlightVisible(0, [&](const TParserHit& h) {
-        const QTextBlock block = doc->findBlockByNumber(h.Line);
-        if (!block.isValid()) return;
-        const int start = block.position() + h.Column;
-        cursor.setPosition(start);
-        cursor.setPosition(std::min(start + h.Length, block.position() + block.length() - 1), QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(mark);
-    });
-    cursor.endEditBlock();
+    MarkParserHits(MMMemo->document(), FParser);
     FParser.FStep = 80;
 }
 
@@ -637,17 +650,9 @@ void TMainMMForm::SearchMMtButtonClick() {
 
 void TMainMMForm::ShowResultGrid() {
     FBuilding = true;
+    FGridModel->BeginReset();
     FVisible = VisibleGrid(FGrids, FUngrouped);
-    FGridModel->clear();
-    FGridModel->setColumnCount(FVisible.ColCount());
-    QStringList headers;
-    for (int c = 0; c < FVisible.ColCount(); ++c) headers << U(FVisible.Cells(c, 0));
-    FGridModel->setHorizontalHeaderLabels(headers);
-    for (int r = 1; r < FVisible.RowCount(); ++r) {
-        QList<QStandardItem*> row;
-        for (int c = 0; c < FVisible.ColCount(); ++c) row << new QStandardItem(U(FVisible.Cells(c, r)));
-        FGridModel->appendRow(row);
-    }
+    FGridModel->EndReset();
     const int widths[] = {170, FUngrouped ? 150 : 100, 320};
     for (int c = 0; c < FVisible.ColCount(); ++c) StringGrid1->setColumnWidth(c, widths[c]);
     StringGrid1->horizontalHeader()->viewport()->update();  // the sort arrow

@@ -139,6 +139,7 @@ protected:
 
 private:
     class TreeModel;
+    class GridModel;
     void SetupHitList();
     void SetupKeys();
     void SetupPageControl();
@@ -183,7 +184,7 @@ private:
     std::string FCurrentShortName, FCurrentTitle;
     int FCurrentPack = -2, FCurrentSource = -1;
     TreeModel* FTreeModel = nullptr;
-    QStandardItemModel* FGridModel = nullptr;
+    GridModel* FGridModel = nullptr;
     QWidget* FPage = nullptr;
     QSplitter* FSplitter = nullptr;
     QTimer* FTypeAheadTimer = nullptr;
