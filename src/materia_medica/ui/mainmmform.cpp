@@ -317,6 +317,9 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
 }
 
 TMainMMForm::~TMainMMForm() {
+    // The views outlive this object's members while QWidget tears them down: none may read them then.
+    StringGrid1->setModel(nullptr);
+    StringGrid1->setItemDelegate(nullptr);
     SaveAtExit();
     delete FHost;
 }
