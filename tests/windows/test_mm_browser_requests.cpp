@@ -3,7 +3,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QTreeView>
+#include <QtTest>
 #include <algorithm>
 
 #include "storage/base/codepage.h"
@@ -12,6 +16,7 @@
 
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mainmmform.h"
+#include "materia_medica/ui/mmtabstrip.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/windows/browse_wiring.h"
 #include "workspace/windows/grid_views.h"
@@ -96,4 +101,39 @@ TEST_F(MainFormTest, BrowserNodesDroppedOnADesktopMakeACustomRubric) {
     std::sort(held.begin(), held.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(held, expected);
+}
+
+// Ctrl+M in the main window on the demo shows the browser with a remedy read; a search, grouping and
+// a clicked row follow as a new user would go (with GALV_SCREENSHOT_DIR each step is saved).
+TEST_F(MainFormTest, CtrlMShowsTheBrowserAndASearchWalk) {
+    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
+    mm::AddDemoPacks(dir.path());
+    auto form = MakeRealForm();
+    ShowAndSettle(*form);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
+    Drain();
+    mm::TMainMMForm* browser = form->MainMMForm;
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(browser->isVisible());
+    EXPECT_FALSE(browser->MMMemo->toPlainText().isEmpty());
+    const QString shots = qEnvironmentVariable("GALV_SCREENSHOT_DIR");
+    auto shot = [&](const char* name) {
+        Drain();
+        if (!shots.isEmpty()) browser->grab().save(shots + "/" + name);
+    };
+    shot("mm_walk_1_read.png");
+    browser->SearchEdit->setText(QStringLiteral("hlava"));
+    browser->SearchMMtButtonClick();
+    ASSERT_TRUE(browser->ResultsShown());
+    shot("mm_walk_2_hits.png");
+    browser->GroupByRemediesToolBar->click();
+    EXPECT_EQ(browser->StringGrid1->model()->columnCount(), 2);
+    shot("mm_walk_3_grouped.png");
+    QTableView* grid = browser->StringGrid1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 0)).center());
+    EXPECT_EQ(QString::fromStdString(browser->CurrentRemedy()), grid->model()->index(2, 0).data().toString());
+    browser->MainPageControl->setCurrentIndex(1);
+    shot("mm_walk_4_row_text.png");
 }

@@ -33,7 +33,9 @@ void ShowRenderPlan(const TRenderPlan& plan, QTextEdit* memo) {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(plan.Lines.size()));
     for (const std::string& l : plan.Lines) lines << cp1250::toUnicode(l);
-    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    // Through the document: the view's own setPlainText would give the new text the format at the old
+    // text's caret (a previous text starting in bold made the whole next one bold).
+    memo->document()->setPlainText(lines.join(QLatin1Char('\n')));
     QTextDocument* doc = memo->document();
     QTextCursor cursor(doc);
     cursor.beginEditBlock();

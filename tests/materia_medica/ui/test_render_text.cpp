@@ -84,3 +84,33 @@ TEST(RenderText, RangesAndFonts) {
 }
 
 }  // namespace
+
+// A text shown after another keeps only its own styles, whatever the previous one began or ended with.
+TEST(RenderText, NextTextTakesNothingFromThePrevious) {
+    App();
+    QTextEdit memo;
+    auto styled = [](bool bold, bool italic, int color) {
+        TRenderPlan p;
+        p.Lines = {"prvý riadok", "druhý"};
+        TStyleRange r;
+        r.EndCol = 11;  // the whole first line
+        r.Bold = bold;
+        r.Italic = italic;
+        r.Color = color;
+        p.Ranges = {r};
+        return p;
+    };
+    TRenderPlan plain;
+    plain.Lines = {"nový text", "ďalší riadok"};
+    const TRenderPlan before[] = {styled(true, false, 0), styled(false, true, 255), styled(true, true, 0xFF0000)};
+    for (const TRenderPlan& first : before) {
+        ShowRenderPlan(first, &memo);
+        ShowRenderPlan(plain, &memo);
+        for (int line = 0; line < 2; ++line) {
+            const QTextCharFormat f = FormatAt(memo, line, 1);
+            EXPECT_NE(f.fontWeight(), QFont::Bold) << line;
+            EXPECT_FALSE(f.fontItalic()) << line;
+            EXPECT_NE(f.foreground().color(), QColor(255, 0, 0)) << line;
+        }
+    }
+}
