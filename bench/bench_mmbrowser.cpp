@@ -22,6 +22,7 @@
 #include <memory>
 #include <random>
 
+#include "../tests/materia_medica/ui/viewer_test_app.h"
 #include "app/messages/prompt.h"
 #include "bench_data.h"
 #include "materia_medica/browser/mmbrowser.h"
@@ -46,14 +47,7 @@ struct TBench {
     double engineMs = 0;
 };
 
-QApplication& App() {
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_mmbrowser";
-    static char* argv[] = {name, nullptr};
-    return *new QApplication(argc, argv);
-}
+QApplication& App() { return viewer_test::App(); }
 
 std::string CommonestWord(const TDatabase& db) {
     size_t best = 0;

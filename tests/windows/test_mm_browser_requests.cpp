@@ -25,11 +25,20 @@
 using namespace galv;
 using namespace galvtest;
 
-TEST_F(MainFormTest, GridDoubleClickAndPopupShowTheRemedyInTheBrowser) {
-    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
-    mm::AddDemoPacks(dir.path());
-    auto form = MakeRealForm();
-    ShowAndSettle(*form);
+// The main window shown on the demo folder with its materia medica packs.
+class MMBrowserRequests : public MainFormTest {
+protected:
+    auto OpenDemo() {
+        WriteSettings("[Options]\r\nRunMaximized=False\r\n");
+        mm::AddDemoPacks(dir.path());
+        auto form = MakeRealForm();
+        ShowAndSettle(*form);
+        return form;
+    }
+};
+
+TEST_F(MMBrowserRequests, GridDoubleClickAndPopupShowTheRemedyInTheBrowser) {
+    auto form = OpenDemo();
     mm::TMainMMForm* browser = form->MainMMForm;
     ASSERT_NE(browser, nullptr);
     ASSERT_NE(browser->Packs().Main, nullptr) << "the demo folder has a main pack";
@@ -63,11 +72,8 @@ TEST_F(MainFormTest, GridDoubleClickAndPopupShowTheRemedyInTheBrowser) {
 }
 
 // Two remedies of the browser's tree dropped on the desktop become one new rubric holding both.
-TEST_F(MainFormTest, BrowserNodesDroppedOnADesktopMakeACustomRubric) {
-    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
-    mm::AddDemoPacks(dir.path());
-    auto form = MakeRealForm();
-    ShowAndSettle(*form);
+TEST_F(MMBrowserRequests, BrowserNodesDroppedOnADesktopMakeACustomRubric) {
+    auto form = OpenDemo();
     mm::TMainMMForm* browser = form->MainMMForm;
     ASSERT_NE(browser, nullptr);
     browser->FormShow();
@@ -105,11 +111,8 @@ TEST_F(MainFormTest, BrowserNodesDroppedOnADesktopMakeACustomRubric) {
 
 // Ctrl+M in the main window on the demo shows the browser with a remedy read; a search, grouping and
 // a clicked row follow as a new user would go (with GALV_SCREENSHOT_DIR each step is saved).
-TEST_F(MainFormTest, CtrlMShowsTheBrowserAndASearchWalk) {
-    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
-    mm::AddDemoPacks(dir.path());
-    auto form = MakeRealForm();
-    ShowAndSettle(*form);
+TEST_F(MMBrowserRequests, CtrlMShowsTheBrowserAndASearchWalk) {
+    auto form = OpenDemo();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
