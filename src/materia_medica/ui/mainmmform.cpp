@@ -377,8 +377,9 @@ void TMainMMForm::FormShow() {
         FShown = true;
         if (FMainPackFailed) Error(Msg(MsgId::MMPackOpenFailed));
         FillRemedyTree();
-        SelectFirstRemedy();
-    } else {
+    }
+    // Shown for the main window's remedy, the window keeps that remedy rather than the first one.
+    if (!FPreparedByRequest) {
         ApplyMemoFont(MMMemo);
         if (!RemedyTree->selectionModel()->hasSelection() && !FTree.Nodes.empty()) SelectFirstRemedy();
     }
@@ -799,8 +800,8 @@ void TMainMMForm::ShowRemedy(int remedyId) {
     TBusy busy;
     LeaveResultsAndSingleMode();
     if (FTree.Nodes.empty()) {
-        FShown = true;
-        FillRemedyTree();
+        if (!FShown) FPreparedByRequest = true;
+        FormShow();
     }
     const int node = FindNodeByCatalogueId(FTree, remedyId);
     if (node < 0) return;

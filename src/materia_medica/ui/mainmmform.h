@@ -177,6 +177,7 @@ private:
     int FSortColumn = 0;
     bool FSortAscending = true;
     bool FShown = false;
+    bool FPreparedByRequest = false;  // first shown on the main window's request for a remedy
     bool FMainPackFailed = false;
     bool FBuilding = false;
     int FLastFocusedNode = -1;

@@ -481,3 +481,36 @@ TEST_F(BrowserWindow, TabStylesFromThePopupAndTheMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Asked for a remedy before it was ever shown, the browser opens on that remedy, centred on the main
+// window, and a later showing keeps it.
+TEST_F(BrowserWindow, FirstShownForARemedyKeepsIt) {
+    QWidget owner;
+    owner.setGeometry(50, 60, 1400, 1000);
+    form.reset();
+    TMMBrowserHooks hooks;
+    hooks.Catalogue = [this](const std::string& upper) {
+        for (const TRemedyInfo& r : form->Packs().Main->Remedies())
+            if (galv::cp1250::toUpper(r.Abbrev) == upper) return r.RemedyId;
+        return -1;
+    };
+    form = std::make_unique<TMainMMForm>(dir.path(), QStringList(), hooks, &owner);
+    int bell = -1;
+    for (const TRemedyInfo& r : form->Packs().Main->Remedies())
+        if (r.Abbrev == "Bell.") bell = r.RemedyId;
+    ASSERT_GT(bell, 0);
+    ASSERT_TRUE(form->HasMMText(bell));
+    form->ShowRemedy(bell);
+    EXPECT_EQ(form->CurrentRemedy(), "Bell.");
+    EXPECT_GT(form->MainPageControl->count(), 0);
+    EXPECT_EQ(form->frameGeometry().center().x() / 4, owner.frameGeometry().center().x() / 4);
+    form->show();
+    form->FormShow();
+    EXPECT_EQ(form->CurrentRemedy(), "Bell.");
+    EXPECT_EQ(form->RemedyTree->currentIndex().data().toString(), QStringLiteral("Bell."));
+    form.reset();  // before its owner goes
+}
+
+}  // namespace
