@@ -8,6 +8,7 @@
 
 #include "materia_medica/demo/mmdemo_content.h"
 #include "materia_medica/engine/packwriter.h"
+#include "storage/base/inifile.h"
 #include "workspace/repertory/repdb_demo_content.h"
 
 namespace galv::mm {
@@ -158,6 +159,33 @@ void AddDemoPacks(const QString& folder) {
     descriptor.MmdName = kDescriptorName;
     WritePack(ParsePackSource(DescriptorPackSource()), folder + '/' + kDescriptorPack, descriptor);
     Stamp(folder + '/' + kDemoVersionFile);
+}
+
+namespace {
+QString Cfg(const QString& folder) { return folder + QStringLiteral("/galv.cfg"); }
+}  // namespace
+
+void RegisterDemoPacks(const QString& folder) {
+    TIniFile ini(Cfg(folder));
+    ini.WriteString(QStringLiteral("Custom Materia Medicae - names"), QStringLiteral("0"), QStringLiteral("Poranenia"));
+    ini.WriteString(QStringLiteral("Custom Materia Medicae - folders"), QStringLiteral("0"),
+                    QStringLiteral("\\MMPacks\\Poranenia\\"));
+    ini.UpdateFile(Cfg(folder));
+}
+
+void AddDemoBrowserSettings(const QString& folder) {
+    RegisterDemoPacks(folder);
+    TIniFile ini(Cfg(folder));
+    // Main pack sources 1 to 4 in their order, the folder pack's entries after them (so a trailing ',');
+    // Kováčová (3) switched off, Horáková green and Pemberton maroon (0x00BBGGRR).
+    const QString options = QStringLiteral("Search options");
+    ini.WriteString(options, QStringLiteral("Search in MM"), QStringLiteral("1,2,3,4,"));
+    ini.WriteString(options, QStringLiteral("Use materia medicas"), QStringLiteral("YYNY"));
+    ini.WriteString(options, QStringLiteral("Colors in MM"), QStringLiteral("32768,128,-1,-1,"));
+    const QString history = QStringLiteral("Search history");
+    const char* const queries[] = {"bolesť hlavy", "úraz", "[Arn.; Calen.] rany"};
+    for (int i = 0; i < 3; ++i) ini.WriteString(history, QString::number(i), QString::fromUtf8(queries[i]));
+    ini.UpdateFile(Cfg(folder));
 }
 
 }  // namespace galv::mm

@@ -43,13 +43,11 @@ protected:
         viewer_test::App();
         scope = std::make_unique<galv::TPromptScope>(&prompt);
         AddDemoPacks(dir.path());
+        RegisterDemoPacks(dir.path());
         Open();
     }
     // Creates the window as the main window does; a second call is the next run of the browser.
     void Open() {
-        QStringList custom;
-        for (const QFileInfo& fi : QDir(dir.filePath("MMPacks")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-            custom << fi.absoluteFilePath();
         TMMBrowserHooks hooks;
         // The demo's catalogue: the main pack's numbers.
         hooks.Catalogue = [this](const std::string& upper) {
@@ -59,7 +57,7 @@ protected:
             return -1;
         };
         form.reset();
-        form = std::make_unique<TMainMMForm>(dir.path(), custom, hooks);
+        form = std::make_unique<TMainMMForm>(dir.path(), hooks);
         form->FormShow();
         form->show();
     }
@@ -84,8 +82,16 @@ TEST_F(BrowserWindow, SearchListsHitsAndMarksTheClickedOne) {
     ASSERT_GT(model->rowCount(), 0);
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Autor"));
     form->SelectResult(1);
-    ASSERT_GE(form->MainPageControl->currentIndex(), 1);  // the row's own source
+    // A click keeps the hit list in front and makes no preview; the row's own source is one tab further.
+    EXPECT_EQ(form->MainPageControl->currentIndex(), 0);
+    EXPECT_EQ(form->Preview(), nullptr);
     EXPECT_EQ(form->MainPageControl->tabText(0), QString::fromUtf8("Výsledky vyhľadávania"));
+    const std::string rowSource = galv::cp1250::fromUnicode(model->index(0, 2).data().toString());
+    int own = -1;
+    for (size_t i = 0; i < form->Tabs().size(); ++i)
+        if (!form->Tabs()[i].HitList && form->Tabs()[i].ShortName == rowSource) own = static_cast<int>(i);
+    ASSERT_GE(own, 1);
+    form->MainPageControl->setCurrentIndex(own);
     // Every "hlava" in the shown text is white on red, nothing else is.
     QTextDocument* doc = form->MMMemo->document();
     int marked = 0;
