@@ -80,6 +80,15 @@ std::unique_ptr<TDatabase> OpenRegisteredPack(const TCustomMMPackData& pack, int
     return std::make_unique<TDatabase>(true, QString(), packIndex, pack.Folder, &options);
 }
 
+TCustomPacks::Factory RegisteredPackFactory(const QString& programFolder, TMMSearchOptions& options) {
+    return [programFolder, &options](const TCustomMMPackData& p, int i) {
+        TCustomMMPackData opened = p;
+        if (!opened.Descriptor.isEmpty()) opened.Descriptor = NormalisePackPath(p.Descriptor, programFolder);
+        else opened.Folder = NormalisePackPath(p.Folder, programFolder);
+        return OpenRegisteredPack(opened, i, options);
+    };
+}
+
 TCustomPacks::TCustomPacks(TMMSearchOptions& options, std::vector<TCustomMMPackData>& data, Factory factory)
     : FOptions(options), FData(data), FFactory(std::move(factory)) {
     if (!FFactory)

@@ -61,5 +61,7 @@ private:
 
 // The engine for a registered pack: descriptor path or folder, in-memory index.
 std::unique_ptr<TDatabase> OpenRegisteredPack(const TCustomMMPackData& pack, int packIndex, TMMSearchOptions& options);
+// Opens registered packs whose paths may start with '\' (the program folder) and use '\' as separator.
+TCustomPacks::Factory RegisteredPackFactory(const QString& programFolder, TMMSearchOptions& options);
 
 }  // namespace galv::mm

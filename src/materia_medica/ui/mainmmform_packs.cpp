@@ -79,13 +79,7 @@ void TMainMMForm::CreatePackControls() {
 
 void TMainMMForm::OpenCustomPacks() {
     if (!FCustom) {
-        // Registered paths may start with '\' (the program folder) and use '\' as the separator.
-        FCustom = std::make_unique<TCustomPacks>(FOptions, FSettings.CustomPacks, [this](const TCustomMMPackData& p, int i) {
-            TCustomMMPackData opened = p;
-            if (!opened.Descriptor.isEmpty()) opened.Descriptor = NormalisePackPath(p.Descriptor, FFolder);
-            else opened.Folder = NormalisePackPath(p.Folder, FFolder);
-            return OpenRegisteredPack(opened, i, FOptions);
-        });
+        FCustom = std::make_unique<TCustomPacks>(FOptions, FSettings.CustomPacks, RegisteredPackFactory(FFolder, FOptions));
     }
     FCustom->OpenCustomPacks();
     FPacks.Custom.clear();
@@ -241,20 +235,7 @@ void TMainMMForm::OpenPreview(int row) {
         host.ShowMessage = [this](const QString& text) { Error(text); };
         FPreview = new TPreviewForm(std::move(host), this);
     }
-    TPreviewRow r;
-    r.Remedy = FVisible.Cells(0, row);
-    r.Grouped = !FUngrouped;
-    if (FUngrouped) {
-        r.PackIndex = FindGroupRow(FGrids, true, FVisible, row);
-        r.SourceTitle = FVisible.Cells(1, row);
-        r.ShortName = FVisible.Cells(2, row);
-    } else {
-        for (const TResultIndex& res : FResults) {
-            if (cp1250::toUpper(res.Abbrev) != cp1250::toUpper(r.Remedy)) continue;
-            for (int32_t i = 0; i < res.SourceIds.Count() && i < res.PackIndexes.Count(); ++i)
-                r.HitSources.push_back({res.SourceIds.Items(i), res.PackIndexes.Items(i)});
-        }
-    }
+    const TPreviewRow r = PreviewRowOf(FGrids, FVisible, FUngrouped, FResults, row);
     // The previewed row is the current one: stepping and removing start from it.
     if (CurrentGridRow() != row) {
         FBuilding = true;

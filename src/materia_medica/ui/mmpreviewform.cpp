@@ -88,6 +88,26 @@ TPreviewForm::TPreviewForm(THost host, QWidget* parent) : QDialog(parent), FHost
         FHost.ShowMessage = [this](const QString& t) { QMessageBox::critical(this, windowTitle(), t); };
 }
 
+TPreviewRow PreviewRowOf(const TResultGrids& grids, const TStringMatrix& visible, bool ungrouped,
+                         const TResultList& results, int row) {
+    TPreviewRow r;
+    r.Remedy = visible.Cells(0, row);
+    r.Grouped = !ungrouped;
+    if (ungrouped) {
+        r.PackIndex = FindGroupRow(grids, true, visible, row);
+        r.SourceTitle = visible.Cells(1, row);
+        r.ShortName = visible.Cells(2, row);
+        return r;
+    }
+    const std::string upper = cp1250::toUpper(r.Remedy);
+    for (const TResultIndex& res : results) {
+        if (cp1250::toUpper(res.Abbrev) != upper) continue;
+        for (int32_t i = 0; i < res.SourceIds.Count() && i < res.PackIndexes.Count(); ++i)
+            r.HitSources.push_back({res.SourceIds.Items(i), res.PackIndexes.Items(i)});
+    }
+    return r;
+}
+
 int TPreviewForm::TabCount() const { return static_cast<int>(FTabs.size()); }
 int TPreviewForm::TabSourceId(int tab) const { return FTabs.at(static_cast<size_t>(tab)).first; }
 int TPreviewForm::TabPackIndex(int tab) const { return FTabs.at(static_cast<size_t>(tab)).second; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "materia_medica/browser/mmbrowser.h"
 #include "materia_medica/browser/mmbrowsersettings.h"
 #include "materia_medica/engine/mmdatabase.h"
 
@@ -28,6 +29,11 @@ struct TPreviewRow {
     // A grouped row: the hit sources of the remedy's result records in result order (source id, pack).
     std::vector<std::pair<int, int>> HitSources;
 };
+
+// Row (from 1) of the visible hit list as the preview takes it; grouped rows list the hit sources of
+// every result record of the remedy, in result order.
+TPreviewRow PreviewRowOf(const TResultGrids& grids, const TStringMatrix& visible, bool ungrouped,
+                         const TResultList& results, int row);
 
 class TPreviewForm : public QDialog {
 public:
