@@ -141,7 +141,7 @@ QStringList DemoPackFileNames() {
     for (const char* f : {"PrimIndex.idx", "SecIndex.idx", "RemInfo.dat", "SourceInfo.dat", "Text.idx", "Text.ZCD",
                           "Words.idx", "Words_p.idx"})
         files << QStringLiteral("%1/files/%2").arg(kDescriptorPack, f);
-    files << kDemoVersionFile;
+    files << kDemoVersionFile << "InstallMM.000";
     return files;
 }
 
@@ -186,6 +186,10 @@ void AddDemoBrowserSettings(const QString& folder) {
     const char* const queries[] = {"bolesť hlavy", "úraz", "[Arn.; Calen.] rany"};
     for (int i = 0; i < 3; ++i) ini.WriteString(history, QString::number(i), QString::fromUtf8(queries[i]));
     ini.UpdateFile(Cfg(folder));
+    QSaveFile handOver(folder + QStringLiteral("/InstallMM.000"));
+    const QByteArray line = "Poranenia;\\MMPacks\\Poranenia\\\r\n";
+    if (!handOver.open(QIODevice::WriteOnly) || handOver.write(line) != line.size() || !handOver.commit())
+        throw std::runtime_error("Unable to write " + handOver.fileName().toStdString());
 }
 
 }  // namespace galv::mm

@@ -11,7 +11,7 @@ constexpr int kDemoVersion = 5;
 // The stamp file in the program folder that holds the version the folder was made with.
 inline const char* const kDemoVersionFile = "demo.version";
 
-// Relative names of the files AddDemoPacks writes (the stamp included).
+// Relative names of the files AddDemoPacks and AddDemoBrowserSettings write (the stamp included).
 QStringList DemoPackFileNames();
 
 // The pack source of the main pack (UTF-8), for tests.
@@ -24,7 +24,8 @@ void AddDemoPacks(const QString& folder);
 // program folder); the descriptor pack stays unregistered, for the registration dialog. Other keys stay.
 void RegisterDemoPacks(const QString& folder);
 // The registration and a browser as a user left it: one main-pack source switched off, two coloured,
-// a few queries in the search history.
+// a few queries in the search history. The folder pack is also named in an installer's hand-over file,
+// so a kept older galv.cfg gets it at the browser's first showing (a registered pack adds no copy).
 void AddDemoBrowserSettings(const QString& folder);
 
 }  // namespace galv::mm
