@@ -28,6 +28,7 @@ class TAddRemoveMMForm;
 class TCustomPacks;
 class TFoundWordsForm;
 class TPreviewForm;
+class TSelectRemedyForm;
 
 // What the browser needs from the program. Everything has a default: a browser without the main window
 // (tests, tools) still works on its packs.
@@ -176,6 +177,10 @@ public:
     TFoundWordsForm* FoundWords();
     void DisplaySingleMMButtonClick();
     void AddCurrentSearchToHistory();
+    // F5 in the query box: picked remedies appended to the query as a bracketed list.
+    void SelectRemedies();
+    std::function<void(TSelectRemedyForm&)> RunRemedyPicker;  // tests replace the modal loop
+    QToolButton* SelectRemediesButton = nullptr;
     QToolButton* DisplaySingleMMButton = nullptr;
     QToolButton* FoundWordsButton = nullptr;
 

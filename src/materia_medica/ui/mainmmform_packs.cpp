@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QDir>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
@@ -38,6 +39,23 @@ QBoxLayout* LayoutHolding(QLayout* root, QWidget* w) {
     return nullptr;
 }
 
+// Runs an action for one key pressed in a widget; the key goes no further.
+class TKeyFilter : public QObject {
+public:
+    TKeyFilter(QObject* parent, int key, std::function<void()> action) : QObject(parent), FKey(key), FAction(std::move(action)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == FKey) {
+            FAction();
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    int FKey;
+    std::function<void()> FAction;
+};
+
 }  // namespace
 
 void TMainMMForm::CreatePackControls() {
@@ -52,11 +70,16 @@ void TMainMMForm::CreatePackControls() {
     };
     DisplaySingleMMButton = tool("DisplaySingleMMButton", MsgId::MmdDisplaySingleHint, QStyle::SP_FileIcon, true);
     FoundWordsButton = tool("FoundWordsButton", MsgId::MmdFoundWordsHint, QStyle::SP_FileDialogListView, false);
+    SelectRemediesButton = tool("SelectRemediesButton", MsgId::MmdSelectRemediesHint, QStyle::SP_DialogYesButton, false);
     if (QBoxLayout* bar = LayoutHolding(layout(), OptionsButton)) {
         const int at = bar->indexOf(OptionsButton);
-        bar->insertWidget(at, DisplaySingleMMButton);
-        bar->insertWidget(at + 1, FoundWordsButton);
+        bar->insertWidget(at, SelectRemediesButton);
+        bar->insertWidget(at + 1, DisplaySingleMMButton);
+        bar->insertWidget(at + 2, FoundWordsButton);
     }
+    connect(SelectRemediesButton, &QToolButton::clicked, this, [this] { SelectRemedies(); });
+    SearchEdit->installEventFilter(new TKeyFilter(SearchEdit, Qt::Key_F5, [this] { SelectRemedies(); }));
+    RunRemedyPicker = [](TSelectRemedyForm& f) { f.exec(); };
     connect(DisplaySingleMMButton, &QToolButton::clicked, this, [this] { DisplaySingleMMButtonClick(); });
     connect(FoundWordsButton, &QToolButton::clicked, this, [this] { FoundWordsButtonClick(); });
     RunAddRemoveDialog = [](TAddRemoveMMForm& f) { f.exec(); };
@@ -247,6 +270,8 @@ void TMainMMForm::OpenPreview(int row) {
     FCurrentSource = FUngrouped ? FindSourceOfRow(FGrids, true, FVisible, row) : -1;
     FCurrentTitle = r.SourceTitle;
     FCurrentShortName = r.ShortName;
+    // The preview's text search starts with the query's first word.
+    FPreview->SetFindText(SearchEdit->text().trimmed().section(QLatin1Char(' '), 0, 0));
     FPreview->OpenPreview(r);
 }
 
@@ -309,6 +334,17 @@ void TMainMMForm::DisplaySingleMMButtonClick() {
     MMMemo->clear();
     FillRemedyTree();
     if (!FTree.Nodes.empty() && !SelectRemedyByAbbrev(FCurrentRemedy)) BuildRemedyTabs({});
+}
+
+void TMainMMForm::SelectRemedies() {
+    if (!FPacks.Main) return;
+    std::vector<TSelectRemedyForm::TPickerNode> nodes;
+    for (const TMMRemedyNode& n : FTree.Nodes) nodes.push_back({cp1250::toUnicode(n.Text), GetRemedyIdOfNode(n)});
+    TSelectRemedyForm picker(this);
+    picker.Fill(nodes);
+    picker.SetMultiSelect();
+    RunRemedyPicker(picker);
+    if (picker.Confirmed()) SearchEdit->setText(AppendRemedyList(SearchEdit->text(), picker.SelectedNames()));
 }
 
 void TMainMMForm::AddCurrentSearchToHistory() {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
@@ -46,6 +48,8 @@ TPreviewForm::TPreviewForm(THost host, QWidget* parent) : QDialog(parent), FHost
     };
     FullDisplayToolBar = tool(QStyle::SP_FileDialogContentsView, MsgId::MmdPreviewFull);
     FullDisplayToolBar->setCheckable(true);
+    SearchToolBar = tool(QStyle::SP_FileDialogInfoView, MsgId::MmdPreviewFind);
+    FindNextToolBar = tool(QStyle::SP_MediaSeekForward, MsgId::MmdPreviewFindNext);
     PrevRemedyButton = tool(QStyle::SP_ArrowBack, MsgId::MmdPreviewPrev);
     NextRemedyButton = tool(QStyle::SP_ArrowForward, MsgId::MmdPreviewNext);
     DeleteResultButton = tool(QStyle::SP_TrashIcon, MsgId::MmdPreviewDelete);
@@ -67,6 +71,15 @@ TPreviewForm::TPreviewForm(THost host, QWidget* parent) : QDialog(parent), FHost
     resize(600, 500);
 
     connect(FullDisplayToolBar, &QToolButton::clicked, this, [this] { FullDisplayToolBarClick(); });
+    connect(SearchToolBar, &QToolButton::clicked, this, [this] { SearchToolBarClick(); });
+    connect(FindNextToolBar, &QToolButton::clicked, this, [this] { FindNext(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this, [this] { FindNext(); });
+    AskFindText = [this](QString& text) {
+        bool ok = false;
+        const QString t = QInputDialog::getText(this, Msg(MsgId::MmdPreviewFind), QString(), QLineEdit::Normal, text, &ok);
+        if (ok) text = t;
+        return ok && !t.isEmpty();
+    };
     auto step = [this](bool next) {
         QToolButton* b = next ? NextRemedyButton : PrevRemedyButton;
         if (!b->isEnabled()) return;
@@ -245,6 +258,20 @@ void TPreviewForm::PreviewPageControlChange() {
     PreviewMemo->ensureCursorVisible();
 }
 
+void TPreviewForm::SearchToolBarClick() {
+    QString text = FFindText;
+    if (!AskFindText || !AskFindText(text)) return;
+    FFindText = text;
+    // A new search starts at the top of the shown text.
+    PreviewMemo->moveCursor(QTextCursor::Start);
+    FindNext();
+}
+
+bool TPreviewForm::FindNext() {
+    if (FFindText.isEmpty()) return false;
+    return PreviewMemo->find(FFindText);
+}
+
 void TPreviewForm::FullDisplayToolBarClick() {
     FReturnLine = PreviewMemo->textCursor().block().text();
     PreviewPageControlChange();
@@ -280,6 +307,10 @@ void TPreviewForm::done(int r) {
 bool TPreviewForm::eventFilter(QObject* o, QEvent* e) {
     if (o == PreviewMemo && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            FindNext();
+            return true;
+        }
         if (k->key() == Qt::Key_Delete) {
             DeleteResultButtonClick();
             return true;

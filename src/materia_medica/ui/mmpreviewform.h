@@ -53,6 +53,13 @@ public:
     explicit TPreviewForm(THost host, QWidget* parent = nullptr);
 
     void OpenPreview(const TPreviewRow& row);
+    // The text search of the shown text: preset with the query's first word, asked for by the search
+    // button (tests replace the asking), repeated by F3, Enter and the find-next button.
+    void SetFindText(const QString& text) { FFindText = text; }
+    const QString& FindText() const { return FFindText; }
+    void SearchToolBarClick();
+    bool FindNext();
+    std::function<bool(QString& text)> AskFindText;
     void UpdateNavigationButtons();
     void FullDisplayToolBarClick();
     void DeleteResultButtonClick();
@@ -66,7 +73,8 @@ public:
 
     QTabBar* PreviewPageControl;
     QTextEdit* PreviewMemo;
-    QToolButton *FullDisplayToolBar, *PrevRemedyButton, *NextRemedyButton, *DeleteResultButton;
+    QToolButton *FullDisplayToolBar, *SearchToolBar, *FindNextToolBar, *PrevRemedyButton, *NextRemedyButton,
+        *DeleteResultButton;
     QStatusBar* StatusBar;
 
 protected:
@@ -86,6 +94,7 @@ private:
     int FPackIndex = -1;
     bool FAvailable = false;
     QString FReturnLine;
+    QString FFindText;
     std::vector<int> FTabSourceIds, FTabPackIndexes;  // candidates
     std::vector<std::pair<int, int>> FTabs;           // the tabs' (source, pack)
 };

@@ -9,10 +9,13 @@
 #include <QListWidget>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QLabel>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -154,6 +157,17 @@ TEST_F(BrowserPacks, PreviewFollowsTheHitList) {
     for (const QString& m : Marked(p->PreviewMemo)) EXPECT_TRUE(m.toLower().contains(QStringLiteral("tepl"))) << m.toStdString();
     EXPECT_FALSE(Marked(p->PreviewMemo).isEmpty());
     EXPECT_FALSE(p->PrevRemedyButton->isEnabled());
+    // The text search starts with the query's first word; Enter in the text finds the next one.
+    EXPECT_EQ(p->FindText(), QStringLiteral("teplo"));
+    ASSERT_TRUE(p->FindNext());
+    EXPECT_EQ(p->PreviewMemo->textCursor().selectedText().toLower(), QStringLiteral("teplo"));
+    p->AskFindText = [](QString& text) {
+        EXPECT_EQ(text, QStringLiteral("teplo"));
+        text = QStringLiteral("nič také");
+        return true;
+    };
+    p->SearchToolBarClick();
+    EXPECT_FALSE(p->PreviewMemo->textCursor().hasSelection());
     // A row change refreshes the visible preview; the next-row button steps the list.
     form->SelectResult(2);
     EXPECT_EQ(p->windowTitle(), Row(2, 0));
@@ -215,6 +229,34 @@ TEST_F(BrowserPacks, FoundWordsAndTheCurrentQueryInTheHistory) {
     EXPECT_EQ(form->SearchEdit->text(), QStringLiteral("hlava -") + AsciiUpper(word));
     form->AddCurrentSearchToHistory();
     EXPECT_EQ(form->Settings().History.front(), form->SearchEdit->text());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrowserPacks, F5AppendsPickedRemediesToTheQuery) {
+    QString first, second;
+    form->RunRemedyPicker = [&](TSelectRemedyForm& f) {
+        EXPECT_FALSE(f.Label3->isVisibleTo(&f));  // several remedies: no unrecognised name
+        ASSERT_GE(f.SelectRemedyTree->topLevelItemCount(), 3);
+        QTreeWidgetItem* a = f.SelectRemedyTree->topLevelItem(2);
+        QTreeWidgetItem* b = f.SelectRemedyTree->topLevelItem(1);
+        a->setSelected(true);
+        b->setSelected(true);
+        first = a->text(0);
+        second = b->text(0);
+        f.OKButton->click();
+    };
+    form->SearchEdit->setText(QStringLiteral("teplo "));
+    form->SearchEdit->setFocus();
+    QTest::keyClick(form->SearchEdit, Qt::Key_F5);
+    EXPECT_EQ(form->SearchEdit->text(), QStringLiteral("teplo [") + first + QStringLiteral("; ") + second + "]");
+    // Cancelled: the query stays.
+    const QString before = form->SearchEdit->text();
+    form->RunRemedyPicker = [](TSelectRemedyForm& f) { f.reject(); };
+    form->SelectRemediesButton->click();
+    EXPECT_EQ(form->SearchEdit->text(), before);
 }
 
 }  // namespace
