@@ -156,6 +156,11 @@ TEST_F(BrowserPacks, PreviewFollowsTheHitList) {
     EXPECT_EQ(p->StatusBar->currentMessage().section(QStringLiteral(", "), -1), Row(1, 2));
     for (const QString& m : Marked(p->PreviewMemo)) EXPECT_TRUE(m.toLower().contains(QStringLiteral("tepl"))) << m.toStdString();
     EXPECT_FALSE(Marked(p->PreviewMemo).isEmpty());
+    if (const QString shots = qEnvironmentVariable("GALV_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QApplication::processEvents();
+        p->grab().save(shots + "/mm_preview_from_hit_list.png");
+        form->grab().save(shots + "/mm_browser_with_packs.png");
+    }
     EXPECT_FALSE(p->PrevRemedyButton->isEnabled());
     // The text search starts with the query's first word; Enter in the text finds the next one.
     EXPECT_EQ(p->FindText(), QStringLiteral("teplo"));
