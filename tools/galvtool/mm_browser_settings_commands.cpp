@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "app/messages/messages.h"
+#include "galvtool/args.h"
 #include "galvtool/command.h"
 #include "materia_medica/browser/mmsession.h"
 #include "materia_medica/browser/mmsourcesettings.h"
@@ -23,21 +24,13 @@ namespace {
 using namespace galv::mm;
 using galv::Msg;
 using galv::MsgId;
+using galvtool::Number;
+using galvtool::TakeFlag;
 using galv::TStringMatrix;
 
 QString Folder(const std::string& arg) { return QDir(QString::fromLocal8Bit(arg.c_str())).absolutePath(); }
 std::string U8(const QString& s) { return s.toStdString(); }
 std::string U8(const std::string& cp) { return galv::cp1250::toUtf8(cp); }
-
-int Number(const std::string& s) {
-    try {
-        size_t used = 0;
-        const int v = std::stoi(s, &used);
-        if (used == s.size()) return v;
-    } catch (...) {
-    }
-    throw galvtool::UsageError{"not a number: " + s};
-}
 
 int Fail(const QString& text) {
     std::cerr << text.toStdString() << '\n';
@@ -111,9 +104,7 @@ GALV_COMMAND("mm-browser sources", "DIR [--install]",
              "hand-over files, saved then): PACK SOURCEID Y|N COLOUR SHORTNAME LABEL",
              [](const galvtool::Args& args) -> int {
                  galvtool::Args a = args;
-                 const auto it = std::find(a.begin(), a.end(), "--install");
-                 const bool install = it != a.end();
-                 if (install) a.erase(it);
+                 const bool install = TakeFlag(a, "--install");
                  if (a.size() != 1) throw galvtool::UsageError{"expected DIR"};
                  auto s = Open(a[0]);
                  int rc = 0;
@@ -232,13 +223,7 @@ GALV_COMMAND("mm-browser preview", "DIR QUERY ROW [--grouped] [--full]",
              "then the shown text (marked, or --full)",
              [](const galvtool::Args& args) -> int {
                  galvtool::Args a = args;
-                 auto flag = [&a](const char* f) {
-                     const auto it = std::find(a.begin(), a.end(), f);
-                     if (it == a.end()) return false;
-                     a.erase(it);
-                     return true;
-                 };
-                 const bool grouped = flag("--grouped"), full = flag("--full");
+                 const bool grouped = TakeFlag(a, "--grouped"), full = TakeFlag(a, "--full");
                  if (a.size() != 3) throw galvtool::UsageError{"expected DIR QUERY ROW"};
                  const int row = Number(a[2]);
                  auto s = Open(a[0]);

@@ -53,6 +53,17 @@ void MakeSourceNamesUnique(const std::vector<std::vector<TSourcesInfo>*>& packs)
         }
 }
 
+void PreparePackSources(const std::vector<TDatabase*>& packs) {
+    std::vector<std::vector<TSourcesInfo>*> sources;
+    for (TDatabase* p : packs) {
+        p->AddDefaultUsedSources();
+        if (!p->FileNames()[pfLabels].isEmpty()) p->LoadLabels();
+        LoadSettings(*p);
+        sources.push_back(&p->SourcesForEdit());
+    }
+    MakeSourceNamesUnique(sources);
+}
+
 bool IsDescriptorPath(const QString& path) { return path.toLower().endsWith(QStringLiteral(".mmd")); }
 
 QString NormalisePackPath(const QString& path, const QString& programFolder) {

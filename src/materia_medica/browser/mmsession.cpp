@@ -4,6 +4,7 @@
 
 #include "materia_medica/browser/mmsourcesettings.h"
 
+
 namespace galv::mm {
 
 TMMBrowserSession::TMMBrowserSession(const QString& programFolder) : FFolder(QDir(programFolder).absolutePath()) {
@@ -19,14 +20,7 @@ TMMBrowserSession::TMMBrowserSession(const QString& programFolder) : FFolder(QDi
     FCustom = std::make_unique<TCustomPacks>(Options, Settings.CustomPacks, RegisteredPackFactory(FFolder, Options));
     FCustom->OpenCustomPacks();
     SyncCustom();
-    std::vector<std::vector<TSourcesInfo>*> sources;
-    for (TDatabase* p : Packs.All()) {
-        p->AddDefaultUsedSources();
-        if (!p->FileNames()[pfLabels].isEmpty()) p->LoadLabels();
-        LoadSettings(*p);
-        sources.push_back(&p->SourcesForEdit());
-    }
-    MakeSourceNamesUnique(sources);
+    PreparePackSources(Packs.All());
 }
 
 QString TMMBrowserSession::SettingsFile() const { return FFolder + QStringLiteral("/galv.cfg"); }

@@ -304,14 +304,7 @@ void TMainMMForm::ReloadPacks() {
         FMainPackFailed = true;  // told when the window is first shown, not at the program's start
     }
     OpenCustomPacks();
-    std::vector<std::vector<TSourcesInfo>*> sources;
-    for (TDatabase* p : FPacks.All()) {
-        p->AddDefaultUsedSources();
-        if (!p->FileNames()[pfLabels].isEmpty()) p->LoadLabels();
-        LoadSettings(*p);
-        sources.push_back(&p->SourcesForEdit());
-    }
-    MakeSourceNamesUnique(sources);
+    PreparePackSources(FPacks.All());
 }
 
 void TMainMMForm::FormShow() {
