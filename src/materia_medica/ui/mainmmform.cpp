@@ -521,6 +521,7 @@ void TMainMMForm::SearchMMtButtonClick() {
     FillRemedyTree();
     ShowResultGrid();
     SearchInfoLabel->setText(SearchTimeText(out.Days));
+    ResultsReplaced();
     if (!out.Found) {
         if (FHooks.ShowInfo) FHooks.ShowInfo(Msg(MsgId::MMNothingFound));
         else Prompt().Information(Msg(MsgId::MMNothingFound));
@@ -637,6 +638,7 @@ void TMainMMForm::LoadResultsButtonClick() {
         loaded = LoadResults(*FPacks.Main, FState, FResults);
     }
     if (!loaded) return;  // the list, found words and options stay as they were
+    ResultsReplaced();
     SearchEdit->setText(U(FOptions.QueryText));
     ResultsHideListButton->setEnabled(true);
     ResultsHideListButton->setChecked(true);

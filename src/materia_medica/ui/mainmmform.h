@@ -189,6 +189,8 @@ private:
     TMMOptionsForm::THost OptionsHost();
     int CurrentGridRow() const;
     void RefreshVisiblePreview(int row);
+    // A search or a result file replaced the results: no preview of dropped ones, the found words anew.
+    void ResultsReplaced();
     void MarkHitsIn(QTextEdit* memo, const std::string& remedyUpper, int variant, int packIndex, int sourceId);
     std::unique_ptr<TCustomPacks> FCustom;
     TPreviewForm* FPreview = nullptr;

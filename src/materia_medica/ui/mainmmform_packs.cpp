@@ -313,6 +313,11 @@ void TMainMMForm::FoundWordsButtonClick() {
     FoundWords()->raise();
 }
 
+void TMainMMForm::ResultsReplaced() {
+    if (FResults.empty() && FPreview) FPreview->hide();
+    if (FFoundWords && FFoundWords->isVisible()) FoundWordsButtonClick();
+}
+
 void TMainMMForm::DisplaySingleMMButtonClick() {
     if (!FPacks.Main) return;
     if (DisplaySingleMMButton->isChecked()) {

@@ -188,6 +188,15 @@ TEST_F(BrowserPacks, PreviewFollowsTheHitList) {
     form->OpenPreview(1);
     EXPECT_EQ(p->SourceId(), -1);
     EXPECT_GE(p->TabCount(), 1);
+    // A search that finds nothing drops the results and the preview with them.
+    form->SearchEdit->setText(QStringLiteral("qqqq"));
+    form->SearchMMtButtonClick();
+    EXPECT_FALSE(p->isVisible());
+    Search("teplo");
+    form->GroupByRemediesToolBar->setChecked(true);
+    form->GroupByRemediesToolBarClick();
+    form->OpenPreview(1);
+    ASSERT_TRUE(p->isVisible());
     // Removing every hit from the preview ends results mode and hides it.
     for (int guard = 0; guard < 100 && form->ResultsShown(); ++guard) p->DeleteResultButtonClick();
     EXPECT_FALSE(form->ResultsShown());
@@ -234,6 +243,11 @@ TEST_F(BrowserPacks, FoundWordsAndTheCurrentQueryInTheHistory) {
     EXPECT_EQ(form->SearchEdit->text(), QStringLiteral("hlava -") + AsciiUpper(word));
     form->AddCurrentSearchToHistory();
     EXPECT_EQ(form->Settings().History.front(), form->SearchEdit->text());
+    // A visible window follows the next search.
+    form->SearchEdit->setText(QStringLiteral("chlad"));
+    form->SearchMMtButtonClick();
+    ASSERT_GT(words->FoundWordsListBox->count(), 0);
+    EXPECT_TRUE(words->FoundWordsListBox->item(0)->text().startsWith(QStringLiteral("chlad"))) << words->FoundWordsListBox->item(0)->text().toStdString();
 }
 
 }  // namespace
