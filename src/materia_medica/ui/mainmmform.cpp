@@ -677,6 +677,7 @@ void TMainMMForm::ShowRemedy(int remedyId) {
     TBusy busy;
     LeaveResultsAndSingleMode();
     if (FTree.Nodes.empty()) {
+        if (!FShown) RunHandOver();  // the first showing's steps, run for the main window's request
         FShown = true;
         FillRemedyTree();
     }

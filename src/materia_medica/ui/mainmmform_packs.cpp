@@ -135,10 +135,7 @@ bool TMainMMForm::RegisterCustomPack(const QString& name, const QString& path) {
     }
     FPacks.Custom.push_back(FCustom->Packs().back().get());
     FState.UserPackRegistered = true;
-    if (FOptions.DisplaySingle) {
-        FOptions.DisplaySingle = false;
-        DisplaySingleMMButton->setChecked(false);
-    }
+    if (FOptions.DisplaySingle) DisplaySingleMMButton->setChecked(true);
     return true;
 }
 
