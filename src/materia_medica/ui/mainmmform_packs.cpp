@@ -80,6 +80,7 @@ void TMainMMForm::CreatePackControls() {
     connect(SelectRemediesButton, &QToolButton::clicked, this, [this] { SelectRemedies(); });
     SearchEdit->installEventFilter(new TKeyFilter(SearchEdit, Qt::Key_F5, [this] { SelectRemedies(); }));
     RunRemedyPicker = [](TSelectRemedyForm& f) { f.exec(); };
+    DisplaySingleMMButton->setChecked(FOptions.DisplaySingle);  // as the settings left it
     connect(DisplaySingleMMButton, &QToolButton::clicked, this, [this] { DisplaySingleMMButtonClick(); });
     connect(FoundWordsButton, &QToolButton::clicked, this, [this] { FoundWordsButtonClick(); });
     RunAddRemoveDialog = [](TAddRemoveMMForm& f) { f.exec(); };

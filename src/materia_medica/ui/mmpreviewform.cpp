@@ -302,6 +302,8 @@ void TPreviewForm::showEvent(QShowEvent* e) {
 void TPreviewForm::done(int r) {
     if (FHost.Settings) StoreWindowRect(this, *FHost.Settings, kRectPreview);
     QDialog::done(r);
+    // Back to the browser's hit list the preview was opened from.
+    if (QWidget* browser = parentWidget(); browser && browser->isVisible()) browser->activateWindow();
 }
 
 bool TPreviewForm::eventFilter(QObject* o, QEvent* e) {
