@@ -72,7 +72,7 @@ TBench* Bench() {
     b->scope = std::make_unique<galv::TPromptScope>(&b->prompt);
     b->dir = std::make_unique<QTemporaryDir>();
     if (!galvbench::RunTool({"make-bench-pack", b->dir->path()})) return nullptr;
-    b->form = std::make_unique<TMainMMForm>(b->dir->path(), QStringList(), TMMBrowserHooks());
+    b->form = std::make_unique<TMainMMForm>(b->dir->path(), TMMBrowserHooks());
     if (!b->form->Packs().Main) {
         b->form.reset();
         return nullptr;

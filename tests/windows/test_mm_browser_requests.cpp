@@ -135,8 +135,10 @@ TEST_F(MMBrowserRequests, CtrlMShowsTheBrowserAndASearchWalk) {
     EXPECT_EQ(browser->StringGrid1->model()->columnCount(), 2);
     shot("mm_walk_3_grouped.png");
     QTableView* grid = browser->StringGrid1;
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 0)).center());
-    EXPECT_EQ(QString::fromStdString(browser->CurrentRemedy()), grid->model()->index(2, 0).data().toString());
+    const int last = grid->model()->rowCount() - 1;
+    ASSERT_GE(last, 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(last, 0)).center());
+    EXPECT_EQ(QString::fromStdString(browser->CurrentRemedy()), grid->model()->index(last, 0).data().toString());
     browser->MainPageControl->setCurrentIndex(1);
     shot("mm_walk_4_row_text.png");
 }

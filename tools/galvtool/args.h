@@ -47,4 +47,15 @@ inline std::vector<std::string> TakeAll(Args& a, const char* flag, int values) {
     return out;
 }
 
+// A whole argument as an integer; a wrong argument otherwise.
+inline int Number(const std::string& s) {
+    try {
+        size_t used = 0;
+        const int v = std::stoi(s, &used);
+        if (used == s.size()) return v;
+    } catch (...) {
+    }
+    throw UsageError{"not a number: " + s};
+}
+
 }  // namespace galvtool

@@ -21,6 +21,7 @@ GALV_COMMAND("make-demo", "DIR",
                  options.Progress = [](const QString& s) { std::cout << s.toStdString() << std::endl; };
                  galv::TDemoSummary s = galv::MakeDemoProgramFolder(QString::fromLocal8Bit(a[0].c_str()), options);
                  galv::mm::AddDemoPacks(QString::fromLocal8Bit(a[0].c_str()));
+                 galv::mm::AddDemoBrowserSettings(QString::fromLocal8Bit(a[0].c_str()));
                  galv::WriteDemoCase(QString::fromLocal8Bit(a[0].c_str()));
                  galv::WriteDemoStructures(QString::fromLocal8Bit(a[0].c_str()));
                  std::cout << "remedies: " << s.RemedyCount << ", repertory 1000: " << s.Rubrics1000 << " rubrics ("

@@ -20,6 +20,7 @@ namespace {
 
 using galvtool::TakeAll;
 using galvtool::TakeFlag;
+using galvtool::Number;
 
 using galv::cp1250::fromUtf8;
 using galv::cp1250::toUtf8;
@@ -43,16 +44,6 @@ struct Browser {
         return -1;
     }
 };
-
-int Number(const std::string& s) {
-    try {
-        size_t used = 0;
-        const int v = std::stoi(s, &used);
-        if (used == s.size()) return v;
-    } catch (...) {
-    }
-    throw galvtool::UsageError{"not a number: " + s};
-}
 
 // Opens DIR's main pack and the --pack packs; false after printing why not.
 bool Open(Browser& b, const std::string& dir, const std::vector<std::string>& userPacks) {

@@ -53,6 +53,17 @@ void MakeSourceNamesUnique(const std::vector<std::vector<TSourcesInfo>*>& packs)
         }
 }
 
+void PreparePackSources(const std::vector<TDatabase*>& packs) {
+    std::vector<std::vector<TSourcesInfo>*> sources;
+    for (TDatabase* p : packs) {
+        p->AddDefaultUsedSources();
+        if (!p->FileNames()[pfLabels].isEmpty()) p->LoadLabels();
+        LoadSettings(*p);
+        sources.push_back(&p->SourcesForEdit());
+    }
+    MakeSourceNamesUnique(sources);
+}
+
 bool IsDescriptorPath(const QString& path) { return path.toLower().endsWith(QStringLiteral(".mmd")); }
 
 QString NormalisePackPath(const QString& path, const QString& programFolder) {
@@ -78,6 +89,15 @@ std::unique_ptr<TDatabase> OpenRegisteredPack(const TCustomMMPackData& pack, int
     if (!pack.Descriptor.isEmpty())
         return std::make_unique<TDatabase>(true, pack.Descriptor, packIndex, QString(), &options);
     return std::make_unique<TDatabase>(true, QString(), packIndex, pack.Folder, &options);
+}
+
+TCustomPacks::Factory RegisteredPackFactory(const QString& programFolder, TMMSearchOptions& options) {
+    return [programFolder, &options](const TCustomMMPackData& p, int i) {
+        TCustomMMPackData opened = p;
+        if (!opened.Descriptor.isEmpty()) opened.Descriptor = NormalisePackPath(p.Descriptor, programFolder);
+        else opened.Folder = NormalisePackPath(p.Folder, programFolder);
+        return OpenRegisteredPack(opened, i, options);
+    };
 }
 
 TCustomPacks::TCustomPacks(TMMSearchOptions& options, std::vector<TCustomMMPackData>& data, Factory factory)

@@ -19,6 +19,10 @@ void RemovePackSources(std::vector<TUsedSourceRec>& list, int packIndex);
 // numbered suffixes "[1]", "[2]", ... until no other source shares the name.
 void MakeSourceNamesUnique(const std::vector<std::vector<TSourcesInfo>*>& packs);
 
+// The opened packs' share of the used-source list (main pack first): each pack's labels and settings,
+// then unique short names across all of them.
+void PreparePackSources(const std::vector<TDatabase*>& packs);
+
 // A path as stored or handed over: a leading '\' or '/' means the program folder; '\' becomes '/';
 // a folder path ends with '/'. Descriptor paths (".mmd", any case) keep their file name.
 QString NormalisePackPath(const QString& path, const QString& programFolder);
@@ -61,5 +65,7 @@ private:
 
 // The engine for a registered pack: descriptor path or folder, in-memory index.
 std::unique_ptr<TDatabase> OpenRegisteredPack(const TCustomMMPackData& pack, int packIndex, TMMSearchOptions& options);
+// Opens registered packs whose paths may start with '\' (the program folder) and use '\' as separator.
+TCustomPacks::Factory RegisteredPackFactory(const QString& programFolder, TMMSearchOptions& options);
 
 }  // namespace galv::mm

@@ -10,6 +10,19 @@
 #include "storage/base/codepage.h"
 
 namespace galv::mm {
+
+namespace {
+// Each written file is synced to disk; at the end of a run most files are as they were, and skipping
+// those keeps closing the program quick with many packs.
+bool SameBytes(const QString& file, const std::string& bytes) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || f.size() != static_cast<qint64>(bytes.size())) return false;
+    return f.readAll() == QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+void UpdateIfChanged(const TIniFile& ini, const QString& file) {
+    if (!SameBytes(file, ini.ToBytes())) ini.UpdateFile(file);
+}
+}  // namespace
 namespace {
 
 const QString kOptions = QStringLiteral("Search options");
@@ -84,6 +97,7 @@ bool SaveSourceSettings(const std::vector<TUsedSourceRec>& list, int packIndex, 
             if (c == ';') c = ',';
         if (!s.Label.empty()) out += std::to_string(s.SourceId) + ";" + s.Label + "\r\n";
     }
+    if (SameBytes(labelFile, out)) return true;
     QSaveFile f(labelFile);
     if (!f.open(QIODevice::WriteOnly)) return false;
     f.write(out.data(), static_cast<qint64>(out.size()));
@@ -178,7 +192,7 @@ bool SaveSettings(TDatabase& db) {
     TIniFile ini(PackSettingsFile(db));  // read afresh: other writers' keys in the file stay
     const bool labels = SaveSourceSettings(db.Options().UsedSources, db.PackIndex(), db.SourcesForEdit(), ini,
                                            db.FileNames()[pfLabels]);
-    ini.UpdateFile();
+    UpdateIfChanged(ini, PackSettingsFile(db));
     return labels;
 }
 
@@ -195,7 +209,7 @@ QStringList SaveBrowserAtExit(const TMMBrowserSettings& settings, const QString&
     try {
         TIniFile ini(settingsFile);
         settings.Save(ini);
-        ini.UpdateFile();
+        UpdateIfChanged(ini, settingsFile);
     } catch (const std::exception&) {
         failed << settingsFile;
     }

@@ -8,6 +8,7 @@
 
 #include "materia_medica/demo/mmdemo_content.h"
 #include "materia_medica/engine/packwriter.h"
+#include "storage/base/inifile.h"
 #include "workspace/repertory/repdb_demo_content.h"
 
 namespace galv::mm {
@@ -156,7 +157,7 @@ QStringList DemoPackFileNames() {
     for (const char* f : {"PrimIndex.idx", "SecIndex.idx", "RemInfo.dat", "SourceInfo.dat", "Text.idx", "Text.ZCD",
                           "Words.idx", "Words_p.idx"})
         files << QStringLiteral("%1/files/%2").arg(kDescriptorPack, f);
-    files << kDemoVersionFile;
+    files << kDemoVersionFile << "InstallMM.000";
     return files;
 }
 
@@ -174,6 +175,37 @@ void AddDemoPacks(const QString& folder) {
     descriptor.MmdName = kDescriptorName;
     WritePack(ParsePackSource(DescriptorPackSource()), folder + '/' + kDescriptorPack, descriptor);
     Stamp(folder + '/' + kDemoVersionFile);
+}
+
+namespace {
+QString Cfg(const QString& folder) { return folder + QStringLiteral("/galv.cfg"); }
+}  // namespace
+
+void RegisterDemoPacks(const QString& folder) {
+    TIniFile ini(Cfg(folder));
+    ini.WriteString(QStringLiteral("Custom Materia Medicae - names"), QStringLiteral("0"), QStringLiteral("Poranenia"));
+    ini.WriteString(QStringLiteral("Custom Materia Medicae - folders"), QStringLiteral("0"),
+                    QStringLiteral("\\MMPacks\\Poranenia\\"));
+    ini.UpdateFile(Cfg(folder));
+}
+
+void AddDemoBrowserSettings(const QString& folder) {
+    RegisterDemoPacks(folder);
+    TIniFile ini(Cfg(folder));
+    // Main pack sources 1 to 4 in their order, the folder pack's entries after them (so a trailing ',');
+    // Kováčová (3) switched off, Horáková green and Pemberton maroon (0x00BBGGRR).
+    const QString options = QStringLiteral("Search options");
+    ini.WriteString(options, QStringLiteral("Search in MM"), QStringLiteral("1,2,3,4,"));
+    ini.WriteString(options, QStringLiteral("Use materia medicas"), QStringLiteral("YYNY"));
+    ini.WriteString(options, QStringLiteral("Colors in MM"), QStringLiteral("32768,128,-1,-1,"));
+    const QString history = QStringLiteral("Search history");
+    const char* const queries[] = {"bolesť hlavy", "úraz", "[Arn.; Calen.] rany"};
+    for (int i = 0; i < 3; ++i) ini.WriteString(history, QString::number(i), QString::fromUtf8(queries[i]));
+    ini.UpdateFile(Cfg(folder));
+    QSaveFile handOver(folder + QStringLiteral("/InstallMM.000"));
+    const QByteArray line = "Poranenia;\\MMPacks\\Poranenia\\\r\n";
+    if (!handOver.open(QIODevice::WriteOnly) || handOver.write(line) != line.size() || !handOver.commit())
+        throw std::runtime_error("Unable to write " + handOver.fileName().toStdString());
 }
 
 }  // namespace galv::mm

@@ -142,9 +142,8 @@ private:
     const TStringMatrix& FCells;
 };
 
-TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, TMMBrowserHooks hooks, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), FHooks(std::move(hooks)), FFolder(folder),
-      FCustomPaths(customPacks) {
+TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), FHooks(std::move(hooks)), FFolder(folder) {
     setObjectName(QStringLiteral("MainMMForm"));
     setWindowTitle(QStringLiteral("Materia Medica browser"));
     resize(804, 604);
@@ -313,6 +312,7 @@ TMainMMForm::TMainMMForm(const QString& folder, const QStringList& customPacks, 
     SetupHitList();
     SetupKeys();
     SetupPageControl();
+    CreatePackControls();
     ReloadPacks();
 }
 
@@ -348,27 +348,8 @@ void TMainMMForm::ReloadPacks() {
     } catch (const std::exception&) {
         FMainPackFailed = true;  // told when the window is first shown, not at the program's start
     }
-    for (int i = 0; i < FCustomPaths.size(); ++i) {
-        const QFileInfo fi(FCustomPaths[i]);
-        try {
-            if (fi.isFile())
-                FOwned.push_back(std::make_unique<TDatabase>(true, fi.absoluteFilePath(), i, QString(), &FOptions));
-            else
-                FOwned.push_back(std::make_unique<TDatabase>(true, QString(), i, fi.absoluteFilePath() + "/", &FOptions));
-            FPacks.Custom.push_back(FOwned.back().get());
-        } catch (const std::exception&) {
-            FPacks.Custom.push_back(nullptr);  // the indexes of the later packs stay
-        }
-    }
-    std::vector<std::vector<TSourcesInfo>*> sources;
-    for (TDatabase* p : FPacks.All()) {
-        p->AddDefaultUsedSources();
-        if (!p->FileNames()[pfLabels].isEmpty()) p->LoadLabels();
-        LoadSettings(*p);
-        sources.push_back(&p->SourcesForEdit());
-    }
-    MakeSourceNamesUnique(sources);
-    FState.UserPackRegistered = !FPacks.Custom.empty();
+    OpenCustomPacks();
+    PreparePackSources(FPacks.All());
     ApplyMemoFont(MMMemo);
 }
 
@@ -376,6 +357,7 @@ void TMainMMForm::FormShow() {
     if (!FShown) {
         FShown = true;
         if (FMainPackFailed) Error(Msg(MsgId::MMPackOpenFailed));
+        RunHandOver();
         FillRemedyTree();
     }
     // Shown for the main window's remedy, the window keeps that remedy rather than the first one.
@@ -532,13 +514,7 @@ void TMainMMForm::BuildRemedyTabs(const std::string& abbrev) {
         const int i = MainPageControl->addTab(U(t.Caption));
         if (t.Tag > 0) MainPageControl->setTabTextColor(i, WindowsColor(t.Tag));
     }
-    // From the hit list the remedy's own source tab comes first, when the row named one.
-    int active = 0;
-    if (!abbrev.empty() && FCurrentSource >= 0 && !FHooks.OpenPreview)
-        for (size_t i = 0; i < FTabs.size(); ++i)
-            if (!FTabs[i].HitList && FTabs[i].PackIndex == FCurrentPack && FTabs[i].SourceId == FCurrentSource)
-                active = static_cast<int>(i);
-    if (!FTabs.empty() && FResultsShown && abbrev.empty()) active = 0;
+    const int active = 0;  // the hit list stays in front; a row's own text is the preview's
     MainPageControl->setCurrentIndex(FTabs.empty() ? -1 : active);
     FBuilding = false;
     if (!FTabs.empty()) MainPageControlChange();
@@ -575,15 +551,19 @@ void TMainMMForm::MainPageControlChange() {
 }
 
 void TMainMMForm::MarkHits(const TMMTab& tab) {
+    MarkHitsIn(MMMemo, cp1250::toUpper(tab.PackAbbrev), 0, tab.PackIndex, tab.SourceId);
+}
+
+void TMainMMForm::MarkHitsIn(QTextEdit* memo, const std::string& remedyUpper, int variant, int packIndex, int sourceId) {
     FParser.Reset();
     FParser.SetWords(FState.FoundWords);
     FParser.ResultExact = FOptions.ExactResults;
     FParser.ResultFolded = FOptions.QueryFolded;
     FParser.QueryText = FOptions.QueryText;
     FParser.FMaxHits = 1000000;
-    FParser.FStep = MMMemo->document()->blockCount();
-    FParser.Parse(MMMemo->toPlainText(), cp1250::toUpper(tab.PackAbbrev), 0, tab.PackIndex, tab.SourceId);
-    MarkParserHits(MMMemo->document(), FParser);
+    FParser.FStep = memo->document()->blockCount();
+    FParser.Parse(memo->toPlainText(), remedyUpper, variant, packIndex, sourceId);
+    MarkParserHits(memo->document(), FParser);
     FParser.FStep = 80;
 }
 
@@ -641,6 +621,7 @@ void TMainMMForm::SearchMMtButtonClick() {
     FillRemedyTree();
     ShowResultGrid();
     SearchInfoLabel->setText(SearchTimeText(out.Days));
+    ResultsReplaced();
     if (!out.Found) {
         if (FHooks.ShowInfo) FHooks.ShowInfo(Msg(MsgId::MMNothingFound));
         else Prompt().Information(Msg(MsgId::MMNothingFound));
@@ -707,10 +688,7 @@ void TMainMMForm::DeleteResult() {
     FillRemedyTree();
     ShowResultGrid();
     if (FTree.Nodes.empty()) {
-        FResultsShown = false;
-        ResultsHideListButton->setChecked(false);
-        ResultsHideListButton->setEnabled(false);
-        SaveResultsButton->setEnabled(false);
+        DropResults();
         return;
     }
     SelectResult(std::min(row, FVisible.RowCount() - 1), Qt::RightButton);
@@ -730,6 +708,7 @@ void TMainMMForm::LoadResultsButtonClick() {
         loaded = LoadResults(*FPacks.Main, FState, FResults);
     }
     if (!loaded) return;  // the list, found words and options stay as they were
+    ResultsReplaced();
     SearchEdit->setText(U(FOptions.QueryText));
     ResultsHideListButton->setEnabled(true);
     ResultsHideListButton->setChecked(true);
@@ -744,38 +723,6 @@ void TMainMMForm::LoadResultsButtonClick() {
         SelectRemedyByAbbrev(FCurrentRemedy);
         BuildRemedyTabs({});
     }
-}
-
-bool TMainMMForm::OptionsButtonClick() {
-    TMMOptionsForm::THost host;
-    host.Packs = [this] {
-        std::vector<TOptionsPack> packs;
-        for (TDatabase* p : FPacks.All()) {
-            const int i = p->PackIndex();
-            const QString name = i >= 0 && i < FCustomPaths.size() ? QFileInfo(FCustomPaths[i]).completeBaseName() : QString();
-            packs.push_back({i, name, p->SourcesForEdit()});
-        }
-        return packs;
-    };
-    host.UsedSources = &FOptions.UsedSources;
-    host.SetSourceLabel = [this](int packIndex, int sourceId, const QString& label) {
-        TDatabase* p = FPacks.Pack(packIndex);
-        if (!p) return;
-        for (TSourcesInfo& s : p->SourcesForEdit())
-            if (s.SourceId == sourceId) s.Label = cp1250::fromUnicode(label);
-    };
-    host.Settings = &FSettings;
-    host.SingleSourceId = FOptions.SingleSourceId;
-    host.SingleMMPack = FOptions.SingleMMPack;
-    TMMOptionsForm form(std::move(host), this);
-    if (!RunOptionsDialog(form)) return false;
-    // The switched sources show in the tree and tabs now and limit the next search.
-    FillRemedyTree();
-    if (!FTree.Nodes.empty()) {
-        SelectRemedyByAbbrev(FCurrentRemedy);
-        BuildRemedyTabs({});
-    }
-    return true;
 }
 
 // A remedy asked for by the main window is shown among all remedies of all used sources.

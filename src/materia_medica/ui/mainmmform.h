@@ -9,6 +9,7 @@
 
 #include "materia_medica/browser/mmbrowser.h"
 #include "materia_medica/browser/mmbrowsersettings.h"
+#include "materia_medica/ui/mmoptionsform.h"
 
 class QLabel;
 class QMenu;
@@ -33,6 +34,11 @@ struct TMMMemoFont {
     int Size = 10;
     bool FixedPitch = true;
 };
+class TAddRemoveMMForm;
+class TCustomPacks;
+class TFoundWordsForm;
+class TPreviewForm;
+class TSelectRemedyForm;
 
 // What the browser needs from the program. Everything has a default: a browser without the main window
 // (tests, tools) still works on its packs.
@@ -56,8 +62,8 @@ struct TMMBrowserHooks {
 
 class TMainMMForm : public QWidget {
 public:
-    // folder: the program folder holding the main pack; customPacks: folder or .mmd paths, packs 0, 1, ...
-    TMainMMForm(const QString& folder, const QStringList& customPacks, TMMBrowserHooks hooks, QWidget* owner = nullptr);
+    // folder: the program folder holding the main pack and galv.cfg with the registered custom packs.
+    TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* owner = nullptr);
     ~TMainMMForm() override;
 
     // Requests of the main window.
@@ -159,7 +165,6 @@ private:
 
     TMMBrowserHooks FHooks;
     QString FFolder;
-    QStringList FCustomPaths;
     TMMSearchOptions FOptions;
     TMMBrowserSettings FSettings;
     std::vector<std::unique_ptr<TDatabase>> FOwned;
@@ -192,6 +197,49 @@ private:
     QString FTypeAhead;
     bool FSkipMouseDown = false;
     int FClickedRow = 0;
+
+    // Custom packs, the preview, the found words and single mode (mainmmform_packs.cpp).
+public:
+    // Opens the registered packs (a pack that fails is forgotten) and points FPacks at them.
+    void OpenCustomPacks();
+    // The installer's hand-over files of the program folder; the number of packs registered.
+    int RunHandOver();
+    bool RegisterCustomPack(const QString& name, const QString& path);
+    void RemoveCustomPack(int index);
+    // The registration dialog of the options dialog; true when packs were added or removed.
+    bool AddRemovePacks();
+    // Runs the registration dialog; tests replace it so no modal loop blocks them.
+    std::function<void(TAddRemoveMMForm&)> RunAddRemoveDialog;
+    // After the options dialog confirmed or changed the packs: single mode and results off, the tree anew.
+    void ApplyOptions();
+    void DropResults();
+    // The preview of a hit-list row (from 1); made on first use.
+    void OpenPreview(int row);
+    TPreviewForm* Preview() const { return FPreview; }
+    void GotoPreviousHitRemedy();
+    void GotoNextHitRemedy();
+    void FoundWordsButtonClick();
+    TFoundWordsForm* FoundWords();
+    void DisplaySingleMMButtonClick();
+    void AddCurrentSearchToHistory();
+    // F5 in the query box: picked remedies appended to the query as a bracketed list.
+    void SelectRemedies();
+    std::function<void(TSelectRemedyForm&)> RunRemedyPicker;  // tests replace the modal loop
+    QToolButton* SelectRemediesButton = nullptr;
+    QToolButton* DisplaySingleMMButton = nullptr;
+    QToolButton* FoundWordsButton = nullptr;
+
+private:
+    void CreatePackControls();
+    TMMOptionsForm::THost OptionsHost();
+    int CurrentGridRow() const;
+    void RefreshVisiblePreview(int row);
+    // A search or a result file replaced the results: no preview of dropped ones, the found words anew.
+    void ResultsReplaced();
+    void MarkHitsIn(QTextEdit* memo, const std::string& remedyUpper, int variant, int packIndex, int sourceId);
+    std::unique_ptr<TCustomPacks> FCustom;
+    TPreviewForm* FPreview = nullptr;
+    TFoundWordsForm* FFoundWords = nullptr;
 };
 
 }  // namespace galv::mm

@@ -56,6 +56,8 @@ public:
     TMMOptionsForm(THost host, QWidget* parent = nullptr);
     void SetSingleChoice();  // before showing
     bool SingleChoice() const { return FSingle; }
+    // Packs were added or removed: the list was applied on closing, whichever way the dialog closed.
+    bool PacksChanged() const { return FPacksChanged; }
     int ChosenSourceId() const { return FChosenSourceId; }
     int ChosenPackIndex() const { return FChosenPack; }
 

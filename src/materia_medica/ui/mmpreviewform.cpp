@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
@@ -46,6 +48,8 @@ TPreviewForm::TPreviewForm(THost host, QWidget* parent) : QDialog(parent), FHost
     };
     FullDisplayToolBar = tool(QStyle::SP_FileDialogContentsView, MsgId::MmdPreviewFull);
     FullDisplayToolBar->setCheckable(true);
+    SearchToolBar = tool(QStyle::SP_FileDialogInfoView, MsgId::MmdPreviewFind);
+    FindNextToolBar = tool(QStyle::SP_MediaSeekForward, MsgId::MmdPreviewFindNext);
     PrevRemedyButton = tool(QStyle::SP_ArrowBack, MsgId::MmdPreviewPrev);
     NextRemedyButton = tool(QStyle::SP_ArrowForward, MsgId::MmdPreviewNext);
     DeleteResultButton = tool(QStyle::SP_TrashIcon, MsgId::MmdPreviewDelete);
@@ -67,6 +71,15 @@ TPreviewForm::TPreviewForm(THost host, QWidget* parent) : QDialog(parent), FHost
     resize(600, 500);
 
     connect(FullDisplayToolBar, &QToolButton::clicked, this, [this] { FullDisplayToolBarClick(); });
+    connect(SearchToolBar, &QToolButton::clicked, this, [this] { SearchToolBarClick(); });
+    connect(FindNextToolBar, &QToolButton::clicked, this, [this] { FindNext(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this, [this] { FindNext(); });
+    AskFindText = [this](QString& text) {
+        bool ok = false;
+        const QString t = QInputDialog::getText(this, Msg(MsgId::MmdPreviewFind), QString(), QLineEdit::Normal, text, &ok);
+        if (ok) text = t;
+        return ok && !t.isEmpty();
+    };
     auto step = [this](bool next) {
         QToolButton* b = next ? NextRemedyButton : PrevRemedyButton;
         if (!b->isEnabled()) return;
@@ -86,6 +99,26 @@ TPreviewForm::TPreviewForm(THost host, QWidget* parent) : QDialog(parent), FHost
     });
     if (!FHost.ShowMessage)
         FHost.ShowMessage = [this](const QString& t) { QMessageBox::critical(this, windowTitle(), t); };
+}
+
+TPreviewRow PreviewRowOf(const TResultGrids& grids, const TStringMatrix& visible, bool ungrouped,
+                         const TResultList& results, int row) {
+    TPreviewRow r;
+    r.Remedy = visible.Cells(0, row);
+    r.Grouped = !ungrouped;
+    if (ungrouped) {
+        r.PackIndex = FindGroupRow(grids, true, visible, row);
+        r.SourceTitle = visible.Cells(1, row);
+        r.ShortName = visible.Cells(2, row);
+        return r;
+    }
+    const std::string upper = cp1250::toUpper(r.Remedy);
+    for (const TResultIndex& res : results) {
+        if (cp1250::toUpper(res.Abbrev) != upper) continue;
+        for (int32_t i = 0; i < res.SourceIds.Count() && i < res.PackIndexes.Count(); ++i)
+            r.HitSources.push_back({res.SourceIds.Items(i), res.PackIndexes.Items(i)});
+    }
+    return r;
 }
 
 int TPreviewForm::TabCount() const { return static_cast<int>(FTabs.size()); }
@@ -225,6 +258,20 @@ void TPreviewForm::PreviewPageControlChange() {
     PreviewMemo->ensureCursorVisible();
 }
 
+void TPreviewForm::SearchToolBarClick() {
+    QString text = FFindText;
+    if (!AskFindText || !AskFindText(text)) return;
+    FFindText = text;
+    // A new search starts at the top of the shown text.
+    PreviewMemo->moveCursor(QTextCursor::Start);
+    FindNext();
+}
+
+bool TPreviewForm::FindNext() {
+    if (FFindText.isEmpty()) return false;
+    return PreviewMemo->find(FFindText);
+}
+
 void TPreviewForm::FullDisplayToolBarClick() {
     FReturnLine = PreviewMemo->textCursor().block().text();
     PreviewPageControlChange();
@@ -255,11 +302,17 @@ void TPreviewForm::showEvent(QShowEvent* e) {
 void TPreviewForm::done(int r) {
     if (FHost.Settings) StoreWindowRect(this, *FHost.Settings, kRectPreview);
     QDialog::done(r);
+    // Back to the browser's hit list the preview was opened from.
+    if (QWidget* browser = parentWidget(); browser && browser->isVisible()) browser->activateWindow();
 }
 
 bool TPreviewForm::eventFilter(QObject* o, QEvent* e) {
     if (o == PreviewMemo && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            FindNext();
+            return true;
+        }
         if (k->key() == Qt::Key_Delete) {
             DeleteResultButtonClick();
             return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "materia_medica/browser/mmbrowser.h"
 #include "materia_medica/browser/mmbrowsersettings.h"
 #include "materia_medica/engine/mmdatabase.h"
 
@@ -29,6 +30,11 @@ struct TPreviewRow {
     std::vector<std::pair<int, int>> HitSources;
 };
 
+// Row (from 1) of the visible hit list as the preview takes it; grouped rows list the hit sources of
+// every result record of the remedy, in result order.
+TPreviewRow PreviewRowOf(const TResultGrids& grids, const TStringMatrix& visible, bool ungrouped,
+                         const TResultList& results, int row);
+
 class TPreviewForm : public QDialog {
 public:
     struct THost {
@@ -47,6 +53,13 @@ public:
     explicit TPreviewForm(THost host, QWidget* parent = nullptr);
 
     void OpenPreview(const TPreviewRow& row);
+    // The text search of the shown text: preset with the query's first word, asked for by the search
+    // button (tests replace the asking), repeated by F3, Enter and the find-next button.
+    void SetFindText(const QString& text) { FFindText = text; }
+    const QString& FindText() const { return FFindText; }
+    void SearchToolBarClick();
+    bool FindNext();
+    std::function<bool(QString& text)> AskFindText;
     void UpdateNavigationButtons();
     void FullDisplayToolBarClick();
     void DeleteResultButtonClick();
@@ -60,7 +73,8 @@ public:
 
     QTabBar* PreviewPageControl;
     QTextEdit* PreviewMemo;
-    QToolButton *FullDisplayToolBar, *PrevRemedyButton, *NextRemedyButton, *DeleteResultButton;
+    QToolButton *FullDisplayToolBar, *SearchToolBar, *FindNextToolBar, *PrevRemedyButton, *NextRemedyButton,
+        *DeleteResultButton;
     QStatusBar* StatusBar;
 
 protected:
@@ -80,6 +94,7 @@ private:
     int FPackIndex = -1;
     bool FAvailable = false;
     QString FReturnLine;
+    QString FFindText;
     std::vector<int> FTabSourceIds, FTabPackIndexes;  // candidates
     std::vector<std::pair<int, int>> FTabs;           // the tabs' (source, pack)
 };

@@ -1,5 +1,5 @@
-// The materia medica browser as the main window makes and asks it: the packs of the program folder and
-// MMPacks/, the catalogue, polychrests and search data of the open repertory, the prompt and file dialogs.
+// The materia medica browser as the main window makes and asks it: the catalogue, polychrests and search
+// data of the open repertory, the prompt and file dialogs.
 #include <QDir>
 
 #include "materia_medica/ui/mainmmform.h"
@@ -12,24 +12,6 @@
 #include "workspace/windows/waitcursor.h"
 
 namespace galv {
-
-namespace {
-// The user packs beside the program: each folder or .mmd file under MMPacks/, in name order.
-QStringList UserPackPaths(const QString& appFolder) {
-    QStringList paths;
-    const QDir dir(appFolder + QStringLiteral("/MMPacks"));
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (fi.isDir()) {
-            // A folder holding a descriptor is that descriptor's pack.
-            const QFileInfoList mmd = QDir(fi.absoluteFilePath()).entryInfoList({QStringLiteral("*.mmd")}, QDir::Files, QDir::Name);
-            paths << (mmd.isEmpty() ? fi.absoluteFilePath() : mmd.front().absoluteFilePath());
-        } else if (fi.suffix().compare(QStringLiteral("mmd"), Qt::CaseInsensitive) == 0) {
-            paths << fi.absoluteFilePath();
-        }
-    }
-    return paths;
-}
-}  // namespace
 
 mm::TMainMMForm* TMainForm::CreateMMBrowser() {
     mm::TMMBrowserHooks hooks;
@@ -61,7 +43,7 @@ mm::TMainMMForm* TMainForm::CreateMMBrowser() {
         if (const TOptionsItem* o = ws_.FOptions.get()) font = {o->MMFontName, o->MMFontSize, o->MMFixedPitchFontsOnly};
         return font;
     };
-    return new mm::TMainMMForm(ws_.AppFolder, UserPackPaths(ws_.AppFolder), std::move(hooks), this);
+    return new mm::TMainMMForm(ws_.AppFolder, std::move(hooks), this);
 }
 
 bool TMainForm::HasMMText(int remId) {

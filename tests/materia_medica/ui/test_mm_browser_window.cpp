@@ -48,13 +48,11 @@ protected:
         viewer_test::App();
         scope = std::make_unique<galv::TPromptScope>(&prompt);
         AddDemoPacks(dir.path());
+        RegisterDemoPacks(dir.path());
         Open();
     }
     // Creates the window as the main window does; a second call is the next run of the browser.
     void Open() {
-        QStringList custom;
-        for (const QFileInfo& fi : QDir(dir.filePath("MMPacks")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-            custom << fi.absoluteFilePath();
         TMMBrowserHooks hooks;
         // The demo's catalogue: the main pack's numbers.
         hooks.Catalogue = [this](const std::string& upper) {
@@ -64,7 +62,7 @@ protected:
             return -1;
         };
         form.reset();
-        form = std::make_unique<TMainMMForm>(dir.path(), custom, hooks);
+        form = std::make_unique<TMainMMForm>(dir.path(), hooks);
         form->FormShow();
         form->show();
     }
@@ -89,8 +87,16 @@ TEST_F(BrowserWindow, SearchListsHitsAndMarksTheClickedOne) {
     ASSERT_GT(model->rowCount(), 0);
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Autor"));
     form->SelectResult(1);
-    ASSERT_GE(form->MainPageControl->currentIndex(), 1);  // the row's own source
+    // A click keeps the hit list in front and makes no preview; the row's own source is one tab further.
+    EXPECT_EQ(form->MainPageControl->currentIndex(), 0);
+    EXPECT_EQ(form->Preview(), nullptr);
     EXPECT_EQ(form->MainPageControl->tabText(0), QString::fromUtf8("Výsledky vyhľadávania"));
+    const std::string rowSource = galv::cp1250::fromUnicode(model->index(0, 2).data().toString());
+    int own = -1;
+    for (size_t i = 0; i < form->Tabs().size(); ++i)
+        if (!form->Tabs()[i].HitList && form->Tabs()[i].ShortName == rowSource) own = static_cast<int>(i);
+    ASSERT_GE(own, 1);
+    form->MainPageControl->setCurrentIndex(own);
     // Every "hlava" in the shown text is white on red, nothing else is.
     QTextDocument* doc = form->MMMemo->document();
     int marked = 0;
@@ -278,12 +284,9 @@ namespace {
 TEST_F(BrowserWindow, HitListKeysTypeAheadAndPopup) {
     std::vector<std::tuple<std::string, int, int>> previews;
     form.reset();
-    QStringList custom;
-    for (const QFileInfo& fi : QDir(dir.filePath("MMPacks")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        custom << fi.absoluteFilePath();
     TMMBrowserHooks hooks;
     hooks.OpenPreview = [&](const std::string& remedy, int pack, int source) { previews.emplace_back(remedy, pack, source); };
-    form = std::make_unique<TMainMMForm>(dir.path(), custom, hooks);
+    form = std::make_unique<TMainMMForm>(dir.path(), hooks);
     form->FormShow();
     form->show();
     form->SearchEdit->setText(QStringLiteral("hlava"));
@@ -409,10 +412,9 @@ TEST_F(BrowserWindow, WindowCentredFirstThenWhereItWasClosed) {
     QWidget owner;
     owner.setGeometry(100, 100, 1200, 900);
     form.reset();
-    QStringList custom;
     TMMBrowserHooks hooks;
     hooks.MemoFont = [] { return TMMMemoFont{QStringLiteral("DejaVu Sans Mono"), 13, true}; };
-    form = std::make_unique<TMainMMForm>(dir.path(), custom, hooks, &owner);
+    form = std::make_unique<TMainMMForm>(dir.path(), hooks, &owner);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Materia Medica browser"));
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(form->size(), QSize(804, 604));
@@ -426,12 +428,12 @@ TEST_F(BrowserWindow, WindowCentredFirstThenWhereItWasClosed) {
     EXPECT_TRUE(view.font().fixedPitch());
     form->show();
     form->move(40, 50);
-    form->resize(700, 500);
+    form->resize(780, 500);
     form->close();
     form.reset();  // the settings are written
-    form = std::make_unique<TMainMMForm>(dir.path(), custom, hooks, &owner);
+    form = std::make_unique<TMainMMForm>(dir.path(), hooks, &owner);
     form->FormShow();
-    EXPECT_EQ(form->size(), QSize(700, 500));
+    EXPECT_EQ(form->size(), QSize(780, 500));
     EXPECT_EQ(form->pos(), QPoint(40, 50));
     form.reset();  // before its owner goes
 }
@@ -496,7 +498,7 @@ TEST_F(BrowserWindow, FirstShownForARemedyKeepsIt) {
             if (galv::cp1250::toUpper(r.Abbrev) == upper) return r.RemedyId;
         return -1;
     };
-    form = std::make_unique<TMainMMForm>(dir.path(), QStringList(), hooks, &owner);
+    form = std::make_unique<TMainMMForm>(dir.path(), hooks, &owner);
     int bell = -1;
     for (const TRemedyInfo& r : form->Packs().Main->Remedies())
         if (r.Abbrev == "Bell.") bell = r.RemedyId;

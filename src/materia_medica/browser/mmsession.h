@@ -1,0 +1,42 @@
+#pragma once
+// The browser's packs and settings without its window (galvtool, benchmarks): opened from the program
+// folder's galv.cfg and written back as the browser does at the end of its run.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "materia_medica/browser/mmbrowser.h"
+#include "materia_medica/browser/mmbrowsersettings.h"
+#include "materia_medica/browser/mmpacks.h"
+
+namespace galv::mm {
+
+class TMMBrowserSession {
+public:
+    // Reads the settings and opens the main pack and the registered packs as the browser's creation
+    // does (labels, each pack's used sources, unique short names). A main pack that fails leaves Main null.
+    explicit TMMBrowserSession(const QString& programFolder);
+
+    // The installer's hand-over files; the number of packs registered.
+    int RunHandOver(const std::function<void()>& onFailure = {});
+    bool RegisterCustomPack(const QString& name, const QString& path);
+    void RemoveCustomPack(int index);
+    // The settings and every pack's source settings; the files that could not be written.
+    QStringList Save();
+
+    QString SettingsFile() const;
+    TMMBrowserSettings Settings;
+    TMMSearchOptions Options;
+    TMMPacks Packs;
+
+private:
+    void SyncCustom();
+    QString FFolder;
+    std::unique_ptr<TDatabase> FMain;
+    std::unique_ptr<TCustomPacks> FCustom;
+};
+
+}  // namespace galv::mm

@@ -1,0 +1,372 @@
+// The browser's custom packs (registered in galv.cfg, the installer's hand-over, the registration
+// dialog), the preview of hit-list rows, the found-words window and the single materia medica mode.
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDir>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "app/messages/messages.h"
+#include "app/messages/prompt.h"
+#include "materia_medica/browser/mmpacks.h"
+#include "materia_medica/browser/mmsourcesettings.h"
+#include "materia_medica/ui/mainmmform.h"
+#include "materia_medica/ui/mmdialogs.h"
+#include "materia_medica/ui/mmoptionsform.h"
+#include "materia_medica/ui/mmpackforms.h"
+#include "materia_medica/ui/mmpreviewform.h"
+#include "storage/base/codepage.h"
+
+namespace galv::mm {
+
+namespace {
+
+struct TWait {
+    TWait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWait() { QApplication::restoreOverrideCursor(); }
+};
+
+// The layout that holds w, searched from root down.
+QBoxLayout* LayoutHolding(QLayout* root, QWidget* w) {
+    if (!root) return nullptr;
+    if (root->indexOf(w) >= 0) return qobject_cast<QBoxLayout*>(root);
+    for (int i = 0; i < root->count(); ++i)
+        if (QBoxLayout* found = LayoutHolding(root->itemAt(i)->layout(), w)) return found;
+    return nullptr;
+}
+
+// Runs an action for one key pressed in a widget; the key goes no further.
+class TKeyFilter : public QObject {
+public:
+    TKeyFilter(QObject* parent, int key, std::function<void()> action) : QObject(parent), FKey(key), FAction(std::move(action)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == FKey) {
+            FAction();
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    int FKey;
+    std::function<void()> FAction;
+};
+
+}  // namespace
+
+void TMainMMForm::CreatePackControls() {
+    auto tool = [this](const char* name, MsgId hint, QStyle::StandardPixmap icon, bool checkable) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(Msg(hint));
+        b->setCheckable(checkable);
+        b->setAutoRaise(true);
+        return b;
+    };
+    DisplaySingleMMButton = tool("DisplaySingleMMButton", MsgId::MmdDisplaySingleHint, QStyle::SP_FileIcon, true);
+    FoundWordsButton = tool("FoundWordsButton", MsgId::MmdFoundWordsHint, QStyle::SP_FileDialogListView, false);
+    SelectRemediesButton = tool("SelectRemediesButton", MsgId::MmdSelectRemediesHint, QStyle::SP_DialogYesButton, false);
+    if (QBoxLayout* bar = LayoutHolding(layout(), OptionsButton)) {
+        const int at = bar->indexOf(OptionsButton);
+        bar->insertWidget(at, SelectRemediesButton);
+        bar->insertWidget(at + 1, DisplaySingleMMButton);
+        bar->insertWidget(at + 2, FoundWordsButton);
+    }
+    connect(SelectRemediesButton, &QToolButton::clicked, this, [this] { SelectRemedies(); });
+    SearchEdit->installEventFilter(new TKeyFilter(SearchEdit, Qt::Key_F5, [this] { SelectRemedies(); }));
+    RunRemedyPicker = [](TSelectRemedyForm& f) { f.exec(); };
+    DisplaySingleMMButton->setChecked(FOptions.DisplaySingle);  // as the settings left it
+    connect(DisplaySingleMMButton, &QToolButton::clicked, this, [this] { DisplaySingleMMButtonClick(); });
+    connect(FoundWordsButton, &QToolButton::clicked, this, [this] { FoundWordsButtonClick(); });
+    RunAddRemoveDialog = [](TAddRemoveMMForm& f) { f.exec(); };
+    // A click or arrow key on a hit row follows in the preview only while it is shown.
+    if (!FHooks.RefreshPreview)
+        FHooks.RefreshPreview = [this](const std::string&, int, int) {
+            if (!FPreview || !FPreview->isVisible()) return false;
+            OpenPreview(CurrentGridRow());
+            return true;
+        };
+    if (!FHooks.OpenPreview)
+        FHooks.OpenPreview = [this](const std::string& remedy, int packIndex, int sourceId) {
+            // The row the hit list asked for: the current one when it shows that remedy and source.
+            const int current = CurrentGridRow();
+            auto matches = [&](int row) {
+                if (row < 1 || row >= FVisible.RowCount() || FVisible.Cells(0, row) != remedy) return false;
+                return !FUngrouped || (FindGroupRow(FGrids, true, FVisible, row) == packIndex &&
+                                       FindSourceOfRow(FGrids, true, FVisible, row) == sourceId);
+            };
+            if (matches(current)) return OpenPreview(current);
+            for (int row = 1; row < FVisible.RowCount(); ++row)
+                if (matches(row)) return OpenPreview(row);
+        };
+}
+
+// ---- custom packs ----
+
+void TMainMMForm::OpenCustomPacks() {
+    if (!FCustom) {
+        FCustom = std::make_unique<TCustomPacks>(FOptions, FSettings.CustomPacks, RegisteredPackFactory(FFolder, FOptions));
+    }
+    FCustom->OpenCustomPacks();
+    FPacks.Custom.clear();
+    for (const auto& p : FCustom->Packs()) FPacks.Custom.push_back(p.get());
+    FState.UserPackRegistered = !FPacks.Custom.empty();
+}
+
+int TMainMMForm::RunHandOver() {
+    if (!FCustom) OpenCustomPacks();
+    const size_t before = FCustom->Packs().size();
+    const int registered = FCustom->RunHandOver(FFolder, [this] { Error(Msg(MsgId::MMPackInvalid)); });
+    FPacks.Custom.clear();
+    for (const auto& p : FCustom->Packs()) FPacks.Custom.push_back(p.get());
+    FState.UserPackRegistered = !FPacks.Custom.empty();
+    // The new packs' short names join the unique ones; the tree is built after this at the first showing.
+    if (FCustom->Packs().size() != before) {
+        std::vector<std::vector<TSourcesInfo>*> sources;
+        for (TDatabase* p : FPacks.All()) sources.push_back(&p->SourcesForEdit());
+        MakeSourceNamesUnique(sources);
+    }
+    return registered;
+}
+
+bool TMainMMForm::RegisterCustomPack(const QString& name, const QString& path) {
+    if (!FCustom) OpenCustomPacks();
+    const bool ok = FCustom->RegisterCustomPack(name, path);
+    if (!ok) {
+        Error(Msg(MsgId::MMPackInvalid));
+        return false;
+    }
+    FPacks.Custom.push_back(FCustom->Packs().back().get());
+    FState.UserPackRegistered = true;
+    if (FOptions.DisplaySingle) DisplaySingleMMButton->setChecked(true);
+    return true;
+}
+
+void TMainMMForm::RemoveCustomPack(int index) {
+    if (!FCustom) return;
+    // A preview may show the pack's text; it is refilled or hidden by the refresh that follows.
+    if (FPreview) FPreview->hide();
+    FCustom->RemoveCustomPack(index);
+    FPacks.Custom.clear();
+    for (const auto& p : FCustom->Packs()) FPacks.Custom.push_back(p.get());
+    FState.UserPackRegistered = !FPacks.Custom.empty();
+    if (FOptions.SingleMMPack == index) FOptions.DisplaySingle = false;
+    else if (FOptions.SingleMMPack > index) --FOptions.SingleMMPack;
+}
+
+bool TMainMMForm::AddRemovePacks() {
+    TAddRemoveMMForm::THost host;
+    host.Data = &FSettings.CustomPacks;
+    host.Register = [this](const QString& name, const QString& path) { return RegisterCustomPack(name, path); };
+    host.Remove = [this](int index) { RemoveCustomPack(index); };
+    host.ConfirmRemove = [] {
+        return Prompt().Ask(TPromptKind::Warning, Msg(MsgId::MmdRemovePackAsk), TPromptButtons::YesNo) == TPromptAnswer::Yes;
+    };
+    TAddRemoveMMForm form(std::move(host), this);
+    RunAddRemoveDialog(form);
+    return form.Changed();
+}
+
+void TMainMMForm::DropResults() {
+    FResults.clear();
+    FResultsShown = false;
+    ResultsHideListButton->setChecked(false);
+    ResultsHideListButton->setEnabled(false);
+    SaveResultsButton->setEnabled(false);
+    FillResultGrids(FPacks, FResults, FSortColumn, FSortAscending, FGrids);
+    ShowResultGrid();
+    if (FPreview) FPreview->hide();
+}
+
+void TMainMMForm::ApplyOptions() {
+    TWait wait;
+    FOptions.DisplaySingle = false;
+    DisplaySingleMMButton->setChecked(false);
+    DropResults();
+    MMMemo->clear();
+    FillRemedyTree();
+    // The tabs anew even when the same remedy stays selected: the sources shown have changed.
+    if (!FTree.Nodes.empty()) {
+        SelectRemedyByAbbrev(FCurrentRemedy);  // else the first remedy
+        BuildRemedyTabs(FCurrentRemedy);
+    }
+}
+
+// ---- options dialog ----
+
+TMMOptionsForm::THost TMainMMForm::OptionsHost() {
+    TMMOptionsForm::THost host;
+    host.Packs = [this] {
+        std::vector<TOptionsPack> packs;
+        for (TDatabase* p : FPacks.All()) {
+            const int i = p->PackIndex();
+            const QString name = i >= 0 && static_cast<size_t>(i) < FSettings.CustomPacks.size()
+                                     ? FSettings.CustomPacks[static_cast<size_t>(i)].Name
+                                     : QString();
+            packs.push_back({i, name, p->SourcesForEdit()});
+        }
+        return packs;
+    };
+    host.UsedSources = &FOptions.UsedSources;
+    host.SetSourceLabel = [this](int packIndex, int sourceId, const QString& label) {
+        TDatabase* p = FPacks.Pack(packIndex);
+        if (!p) return;
+        for (TSourcesInfo& s : p->SourcesForEdit())
+            if (s.SourceId == sourceId) s.Label = cp1250::fromUnicode(label);
+    };
+    host.Settings = &FSettings;
+    host.AddRemovePacks = [this] { return AddRemovePacks(); };
+    host.SingleSourceId = FOptions.SingleSourceId;
+    host.SingleMMPack = FOptions.SingleMMPack;
+    return host;
+}
+
+bool TMainMMForm::OptionsButtonClick() {
+    if (!FPacks.Main) return false;
+    TMMOptionsForm form(OptionsHost(), this);
+    const bool confirmed = RunOptionsDialog(form);
+    // With packs added or removed the dialog applied its list however it closed; no row may point
+    // at a pack that is gone, so the browser refreshes as on OK.
+    if (confirmed || form.PacksChanged()) ApplyOptions();
+    return confirmed;
+}
+
+// ---- preview ----
+
+int TMainMMForm::CurrentGridRow() const { return StringGrid1->currentIndex().isValid() ? StringGrid1->currentIndex().row() + 1 : 0; }
+
+void TMainMMForm::OpenPreview(int row) {
+    if (!FPacks.Main || row < 1 || row >= FVisible.RowCount()) return;
+    TWait wait;
+    if (!FPreview) {
+        TPreviewForm::THost host;
+        host.Pack = [this](int i) { return FPacks.Pack(i); };
+        host.UsedSources = &FOptions.UsedSources;
+        host.Settings = &FSettings;
+        host.IsFirstRow = [this] { return CurrentGridRow() <= 1; };
+        host.IsLastRow = [this] { return CurrentGridRow() >= FVisible.RowCount() - 1; };
+        host.GotoPreviousHitRemedy = [this] { GotoPreviousHitRemedy(); };
+        host.GotoNextHitRemedy = [this] { GotoNextHitRemedy(); };
+        host.DeleteResult = [this](int packIndex, int sourceId) {
+            FCurrentPack = packIndex;
+            FCurrentSource = sourceId;
+            if (TDatabase* p = FPacks.Pack(packIndex)) {
+                FCurrentShortName = p->GetSourceShortName(sourceId);
+                FCurrentTitle = p->GetSourceTitle(sourceId);
+            }
+            DeleteResult();
+        };
+        host.Highlight = [this](QTextEdit* memo, const std::string& upper, int sourceId, int variant, int packIndex) {
+            if (!FState.FoundWords.empty()) MarkHitsIn(memo, upper, variant, packIndex, sourceId);
+        };
+        host.ShowMessage = [this](const QString& text) { Error(text); };
+        FPreview = new TPreviewForm(std::move(host), this);
+    }
+    const TPreviewRow r = PreviewRowOf(FGrids, FVisible, FUngrouped, FResults, row);
+    // The previewed row is the current one: stepping and removing start from it.
+    if (CurrentGridRow() != row) {
+        FBuilding = true;
+        StringGrid1->selectRow(row - 1);
+        FBuilding = false;
+    }
+    FCurrentRemedy = r.Remedy;
+    FCurrentPack = FUngrouped ? r.PackIndex : -2;
+    FCurrentSource = FUngrouped ? FindSourceOfRow(FGrids, true, FVisible, row) : -1;
+    FCurrentTitle = r.SourceTitle;
+    FCurrentShortName = r.ShortName;
+    // The preview's text search starts with the query's first word.
+    FPreview->SetFindText(SearchEdit->text().trimmed().section(QLatin1Char(' '), 0, 0));
+    FPreview->OpenPreview(r);
+}
+
+void TMainMMForm::RefreshVisiblePreview(int row) {
+    if (FPreview && FPreview->isVisible()) OpenPreview(row);
+    else StringGrid1->setFocus();
+}
+
+void TMainMMForm::GotoPreviousHitRemedy() {
+    const int row = CurrentGridRow();
+    if (!StringGrid1->isVisible() || row <= 1) return;
+    SelectResult(row - 1);
+    if (FPreview && !FPreview->isVisible()) OpenPreview(row - 1);
+}
+
+void TMainMMForm::GotoNextHitRemedy() {
+    const int row = CurrentGridRow();
+    if (!StringGrid1->isVisible() || row < 1 || row >= FVisible.RowCount() - 1) return;
+    SelectResult(row + 1);
+    if (FPreview && !FPreview->isVisible()) OpenPreview(row + 1);
+}
+
+// ---- found words, single mode, history ----
+
+TFoundWordsForm* TMainMMForm::FoundWords() {
+    if (!FFoundWords) {
+        FFoundWords = new TFoundWordsForm(this);
+        FFoundWords->GetWholeSearchText = [this] { return SearchEdit->text(); };
+        FFoundWords->SetSearchText = [this](const QString& text) { SearchEdit->setText(text); };
+    }
+    return FFoundWords;
+}
+
+void TMainMMForm::FoundWordsButtonClick() {
+    QStringList words;
+    for (const std::string& w : FState.FoundWords) words << cp1250::toUnicode(w);
+    FoundWords()->SetWords(words);
+    FoundWords()->show();
+    FoundWords()->raise();
+}
+
+void TMainMMForm::ResultsReplaced() {
+    if (FResults.empty() && FPreview) FPreview->hide();
+    if (FFoundWords && FFoundWords->isVisible()) FoundWordsButtonClick();
+}
+
+void TMainMMForm::DisplaySingleMMButtonClick() {
+    if (!FPacks.Main) return;
+    if (DisplaySingleMMButton->isChecked()) {
+        TMMOptionsForm form(OptionsHost(), this);
+        form.SetSingleChoice();
+        if (!RunOptionsDialog(form) || form.ChosenSourceId() < 0) {
+            DisplaySingleMMButton->setChecked(false);
+            return;
+        }
+        TWait wait;
+        FOptions.SingleSourceId = form.ChosenSourceId();
+        FOptions.SingleMMPack = form.ChosenPackIndex();
+        FOptions.DisplaySingle = true;
+        DropResults();
+    } else {
+        FOptions.DisplaySingle = false;
+    }
+    TWait wait;
+    MMMemo->clear();
+    FillRemedyTree();
+    // The tabs anew even when the same remedy stays selected: the sources shown have changed.
+    if (!FTree.Nodes.empty()) {
+        SelectRemedyByAbbrev(FCurrentRemedy);  // else the first remedy
+        BuildRemedyTabs(FCurrentRemedy);
+    }
+}
+
+void TMainMMForm::SelectRemedies() {
+    if (!FPacks.Main) return;
+    std::vector<TSelectRemedyForm::TPickerNode> nodes;
+    for (const TMMRemedyNode& n : FTree.Nodes) nodes.push_back({cp1250::toUnicode(n.Text), GetRemedyIdOfNode(n)});
+    TSelectRemedyForm picker(this);
+    picker.Fill(nodes);
+    picker.SetMultiSelect();
+    RunRemedyPicker(picker);
+    if (picker.Confirmed()) SearchEdit->setText(AppendRemedyList(SearchEdit->text(), picker.SelectedNames()));
+}
+
+void TMainMMForm::AddCurrentSearchToHistory() {
+    if (FHooks.AddToSearchHistory) FHooks.AddToSearchHistory(SearchEdit->text());
+}
+
+}  // namespace galv::mm
