@@ -35,6 +35,7 @@
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/filechooser.h"
 #include "patients/ui/loginform.h"
+#include "patients/ui/objectviewers.h"
 #include "storage/base/inifile.h"
 #include "storage/gui/formfont.h"
 #include "storage/gui/qtgridaccess.h"
@@ -175,6 +176,7 @@ TPatManForm::TPatManForm(const QString& appFolder, QWidget* owner)
     setCaptions();
     SetPersonReadOnly();
     openAtStart();
+    MakeObjectViewers();
 }
 
 TPatManForm::~TPatManForm() { FPatData->DeleteTempFiles(); }

@@ -34,6 +34,7 @@ class QLabel;
 namespace galv {
 
 class TPatData;
+class TObjectViewers;
 struct TStateFields;
 enum class MsgId : int;
 
@@ -219,6 +220,15 @@ private:
     bool FShownNorth = true;
     bool FShownWest = false;
     bool FFilling = false;
+
+    // --- objects and list editors (patmanform_objects.cpp) ---
+public:
+    // The pool of object viewers, made with the window: whether an audio output exists is decided then.
+    TObjectViewers& ObjectViewers() { return *FObjectViewers; }
+
+private:
+    void MakeObjectViewers();
+    std::unique_ptr<TObjectViewers> FObjectViewers;
 };
 
 }  // namespace galv
