@@ -1,6 +1,10 @@
 #include "patients/ui/patreports_wiring.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QToolBar>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -16,7 +20,10 @@
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/patmanform.h"
+#include "app/messages/messages.h"
+#include "workspace/windows/icons.h"
 #include "workspace/windows/prompt.h"
+#include "workspace/windows/shell.h"
 
 namespace galv {
 
@@ -39,8 +46,32 @@ void PreviewPatientPrintout(QWidget* parent, const TPatientPrintout& printout) {
     dialog.setWindowTitle(printout.DocumentName);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&printout](QPrinter* p) { PaintPatientPrintout(*p, printout); });
+    if (auto* bar = dialog.findChild<QToolBar*>()) {
+        bar->addSeparator();
+        QAction* mail = bar->addAction(TIcons::Icon(TIcon::Web), Msg(MsgId::PrMailPdf));
+        mail->setObjectName(QStringLiteral("MailPdfAction"));
+        QObject::connect(mail, &QAction::triggered, &dialog, [&printout] { MailPatientPrintout(printout); });
+    }
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
+}
+
+QString MailPatientPrintout(const TPatientPrintout& printout) {
+    QString name = printout.DocumentName.isEmpty() ? Msg(MsgId::PrRichTextName) : printout.DocumentName;
+    // A title may hold characters a file name cannot.
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
+    const QString file = QDir(QDir::tempPath()).filePath(name + QStringLiteral(".pdf"));
+    bool written = false;
+    {
+        TWaitCursor wait;
+        written = WritePatientPdf(file, printout);
+    }
+    if (!written) {
+        Prompt().Error(MsgFmt(MsgId::PrPdfNotWritten, {QDir::toNativeSeparators(file)}));
+        return {};
+    }
+    if (!Shell().MailAttachment(file)) Prompt().Information(MsgFmt(MsgId::PrNoMailClient, {QDir::toNativeSeparators(file)}));
+    return file;
 }
 
 QString DiagnosisPrintTitle(const QString& tabCaption, const QString& surname, const QString& name,

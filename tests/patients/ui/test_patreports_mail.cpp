@@ -1,0 +1,77 @@
+// E-mail of a report: the PDF in the temporary folder handed to the mail program, or, without one,
+// the user told where the file is.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "../../windows/qt_testapp.h"
+#include "app/messages/messages.h"
+#include "app/messages/prompt.h"
+#include "patients/ui/patreports_wiring.h"
+#include "workspace/windows/prompt.h"
+#include "workspace/windows/shell.h"
+
+using namespace galv;
+
+TEST(PatientReportMail, PdfGoesToTheMailProgramOrTheUserIsToldWhereItIs) {
+    galvtest::App();
+    struct Case {
+        const char* name;
+        bool mailClient;
+        const char* document;
+        const char* fileName;
+    } cases[] = {{"mail program", true, "Zoznam pacientov", "Zoznam pacientov.pdf"},
+                 {"none", false, "Zoznam pacientov", "Zoznam pacientov.pdf"},
+                 {"title with a slash", true, "Diagnóza - 1/2", "Diagnóza - 1_2.pdf"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
+        TRecordingShell shell;
+        shell.mailClient = c.mailClient;
+        SetShell(&shell);
+        TPatientPrintout p;
+        p.DocumentName = QString::fromUtf8(c.document);
+        p.Title = p.DocumentName;
+        p.Columns = {QStringLiteral("Meno")};
+        p.Weights = {1};
+        p.Rows = {{QStringLiteral("Nováková")}};
+        const QString expected = QDir(QDir::tempPath()).filePath(QString::fromUtf8(c.fileName));
+        QFile::remove(expected);
+        const QString file = MailPatientPrintout(p);
+        SetShell(nullptr);
+        EXPECT_EQ(file, expected);
+        EXPECT_EQ(shell.mailed, QStringList{expected});
+        QFile pdf(expected);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.read(5) == "%PDF-");
+        pdf.close();
+        if (c.mailClient) {
+            EXPECT_TRUE(prompt.History().empty());
+        } else {
+            ASSERT_EQ(prompt.History().size(), 1u);
+            EXPECT_EQ(prompt.History()[0].text, MsgFmt(MsgId::PrNoMailClient, {QDir::toNativeSeparators(expected)}));
+        }
+        QFile::remove(expected);
+    }
+}
+
+TEST(PatientReportMail, UnwritableFileIsReportedAndNothingIsMailed) {
+    galvtest::App();
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TRecordingShell shell;
+    SetShell(&shell);
+    TPatientPrintout p;
+    p.DocumentName = QStringLiteral("blokovaný");
+    const QString target = QDir(QDir::tempPath()).filePath(QStringLiteral("blokovaný.pdf"));
+    QFile::remove(target);
+    ASSERT_TRUE(QDir().mkpath(target));  // a folder where the file should go
+    EXPECT_TRUE(MailPatientPrintout(p).isEmpty());
+    SetShell(nullptr);
+    QDir().rmdir(target);
+    EXPECT_TRUE(shell.mailed.isEmpty());
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, MsgFmt(MsgId::PrPdfNotWritten, {QDir::toNativeSeparators(target)}));
+}
