@@ -172,11 +172,11 @@ TPatManForm::TPatManForm(const QString& appFolder, QWidget* owner)
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, &TPatManForm::Timer1Timer);
     buildWindow();
+    MakeObjectViewers();
     resize(809, 557);
     setCaptions();
     SetPersonReadOnly();
     openAtStart();
-    MakeObjectViewers();
 }
 
 TPatManForm::~TPatManForm() { FPatData->DeleteTempFiles(); }
@@ -1167,6 +1167,7 @@ void TPatManForm::ShowStateFields(const TStateFields& f) {
         LoadRtf(*StateRichEdit->document(), f.Rtf);
     else
         StateRichEdit->clear();
+    ShowStateObjects(f.Objects);
 }
 
 void TPatManForm::StatesGridClick() {
@@ -1237,16 +1238,17 @@ void TPatManForm::FillHistory() {
 void TPatManForm::showHistoryNode() {
     const QModelIndex i = HistoryTree->currentIndex().siblingAtColumn(0);
     HistoryText->clear();
+    ShowHistoryObjects({});
     if (!i.isValid()) return;
     const int stateId = i.data(Qt::UserRole + 1).toInt(), treatmentId = i.data(Qt::UserRole + 2).toInt();
     std::string rtf;
-    if (treatmentId >= 0) {
+    std::vector<TObjectNodeRec> objects;
+    if (treatmentId >= 0)
         FPatData->ShowHistoryTreatment(treatmentId, rtf);
-    } else {
-        std::vector<TObjectNodeRec> objects;
+    else
         FPatData->ShowHistoryState(QString::number(GetSelectedPersonId()), QString::number(stateId), rtf, objects);
-    }
     LoadRtf(*HistoryText->document(), rtf);
+    ShowHistoryObjects(objects);
 }
 
 void TPatManForm::HistoryTreeClick() {

@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "patients/core/patrecords.h"
 
 
 class QTabBar;
@@ -30,11 +33,14 @@ class QSlider;
 class QTextEdit;
 class QTreeView;
 class QLabel;
+class QTreeWidget;
 
 namespace galv {
 
 class TPatData;
 class TObjectViewers;
+class TObjectPopupMenu;
+class TSaveObjectForm;
 struct TStateFields;
 enum class MsgId : int;
 
@@ -226,9 +232,43 @@ public:
     // The pool of object viewers, made with the window: whether an audio output exists is decided then.
     TObjectViewers& ObjectViewers() { return *FObjectViewers; }
 
+    // The diagnosis's objects (edited in memory, written when the diagnosis is saved) and the objects
+    // of the diagnosis picked in the history; an item's data is its index in the vector.
+    QTreeWidget* ObjectTree = nullptr;
+    QTreeWidget* HistoryTreeView = nullptr;
+    std::vector<TObjectNodeRec> ObjectNodes;
+    std::vector<TObjectNodeRec> HistoryObjectNodes;
+    QToolButton *AddObjectButton = nullptr, *DeleteObjectButton = nullptr, *EditObjectButton = nullptr,
+                *SaveObjectToFileButon = nullptr;
+    TObjectPopupMenu* ObjectPopupMenu = nullptr;
+    TSaveObjectForm& SaveObjectForm();
+    void ShowStateObjects(const std::vector<TObjectNodeRec>& objects);
+    void ShowHistoryObjects(const std::vector<TObjectNodeRec>& objects);
+    void AddObjectNode(const TObjectNodeRec& entry);
+    void UpdateObjectButtons();
+    void AddObjectButtonClick();
+    void EditObjectButtonClick();
+    void DeleteObjectButtonClick();
+    void SaveObjectToFileButonClick();
+    void Zobraziobjekt1Click();
+    void ObjectTreeDblClick();
+    void HistoryTreeViewDblClick();
+    void ObjectTreeMouseDown(const QPoint& pos);
+    void HistoryTreeViewMouseDown(const QPoint& pos);
+    // The remedy-type and remedy-name editors of the treatment tab.
+    void EditRemedyTypesClick(QComboBox* typeCombo);
+    void EditRemedyNamesClick(QComboBox* typeCombo, QComboBox* nameCombo);
+
 private:
     void MakeObjectViewers();
+    void buildObjectLists();
+    void fillObjectList(QTreeWidget* list, const std::vector<TObjectNodeRec>& nodes);
+    // The focused entry of a list, null when there is none.
+    TObjectNodeRec* focusedObject(QTreeWidget* list);
+    void openObject(QTreeWidget* list);
+    void saveObjectToFile(QTreeWidget* list);
     std::unique_ptr<TObjectViewers> FObjectViewers;
+    TSaveObjectForm* FSaveObjectForm = nullptr;
 };
 
 }  // namespace galv
