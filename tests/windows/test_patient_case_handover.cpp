@@ -4,6 +4,8 @@
 // main window first asks to save its own modified case (Cancel: nothing is loaded).
 #include <QAction>
 #include <QFile>
+#include <QStandardItemModel>
+#include <QTreeWidget>
 
 #include "app/messages/messages.h"
 #include "patients/core/patdata.h"
@@ -112,10 +114,32 @@ TEST_F(MainFormTest, StoredCaseOpensOnlyAfterTheMainWindowsSaveQuestion) {
     EXPECT_TRUE(form->Workspace().FCaseModified);
     EXPECT_TRUE(form->PatManForm->ObjectViewers().Viewers.empty());
 
-    // No: the stored case is loaded under its hand-over name.
+    // No: the stored case, opened by a double click in the diagnosis's object list, is loaded under
+    // its hand-over name.
     prompt.Clear();
     prompt.Answer(TPromptAnswer::No);
-    EXPECT_EQ(OpenObjectEntry(form->PatManForm->ObjectViewers(), data, entry), nullptr);
+    TPatManForm& pat = *form->PatManForm;
+    pat.AccessPending = false;
+    pat.show();
+    Drain();
+    const QStringList surnames = [&] {
+        QStringList out;
+        for (int r = 0; r < pat.PatientModel->rowCount(); ++r) out << pat.PatientModel->item(r, 1)->text();
+        return out;
+    }();
+    TPatManForm::SelectRow(pat.PatientGrid, int(surnames.indexOf(QStringLiteral("D'Angelo"))));
+    pat.PatientGridClick();
+    ASSERT_TRUE(pat.SwitchTab(TPatManForm::DiagnosisTab));
+    int caseRow = -1;
+    for (int r = 0; r < pat.StatesModel->rowCount() && caseRow < 0; ++r) {
+        TPatManForm::SelectRow(pat.StatesGrid, r);
+        pat.StatesGridClick();
+        for (int i = 0; i < int(pat.ObjectNodes.size()); ++i)
+            if (pat.ObjectNodes[size_t(i)].StateResId == demo.CaseObjectId) caseRow = i;
+    }
+    ASSERT_GE(caseRow, 0);
+    pat.ObjectTree->setCurrentItem(pat.ObjectTree->topLevelItem(caseRow));
+    pat.ObjectTreeDblClick();
     EXPECT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(form->Workspace().FCaseFileName, handOver);
     ASSERT_EQ(d.Desktop(0)->RubricCount(), 3);

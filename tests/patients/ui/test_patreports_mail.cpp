@@ -2,7 +2,11 @@
 // the user told where the file is.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QPrintPreviewDialog>
+#include <QTimer>
 #include <QFile>
 
 #include "../../windows/qt_testapp.h"
@@ -74,4 +78,31 @@ TEST(PatientReportMail, UnwritableFileIsReportedAndNothingIsMailed) {
     EXPECT_TRUE(shell.mailed.isEmpty());
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].text, MsgFmt(MsgId::PrPdfNotWritten, {QDir::toNativeSeparators(target)}));
+}
+
+TEST(PatientReportMail, PreviewOffersTheMailCommand) {
+    galvtest::App();
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    TRecordingShell shell;
+    SetShell(&shell);
+    TPatientPrintout p;
+    p.DocumentName = QStringLiteral("História pacienta");
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+        galvtest::WaitFor([] { return qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget()) != nullptr; });
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (auto* mail = dialog->findChild<QAction*>(QStringLiteral("MailPdfAction"))) {
+            caption = mail->text();
+            mail->trigger();
+        }
+        dialog->reject();
+    });
+    PreviewPatientPrintout(nullptr, p);
+    SetShell(nullptr);
+    EXPECT_EQ(caption, Msg(MsgId::PrMailPdf));
+    ASSERT_EQ(shell.mailed.size(), 1);
+    EXPECT_TRUE(shell.mailed[0].endsWith(QStringLiteral("História pacienta.pdf")));
+    QFile::remove(shell.mailed[0]);
 }
