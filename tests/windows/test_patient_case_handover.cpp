@@ -134,8 +134,8 @@ TEST_F(MainFormTest, StoredCaseOpensOnlyAfterTheMainWindowsSaveQuestion) {
     for (int r = 0; r < pat.StatesModel->rowCount() && caseRow < 0; ++r) {
         TPatManForm::SelectRow(pat.StatesGrid, r);
         pat.StatesGridClick();
-        for (int i = 0; i < int(pat.ObjectNodes.size()); ++i)
-            if (pat.ObjectNodes[size_t(i)].StateResId == demo.CaseObjectId) caseRow = i;
+        for (int i = 0; i < int(pat.StateObjectList.size()); ++i)
+            if (pat.StateObjectList[size_t(i)].StateResId == demo.CaseObjectId) caseRow = i;
     }
     ASSERT_GE(caseRow, 0);
     pat.ObjectTree->setCurrentItem(pat.ObjectTree->topLevelItem(caseRow));

@@ -13,7 +13,6 @@
 
 #include "patients/core/patrecords.h"
 
-
 class QTabBar;
 class QStackedWidget;
 class QTableView;
@@ -41,7 +40,6 @@ class TPatData;
 class TObjectViewers;
 class TObjectPopupMenu;
 class TSaveObjectForm;
-struct TStateFields;
 enum class MsgId : int;
 
 class TPatManForm : public QWidget {
@@ -68,6 +66,9 @@ public:
         std::function<void()> Import;  // the active tab is refreshed afterwards
         std::function<void()> Search;
         std::function<void()> PrintReports;
+        // The diagnosis's object list (StateObjectList) was replaced or edit mode changed: the object
+        // views and their buttons follow.
+        std::function<void()> StateObjectsChanged;
     } Hooks;
     void UpdateHookCommands();
 
@@ -159,25 +160,63 @@ public:
     void DiagnosisButtonClick();
     void PatientGridClickSort(int column);
 
-    // --- diagnosis tab (browsing) ---
+    // --- diagnosis tab ---
     QTableView* StatesGrid;
     QStandardItemModel* StatesModel;
     QDateTimeEdit* StateDateEdit;
     QComboBox* StateTypeCombo;
     QLineEdit* StateDescriptionEdit;
+    // In the order awakening, mind, emotions, energy, body: each track bar with its edit.
     std::array<QSlider*, 5> Scales{};
-    std::array<QLabel*, 5> ScaleLabels{};
+    std::array<QLineEdit*, 5> ScaleEdits{};
     QTextEdit* StateRichEdit;
+    QPushButton *NewStateButton, *EditStateButton, *DeleteStateButton, *SaveStateButton, *CancelStateButton,
+        *TreatmentButton, *SearchDiagnosisButton;
+    // The objects of the diagnosis shown or edited. SaveState hands this list to the store, which
+    // writes added objects and removes dropped ones in the same transaction as the diagnosis.
+    std::vector<TObjectNodeRec> StateObjectList;
     int GetSelectedStateId() const;
     void StatesGridClick();
     void ShowStateFields(const TStateFields& f);
+    QString GetStateTypeText() const;
+    void UpdateStateButtons();
+    void SetStateReadOnly();
+    // False (after the message) when the store refused the write; the input stays.
+    bool SaveState();
+    void NewStateButtonClick();
+    void EditStateButtonClick();
+    void SaveStateButtonClick();
+    void CancelStateButtonClick();
+    void DeleteStateButtonClick();
+    void TreatmentButtonClick();
+    // The scale edits: typing moves the track bar; leaving caps at 100, a non-number becomes 0.
+    void ScaleEditChange(int scale);
+    void ScaleEditExit(int scale);
 
-    // --- treatment tab (browsing) ---
+    // --- treatment tab ---
     QTableView* TreatmentGrid;
     QStandardItemModel* TreatmentModel;
+    QComboBox *TypLiekuComboBox, *NazovLiekuComboBox, *TypPotencieComboBox;
+    QLineEdit *PotenciaEdit, *DavkovanieEdit;
+    QDateEdit* ZaciatokLiecbyEdit;
     QTextEdit* TreatmentRichEdit;
+    QPushButton *NewTreatment, *EditTreatment, *DeleteTreatment, *SaveTreatmentButton, *CancelTreatment,
+        *SearchTreatment;
+    // The selected treatment's resource id (the grid's second column).
     int GetSelectedTreatmentId() const;
     void TreatmentGridClick();
+    void ShowTreatmentFields(const TTreatmentFields& f);
+    QString GetRemedyTypeText() const;
+    void UpdateTreatmentButtons();
+    void SetTreatmentReadOnly();
+    // False (after the message) when refused: no remedy type, or the store's failure.
+    bool SaveTreatment();
+    void NewTreatmentClick();
+    void EditTreatmentClick();
+    void SaveTreatmentClick();
+    void CancelTreatmentClick();
+    void DeleteTreatmentClick();
+    void TypLiekuComboBoxClick();
 
     // --- history tab ---
     QTreeView* HistoryTree;
@@ -216,6 +255,8 @@ private:
     // A tab that needs a selected record: false after the message and the switch to fallbackTab.
     bool requireSelection(int id, MsgId message, int fallbackTab);
     QList<QWidget*> markableControls() const;
+    // Loads a rich text and remembers its bytes: a save writes them back unless the user edited it.
+    void showRtf(QTextEdit* edit, const std::string& rtf, std::string& shown, bool& edited);
 
     std::unique_ptr<TPatData> FPatData;
     QString FAppFolder;
@@ -226,23 +267,27 @@ private:
     bool FShownNorth = true;
     bool FShownWest = false;
     bool FFilling = false;
+    // The treatment row being edited (TreatmentId; CurrentTreatmentId holds its resource id).
+    int FEditTreatmentRowId = -1;
+    // The rich texts as read: written back unchanged unless the user edited them (a damaged text
+    // is never rewritten by a save of other fields).
+    std::string FStateRtf, FTreatmentRtf;
+    bool FStateTextEdited = false, FTreatmentTextEdited = false, FLoadingText = false;
 
     // --- objects and list editors (patmanform_objects.cpp) ---
 public:
     // The pool of object viewers, made with the window: whether an audio output exists is decided then.
     TObjectViewers& ObjectViewers() { return *FObjectViewers; }
 
-    // The diagnosis's objects (edited in memory, written when the diagnosis is saved) and the objects
-    // of the diagnosis picked in the history; an item's data is its index in the vector.
+    // The lists of StateObjectList and of the diagnosis picked in the history (HistoryObjectNodes);
+    // an item's data is its index in the vector.
     QTreeWidget* ObjectTree = nullptr;
     QTreeWidget* HistoryTreeView = nullptr;
-    std::vector<TObjectNodeRec> ObjectNodes;
     std::vector<TObjectNodeRec> HistoryObjectNodes;
     QToolButton *AddObjectButton = nullptr, *DeleteObjectButton = nullptr, *EditObjectButton = nullptr,
                 *SaveObjectToFileButon = nullptr;
     TObjectPopupMenu* ObjectPopupMenu = nullptr;
     TSaveObjectForm& SaveObjectForm();
-    void ShowStateObjects(const std::vector<TObjectNodeRec>& objects);
     void ShowHistoryObjects(const std::vector<TObjectNodeRec>& objects);
     void AddObjectNode(const TObjectNodeRec& entry);
     void UpdateObjectButtons();

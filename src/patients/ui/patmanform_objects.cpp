@@ -123,6 +123,13 @@ void TPatManForm::buildObjectLists() {
     connect(ObjectTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { ObjectTreeMouseDown(p); });
     connect(HistoryTreeView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { HistoryTreeViewMouseDown(p); });
+    // The list follows the diagnosis shown and the edit mode.
+    Hooks.StateObjectsChanged = [this] {
+        const int row = ObjectTree->indexOfTopLevelItem(ObjectTree->currentItem());
+        fillObjectList(ObjectTree, StateObjectList);
+        if (row >= 0 && row < ObjectTree->topLevelItemCount()) ObjectTree->setCurrentItem(ObjectTree->topLevelItem(row));
+        UpdateObjectButtons();
+    };
     UpdateObjectButtons();
 }
 
@@ -143,19 +150,13 @@ void TPatManForm::fillObjectList(QTreeWidget* list, const std::vector<TObjectNod
     }
 }
 
-void TPatManForm::ShowStateObjects(const std::vector<TObjectNodeRec>& objects) {
-    ObjectNodes = objects;
-    fillObjectList(ObjectTree, ObjectNodes);
-    UpdateObjectButtons();
-}
-
 void TPatManForm::ShowHistoryObjects(const std::vector<TObjectNodeRec>& objects) {
     HistoryObjectNodes = objects;
     fillObjectList(HistoryTreeView, HistoryObjectNodes);
 }
 
 TObjectNodeRec* TPatManForm::focusedObject(QTreeWidget* list) {
-    std::vector<TObjectNodeRec>& nodes = list == HistoryTreeView ? HistoryObjectNodes : ObjectNodes;
+    std::vector<TObjectNodeRec>& nodes = list == HistoryTreeView ? HistoryObjectNodes : StateObjectList;
     const QTreeWidgetItem* item = list->currentItem();
     if (!item || !item->isSelected()) return nullptr;
     const int i = item->data(0, Qt::UserRole).toInt();
@@ -163,8 +164,8 @@ TObjectNodeRec* TPatManForm::focusedObject(QTreeWidget* list) {
 }
 
 void TPatManForm::AddObjectNode(const TObjectNodeRec& entry) {
-    ObjectNodes.push_back(entry);
-    fillObjectList(ObjectTree, ObjectNodes);
+    StateObjectList.push_back(entry);
+    fillObjectList(ObjectTree, StateObjectList);
     QTreeWidgetItem* item = ObjectTree->topLevelItem(ObjectTree->topLevelItemCount() - 1);
     ObjectTree->setCurrentItem(item);
     ObjectTree->setFocus();
@@ -172,7 +173,7 @@ void TPatManForm::AddObjectNode(const TObjectNodeRec& entry) {
 }
 
 void TPatManForm::UpdateObjectButtons() {
-    const TObjectButtons b = galv::UpdateObjectButtons(ObjectNodes.empty(), StateEditMode);
+    const TObjectButtons b = galv::UpdateObjectButtons(StateObjectList.empty(), StateEditMode);
     DeleteObjectButton->setEnabled(b.Delete);
     EditObjectButton->setEnabled(b.Edit);
     SaveObjectToFileButon->setEnabled(b.SaveToFile);
@@ -193,7 +194,7 @@ void TPatManForm::EditObjectButtonClick() {
     if (!entry) return;
     const int row = ObjectTree->indexOfTopLevelItem(ObjectTree->currentItem());
     if (EditObjectProperties(SaveObjectForm(), *entry)) {
-        fillObjectList(ObjectTree, ObjectNodes);
+        fillObjectList(ObjectTree, StateObjectList);
         ObjectTree->setCurrentItem(ObjectTree->topLevelItem(row));
     }
     UpdateObjectButtons();
@@ -203,9 +204,9 @@ void TPatManForm::DeleteObjectButtonClick() {
     if (!StateEditMode || !focusedObject(ObjectTree)) return;
     std::vector<TObjectNodeRec> kept;
     for (int i = 0; i < ObjectTree->topLevelItemCount(); ++i)
-        if (!ObjectTree->topLevelItem(i)->isSelected()) kept.push_back(ObjectNodes[size_t(i)]);
-    ObjectNodes = std::move(kept);
-    fillObjectList(ObjectTree, ObjectNodes);
+        if (!ObjectTree->topLevelItem(i)->isSelected()) kept.push_back(StateObjectList[size_t(i)]);
+    StateObjectList = std::move(kept);
+    fillObjectList(ObjectTree, StateObjectList);
     UpdateObjectButtons();
     if (ObjectTree->topLevelItemCount() > 0) {
         ObjectTree->setCurrentItem(ObjectTree->topLevelItem(0));

@@ -2,6 +2,8 @@
 // buttons and the object menu per list and mode, saving an entry to a file, opening it in a viewer,
 // and adding, changing and removing entries while the diagnosis is edited.
 #include <QAction>
+#include <QFile>
+#include <QTextEdit>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -155,8 +157,9 @@ TEST_F(PatObjectsTest, EntriesAreSavedToFilesAndOpenedFromBothLists) {
 TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
     ShowFirstDiagnosis();
     QTreeWidget* list = form->ObjectTree;
-    form->StateEditMode = true;
-    form->UpdateObjectButtons();
+    form->EditStateButtonClick();
+    ASSERT_TRUE(form->StateEditMode);
+    EXPECT_TRUE(form->AddObjectButton->isEnabled());
     const QString notes = Path("notes.2024.txt");
     VexaServices.SaveStringToFile(notes, "poznamky");
 
@@ -165,8 +168,8 @@ TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
     dialog.AskOpenFileName = [&](const QString&, const QString&) { return notes; };
     OnObjectDialog(dialog, [&] { dialog.CommentEdit->setText(QStringLiteral("z domu")); });
     form->AddObjectButton->click();
-    ASSERT_EQ(form->ObjectNodes.size(), 4u);
-    const TObjectNodeRec& added = form->ObjectNodes.back();
+    ASSERT_EQ(form->StateObjectList.size(), 4u);
+    const TObjectNodeRec& added = form->StateObjectList.back();
     EXPECT_EQ(added.FileName, notes);
     EXPECT_EQ(added.Description, QStringLiteral("notes"));
     EXPECT_EQ(added.Comment, QStringLiteral("z domu"));
@@ -178,11 +181,11 @@ TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
     // Cancelled in the chooser: nothing added.
     dialog.AskOpenFileName = [](const QString&, const QString&) { return QString(); };
     form->AddObjectButton->click();
-    EXPECT_EQ(form->ObjectNodes.size(), 4u);
+    EXPECT_EQ(form->StateObjectList.size(), 4u);
 
     // Change properties of the stored text: a new description, the same stored object.
     list->setCurrentItem(list->topLevelItem(0));
-    const int storedId = form->ObjectNodes[0].StateResId;
+    const int storedId = form->StateObjectList[0].StateResId;
     OnObjectDialog(dialog, [&] {
         EXPECT_EQ(dialog.FileNameEdit->text(), Msg(MsgId::SoStoredInDatabase));
         EXPECT_FALSE(dialog.FileNameEdit->isEnabled());
@@ -190,7 +193,7 @@ TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
     });
     form->EditObjectButton->click();
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Anamnéza 2"));
-    EXPECT_EQ(form->ObjectNodes[0].StateResId, storedId);
+    EXPECT_EQ(form->StateObjectList[0].StateResId, storedId);
     EXPECT_TRUE(dialog.FileNameEdit->isEnabled()) << "enabled again for the next use";
 
     // Remove the two selected entries: no question, the first remaining one selected.
@@ -202,12 +205,48 @@ TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
     EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
     EXPECT_TRUE(Messages().isEmpty());
 
-    // Browse mode: the buttons do nothing.
-    form->StateEditMode = false;
+    // Cancel forgets the edits; in browse mode the buttons do nothing.
+    form->CancelStateButtonClick();
+    EXPECT_EQ(form->StateObjectList.size(), 3u);
+    EXPECT_EQ(Texts(list).first(), QString::fromUtf8("Anamnéza"));
+    EXPECT_FALSE(form->AddObjectButton->isEnabled());
+    EXPECT_FALSE(form->DeleteObjectButton->isEnabled());
     list->setCurrentItem(list->topLevelItem(0));
     form->DeleteObjectButtonClick();
-    EXPECT_EQ(form->ObjectNodes.size(), 2u);
-    // Showing the diagnosis again forgets the edits.
-    form->StatesGridClick();
-    EXPECT_EQ(form->ObjectNodes.size(), 3u);
+    EXPECT_EQ(form->StateObjectList.size(), 3u);
+}
+
+TEST_F(PatObjectsTest, ObjectsAreWrittenWithTheDiagnosisSave) {
+    ShowFirstDiagnosis();
+    QTreeWidget* list = form->ObjectTree;
+    const int stateId = form->GetSelectedStateId();
+    const QString notes = Path("notes.2024.txt");
+    VexaServices.SaveStringToFile(notes, "poznamky z domu");
+    form->EditStateButtonClick();
+    TSaveObjectForm& dialog = form->SaveObjectForm();
+    dialog.AskOpenFileName = [&](const QString&, const QString&) { return notes; };
+    OnObjectDialog(dialog, [] {});
+    form->AddObjectButton->click();
+    list->setCurrentItem(list->topLevelItem(2));  // the picture goes
+    form->DeleteObjectButton->click();
+    list->setCurrentItem(list->topLevelItem(0));
+    OnObjectDialog(dialog, [&] { dialog.CommentEdit->setText(QStringLiteral("doplnené")); });
+    form->EditObjectButton->click();
+    form->SaveStateButtonClick();
+    EXPECT_FALSE(form->StateEditMode);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+
+    QStringList stored;
+    for (const TObjectNodeRec& n : form->PatData().StateObjects(stateId)) stored << n.Description + "/" + n.Comment;
+    EXPECT_EQ(stored, (QStringList{QString::fromUtf8("Anamnéza/doplnené"), QString::fromUtf8("Laboratórium/"),
+                                   QStringLiteral("notes/")}));
+    ASSERT_EQ(Texts(list), (QStringList{QString::fromUtf8("Anamnéza"), QString::fromUtf8("Laboratórium"),
+                                        QStringLiteral("notes")}));
+    for (const TObjectNodeRec& n : form->StateObjectList) EXPECT_NE(n.StateResId, -1) << "stored now";
+    // The new object opens from the database, not from the chosen file.
+    QFile::remove(notes);
+    list->setCurrentItem(list->topLevelItem(2));
+    form->ObjectTreeDblClick();
+    ASSERT_EQ(form->ObjectViewers().Viewers.size(), 1u);
+    EXPECT_TRUE(form->ObjectViewers().Viewers[0]->DCMemo1->toPlainText().contains(QStringLiteral("poznamky z domu")));
 }
