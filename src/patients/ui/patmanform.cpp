@@ -1338,7 +1338,8 @@ TRichText editedRtf(const QTextEdit* edit, const std::string& shown, bool edited
 }
 
 void enableAll(std::initializer_list<QWidget*> widgets, bool enabled) {
-    for (QWidget* w : widgets) w->setEnabled(enabled);
+    for (QWidget* w : widgets)
+        if (w) w->setEnabled(enabled);
 }
 }  // namespace
 
@@ -1575,7 +1576,9 @@ void TPatManForm::UpdateTreatmentButtons() {
 
 void TPatManForm::SetTreatmentReadOnly() {
     const bool ro = !TreatmentEditMode;
-    enableAll({ZaciatokLiecbyEdit, NazovLiekuComboBox, TypPotencieComboBox, TypLiekuComboBox}, !ro);
+    enableAll({ZaciatokLiecbyEdit, NazovLiekuComboBox, TypPotencieComboBox, TypLiekuComboBox, AddTreatmentTypeButton,
+               AddRemedyName},
+              !ro);
     PotenciaEdit->setReadOnly(ro);
     DavkovanieEdit->setReadOnly(ro);
     TreatmentRichEdit->setReadOnly(ro);

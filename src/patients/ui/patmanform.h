@@ -300,13 +300,15 @@ public:
     void HistoryTreeViewDblClick();
     void ObjectTreeMouseDown(const QPoint& pos);
     void HistoryTreeViewMouseDown(const QPoint& pos);
-    // The remedy-type and remedy-name editors of the treatment tab.
-    void EditRemedyTypesClick(QComboBox* typeCombo);
-    void EditRemedyNamesClick(QComboBox* typeCombo, QComboBox* nameCombo);
+    // The list editors of the treatment tab, beside the remedy type and the remedy name.
+    QToolButton *AddTreatmentTypeButton = nullptr, *AddRemedyName = nullptr;
+    void AddTreatmentTypeButtonClick();
+    void AddRemedyNameClick();
 
 private:
     void MakeObjectViewers();
     void buildObjectLists();
+    void buildListEditorButtons();
     void fillObjectList(QTreeWidget* list, const std::vector<TObjectNodeRec>& nodes);
     // The focused entry of a list, null when there is none.
     TObjectNodeRec* focusedObject(QTreeWidget* list);

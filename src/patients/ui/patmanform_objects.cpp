@@ -1,6 +1,7 @@
 // The patient window's object side: the viewer pool, the object list of the diagnosis tab and the
 // one of the history tab with their buttons and menu, and the treatment tab's list editors.
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -71,6 +72,7 @@ void TPatManForm::MakeObjectViewers() {
     FObjectViewers = std::make_unique<TObjectViewers>(parentWidget());
     FObjectViewers->SoundAvailable = SoundOutputAvailable();
     buildObjectLists();
+    buildListEditorButtons();
 }
 
 void TPatManForm::buildObjectLists() {
@@ -258,10 +260,35 @@ void TPatManForm::HistoryTreeViewMouseDown(const QPoint& pos) {
     ObjectPopupMenu->popup(HistoryTreeView->viewport()->mapToGlobal(pos));
 }
 
-void TPatManForm::EditRemedyTypesClick(QComboBox* typeCombo) { EditRemedyTypes(*FPatData, typeCombo, this); }
-
-void TPatManForm::EditRemedyNamesClick(QComboBox* typeCombo, QComboBox* nameCombo) {
-    EditRemedyNames(*FPatData, typeCombo, nameCombo, this);
+void TPatManForm::buildListEditorButtons() {
+    // Each button right of its list, in the list's place in the remedy group.
+    const auto besides = [](QComboBox* combo, QToolButton* button) {
+        QWidget* parent = combo->parentWidget();
+        auto* box = new QWidget(parent);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(2);
+        if (parent && parent->layout()) delete parent->layout()->replaceWidget(combo, box);
+        h->addWidget(combo, 1);
+        h->addWidget(button);
+    };
+    AddTreatmentTypeButton = MakeObjectButton(this, "AddTreatmentTypeButton", TIcon::Edit, MsgId::EtCaption);
+    AddRemedyName = MakeObjectButton(this, "AddRemedyName", TIcon::Edit, MsgId::EtNamesCaption);
+    besides(TypLiekuComboBox, AddTreatmentTypeButton);
+    besides(NazovLiekuComboBox, AddRemedyName);
+    connect(AddTreatmentTypeButton, &QToolButton::clicked, this, [this] { AddTreatmentTypeButtonClick(); });
+    connect(AddRemedyName, &QToolButton::clicked, this, [this] { AddRemedyNameClick(); });
+    AddTreatmentTypeButton->setEnabled(false);
+    AddRemedyName->setEnabled(false);
 }
+
+void TPatManForm::AddTreatmentTypeButtonClick() {
+    const QString before = TypLiekuComboBox->currentText();
+    EditRemedyTypes(*FPatData, TypLiekuComboBox, this);
+    // Another type selected now (the one before was deleted): its remedies, none chosen.
+    if (TypLiekuComboBox->currentText() != before) TypLiekuComboBoxClick();
+}
+
+void TPatManForm::AddRemedyNameClick() { EditRemedyNames(*FPatData, TypLiekuComboBox, NazovLiekuComboBox, this); }
 
 }  // namespace galv

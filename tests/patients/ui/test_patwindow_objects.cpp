@@ -5,13 +5,16 @@
 #include <QFile>
 #include <QTextEdit>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include "patients/ui/diagnosisobjects.h"
+#include "patients/ui/edittypeform.h"
 #include "patients/ui/objectviewers.h"
 #include "patients/ui/saveobjectform.h"
 #include "patwindow_fixture.h"
@@ -88,7 +91,9 @@ TEST_F(PatObjectsTest, DiagnosisListShowsEntriesAndEnablesByMode) {
         form->ObjectTreeMouseDown(c.onEntry ? ItemPoint(list, 1) : EmptyPoint(list));
         EXPECT_EQ(MenuState(*form->ObjectPopupMenu), QString::fromLatin1(c.menu));
         form->ObjectPopupMenu->hide();
-        if (c.onEntry) EXPECT_EQ(list->currentItem(), list->topLevelItem(1)) << "the entry under the mouse is selected";
+        if (c.onEntry) {
+            EXPECT_EQ(list->currentItem(), list->topLevelItem(1)) << "the entry under the mouse is selected";
+        }
         EXPECT_EQ(form->AddObjectButton->isEnabled(), c.add);
         EXPECT_EQ(form->DeleteObjectButton->isEnabled(), c.del);
         EXPECT_EQ(form->EditObjectButton->isEnabled(), c.change);
@@ -249,4 +254,50 @@ TEST_F(PatObjectsTest, ObjectsAreWrittenWithTheDiagnosisSave) {
     form->ObjectTreeDblClick();
     ASSERT_EQ(form->ObjectViewers().Viewers.size(), 1u);
     EXPECT_TRUE(form->ObjectViewers().Viewers[0]->DCMemo1->toPlainText().contains(QStringLiteral("poznamky z domu")));
+}
+
+namespace {
+// Renames an entry in the list editor once it shows, then closes it.
+void RenameInEditor(const QString& from, const QString& to) {
+    QTimer::singleShot(0, [from, to] {
+        WaitFor([] { return qobject_cast<TEditTypeForm*>(QApplication::activeModalWidget()) != nullptr; });
+        auto* f = qobject_cast<TEditTypeForm*>(QApplication::activeModalWidget());
+        if (!f) return;
+        for (int r = 0; r < f->TypLiekovGrid->rowCount(); ++r)
+            if (f->TypLiekovGrid->item(r, 1) && f->TypLiekovGrid->item(r, 1)->text() == from) f->TypLiekovGrid->setCurrentCell(r, 1);
+        f->TypLiekovGridClick();
+        f->EditButtonClick();
+        f->TypLiekuEdit->setText(to);
+        f->SaveButtonClick();
+        f->reject();
+    });
+}
+}  // namespace
+
+TEST_F(PatObjectsTest, TreatmentListButtonsEditTheListsWhileATreatmentIsEdited) {
+    Shown();
+    ClickPerson(QStringLiteral("Kováčová"));
+    ASSERT_TRUE(form->SwitchTab(TPatManForm::TreatmentTab));
+    EXPECT_FALSE(form->AddTreatmentTypeButton->isEnabled());
+    EXPECT_FALSE(form->AddRemedyName->isEnabled());
+    EXPECT_EQ(form->AddTreatmentTypeButton->toolTip(), Msg(MsgId::EtCaption));
+    EXPECT_EQ(form->AddRemedyName->toolTip(), Msg(MsgId::EtNamesCaption));
+    form->NewTreatmentClick();
+    ASSERT_TRUE(form->AddTreatmentTypeButton->isEnabled());
+    ASSERT_TRUE(form->AddRemedyName->isEnabled());
+
+    form->TypLiekuComboBox->setCurrentIndex(form->TypLiekuComboBox->findText(QStringLiteral("Fytoterapia")));
+    RenameInEditor(QStringLiteral("Fytoterapia"), QStringLiteral("Bylinky"));
+    form->AddTreatmentTypeButton->click();
+    EXPECT_EQ(form->TypLiekuComboBox->currentText(), QStringLiteral("Bylinky"));
+
+    form->TypLiekuComboBox->setCurrentIndex(form->TypLiekuComboBox->findText(QStringLiteral("Homeopatikum")));
+    form->TypLiekuComboBoxClick();
+    form->NazovLiekuComboBox->setCurrentIndex(form->NazovLiekuComboBox->findText(QStringLiteral("Belladonna")));
+    RenameInEditor(QStringLiteral("Belladonna"), QStringLiteral("Atropa belladonna"));
+    form->AddRemedyName->click();
+    EXPECT_EQ(form->NazovLiekuComboBox->currentText(), QStringLiteral("Atropa belladonna"));
+    EXPECT_EQ(form->TypLiekuComboBox->currentText(), QStringLiteral("Homeopatikum"));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+    form->CancelTreatmentClick();
 }
