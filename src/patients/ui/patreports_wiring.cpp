@@ -1,5 +1,6 @@
 #include "patients/ui/patreports_wiring.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -90,6 +91,16 @@ TPatientReportsWiring::TPatientReportsWiring(TPatManForm& form) : QObject(&form)
     Output = [this](const TPatientPrintout& p) { PreviewPatientPrintout(&FForm, p); };
     connect(PrintPopupMenu->PrintPersonListMenuItem, &QAction::triggered, this, [this] { PrintPersonListMenuItemClick(); });
     connect(PrintPopupMenu->PrintHistoryMenuItem, &QAction::triggered, this, [this] { PrintHistoryMenuItemClick(); });
+    // The print buttons of the diagnosis text's and the treatment notes' toolbars.
+    const std::pair<const char*, void (TPatientReportsWiring::*)()> prints[] = {
+        {"PrintButton", &TPatientReportsWiring::PrintButtonClick}, {"TrPrintButton", &TPatientReportsWiring::TrPrintButtonClick}};
+    for (const auto& [name, click] : prints) {
+        const QString objectName = QString::fromLatin1(name);
+        if (auto* b = form.findChild<QAbstractButton*>(objectName))
+            connect(b, &QAbstractButton::clicked, this, [this, click = click] { (this->*click)(); });
+        else if (auto* a = form.findChild<QAction*>(objectName))
+            connect(a, &QAction::triggered, this, [this, click = click] { (this->*click)(); });
+    }
     form.Hooks.PrintReports = [this] { PrintPopupMenu->popup(TPrintPopupMenu::PopupPosition(FForm.PrintReportButton)); };
     form.UpdateHookCommands();
 }

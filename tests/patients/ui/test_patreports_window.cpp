@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/objectviewers.h"
@@ -119,4 +120,29 @@ TEST_F(PatReportsWindowTest, DemoObjectsOpenInViewers) {
     const QString temp = pv->FilePath;
     viewers.CloseAll();
     EXPECT_FALSE(QFileInfo::exists(temp));
+}
+
+TEST_F(PatReportsWindowTest, ToolbarPrintButtonsPrintTheDiagnosisTextAndTheTreatmentNotes) {
+    TPatManForm& f = Shown();
+    // The toolbars' print buttons, as a button and as an action.
+    auto* diagnosis = new QToolButton(&f);
+    diagnosis->setObjectName(QStringLiteral("PrintButton"));
+    auto* treatment = new QAction(&f);
+    treatment->setObjectName(QStringLiteral("TrPrintButton"));
+    f.addAction(treatment);
+    TPatientReportsWiring wiring(f);
+    std::vector<TPatientPrintout> printed;
+    wiring.Output = [&](const TPatientPrintout& p) { printed.push_back(p); };
+    ClickPerson(QString::fromUtf8("Kováčová"));
+    ASSERT_TRUE(f.SwitchTab(TPatManForm::DiagnosisTab));
+    f.StateDateEdit->setDate(QDate(2025, 3, 4));
+    diagnosis->click();
+    ASSERT_TRUE(f.SwitchTab(TPatManForm::TreatmentTab));
+    f.TreatmentRichEdit->setPlainText(QStringLiteral("Belladonna 30C"));
+    treatment->trigger();
+    ASSERT_EQ(printed.size(), 2u);
+    const QString date = QLocale().toString(QDate(2025, 3, 4), QLocale::ShortFormat);
+    EXPECT_EQ(printed[0].Title, QString::fromUtf8("Diagnóza - Kováčová Mária, Ing. (") + date + ")");
+    EXPECT_EQ(printed[1].Title, QString::fromUtf8("Liečba - ") + date) << "the diagnosis's date";
+    EXPECT_NE(printed[1].Rtf.find("Belladonna 30C"), std::string::npos);
 }
