@@ -27,6 +27,7 @@
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -38,6 +39,7 @@
 #include "patients/ui/filechooser.h"
 #include "patients/ui/loginform.h"
 #include "patients/ui/objectviewers.h"
+#include "patients/ui/richeditbar.h"
 #include "storage/base/inifile.h"
 #include "storage/gui/formfont.h"
 #include "storage/gui/qtgridaccess.h"
@@ -179,6 +181,12 @@ TPatManForm::TPatManForm(const QString& appFolder, QWidget* owner)
     connect(Timer1, &QTimer::timeout, this, &TPatManForm::Timer1Timer);
     buildWindow();
     MakeObjectViewers();
+    FindDialog1 = new TFindTextDialog(this);
+    connect(FindDialog1, &TFindTextDialog::FindNext, this, &TPatManForm::FindDialog1Find);
+    for (TRichEditBar* b : {StandardToolBar, ToolBar1}) {
+        connect(b, &TRichEditBar::FindRequested, this, &TPatManForm::FindTextButtonClick);
+        connect(b, &TRichEditBar::Entered, this, &TPatManForm::ClearMatchHighlights);
+    }
     resize(809, 557);
     setCaptions();
     SetPersonReadOnly();
@@ -618,6 +626,8 @@ QWidget* TPatManForm::buildDiagnosisTab() {
     }
     dv->addLayout(scales);
     StateRichEdit = new QTextEdit(details);
+    StandardToolBar = new TRichEditBar(StateRichEdit, TRichEditBar::DiagnosisNames, details);
+    dv->addWidget(StandardToolBar);
     StateRichEdit->setObjectName(QStringLiteral("StateRichEdit"));
     connect(StateRichEdit->document(), &QTextDocument::contentsChanged, this, [this] {
         if (!FLoadingText) FStateTextEdited = true;
@@ -695,6 +705,8 @@ QWidget* TPatManForm::buildTreatmentTab() {
     notes->setObjectName(QStringLiteral("NotesGroup"));
     auto* nv = new QVBoxLayout(notes);
     TreatmentRichEdit = new QTextEdit(notes);
+    ToolBar1 = new TRichEditBar(TreatmentRichEdit, TRichEditBar::TreatmentNames, notes);
+    nv->addWidget(ToolBar1);
     TreatmentRichEdit->setObjectName(QStringLiteral("TreatmentRichEdit"));
     connect(TreatmentRichEdit->document(), &QTextDocument::contentsChanged, this, [this] {
         if (!FLoadingText) FTreatmentTextEdited = true;
@@ -735,9 +747,19 @@ QWidget* TPatManForm::buildHistoryTab() {
     HistoryTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(HistoryTree, &QTreeView::clicked, this, [this] { HistoryTreeClick(); });
     connect(HistoryTree, &QTreeView::doubleClicked, this, [this] { GotoHistoryItem(); });
-    HistoryText = new QTextEdit(split);
+    auto* pane = new QWidget(split);
+    auto* pv = new QVBoxLayout(pane);
+    pv->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QToolBar(pane);
+    bar->setObjectName(QStringLiteral("ToolBar2"));
+    bar->setIconSize(QSize(16, 16));
+    FindHistoryText = bar->addAction(TIcons::Icon(TIcon::Search), QString(), this, &TPatManForm::FindTextButtonClick);
+    FindHistoryText->setObjectName(QStringLiteral("FindHistoryText"));
+    HistoryText = new QTextEdit(pane);
     HistoryText->setObjectName(QStringLiteral("HistoryText"));
     HistoryText->setReadOnly(true);
+    pv->addWidget(bar);
+    pv->addWidget(HistoryText, 1);
     v->addWidget(split);
     return page;
 }
@@ -809,6 +831,11 @@ void TPatManForm::setCaptions() {
     StateTypeCombo->addItems(stateTypes());
     StateTypeCombo->setCurrentIndex(std::max(type, 0));
     if (PlaceOfBirthEdit->text().isEmpty()) PlaceOfBirthEdit->setText(Msg(MsgId::PmPlaceUnknown));
+    StandardToolBar->SetCaptions();
+    ToolBar1->SetCaptions();
+    FindHistoryText->setText(Msg(MsgId::PmHintFindHistory));
+    FindHistoryText->setToolTip(Msg(MsgId::PmHintFindHistory));
+    FindDialog1->setWindowTitle(Msg(MsgId::PmFindCaption));
 }
 
 // ---------------------------------------------------------------- showing and settings
@@ -966,6 +993,7 @@ bool TPatManForm::requireSelection(int id, MsgId message, int fallbackTab) {
 
 void TPatManForm::PageControl1Change() {
     ClearMatchHighlights();
+    FindDialog1->hide();
     if (!FPatData->IsOpen()) return;
     switch (ActiveTab()) {
         case PatientsTab: {
@@ -1351,6 +1379,8 @@ void TPatManForm::showRtf(QTextEdit* edit, const std::string& rtf, std::string& 
     else
         LoadRtf(*edit->document(), rtf);
     edit->document()->setModified(false);
+    // Undo never brings back the record shown before.
+    edit->document()->clearUndoRedoStacks();
     FLoadingText = false;
     edited = false;
 }
@@ -1398,6 +1428,7 @@ void TPatManForm::SetStateReadOnly() {
     StateDescriptionEdit->setReadOnly(ro);
     for (QLineEdit* e : ScaleEdits) e->setReadOnly(ro);
     StateRichEdit->setReadOnly(ro);
+    StandardToolBar->SetEditMode(!ro);
     for (QSlider* t : Scales) t->setEnabled(!ro);
     enableAll({StateDateEdit, StateTypeCombo}, !ro);
     if (Hooks.StateObjectsChanged) Hooks.StateObjectsChanged();
@@ -1582,6 +1613,7 @@ void TPatManForm::SetTreatmentReadOnly() {
     PotenciaEdit->setReadOnly(ro);
     DavkovanieEdit->setReadOnly(ro);
     TreatmentRichEdit->setReadOnly(ro);
+    ToolBar1->SetEditMode(!ro);
 }
 
 void TPatManForm::TypLiekuComboBoxClick() {
@@ -1782,6 +1814,24 @@ void TPatManForm::GotoHistoryItem() {
     TreatmentGridClick();
 }
 
+// ---------------------------------------------------------------- finding in the texts
+
+void TPatManForm::FindTextButtonClick() {
+    FindPosition = 0;
+    FindDialog1->show();
+    FindDialog1->raise();
+    FindDialog1->activateWindow();
+}
+
+void TPatManForm::FindDialog1Find() {
+    QTextEdit* text = ActiveTab() == DiagnosisTab ? StateRichEdit
+                      : ActiveTab() == TreatmentTab ? TreatmentRichEdit
+                                                    : HistoryText;
+    text->setFocus();
+    const int next = FindInText(text, FindDialog1->FindText(), FindPosition);
+    if (next >= 0) FindPosition = next;
+}
+
 // ---------------------------------------------------------------- search-hit marks
 
 QList<QWidget*> TPatManForm::markableControls() const {
@@ -1969,11 +2019,8 @@ void TPatManForm::OpenDatabaseClick() {
 
 void TPatManForm::CreateDatabaseClick() {
     if (!PageControl1Changing()) return;
-    const QString chosen = PatFileChooser().SaveFile(this, Msg(MsgId::PmDbFilter), QStringLiteral("db3"));
+    const QString chosen = ChooseSaveFile(this, Msg(MsgId::PmDbFilter), QStringLiteral("db3"));
     if (chosen.isEmpty()) return;
-    if (QFileInfo::exists(chosen) &&
-        Prompt().Confirm(Msg(MsgId::PatAskOverwriteFile)) != TPromptAnswer::Yes)
-        return;
     bool created = false;
     {
         TWaitCursor wait;

@@ -40,6 +40,8 @@ class TPatData;
 class TObjectViewers;
 class TObjectPopupMenu;
 class TSaveObjectForm;
+class TRichEditBar;
+class TFindTextDialog;
 enum class MsgId : int;
 
 class TPatManForm : public QWidget {
@@ -170,6 +172,7 @@ public:
     std::array<QSlider*, 5> Scales{};
     std::array<QLineEdit*, 5> ScaleEdits{};
     QTextEdit* StateRichEdit;
+    TRichEditBar* StandardToolBar;
     QPushButton *NewStateButton, *EditStateButton, *DeleteStateButton, *SaveStateButton, *CancelStateButton,
         *TreatmentButton, *SearchDiagnosisButton;
     // The objects of the diagnosis shown or edited. SaveState hands this list to the store, which
@@ -200,6 +203,7 @@ public:
     QLineEdit *PotenciaEdit, *DavkovanieEdit;
     QDateEdit* ZaciatokLiecbyEdit;
     QTextEdit* TreatmentRichEdit;
+    TRichEditBar* ToolBar1;
     QPushButton *NewTreatment, *EditTreatment, *DeleteTreatment, *SaveTreatmentButton, *CancelTreatment,
         *SearchTreatment;
     // The selected treatment's resource id (the grid's second column).
@@ -222,10 +226,19 @@ public:
     QTreeView* HistoryTree;
     QStandardItemModel* HistoryModel;
     QTextEdit* HistoryText;
+    QAction* FindHistoryText;
     void FillHistory();
     void HistoryTreeClick();
     // Double click: the node's diagnosis or treatment on its own tab.
     void GotoHistoryItem();
+
+    // --- finding in the rich texts ---
+    TFindTextDialog* FindDialog1;
+    int FindPosition = 0;
+    // Opens the find dialog from the start of the text.
+    void FindTextButtonClick();
+    // Finds the next hit in the active tab's text (the diagnosis, the treatment notes, else the history).
+    void FindDialog1Find();
 
     // Selects a grid's data row (0-based) without running its click.
     static void SelectRow(QTableView* view, int row);
