@@ -22,15 +22,11 @@
 #include "patients/ui/saveobjectform.h"
 #include "patients/ui/treatmentlists.h"
 #include "workspace/windows/icons.h"
+#include "workspace/windows/waitcursor.h"
 
 namespace galv {
 
 namespace {
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // Puts panel to the right of anchor, in a splitter taking anchor's place in its layout or splitter.
 void PutBeside(QWidget* anchor, QWidget* panel, int panelWidth) {
     QWidget* parent = anchor->parentWidget();

@@ -23,17 +23,13 @@
 #include "patients/ui/patmanform.h"
 #include "app/messages/messages.h"
 #include "workspace/windows/icons.h"
+#include "workspace/windows/waitcursor.h"
 #include "workspace/windows/prompt.h"
 #include "workspace/windows/shell.h"
 
 namespace galv {
 
 namespace {
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 QString TabCaption(TPatManForm& form) {
     auto* bar = form.findChild<QTabBar*>();
     return bar ? bar->tabText(bar->currentIndex()).remove(QLatin1Char('&')) : QString();

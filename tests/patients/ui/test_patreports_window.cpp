@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QToolButton>
 
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/objectviewers.h"
@@ -124,21 +123,20 @@ TEST_F(PatReportsWindowTest, DemoObjectsOpenInViewers) {
 
 TEST_F(PatReportsWindowTest, ToolbarPrintButtonsPrintTheDiagnosisTextAndTheTreatmentNotes) {
     TPatManForm& f = Shown();
-    // The toolbars' print buttons, as a button and as an action.
-    auto* diagnosis = new QToolButton(&f);
-    diagnosis->setObjectName(QStringLiteral("PrintButton"));
-    auto* treatment = new QAction(&f);
-    treatment->setObjectName(QStringLiteral("TrPrintButton"));
-    f.addAction(treatment);
+    QAction* diagnosis = f.findChild<QAction*>(QStringLiteral("PrintButton"));
+    QAction* treatment = f.findChild<QAction*>(QStringLiteral("TrPrintButton"));
+    ASSERT_TRUE(diagnosis && treatment);
     TPatientReportsWiring wiring(f);
     std::vector<TPatientPrintout> printed;
     wiring.Output = [&](const TPatientPrintout& p) { printed.push_back(p); };
     ClickPerson(QString::fromUtf8("Kováčová"));
     ASSERT_TRUE(f.SwitchTab(TPatManForm::DiagnosisTab));
     f.StateDateEdit->setDate(QDate(2025, 3, 4));
-    diagnosis->click();
+    ASSERT_TRUE(diagnosis->isEnabled()) << "the diagnosis has a text";
+    diagnosis->trigger();
     ASSERT_TRUE(f.SwitchTab(TPatManForm::TreatmentTab));
     f.TreatmentRichEdit->setPlainText(QStringLiteral("Belladonna 30C"));
+    ASSERT_TRUE(treatment->isEnabled());
     treatment->trigger();
     ASSERT_EQ(printed.size(), 2u);
     const QString date = QLocale().toString(QDate(2025, 3, 4), QLocale::ShortFormat);

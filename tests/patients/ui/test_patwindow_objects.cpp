@@ -100,6 +100,10 @@ TEST_F(PatObjectsTest, DiagnosisListShowsEntriesAndEnablesByMode) {
         EXPECT_EQ(form->SaveObjectToFileButon->isEnabled(), c.save);
     }
     form->StateEditMode = false;
+    form->UpdateObjectButtons();
+    form->resize(900, 640);
+    Drain();
+    Screenshot(*form, "patwindow_objects_diagnosis.png");
 
     // A diagnosis without objects: the three buttons are off.
     TPatManForm::SelectRow(form->StatesGrid, form->StatesModel->rowCount() - 1);
@@ -142,6 +146,9 @@ TEST_F(PatObjectsTest, EntriesAreSavedToFilesAndOpenedFromBothLists) {
         found = hist->topLevelItemCount() == 4;
     }
     ASSERT_TRUE(found) << "the diagnosis with a photo, an icon and two sounds";
+    form->resize(900, 640);
+    Drain();
+    Screenshot(*form, "patwindow_objects_history.png");
     EXPECT_EQ(Texts(hist).last(), QString::fromUtf8("Ladiaci tón"));
     form->HistoryTreeViewMouseDown(EmptyPoint(hist));
     EXPECT_FALSE(form->ObjectPopupMenu->isVisible());
@@ -283,6 +290,9 @@ TEST_F(PatObjectsTest, TreatmentListButtonsEditTheListsWhileATreatmentIsEdited) 
     EXPECT_EQ(form->AddTreatmentTypeButton->toolTip(), Msg(MsgId::EtCaption));
     EXPECT_EQ(form->AddRemedyName->toolTip(), Msg(MsgId::EtNamesCaption));
     form->NewTreatmentClick();
+    form->resize(900, 640);
+    Drain();
+    Screenshot(*form, "patwindow_treatment_list_buttons.png");
     ASSERT_TRUE(form->AddTreatmentTypeButton->isEnabled());
     ASSERT_TRUE(form->AddRemedyName->isEnabled());
 
