@@ -57,6 +57,15 @@ void Remove(TEditTypeForm& form, const QString& text) {
     form.DeleteButtonClick();
 }
 
+// The entry selected before, the user's work in the editor, the list and its selection afterwards.
+struct TListCase {
+    const char* name;
+    const char* selectedBefore;
+    std::function<void(TEditTypeForm&)> work;
+    QStringList items;
+    const char* selectedAfter;
+};
+
 QStringList Items(const QComboBox& c) {
     QStringList out;
     for (int i = 0; i < c.count(); ++i) out << c.itemText(i);
@@ -66,13 +75,7 @@ QStringList Items(const QComboBox& c) {
 
 TEST(TreatmentLists, RemedyTypeEditorKeepsTheSelectedTypeUnderItsNewText) {
     galvtest::App();
-    struct Case {
-        const char* name;
-        const char* selectedBefore;
-        std::function<void(TEditTypeForm&)> work;
-        QStringList items;
-        const char* selectedAfter;
-    } cases[] = {
+    const TListCase cases[] = {
         {"renamed", "Fytoterapia", [](TEditTypeForm& f) { Rename(f, "Fytoterapia", "Bylinky"); },
          {"Homeopatikum", "Bylinky"}, "Bylinky"},
         {"other renamed", "Fytoterapia", [](TEditTypeForm& f) { Rename(f, "Homeopatikum", "Homeo"); },
@@ -86,7 +89,7 @@ TEST(TreatmentLists, RemedyTypeEditorKeepsTheSelectedTypeUnderItsNewText) {
          },
          {"Homeopatikum", "Fytoterapia", "Akupunktura"}, "Homeopatikum"},
     };
-    for (const Case& c : cases) {
+    for (const TListCase& c : cases) {
         SCOPED_TRACE(c.name);
         galvtest::PatFixture f;
         QComboBox types;
@@ -107,13 +110,7 @@ TEST(TreatmentLists, RemedyTypeEditorKeepsTheSelectedTypeUnderItsNewText) {
 
 TEST(TreatmentLists, RemedyNameEditorKeepsTheSelectedRemedyOfTheType) {
     galvtest::App();
-    struct Case {
-        const char* name;
-        const char* selectedBefore;
-        std::function<void(TEditTypeForm&)> work;
-        QStringList items;
-        const char* selectedAfter;
-    } cases[] = {
+    const TListCase cases[] = {
         {"renamed", "Belladonna", [](TEditTypeForm& f) { Rename(f, "Belladonna", "Atropa belladonna"); },
          {"Arnica", "Atropa belladonna", "Nux vomica"}, "Atropa belladonna"},
         {"deleted", "Belladonna", [](TEditTypeForm& f) { Remove(f, "Belladonna"); }, {"Arnica", "Nux vomica"}, ""},
@@ -121,7 +118,7 @@ TEST(TreatmentLists, RemedyNameEditorKeepsTheSelectedRemedyOfTheType) {
          "Nux vomica"},
         {"none selected", "", [](TEditTypeForm&) {}, {"Arnica", "Belladonna", "Nux vomica"}, ""},
     };
-    for (const Case& c : cases) {
+    for (const TListCase& c : cases) {
         SCOPED_TRACE(c.name);
         galvtest::PatFixture f;
         QComboBox types, names;
