@@ -29,13 +29,27 @@ std::string storedCase(TPatData& data, int id) {
 }
 }  // namespace
 
-TEST_F(MainFormTest, StoredCaseIsEditedInTheMainWindowAndSavedBackIntoItsObject) {
-    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
-    const TPatDemoSummary demo = MakeDemoPatientFile(dir.path());
-    ASSERT_GE(demo.CaseObjectId, 0);
-    auto form = MakeRealForm();
-    ShowAndSettle(*form);
-    ASSERT_NE(form->PatManForm, nullptr);
+class PatientCaseTest : public MainFormTest {
+protected:
+    // The demo patient file in the program folder and the real main window shown.
+    void Start() {
+        WriteSettings("[Options]\r\nRunMaximized=False\r\n");
+        demo = MakeDemoPatientFile(dir.path());
+        ASSERT_GE(demo.CaseObjectId, 0);
+        form = MakeRealForm();
+        ShowAndSettle(*form);
+        ASSERT_NE(form->PatManForm, nullptr);
+    }
+    void TearDown() override {
+        form.reset();
+        MainFormTest::TearDown();
+    }
+    TPatDemoSummary demo;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(PatientCaseTest, StoredCaseIsEditedInTheMainWindowAndSavedBackIntoItsObject) {
+    ASSERT_NO_FATAL_FAILURE(Start());
     TPatData& data = form->PatManForm->PatData();
     ASSERT_TRUE(data.IsOpen()) << "the patient manager opens the program folder's patdata.db3";
     const std::string before = storedCase(data, demo.CaseObjectId);
@@ -89,13 +103,8 @@ TEST_F(MainFormTest, StoredCaseIsEditedInTheMainWindowAndSavedBackIntoItsObject)
     EXPECT_NE(storedCase(data, 0).substr(0, 10), std::string("<Galvorine"));
 }
 
-TEST_F(MainFormTest, StoredCaseOpensOnlyAfterTheMainWindowsSaveQuestion) {
-    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
-    const TPatDemoSummary demo = MakeDemoPatientFile(dir.path());
-    ASSERT_GE(demo.CaseObjectId, 0);
-    auto form = MakeRealForm();
-    ShowAndSettle(*form);
-    ASSERT_NE(form->PatManForm, nullptr);
+TEST_F(PatientCaseTest, StoredCaseOpensOnlyAfterTheMainWindowsSaveQuestion) {
+    ASSERT_NO_FATAL_FAILURE(Start());
     TPatData& data = form->PatManForm->PatData();
     TDesktops& d = form->Desktops();
     TObjectNodeRec entry;

@@ -18,6 +18,20 @@
 
 using namespace galv;
 
+namespace {
+// A scripted prompt and a recording shell for the life of a case.
+struct TMailScope {
+    TMailScope() {
+        galvtest::App();
+        SetShell(&shell);
+    }
+    ~TMailScope() { SetShell(nullptr); }
+    TScriptedPrompt prompt;
+    TPromptScope scope{&prompt};
+    TRecordingShell shell;
+};
+}  // namespace
+
 TEST(PatientReportMail, PdfGoesToTheMailProgramOrTheUserIsToldWhereItIs) {
     galvtest::App();
     struct Case {
@@ -30,11 +44,10 @@ TEST(PatientReportMail, PdfGoesToTheMailProgramOrTheUserIsToldWhereItIs) {
                  {"title with a slash", true, "Diagnóza - 1/2", "Diagnóza - 1_2.pdf"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TScriptedPrompt prompt;
-        TPromptScope scope(&prompt);
-        TRecordingShell shell;
+        TMailScope m;
+        TScriptedPrompt& prompt = m.prompt;
+        TRecordingShell& shell = m.shell;
         shell.mailClient = c.mailClient;
-        SetShell(&shell);
         TPatientPrintout p;
         p.DocumentName = QString::fromUtf8(c.document);
         p.Title = p.DocumentName;
@@ -44,7 +57,6 @@ TEST(PatientReportMail, PdfGoesToTheMailProgramOrTheUserIsToldWhereItIs) {
         const QString expected = QDir(QDir::tempPath()).filePath(QString::fromUtf8(c.fileName));
         QFile::remove(expected);
         const QString file = MailPatientPrintout(p);
-        SetShell(nullptr);
         EXPECT_EQ(file, expected);
         EXPECT_EQ(shell.mailed, QStringList{expected});
         QFile pdf(expected);
@@ -62,18 +74,15 @@ TEST(PatientReportMail, PdfGoesToTheMailProgramOrTheUserIsToldWhereItIs) {
 }
 
 TEST(PatientReportMail, UnwritableFileIsReportedAndNothingIsMailed) {
-    galvtest::App();
-    TScriptedPrompt prompt;
-    TPromptScope scope(&prompt);
-    TRecordingShell shell;
-    SetShell(&shell);
+    TMailScope m;
+    TScriptedPrompt& prompt = m.prompt;
+    TRecordingShell& shell = m.shell;
     TPatientPrintout p;
     p.DocumentName = QStringLiteral("blokovaný");
     const QString target = QDir(QDir::tempPath()).filePath(QStringLiteral("blokovaný.pdf"));
     QFile::remove(target);
     ASSERT_TRUE(QDir().mkpath(target));  // a folder where the file should go
     EXPECT_TRUE(MailPatientPrintout(p).isEmpty());
-    SetShell(nullptr);
     QDir().rmdir(target);
     EXPECT_TRUE(shell.mailed.isEmpty());
     ASSERT_EQ(prompt.History().size(), 1u);
@@ -81,11 +90,9 @@ TEST(PatientReportMail, UnwritableFileIsReportedAndNothingIsMailed) {
 }
 
 TEST(PatientReportMail, PreviewOffersTheMailCommand) {
-    galvtest::App();
-    TScriptedPrompt prompt;
-    TPromptScope scope(&prompt);
-    TRecordingShell shell;
-    SetShell(&shell);
+    TMailScope m;
+    TScriptedPrompt& prompt = m.prompt;
+    TRecordingShell& shell = m.shell;
     TPatientPrintout p;
     p.DocumentName = QStringLiteral("História pacienta");
     QString caption;
@@ -100,9 +107,9 @@ TEST(PatientReportMail, PreviewOffersTheMailCommand) {
         dialog->reject();
     });
     PreviewPatientPrintout(nullptr, p);
-    SetShell(nullptr);
     EXPECT_EQ(caption, Msg(MsgId::PrMailPdf));
     ASSERT_EQ(shell.mailed.size(), 1);
     EXPECT_TRUE(shell.mailed[0].endsWith(QStringLiteral("História pacienta.pdf")));
+    EXPECT_TRUE(prompt.History().empty());
     QFile::remove(shell.mailed[0]);
 }
