@@ -3,6 +3,7 @@
 // and adding, changing and removing entries while the diagnosis is edited.
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextEdit>
 #include <QApplication>
 #include <QComboBox>
@@ -310,4 +311,53 @@ TEST_F(PatObjectsTest, TreatmentListButtonsEditTheListsWhileATreatmentIsEdited) 
     EXPECT_EQ(form->TypLiekuComboBox->currentText(), QStringLiteral("Homeopatikum"));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
     form->CancelTreatmentClick();
+}
+
+TEST_F(PatObjectsTest, EveryDemoObjectOpensInItsViewer) {
+    Shown();
+    TObjectViewers& viewers = form->ObjectViewers();
+    viewers.SoundAvailable = true;
+    viewers.MakeSoundPlayer = [] {
+        auto p = std::make_unique<TFakeSoundPlayer>();
+        p->length = 0.5;
+        return p;
+    };
+    QStringList cases;
+    viewers.OpenCase = [&](const QString& file) {
+        cases << QFileInfo(file).fileName();
+        return true;
+    };
+    std::vector<std::pair<int, int>> objects;  // (id, format)
+    form->PatData().Query("SELECT StateResId, ResFormatId FROM StateResources WHERE ResFormatId <> 0 ORDER BY StateResId",
+                          [&](TDISqlite3UniDirQuery& q) { objects.push_back({q.AsInteger(0), q.AsInteger(1)}); });
+    ASSERT_EQ(objects.size(), 10u);
+    using L = TOutputForm::TLayout;
+    for (const auto& [id, format] : objects) {
+        SCOPED_TRACE(format);
+        TObjectNodeRec entry;
+        entry.StateResId = id;
+        entry.FormatId = format;
+        TOutputForm* v = OpenObjectEntry(viewers, form->PatData(), entry);
+        const int image = ObjectImageIndex(format);
+        const L expected = format == patformat::Case ? L::None
+                           : image <= 1              ? L::Text
+                           : image == 2              ? L::Picture
+                                                     : L::Sound;
+        if (expected == L::None) {
+            EXPECT_EQ(v, nullptr);
+            continue;
+        }
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->Layout(), expected);
+        if (expected == L::Text) {
+            EXPECT_FALSE(v->DCMemo1->toPlainText().trimmed().isEmpty());
+        } else if (expected == L::Picture) {
+            EXPECT_FALSE(v->Picture().isNull());
+        }
+    }
+    int caseId = -1;
+    for (const auto& [id, format] : objects)
+        if (format == patformat::Case) caseId = id;
+    EXPECT_EQ(cases, QStringList{QStringLiteral("~$ID%1.gvc").arg(caseId)}) << "the case goes to the main window";
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 }
