@@ -1725,6 +1725,7 @@ void TPatManForm::DeleteTreatmentClick() {
 void TPatManForm::FillHistory() {
     HistoryModel->clear();
     HistoryText->clear();
+    ShowHistoryObjects({});
     HistoryModel->setHorizontalHeaderLabels({Msg(MsgId::PmHistDescription), QString(), Msg(MsgId::PmHistDate),
                                              Msg(MsgId::PmHistEnergy), Msg(MsgId::PmHistMind),
                                              Msg(MsgId::PmHistEmotions), Msg(MsgId::PmHistBody),

@@ -18,6 +18,7 @@
 #include "patients/ui/edittypeform.h"
 #include "patients/ui/objectviewers.h"
 #include "patients/ui/saveobjectform.h"
+#include "../patdata_fixture.h"
 #include "patwindow_fixture.h"
 #include "storage/services/services.h"
 
@@ -165,6 +166,15 @@ TEST_F(PatObjectsTest, EntriesAreSavedToFilesAndOpenedFromBothLists) {
     ASSERT_EQ(form->ObjectViewers().Viewers.size(), 1u) << "the closed viewer is reused";
     EXPECT_TRUE(form->ObjectViewers().Viewers[0]->isVisible());
     EXPECT_FALSE(form->ObjectViewers().Viewers[0]->Picture().isNull());
+
+    // A patient without diagnoses: the history's list holds nothing of the previous one.
+    form->PatData().InsertPerson(SamplePerson(QStringLiteral("Nováková")));
+    ASSERT_TRUE(form->SwitchTab(TPatManForm::PatientsTab));
+    ClickPerson(QStringLiteral("Nováková"));
+    ASSERT_TRUE(form->SwitchTab(TPatManForm::HistoryTab));
+    EXPECT_EQ(form->HistoryModel->rowCount(), 0);
+    EXPECT_EQ(hist->topLevelItemCount(), 0);
+    EXPECT_TRUE(form->HistoryObjectNodes.empty());
 }
 
 TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
