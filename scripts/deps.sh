@@ -12,7 +12,7 @@ PKGS=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
   qt6-translations-l10n qt6-svg-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad xdg-utils
 )
 TEST_PKGS=(openbox)
 if [ "${1:-}" = "--test" ]; then

@@ -214,3 +214,29 @@ svg('diagnosis', f'<rect x="2.5" y="2.5" width="11" height="12.5" rx="1" fill="#
 svg('treatment', f'<rect x="4.5" y="5.5" width="7" height="9.5" rx="1.5" fill="{f("orange")}" stroke="{s("orange")}"/><rect x="4" y="2.5" width="8" height="3" rx="0.5" fill="#ffffff" stroke="{s("paper")}"/><rect x="6" y="8" width="4" height="4" fill="#ffffff"/>' )
 svg('history', f'<circle cx="8" cy="8" r="6.5" fill="#ffffff" stroke="{s("blue")}" stroke-width="1.2"/><path d="M8 4v4.5l3 2" fill="none" stroke="{s("dark")}" stroke-width="1.3" stroke-linecap="round"/>')
 svg('key', f'<circle cx="5" cy="8" r="3.5" fill="{f("yellow")}" stroke="{s("yellow")}"/><circle cx="4.2" cy="8" r="1" fill="#ffffff"/><path d="M8.5 7h6.5v2h-1.5v2h-2v-2h-3z" fill="{f("yellow")}" stroke="{s("yellow")}" stroke-linejoin="round"/>')
+
+# --- rich text editing -------------------------------------------------------------------------
+D = s('dark')
+svg('cut', f'<path d="M5 1.5l5.5 9M11 1.5l-5.5 9" stroke="{s("grey")}" stroke-width="1.4" stroke-linecap="round"/>'
+           f'<circle cx="4.5" cy="12" r="2.2" fill="none" stroke="{s("red")}" stroke-width="1.3"/>'
+           f'<circle cx="11.5" cy="12" r="2.2" fill="none" stroke="{s("red")}" stroke-width="1.3"/>')
+svg('copy', page(1.5, 1.5, 8, 10, lines=False) + page(6.5, 4.5, 8, 10))
+svg('paste', f'<path d="M2.5 2.5h9v12h-9z" fill="{f("brown")}" stroke="{s("brown")}"/>'
+             f'<path d="M5 1.5h4v2h-4z" fill="{f("grey")}" stroke="{s("grey")}"/>' + page(6.5, 5.5, 8, 9))
+svg('undo', f'<path d="M5 6.5h5a3.5 3.5 0 0 1 0 7h-4" fill="none" stroke="{s("blue")}" stroke-width="1.6"/>'
+            f'<path d="M1.5 6.5l4-3.5v7z" fill="{f("blue")}" stroke="{s("blue")}" stroke-linejoin="round"/>')
+svg('bold', f'<path d="M4.5 2.5h4a2.75 2.75 0 0 1 0 5.5h-4zM4.5 8h4.7a2.75 2.75 0 0 1 0 5.5h-4.7z" fill="none" '
+            f'stroke="{D}" stroke-width="2.2" stroke-linejoin="round"/>')
+svg('italic', f'<path d="M7 2.5h6M3 13.5h6M10 2.5l-4 11" fill="none" stroke="{D}" stroke-width="1.6"/>')
+svg('underline', f'<path d="M4.5 2v6a3.5 3.5 0 0 0 7 0v-6" fill="none" stroke="{D}" stroke-width="1.6"/>'
+                 f'<path d="M3 14.5h10" stroke="{s("blue")}" stroke-width="1.4"/>')
+svg('font', f'<path d="M2.5 14l4.5-12h1l4.5 12M4.6 9.5h6.8" fill="none" stroke="{D}" stroke-width="1.5" '
+            f'stroke-linejoin="round"/><path d="M12 2.5h3" stroke="{s("red")}" stroke-width="1.4"/>')
+for name, starts in (('align-left', (2, 2, 2, 2)), ('align-center', (2, 4, 2, 4)), ('align-right', (2, 6, 2, 6))):
+    body = ''
+    for i, x in enumerate(starts):
+        w = 12 if i % 2 == 0 else 8
+        body += f'<path d="M{x} {3.5 + 3 * i}h{w}" stroke="{D}" stroke-width="1.4"/>'
+    svg(name, body)
+svg('bullets', ''.join(f'<circle cx="3" cy="{3.5 + 4.5 * i}" r="1.5" fill="{f("blue")}" stroke="{s("blue")}"/>'
+                       f'<path d="M6.5 {3.5 + 4.5 * i}h8" stroke="{D}" stroke-width="1.4"/>' for i in range(3)))

@@ -25,7 +25,7 @@ TEST(PatDemo, HoldsEveryKindOfObjectBehindThePasswordDemo) {
     std::set<std::pair<int, int>> kinds;  // (format, storage)
     data.Query(QStringLiteral("SELECT ResFormatId, ResLink FROM StateResources"),
                [&](TDISqlite3UniDirQuery& q) { kinds.insert({q.AsInteger(0), q.AsInteger(1)}); });
-    for (auto k : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {5, 0}, {2, 0}, {7, 0}, {9, 0}, {3, 0}, {6, 0}, {7, 1}, {1, 2}})
+    for (auto k : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {5, 0}, {2, 0}, {7, 0}, {9, 0}, {3, 0}, {10, 0}, {6, 0}, {7, 1}, {1, 2}})
         EXPECT_TRUE(kinds.count(k)) << k.first << "/" << k.second;
     EXPECT_EQ(data.LoadRemediesOfType(0).size(), 40);
     // Potency types C, D, LM and treatments without a remedy row.

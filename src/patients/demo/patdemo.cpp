@@ -119,6 +119,33 @@ std::string wave() {
     return out;
 }
 
+// Half a second of a 660 Hz tone as AIFF: 8 kHz mono 16-bit, big-endian, the rate as an 80-bit float.
+std::string aiff() {
+    const int rate = 8000, samples = rate / 2;
+    std::string out;
+    const auto be = [&](uint32_t v, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(v >> (8 * i) & 255);
+    };
+    out += "FORM";
+    be(4 + 26 + 16 + samples * 2, 4);
+    out += "AIFFCOMM";
+    be(18, 4);
+    be(1, 2);        // channels
+    be(samples, 4);  // sample frames
+    be(16, 2);       // bits
+    // 8000 = 1.953125 * 2^12: exponent 16383 + 12, mantissa with its explicit leading bit.
+    be(16383 + 12, 2);
+    be(0xFA000000u, 4);
+    be(0, 4);
+    out += "SSND";
+    be(8 + samples * 2, 4);
+    be(0, 4);  // offset
+    be(0, 4);  // block size
+    for (int i = 0; i < samples; ++i)
+        be(static_cast<uint16_t>(static_cast<int16_t>(std::lround(8000 * std::sin(2 * M_PI * 660.0 * i / rate)))), 2);
+    return out;
+}
+
 // A case of three rubrics of repertory 1000, written by the case writer.
 std::string demoCase(const QString& folder) {
     TWorkspace ws;
@@ -247,6 +274,7 @@ TPatDemoSummary MakeDemoPatientFile(const QString& folder) {
     const QString jpg = file(QStringLiteral("koza.jpg"), picture("JPG", QColor(40, 120, 200)));
     const QString gifFile = file(QStringLiteral("ikona.gif"), gif());
     const QString wav = file(QStringLiteral("dych.wav"), wave());
+    const QString aif = file(QStringLiteral("ton.aif"), aiff());
     const QString gvc = file(QStringLiteral("repertorizacia.gvc"), demoCase(folder));
     const QString scan = file(QStringLiteral("sken.jpg"), picture("JPG", QColor(60, 160, 60)));
     // A link must name one path on every machine for the file to be the same everywhere.
@@ -267,7 +295,8 @@ TPatDemoSummary MakeDemoPatientFile(const QString& folder) {
         {0, at(2025, 4, 10), {45, 55, 50, 45, 55}, "kontrola", "Zlepšenie",
          {object(jpg, 7, 0, QStringLiteral("Fotografia kože"), QString()),
           object(gifFile, 9, 0, QStringLiteral("Ikona"), QString()),
-          object(wav, 3, 0, QStringLiteral("Záznam dychu"), QStringLiteral("nahrané v ordinácii"))}},
+          object(wav, 3, 0, QStringLiteral("Záznam dychu"), QStringLiteral("nahrané v ordinácii")),
+          object(aif, 10, 0, QStringLiteral("Ladiaci tón"), QStringLiteral("660 Hz"))}},
         {0, at(2025, 9, 2), {60, 70, 65, 60, 50}, "kontrola", "Stav stabilizovaný", {}},
         {1, at(2025, 3, 3), {50, 50, 50, 40, 40}, "akútny", "Senná nádcha",
          {object(gvc, 6, 0, QStringLiteral("Repertorizácia"), QStringLiteral("repertórium 1000")),

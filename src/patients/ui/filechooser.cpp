@@ -2,7 +2,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 
+#include "app/messages/messages.h"
 #include "app/messages/prompt.h"
 
 namespace galv {
@@ -31,6 +33,12 @@ public:
                                                           QFileDialog::DontConfirmOverwrite),
                              defaultExt);
     }
+    bool ChooseFont(QWidget* parent, QFont& font) override {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, parent);
+        if (ok) font = chosen;
+        return ok;
+    }
 };
 
 IPatFileChooser* g_chooser = nullptr;
@@ -46,5 +54,13 @@ IPatFileChooser& PatFileChooser() {
 }
 
 void SetPatFileChooser(IPatFileChooser* chooser) { g_chooser = chooser; }
+
+QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& defaultExt) {
+    const QString name = PatFileChooser().SaveFile(parent, filter, defaultExt);
+    if (name.isEmpty() || !QFileInfo::exists(name)) return name;
+    if (Prompt().Confirm(Msg(MsgId::PatAskOverwriteFile)) != TPromptAnswer::Yes)
+        return {};
+    return name;
+}
 
 }  // namespace galv

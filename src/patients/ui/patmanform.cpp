@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,9 +23,11 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -35,6 +38,8 @@
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/filechooser.h"
 #include "patients/ui/loginform.h"
+#include "patients/ui/objectviewers.h"
+#include "patients/ui/richeditbar.h"
 #include "storage/base/inifile.h"
 #include "storage/gui/formfont.h"
 #include "storage/gui/qtgridaccess.h"
@@ -153,6 +158,10 @@ QTableView* makeGrid(QWidget* parent, const char* name, QStandardItemModel*& mod
     return view;
 }
 
+QStringList stateTypes() {
+    return {Msg(MsgId::PmStateChronic), Msg(MsgId::PmStateAcute), Msg(MsgId::PmStateCheck)};
+}
+
 QLineEdit* makeEdit(QWidget* parent, const char* name, bool quotes = true) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -171,6 +180,13 @@ TPatManForm::TPatManForm(const QString& appFolder, QWidget* owner)
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, &TPatManForm::Timer1Timer);
     buildWindow();
+    MakeObjectViewers();
+    FindDialog1 = new TFindTextDialog(this);
+    connect(FindDialog1, &TFindTextDialog::FindNext, this, &TPatManForm::FindDialog1Find);
+    for (TRichEditBar* b : {StandardToolBar, ToolBar1}) {
+        connect(b, &TRichEditBar::FindRequested, this, &TPatManForm::FindTextButtonClick);
+        connect(b, &TRichEditBar::Entered, this, &TPatManForm::ClearMatchHighlights);
+    }
     resize(809, 557);
     setCaptions();
     SetPersonReadOnly();
@@ -516,50 +532,130 @@ QWidget* TPatManForm::buildPatientsTab() {
     return page;
 }
 
+namespace {
+QPushButton* addButton(QWidget* page, QHBoxLayout* row, const char* name, TIcon icon) {
+    auto* btn = new QPushButton(TIcons::Icon(icon), QString(), page);
+    btn->setObjectName(QString::fromLatin1(name));
+    row->addWidget(btn);
+    return btn;
+}
+
+QLabel* addLabel(QWidget* parent, const char* name, QWidget* buddy) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setBuddy(buddy);
+    return l;
+}
+
+// Scale edits take digits and the few marks a percentage is typed with; everything else is dropped.
+class TScaleKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString t = key->text();
+        if (t.size() != 1 || t[0].unicode() < 32) return false;  // navigation, backspace, tab
+        const char16_t c = t[0].unicode();
+        return !((c >= u'0' && c <= u'9') || c == u'.' || c == u'%' || c == u'\'');
+    }
+};
+}  // namespace
+
 QWidget* TPatManForm::buildDiagnosisTab() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("TabSheet2"));
     auto* v = new QVBoxLayout(page);
     StatesGrid = makeGrid(page, "StatesGrid", StatesModel);
-    StatesGrid->setMaximumHeight(160);
+    StatesGrid->setMaximumHeight(140);
     connect(StatesGrid, &QTableView::clicked, this, [this] { StatesGridClick(); });
     v->addWidget(StatesGrid);
-    auto* row = new QHBoxLayout;
-    StateDateEdit = new QDateTimeEdit(page);
+
+    auto* basic = new QGroupBox(page);
+    basic->setObjectName(QStringLiteral("StateBasicGroup"));
+    auto* row = new QHBoxLayout(basic);
+    StateDateEdit = new QDateTimeEdit(basic);
     StateDateEdit->setObjectName(QStringLiteral("StateDateEdit"));
-    StateDateEdit->setReadOnly(true);
-    StateTypeCombo = new QComboBox(page);
+    StateDateEdit->setCalendarPopup(true);
+    StateTypeCombo = new QComboBox(basic);
     StateTypeCombo->setObjectName(QStringLiteral("StateTypeCombo"));
-    StateDescriptionEdit = makeEdit(page, "StateDescriptionEdit");
-    StateDescriptionEdit->setReadOnly(true);
+    StateDescriptionEdit = makeEdit(basic, "StateDescriptionEdit");
+    row->addWidget(addLabel(basic, "StateDateLabel", StateDateEdit));
     row->addWidget(StateDateEdit);
+    row->addWidget(addLabel(basic, "StateTypeLabel", StateTypeCombo));
     row->addWidget(StateTypeCombo);
+    row->addWidget(addLabel(basic, "StateDescriptionLabel", StateDescriptionEdit));
     row->addWidget(StateDescriptionEdit, 1);
-    v->addLayout(row);
+    v->addWidget(basic);
+
+    auto* details = new QGroupBox(page);
+    details->setObjectName(QStringLiteral("StateDetailsGroup"));
+    auto* dv = new QVBoxLayout(details);
     auto* scales = new QGridLayout;
-    // In the order of the scales record's use below: awakening, mind, emotions, energy, body.
-    const char* names[] = {"AwakeningTrackbar", "MindTrackbar", "EmotionsTrackbar", "EnergyTrackbar", "BodyTrackbar"};
-    const MsgId captions[] = {MsgId::PmScaleAwakening, MsgId::PmScaleMind, MsgId::PmScaleEmotions,
-                              MsgId::PmScaleEnergy, MsgId::PmScaleBody};
+    const char* names[] = {"Awakening", "Mind", "Emotions", "Energy", "Body"};
+    auto* keys = new TScaleKeyFilter(this);
     for (int i = 0; i < 5; ++i) {
-        Scales[i] = new QSlider(Qt::Horizontal, page);
-        Scales[i]->setObjectName(QString::fromLatin1(names[i]));
+        const QString n = QString::fromLatin1(names[i]);
+        Scales[i] = new QSlider(Qt::Horizontal, details);
+        Scales[i]->setObjectName(n + QStringLiteral("Trackbar"));
         Scales[i]->setRange(0, 100);
         Scales[i]->setTickInterval(10);
         Scales[i]->setTickPosition(QSlider::TicksBelow);
-        Scales[i]->setEnabled(false);
-        ScaleLabels[i] = new QLabel(page);
-        auto* caption = new QLabel(Msg(captions[i]), page);
-        caption->setObjectName(QString::fromLatin1(names[i]).replace("Trackbar", "Caption"));
-        scales->addWidget(caption, 0, i);
-        scales->addWidget(Scales[i], 1, i);
-        scales->addWidget(ScaleLabels[i], 2, i, Qt::AlignHCenter);
+        ScaleEdits[i] = new QLineEdit(details);
+        ScaleEdits[i]->setObjectName(n + QStringLiteral("Edit"));
+        ScaleEdits[i]->setMaximumWidth(40);
+        ScaleEdits[i]->installEventFilter(keys);
+        auto* caption = new QLabel(details);
+        caption->setObjectName(n + QStringLiteral("Label"));
+        caption->setBuddy(ScaleEdits[i]);
+        auto* marks = new QHBoxLayout;
+        for (const char* m : {"0", "50", "100"}) {
+            marks->addWidget(new QLabel(QString::fromLatin1(m), details));
+            if (m[0] != '1') marks->addStretch();
+        }
+        scales->addWidget(caption, 0, 2 * i, 1, 2);
+        scales->addWidget(Scales[i], 1, 2 * i);
+        scales->addWidget(ScaleEdits[i], 1, 2 * i + 1);
+        scales->addLayout(marks, 2, 2 * i);
+        // Only the control the user works echoes into the other one.
+        connect(Scales[i], &QSlider::valueChanged, this, [this, i](int value) {
+            if (Scales[i]->hasFocus() || Scales[i]->isSliderDown()) ScaleEdits[i]->setText(QString::number(value));
+        });
+        connect(ScaleEdits[i], &QLineEdit::textEdited, this, [this, i] { ScaleEditChange(i); });
+        connect(ScaleEdits[i], &QLineEdit::editingFinished, this, [this, i] { ScaleEditExit(i); });
     }
-    v->addLayout(scales);
-    StateRichEdit = new QTextEdit(page);
+    dv->addLayout(scales);
+    StateRichEdit = new QTextEdit(details);
+    StandardToolBar = new TRichEditBar(StateRichEdit, TRichEditBar::DiagnosisNames, details);
+    dv->addWidget(StandardToolBar);
     StateRichEdit->setObjectName(QStringLiteral("StateRichEdit"));
-    StateRichEdit->setReadOnly(true);
-    v->addWidget(StateRichEdit, 1);
+    connect(StateRichEdit->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!FLoadingText) FStateTextEdited = true;
+    });
+    dv->addWidget(StateRichEdit, 1);
+    v->addWidget(details, 1);
+
+    auto* buttons = new QHBoxLayout;
+    TreatmentButton = addButton(page, buttons, "TreatmentButton", TIcon::Treatment);
+    TreatmentButton->setDefault(true);
+    SearchDiagnosisButton = addButton(page, buttons, "SearchDiagnosisButton", TIcon::Search);
+    NewStateButton = addButton(page, buttons, "NewStateButton", TIcon::New);
+    EditStateButton = addButton(page, buttons, "EditStateButton", TIcon::Edit);
+    DeleteStateButton = addButton(page, buttons, "DeleteStateButton", TIcon::Delete);
+    SaveStateButton = addButton(page, buttons, "SaveStateButton", TIcon::Save);
+    CancelStateButton = addButton(page, buttons, "CancelStateButton", TIcon::Cancel);
+    buttons->addStretch();
+    v->addLayout(buttons);
+    connect(TreatmentButton, &QPushButton::clicked, this, &TPatManForm::TreatmentButtonClick);
+    connect(SearchDiagnosisButton, &QPushButton::clicked, this, [this] {
+        ClearMatchHighlights();
+        if (Hooks.Search) Hooks.Search();
+    });
+    connect(NewStateButton, &QPushButton::clicked, this, &TPatManForm::NewStateButtonClick);
+    connect(EditStateButton, &QPushButton::clicked, this, &TPatManForm::EditStateButtonClick);
+    connect(DeleteStateButton, &QPushButton::clicked, this, &TPatManForm::DeleteStateButtonClick);
+    connect(SaveStateButton, &QPushButton::clicked, this, &TPatManForm::SaveStateButtonClick);
+    connect(CancelStateButton, &QPushButton::clicked, this, &TPatManForm::CancelStateButtonClick);
     return page;
 }
 
@@ -568,13 +664,74 @@ QWidget* TPatManForm::buildTreatmentTab() {
     page->setObjectName(QStringLiteral("TabSheet1"));
     auto* v = new QVBoxLayout(page);
     TreatmentGrid = makeGrid(page, "TreatmentGrid", TreatmentModel);
-    TreatmentGrid->setMaximumHeight(160);
+    TreatmentGrid->setMaximumHeight(140);
     connect(TreatmentGrid, &QTableView::clicked, this, [this] { TreatmentGridClick(); });
     v->addWidget(TreatmentGrid);
-    TreatmentRichEdit = new QTextEdit(page);
+
+    auto* remedy = new QGroupBox(page);
+    remedy->setObjectName(QStringLiteral("RemedyGroup"));
+    auto* g = new QGridLayout(remedy);
+    TypLiekuComboBox = new QComboBox(remedy);
+    TypLiekuComboBox->setObjectName(QStringLiteral("TypLiekuComboBox"));
+    NazovLiekuComboBox = new QComboBox(remedy);
+    NazovLiekuComboBox->setObjectName(QStringLiteral("NazovLiekuComboBox"));
+    TypPotencieComboBox = new QComboBox(remedy);
+    TypPotencieComboBox->setObjectName(QStringLiteral("TypPotencieComboBox"));
+    TypPotencieComboBox->setEditable(true);
+    TypPotencieComboBox->addItems(TPatData::PotencyTypes());
+    PotenciaEdit = makeEdit(remedy, "PotenciaEdit");
+    DavkovanieEdit = makeEdit(remedy, "DavkovanieEdit");
+    ZaciatokLiecbyEdit = new QDateEdit(remedy);
+    ZaciatokLiecbyEdit->setObjectName(QStringLiteral("ZaciatokLiecbyEdit"));
+    ZaciatokLiecbyEdit->setCalendarPopup(true);
+    g->addWidget(addLabel(remedy, "RemedyTypeLabel", TypLiekuComboBox), 0, 0);
+    g->addWidget(TypLiekuComboBox, 1, 0);
+    g->addWidget(addLabel(remedy, "RemedyNameLabel", NazovLiekuComboBox), 0, 1);
+    g->addWidget(NazovLiekuComboBox, 1, 1);
+    g->addWidget(addLabel(remedy, "PotencyTypeLabel", TypPotencieComboBox), 0, 2);
+    g->addWidget(TypPotencieComboBox, 1, 2);
+    g->addWidget(addLabel(remedy, "PotencyLabel", PotenciaEdit), 0, 3);
+    g->addWidget(PotenciaEdit, 1, 3);
+    g->addWidget(addLabel(remedy, "DosageLabel", DavkovanieEdit), 2, 0);
+    g->addWidget(DavkovanieEdit, 3, 0, 1, 2);
+    g->addWidget(addLabel(remedy, "TreatmentStartLabel", ZaciatokLiecbyEdit), 2, 2);
+    g->addWidget(ZaciatokLiecbyEdit, 3, 2);
+    g->setColumnStretch(0, 2);
+    g->setColumnStretch(1, 3);
+    v->addWidget(remedy);
+    connect(TypLiekuComboBox, &QComboBox::activated, this, [this] { TypLiekuComboBoxClick(); });
+
+    auto* notes = new QGroupBox(page);
+    notes->setObjectName(QStringLiteral("NotesGroup"));
+    auto* nv = new QVBoxLayout(notes);
+    TreatmentRichEdit = new QTextEdit(notes);
+    ToolBar1 = new TRichEditBar(TreatmentRichEdit, TRichEditBar::TreatmentNames, notes);
+    nv->addWidget(ToolBar1);
     TreatmentRichEdit->setObjectName(QStringLiteral("TreatmentRichEdit"));
-    TreatmentRichEdit->setReadOnly(true);
-    v->addWidget(TreatmentRichEdit, 1);
+    connect(TreatmentRichEdit->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!FLoadingText) FTreatmentTextEdited = true;
+    });
+    nv->addWidget(TreatmentRichEdit);
+    v->addWidget(notes, 1);
+
+    auto* buttons = new QHBoxLayout;
+    SearchTreatment = addButton(page, buttons, "SearchTreatment", TIcon::Search);
+    NewTreatment = addButton(page, buttons, "NewTreatment", TIcon::New);
+    EditTreatment = addButton(page, buttons, "EditTreatment", TIcon::Edit);
+    DeleteTreatment = addButton(page, buttons, "DeleteTreatment", TIcon::Delete);
+    SaveTreatmentButton = addButton(page, buttons, "SaveTreatment", TIcon::Save);
+    CancelTreatment = addButton(page, buttons, "CancelTreatment", TIcon::Cancel);
+    buttons->addStretch();
+    v->addLayout(buttons);
+    connect(SearchTreatment, &QPushButton::clicked, this, [this] {
+        ClearMatchHighlights();
+        if (Hooks.Search) Hooks.Search();
+    });
+    connect(NewTreatment, &QPushButton::clicked, this, &TPatManForm::NewTreatmentClick);
+    connect(EditTreatment, &QPushButton::clicked, this, &TPatManForm::EditTreatmentClick);
+    connect(DeleteTreatment, &QPushButton::clicked, this, &TPatManForm::DeleteTreatmentClick);
+    connect(SaveTreatmentButton, &QPushButton::clicked, this, &TPatManForm::SaveTreatmentClick);
+    connect(CancelTreatment, &QPushButton::clicked, this, &TPatManForm::CancelTreatmentClick);
     return page;
 }
 
@@ -590,9 +747,19 @@ QWidget* TPatManForm::buildHistoryTab() {
     HistoryTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(HistoryTree, &QTreeView::clicked, this, [this] { HistoryTreeClick(); });
     connect(HistoryTree, &QTreeView::doubleClicked, this, [this] { GotoHistoryItem(); });
-    HistoryText = new QTextEdit(split);
+    auto* pane = new QWidget(split);
+    auto* pv = new QVBoxLayout(pane);
+    pv->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QToolBar(pane);
+    bar->setObjectName(QStringLiteral("ToolBar2"));
+    bar->setIconSize(QSize(16, 16));
+    FindHistoryText = bar->addAction(TIcons::Icon(TIcon::Search), QString(), this, &TPatManForm::FindTextButtonClick);
+    FindHistoryText->setObjectName(QStringLiteral("FindHistoryText"));
+    HistoryText = new QTextEdit(pane);
     HistoryText->setObjectName(QStringLiteral("HistoryText"));
     HistoryText->setReadOnly(true);
+    pv->addWidget(bar);
+    pv->addWidget(HistoryText, 1);
     v->addWidget(split);
     return page;
 }
@@ -610,7 +777,13 @@ void TPatManForm::setCaptions() {
         {DiagnosisButton, MsgId::PmDiagnosisButton}, {SearchButton, MsgId::PmSearchButton},
         {NewButton, MsgId::PmNewButton}, {ModifyButton, MsgId::PmModifyButton}, {DeleteButton, MsgId::PmDeleteButton},
         {SaveButton, MsgId::PmSaveButton}, {CancelButton, MsgId::PmCancelButton}, {HesloButton, MsgId::PmToolsButton},
-        {PrintReportButton, MsgId::PmPrintButton}};
+        {PrintReportButton, MsgId::PmPrintButton}, {TreatmentButton, MsgId::PmTreatmentButton},
+        {SearchDiagnosisButton, MsgId::PmSearchButton}, {NewStateButton, MsgId::PmNewButton},
+        {EditStateButton, MsgId::PmModifyButton}, {DeleteStateButton, MsgId::PmDeleteButton},
+        {SaveStateButton, MsgId::PmSaveButton}, {CancelStateButton, MsgId::PmCancelButton},
+        {SearchTreatment, MsgId::PmSearchButton}, {NewTreatment, MsgId::PmNewButton},
+        {EditTreatment, MsgId::PmModifyButton}, {DeleteTreatment, MsgId::PmDeleteButton},
+        {SaveTreatmentButton, MsgId::PmSaveButton}, {CancelTreatment, MsgId::PmCancelButton}};
     for (const auto& [b, m] : buttons) b->setText(Msg(m));
     const std::pair<const char*, MsgId> labels[] = {
         {"NameLabel", MsgId::PmName}, {"SurnameLabel", MsgId::PmSurname}, {"TitleLabel", MsgId::PmTitle},
@@ -620,14 +793,25 @@ void TPatManForm::setCaptions() {
         {"DateLabel", MsgId::PmBirthDate}, {"TimeLabel", MsgId::PmBirthTime}, {"TimeZoneLabel", MsgId::PmTimeZone},
         {"HoursLabel", MsgId::PmHours}, {"PlaceLabel", MsgId::PmPlaceOfBirth}, {"LongitudeLabel", MsgId::PmLongitude},
         {"LatitudeLabel", MsgId::PmLatitude}, {"LongDegLabel", MsgId::PmDegrees}, {"LatDegLabel", MsgId::PmDegrees},
-        {"LongMinLabel", MsgId::PmMinutes}, {"LatMinLabel", MsgId::PmMinutes}, {"LongSecLabel", MsgId::PmSeconds}};
+        {"LongMinLabel", MsgId::PmMinutes}, {"LatMinLabel", MsgId::PmMinutes}, {"LongSecLabel", MsgId::PmSeconds},
+        {"StateDateLabel", MsgId::PmStateDate}, {"StateTypeLabel", MsgId::PmStateType},
+        {"StateDescriptionLabel", MsgId::PmStateDescription}, {"AwakeningLabel", MsgId::PmScaleAwakening},
+        {"MindLabel", MsgId::PmScaleMind}, {"EmotionsLabel", MsgId::PmScaleEmotions},
+        {"EnergyLabel", MsgId::PmScaleEnergy}, {"BodyLabel", MsgId::PmScaleBody},
+        {"RemedyTypeLabel", MsgId::PmRemedyType}, {"RemedyNameLabel", MsgId::PmRemedyName},
+        {"PotencyTypeLabel", MsgId::PmPotencyType}, {"PotencyLabel", MsgId::PmPotency},
+        {"DosageLabel", MsgId::PmDosage}, {"TreatmentStartLabel", MsgId::PmTreatmentStart}};
     for (const auto& [n, m] : labels)
         if (auto* l = findChild<QLabel*>(QString::fromLatin1(n))) l->setText(Msg(m));
     const std::pair<const char*, MsgId> groups[] = {{"BasicGroup", MsgId::PmGroupBasic},
                                                     {"AddressGroup", MsgId::PmGroupAddress},
                                                     {"ContactGroup", MsgId::PmGroupContact},
                                                     {"PohlavieRadio", MsgId::PmGroupGender},
-                                                    {"BirthGroup", MsgId::PmGroupBirth}};
+                                                    {"BirthGroup", MsgId::PmGroupBirth},
+                                                    {"StateBasicGroup", MsgId::PmGroupBasic},
+                                                    {"StateDetailsGroup", MsgId::PmGroupDetails},
+                                                    {"RemedyGroup", MsgId::PmGroupRemedy},
+                                                    {"NotesGroup", MsgId::PmGroupNotes}};
     for (const auto& [n, m] : groups)
         if (auto* g = findChild<QGroupBox*>(QString::fromLatin1(n))) g->setTitle(Msg(m));
     ManRadio->setText(Msg(MsgId::PatGender0));
@@ -642,10 +826,16 @@ void TPatManForm::setCaptions() {
         TitleCombo->addItem(Msg(t));
     TitleCombo->setCurrentIndex(-1);
     TitleCombo->setEditText(current);
+    const int type = StateTypeCombo->currentIndex();
     StateTypeCombo->clear();
-    StateTypeCombo->addItems(
-        {QString::fromUtf8("chronický"), QString::fromUtf8("akútny"), QString::fromUtf8("kontrola")});
+    StateTypeCombo->addItems(stateTypes());
+    StateTypeCombo->setCurrentIndex(std::max(type, 0));
     if (PlaceOfBirthEdit->text().isEmpty()) PlaceOfBirthEdit->setText(Msg(MsgId::PmPlaceUnknown));
+    StandardToolBar->SetCaptions();
+    ToolBar1->SetCaptions();
+    FindHistoryText->setText(Msg(MsgId::PmHintFindHistory));
+    FindHistoryText->setToolTip(Msg(MsgId::PmHintFindHistory));
+    FindDialog1->setWindowTitle(Msg(MsgId::PmFindCaption));
 }
 
 // ---------------------------------------------------------------- showing and settings
@@ -765,11 +955,19 @@ bool TPatManForm::PageControl1Changing() {
                 setTab(PatientsTab);
                 return false;
             }
+            // A refused save keeps the edit: the switch would lose it.
             if (PersonEditMode) {
                 if (SaveButton->isVisible()) SaveButton->setFocus();
                 SaveButtonClick();
-                // A refused save keeps the edit: the switch would lose it.
                 if (PersonEditMode) return false;
+            }
+            if (StateEditMode) {
+                SaveStateButtonClick();
+                if (StateEditMode) return false;
+            }
+            if (TreatmentEditMode) {
+                SaveTreatmentClick();
+                if (TreatmentEditMode) return false;
             }
             return true;
         case TPromptAnswer::No:
@@ -777,6 +975,8 @@ bool TPatManForm::PageControl1Changing() {
                 if (CancelButton->isVisible()) CancelButton->setFocus();
                 CancelButtonClick();
             }
+            if (StateEditMode) CancelStateButtonClick();
+            if (TreatmentEditMode) CancelTreatmentClick();
             return true;
         default:
             return false;
@@ -793,6 +993,7 @@ bool TPatManForm::requireSelection(int id, MsgId message, int fallbackTab) {
 
 void TPatManForm::PageControl1Change() {
     ClearMatchHighlights();
+    FindDialog1->hide();
     if (!FPatData->IsOpen()) return;
     switch (ActiveTab()) {
         case PatientsTab: {
@@ -809,6 +1010,7 @@ void TPatManForm::PageControl1Change() {
             refillStatesGrid();
             if (StatesModel->rowCount() > 1) SelectRow(StatesGrid, StatesModel->rowCount() - 1);
             StatesGridClick();
+            UpdateStateButtons();
             break;
         case TreatmentTab:
             if (!requireSelection(GetSelectedPersonId(), MsgId::PmNoPerson, PatientsTab)) return;
@@ -816,6 +1018,7 @@ void TPatManForm::PageControl1Change() {
             refillTreatmentGrid();
             if (TreatmentModel->rowCount() > 1) SelectRow(TreatmentGrid, TreatmentModel->rowCount() - 1);
             TreatmentGridClick();
+            UpdateTreatmentButtons();
             break;
         case HistoryTab:
             if (!requireSelection(GetSelectedPersonId(), MsgId::PmNoPerson, PatientsTab)) return;
@@ -852,7 +1055,9 @@ void TPatManForm::PatientGridClick() {
     refillTreatmentGrid();
     SelectRow(TreatmentGrid, 0);
     ShowStateFields(TPatData::ClearStateFields());
-    TreatmentRichEdit->clear();
+    TTreatmentFields noTreatment;
+    noTreatment.Start = QDateTime::currentDateTime();
+    ShowTreatmentFields(noTreatment);
 }
 
 void TPatManForm::ClearPersonFields() {
@@ -925,8 +1130,10 @@ void TPatManForm::SetPersonReadOnly() {
 
 void TPatManForm::updateDataCommands() {
     const bool open = FPatData->IsOpen();
-    const bool editing = PersonEditMode;
-    for (QPushButton* b : {DiagnosisButton, SearchButton, NewButton, ModifyButton, DeleteButton, PrintReportButton})
+    const bool editing = PersonEditMode || StateEditMode || TreatmentEditMode;
+    for (QPushButton* b : {DiagnosisButton, SearchButton, NewButton, ModifyButton, DeleteButton, PrintReportButton,
+                           NewStateButton, EditStateButton, DeleteStateButton, NewTreatment, EditTreatment,
+                           DeleteTreatment, SearchDiagnosisButton, SearchTreatment})
         if (!open) b->setEnabled(false);
     Nastaveniehesla1->setEnabled(open);
     Otvrapospusten1->setEnabled(open);
@@ -1151,6 +1358,33 @@ void TPatManForm::refillTreatmentGrid() {
     SelectRow(TreatmentGrid, 0);
 }
 
+namespace {
+TRichText editedRtf(const QTextEdit* edit, const std::string& shown, bool edited) {
+    if (!edited) return TRichText::FromRtf(shown);
+    if (edit->document()->isEmpty()) return {};
+    return TRichText::FromRtf(SaveRtf(*edit->document()));
+}
+
+void enableAll(std::initializer_list<QWidget*> widgets, bool enabled) {
+    for (QWidget* w : widgets)
+        if (w) w->setEnabled(enabled);
+}
+}  // namespace
+
+void TPatManForm::showRtf(QTextEdit* edit, const std::string& rtf, std::string& shown, bool& edited) {
+    FLoadingText = true;
+    shown = rtf;
+    if (rtf.empty())
+        edit->clear();
+    else
+        LoadRtf(*edit->document(), rtf);
+    edit->document()->setModified(false);
+    // Undo never brings back the record shown before.
+    edit->document()->clearUndoRedoStacks();
+    FLoadingText = false;
+    edited = false;
+}
+
 void TPatManForm::ShowStateFields(const TStateFields& f) {
     StateDateEdit->setDateTime(f.State.Date.isValid() ? f.State.Date : QDateTime::currentDateTime());
     StateTypeCombo->setCurrentIndex(f.TypeIndex);
@@ -1159,37 +1393,339 @@ void TPatManForm::ShowStateFields(const TStateFields& f) {
                           f.State.Scales.Energy, f.State.Scales.Body};
     for (int i = 0; i < 5; ++i) {
         Scales[i]->setValue(values[i]);
-        ScaleLabels[i]->setText(QString::number(values[i]));
+        ScaleEdits[i]->setText(QString::number(values[i]));
     }
-    if (f.HasRtf)
-        LoadRtf(*StateRichEdit->document(), f.Rtf);
-    else
-        StateRichEdit->clear();
+    showRtf(StateRichEdit, f.HasRtf ? f.Rtf : std::string(), FStateRtf, FStateTextEdited);
+    StateObjectList = f.Objects;
+    if (Hooks.StateObjectsChanged) Hooks.StateObjectsChanged();
 }
 
 void TPatManForm::StatesGridClick() {
     if (StateEditMode) return;
-    const QStringList types = {QString::fromUtf8("chronický"), QString::fromUtf8("akútny"),
-                               QString::fromUtf8("kontrola")};
     const int id = GetSelectedStateId();
     ShowStateFields(id < 0 ? TPatData::ClearStateFields()
-                           : FPatData->ShowState(GetSelectedPersonId(), QString::number(id), types));
+                           : FPatData->ShowState(GetSelectedPersonId(), QString::number(id), stateTypes()));
+    SetStateReadOnly();
+}
+
+QString TPatManForm::GetStateTypeText() const {
+    const int i = StateTypeCombo->currentIndex();
+    return i >= 0 ? StateTypeCombo->itemText(i) : StateTypeCombo->currentText();
+}
+
+void TPatManForm::UpdateStateButtons() {
+    NewStateButton->setEnabled(true);
+    const bool any = cellNumber(StatesModel, 0, 0) >= 0;
+    EditStateButton->setEnabled(any);
+    DeleteStateButton->setEnabled(any);
+    SearchDiagnosisButton->setEnabled(bool(Hooks.Search));
+    if (!StateEditMode) enableAll({SaveStateButton, CancelStateButton}, false);
+    updateDataCommands();
+}
+
+void TPatManForm::SetStateReadOnly() {
+    const bool ro = !StateEditMode;
+    StateDescriptionEdit->setReadOnly(ro);
+    for (QLineEdit* e : ScaleEdits) e->setReadOnly(ro);
+    StateRichEdit->setReadOnly(ro);
+    StandardToolBar->SetEditMode(!ro);
+    for (QSlider* t : Scales) t->setEnabled(!ro);
+    enableAll({StateDateEdit, StateTypeCombo}, !ro);
+    if (Hooks.StateObjectsChanged) Hooks.StateObjectsChanged();
+}
+
+void TPatManForm::ScaleEditChange(int scale) {
+    bool ok = false;
+    const int v = ScaleEdits[scale]->text().toInt(&ok);
+    Scales[scale]->setValue(ok ? v : 0);
+}
+
+void TPatManForm::ScaleEditExit(int scale) {
+    QLineEdit* e = ScaleEdits[scale];
+    if (e->text().isEmpty()) return;
+    bool ok = false;
+    const int v = e->text().toInt(&ok);
+    if (!ok)
+        e->setText(QStringLiteral("0"));
+    else if (v > 100)
+        e->setText(QStringLiteral("100"));
+}
+
+void TPatManForm::NewStateButtonClick() {
+    ClearMatchHighlights();
+    TStateFields f = TPatData::ClearStateFields();
+    try {
+        TStateScales latest;
+        if (FPatData->LoadStateScales(GetSelectedPersonId(), QString(), true, latest)) f.State.Scales = latest;
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()));
+    }
+    ShowStateFields(f);
+    enableAll({CancelStateButton, SaveStateButton}, true);
+    enableAll({DeleteStateButton, NewStateButton, EditStateButton}, false);
+    CurrentStateId = -1;
+    StateEditMode = true;
+    updateDataCommands();
+    SetStateReadOnly();
+    StateDescriptionEdit->setFocus();
+}
+
+void TPatManForm::EditStateButtonClick() {
+    ClearMatchHighlights();
+    const int id = GetSelectedStateId();
+    if (id < 0) return;
+    enableAll({CancelStateButton, SaveStateButton}, true);
+    enableAll({DeleteStateButton, NewStateButton, EditStateButton}, false);
+    CurrentStateId = id;
+    StateEditMode = true;
+    updateDataCommands();
+    SetStateReadOnly();
+    StateDescriptionEdit->setFocus();
+}
+
+bool TPatManForm::SaveState() {
+    TWaitCursor wait;
+    TStateRec s;
+    s.Date = StateDateEdit->dateTime();
+    s.Type = GetStateTypeText();
+    s.Comment = StateDescriptionEdit->text();
+    s.Scales.Awakening = Scales[0]->value();
+    s.Scales.Mind = Scales[1]->value();
+    s.Scales.Emotions = Scales[2]->value();
+    s.Scales.Energy = Scales[3]->value();
+    s.Scales.Body = Scales[4]->value();
+    int saved = CurrentStateId;
+    try {
+        const TRichText text = editedRtf(StateRichEdit, FStateRtf, FStateTextEdited);
+        // The store writes the diagnosis, its text and StateObjectList in one transaction.
+        if (CurrentStateId == -1)
+            saved = FPatData->InsertState(GetSelectedPersonId(), s, text, StateObjectList);
+        else
+            FPatData->UpdateState(CurrentStateId, s, text, StateObjectList);
+    } catch (const std::exception& e) {
+        // Nothing was written; the input stays for another try.
+        Prompt().Error(QString::fromUtf8(e.what()));
+        return false;
+    }
+    StateEditMode = false;
+    CurrentStateId = -1;
+    refillStatesGrid();
+    selectById(StatesGrid, StatesModel, 0, saved);
+    StatesGridClick();
+    enableAll({SaveStateButton, CancelStateButton}, false);
+    UpdateStateButtons();
+    return true;
+}
+
+void TPatManForm::SaveStateButtonClick() {
+    ClearMatchHighlights();
+    SaveState();
+}
+
+void TPatManForm::CancelStateButtonClick() {
+    ClearMatchHighlights();
+    enableAll({SaveStateButton, CancelStateButton}, false);
+    CurrentStateId = -1;
+    StateEditMode = false;
+    StatesGridClick();
+    UpdateStateButtons();
+}
+
+void TPatManForm::DeleteStateButtonClick() {
+    ClearMatchHighlights();
+    const int id = GetSelectedStateId();
+    if (id < 0) return;
+    const QString question = Msg(MsgId::PmAskDeleteState) +
+                             QLocale().toString(StateDateEdit->date(), QLocale::ShortFormat) +
+                             Msg(MsgId::PmAskDeleteEnd);
+    if (Prompt().Ask(TPromptKind::Warning, question, TPromptButtons::YesNo) != TPromptAnswer::Yes) return;
+    TWaitCursor wait;
+    const int row = selectedRow(StatesGrid);
+    try {
+        // The treatments and the diagnosis go together or not at all.
+        TPatData::TTransaction t(*FPatData);
+        FPatData->DeleteStateTreatments(QString::number(id));
+        FPatData->DeleteState(QString::number(GetSelectedPersonId()), QString::number(id));
+        t.Commit();
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()));
+    }
+    refillStatesGrid();
+    SelectRow(StatesGrid, std::min(row, StatesModel->rowCount() - 1));
+    StatesGridClick();
+    UpdateStateButtons();
+}
+
+void TPatManForm::TreatmentButtonClick() {
+    ClearMatchHighlights();
+    SwitchTab(TreatmentTab);
+}
+
+// ---- treatments
+
+void TPatManForm::ShowTreatmentFields(const TTreatmentFields& f) {
+    TypLiekuComboBox->clear();
+    TypLiekuComboBox->addItems(f.Types.Items);
+    TypLiekuComboBox->setCurrentIndex(f.Types.Selected);
+    NazovLiekuComboBox->clear();
+    NazovLiekuComboBox->addItems(f.Remedies.Items);
+    NazovLiekuComboBox->setCurrentIndex(f.Remedies.Selected);
+    TypPotencieComboBox->setCurrentIndex(f.PotencyTypeIndex);
+    PotenciaEdit->setText(f.Potency);
+    DavkovanieEdit->setText(f.Dosage);
+    ZaciatokLiecbyEdit->setDate(f.Start.isValid() ? f.Start.date() : QDate::currentDate());
+    showRtf(TreatmentRichEdit, f.Rtf, FTreatmentRtf, FTreatmentTextEdited);
 }
 
 void TPatManForm::TreatmentGridClick() {
     if (TreatmentEditMode) return;
     const int id = GetSelectedTreatmentId();
     if (id < 0) {
-        TreatmentRichEdit->clear();
-        return;
+        TTreatmentFields empty;
+        empty.Start = QDateTime::currentDateTime();
+        ShowTreatmentFields(empty);
+    } else {
+        ShowTreatmentFields(FPatData->ShowTreatment(id));
     }
-    const TTreatmentFields f = FPatData->ShowTreatment(id);
-    LoadRtf(*TreatmentRichEdit->document(), f.Rtf);
+    SetTreatmentReadOnly();
+}
+
+QString TPatManForm::GetRemedyTypeText() const {
+    const int i = TypLiekuComboBox->currentIndex();
+    return i >= 0 ? TypLiekuComboBox->itemText(i) : QString();
+}
+
+void TPatManForm::UpdateTreatmentButtons() {
+    NewTreatment->setEnabled(true);
+    const bool any = cellNumber(TreatmentModel, 0, 0) >= 0;
+    EditTreatment->setEnabled(any);
+    DeleteTreatment->setEnabled(any);
+    SearchTreatment->setEnabled(bool(Hooks.Search));
+    if (!TreatmentEditMode) enableAll({SaveTreatmentButton, CancelTreatment}, false);
+    updateDataCommands();
+}
+
+void TPatManForm::SetTreatmentReadOnly() {
+    const bool ro = !TreatmentEditMode;
+    enableAll({ZaciatokLiecbyEdit, NazovLiekuComboBox, TypPotencieComboBox, TypLiekuComboBox, AddTreatmentTypeButton,
+               AddRemedyName},
+              !ro);
+    PotenciaEdit->setReadOnly(ro);
+    DavkovanieEdit->setReadOnly(ro);
+    TreatmentRichEdit->setReadOnly(ro);
+    ToolBar1->SetEditMode(!ro);
+}
+
+void TPatManForm::TypLiekuComboBoxClick() {
+    NazovLiekuComboBox->clear();
+    const QString type = GetRemedyTypeText();
+    if (type.isEmpty()) return;
+    NazovLiekuComboBox->addItems(FPatData->FillRemedyCombo(FPatData->GetTreatmentTypeId(type)).Items);
+    NazovLiekuComboBox->setCurrentIndex(-1);
+}
+
+void TPatManForm::NewTreatmentClick() {
+    ClearMatchHighlights();
+    ShowTreatmentFields(FPatData->ClearTreatmentFields());
+    enableAll({CancelTreatment, SaveTreatmentButton}, true);
+    enableAll({DeleteTreatment, NewTreatment, EditTreatment}, false);
+    CurrentTreatmentId = -1;
+    FEditTreatmentRowId = -1;
+    TreatmentEditMode = true;
+    updateDataCommands();
+    SetTreatmentReadOnly();
+}
+
+void TPatManForm::EditTreatmentClick() {
+    ClearMatchHighlights();
+    const int id = GetSelectedTreatmentId();
+    if (id < 0) return;
+    enableAll({CancelTreatment, SaveTreatmentButton}, true);
+    enableAll({DeleteTreatment, NewTreatment, EditTreatment}, false);
+    CurrentTreatmentId = id;
+    FEditTreatmentRowId = cellNumber(TreatmentModel, selectedRow(TreatmentGrid), 0);
+    TreatmentEditMode = true;
+    updateDataCommands();
+    SetTreatmentReadOnly();
+}
+
+bool TPatManForm::SaveTreatment() {
+    // Without a type the treatment would be stored under none and vanish from every list.
+    const QString type = GetRemedyTypeText();
+    if (type.isEmpty()) {
+        Prompt().Error(Msg(MsgId::PmChooseRemedyType));
+        return false;
+    }
+    const int r = NazovLiekuComboBox->currentIndex();
+    const QString remedy = r >= 0 ? NazovLiekuComboBox->itemText(r) : QString();
+    TWaitCursor wait;
+    const int p = TypPotencieComboBox->currentIndex();
+    const QString potencyType = p >= 0 && TypPotencieComboBox->itemText(p) == TypPotencieComboBox->currentText()
+                                    ? TypPotencieComboBox->itemText(p)
+                                    : TypPotencieComboBox->currentText();
+    const QDateTime start(ZaciatokLiecbyEdit->date(), QTime(0, 0));
+    int saved = CurrentTreatmentId;
+    try {
+        const TRichText notes = editedRtf(TreatmentRichEdit, FTreatmentRtf, FTreatmentTextEdited);
+        if (CurrentTreatmentId == -1)
+            saved = FPatData->InsertTreatment(GetSelectedStateId(), type, notes, DavkovanieEdit->text(),
+                                              PotenciaEdit->text(), potencyType, remedy, start);
+        else
+            FPatData->UpdateTreatment(FEditTreatmentRowId, CurrentTreatmentId, notes, DavkovanieEdit->text(),
+                                      PotenciaEdit->text(), potencyType, remedy, type, start);
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()));
+        return false;
+    }
+    TreatmentEditMode = false;
+    CurrentTreatmentId = -1;
+    refillTreatmentGrid();
+    selectById(TreatmentGrid, TreatmentModel, 1, saved);
+    TreatmentGridClick();
+    enableAll({SaveTreatmentButton, CancelTreatment}, false);
+    UpdateTreatmentButtons();
+    return true;
+}
+
+void TPatManForm::SaveTreatmentClick() {
+    ClearMatchHighlights();
+    SaveTreatment();
+}
+
+void TPatManForm::CancelTreatmentClick() {
+    ClearMatchHighlights();
+    enableAll({SaveTreatmentButton, CancelTreatment}, false);
+    CurrentTreatmentId = -1;
+    TreatmentEditMode = false;
+    TreatmentGridClick();
+    UpdateTreatmentButtons();
+}
+
+void TPatManForm::DeleteTreatmentClick() {
+    ClearMatchHighlights();
+    const int id = GetSelectedTreatmentId();
+    if (id < 0) return;
+    const QString question = Msg(MsgId::PmAskDeleteTreatment) +
+                             QLocale().toString(ZaciatokLiecbyEdit->date(), QLocale::ShortFormat) +
+                             Msg(MsgId::PmAskDeleteEnd);
+    if (Prompt().Ask(TPromptKind::Warning, question, TPromptButtons::YesNo) != TPromptAnswer::Yes) return;
+    TWaitCursor wait;
+    const int row = selectedRow(TreatmentGrid);
+    try {
+        FPatData->DeleteTreatment(QString::number(id));
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()));
+    }
+    refillTreatmentGrid();
+    SelectRow(TreatmentGrid, std::min(row, TreatmentModel->rowCount() - 1));
+    TreatmentGridClick();
+    UpdateTreatmentButtons();
 }
 
 void TPatManForm::FillHistory() {
     HistoryModel->clear();
     HistoryText->clear();
+    ShowHistoryObjects({});
     HistoryModel->setHorizontalHeaderLabels({Msg(MsgId::PmHistDescription), QString(), Msg(MsgId::PmHistDate),
                                              Msg(MsgId::PmHistEnergy), Msg(MsgId::PmHistMind),
                                              Msg(MsgId::PmHistEmotions), Msg(MsgId::PmHistBody),
@@ -1235,16 +1771,17 @@ void TPatManForm::FillHistory() {
 void TPatManForm::showHistoryNode() {
     const QModelIndex i = HistoryTree->currentIndex().siblingAtColumn(0);
     HistoryText->clear();
+    ShowHistoryObjects({});
     if (!i.isValid()) return;
     const int stateId = i.data(Qt::UserRole + 1).toInt(), treatmentId = i.data(Qt::UserRole + 2).toInt();
     std::string rtf;
-    if (treatmentId >= 0) {
+    std::vector<TObjectNodeRec> objects;
+    if (treatmentId >= 0)
         FPatData->ShowHistoryTreatment(treatmentId, rtf);
-    } else {
-        std::vector<TObjectNodeRec> objects;
+    else
         FPatData->ShowHistoryState(QString::number(GetSelectedPersonId()), QString::number(stateId), rtf, objects);
-    }
     LoadRtf(*HistoryText->document(), rtf);
+    ShowHistoryObjects(objects);
 }
 
 void TPatManForm::HistoryTreeClick() {
@@ -1276,6 +1813,24 @@ void TPatManForm::GotoHistoryItem() {
     HistoryStateId = -1;
     HistoryTreatmentId = treatmentId;
     TreatmentGridClick();
+}
+
+// ---------------------------------------------------------------- finding in the texts
+
+void TPatManForm::FindTextButtonClick() {
+    FindPosition = 0;
+    FindDialog1->show();
+    FindDialog1->raise();
+    FindDialog1->activateWindow();
+}
+
+void TPatManForm::FindDialog1Find() {
+    QTextEdit* text = ActiveTab() == DiagnosisTab ? StateRichEdit
+                      : ActiveTab() == TreatmentTab ? TreatmentRichEdit
+                                                    : HistoryText;
+    text->setFocus();
+    const int next = FindInText(text, FindDialog1->FindText(), FindPosition);
+    if (next >= 0) FindPosition = next;
 }
 
 // ---------------------------------------------------------------- search-hit marks
@@ -1465,11 +2020,8 @@ void TPatManForm::OpenDatabaseClick() {
 
 void TPatManForm::CreateDatabaseClick() {
     if (!PageControl1Changing()) return;
-    const QString chosen = PatFileChooser().SaveFile(this, Msg(MsgId::PmDbFilter), QStringLiteral("db3"));
+    const QString chosen = ChooseSaveFile(this, Msg(MsgId::PmDbFilter), QStringLiteral("db3"));
     if (chosen.isEmpty()) return;
-    if (QFileInfo::exists(chosen) &&
-        Prompt().Confirm(Msg(MsgId::PatAskOverwriteFile)) != TPromptAnswer::Yes)
-        return;
     bool created = false;
     {
         TWaitCursor wait;

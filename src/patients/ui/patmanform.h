@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "patients/core/patrecords.h"
 
 class QTabBar;
 class QStackedWidget;
@@ -30,11 +32,16 @@ class QSlider;
 class QTextEdit;
 class QTreeView;
 class QLabel;
+class QTreeWidget;
 
 namespace galv {
 
 class TPatData;
-struct TStateFields;
+class TObjectViewers;
+class TObjectPopupMenu;
+class TSaveObjectForm;
+class TRichEditBar;
+class TFindTextDialog;
 enum class MsgId : int;
 
 class TPatManForm : public QWidget {
@@ -61,6 +68,9 @@ public:
         std::function<void()> Import;  // the active tab is refreshed afterwards
         std::function<void()> Search;
         std::function<void()> PrintReports;
+        // The diagnosis's object list (StateObjectList) was replaced or edit mode changed: the object
+        // views and their buttons follow.
+        std::function<void()> StateObjectsChanged;
     } Hooks;
     void UpdateHookCommands();
 
@@ -152,34 +162,83 @@ public:
     void DiagnosisButtonClick();
     void PatientGridClickSort(int column);
 
-    // --- diagnosis tab (browsing) ---
+    // --- diagnosis tab ---
     QTableView* StatesGrid;
     QStandardItemModel* StatesModel;
     QDateTimeEdit* StateDateEdit;
     QComboBox* StateTypeCombo;
     QLineEdit* StateDescriptionEdit;
+    // In the order awakening, mind, emotions, energy, body: each track bar with its edit.
     std::array<QSlider*, 5> Scales{};
-    std::array<QLabel*, 5> ScaleLabels{};
+    std::array<QLineEdit*, 5> ScaleEdits{};
     QTextEdit* StateRichEdit;
+    TRichEditBar* StandardToolBar;
+    QPushButton *NewStateButton, *EditStateButton, *DeleteStateButton, *SaveStateButton, *CancelStateButton,
+        *TreatmentButton, *SearchDiagnosisButton;
+    // The objects of the diagnosis shown or edited. SaveState hands this list to the store, which
+    // writes added objects and removes dropped ones in the same transaction as the diagnosis.
+    std::vector<TObjectNodeRec> StateObjectList;
     int GetSelectedStateId() const;
     void StatesGridClick();
     void ShowStateFields(const TStateFields& f);
+    QString GetStateTypeText() const;
+    void UpdateStateButtons();
+    void SetStateReadOnly();
+    // False (after the message) when the store refused the write; the input stays.
+    bool SaveState();
+    void NewStateButtonClick();
+    void EditStateButtonClick();
+    void SaveStateButtonClick();
+    void CancelStateButtonClick();
+    void DeleteStateButtonClick();
+    void TreatmentButtonClick();
+    // The scale edits: typing moves the track bar; leaving caps at 100, a non-number becomes 0.
+    void ScaleEditChange(int scale);
+    void ScaleEditExit(int scale);
 
-    // --- treatment tab (browsing) ---
+    // --- treatment tab ---
     QTableView* TreatmentGrid;
     QStandardItemModel* TreatmentModel;
+    QComboBox *TypLiekuComboBox, *NazovLiekuComboBox, *TypPotencieComboBox;
+    QLineEdit *PotenciaEdit, *DavkovanieEdit;
+    QDateEdit* ZaciatokLiecbyEdit;
     QTextEdit* TreatmentRichEdit;
+    TRichEditBar* ToolBar1;
+    QPushButton *NewTreatment, *EditTreatment, *DeleteTreatment, *SaveTreatmentButton, *CancelTreatment,
+        *SearchTreatment;
+    // The selected treatment's resource id (the grid's second column).
     int GetSelectedTreatmentId() const;
     void TreatmentGridClick();
+    void ShowTreatmentFields(const TTreatmentFields& f);
+    QString GetRemedyTypeText() const;
+    void UpdateTreatmentButtons();
+    void SetTreatmentReadOnly();
+    // False (after the message) when refused: no remedy type, or the store's failure.
+    bool SaveTreatment();
+    void NewTreatmentClick();
+    void EditTreatmentClick();
+    void SaveTreatmentClick();
+    void CancelTreatmentClick();
+    void DeleteTreatmentClick();
+    void TypLiekuComboBoxClick();
 
     // --- history tab ---
     QTreeView* HistoryTree;
     QStandardItemModel* HistoryModel;
     QTextEdit* HistoryText;
+    QAction* FindHistoryText;
     void FillHistory();
     void HistoryTreeClick();
     // Double click: the node's diagnosis or treatment on its own tab.
     void GotoHistoryItem();
+
+    // --- finding in the rich texts ---
+    TFindTextDialog* FindDialog1;
+    int FindPosition = 0;
+    // Opens the find dialog from the start of the text.
+    void FindTextButtonClick();
+    // Finds the next hit in the active tab's text (the diagnosis, the treatment notes, else the history).
+    void FindDialog1Find();
 
     // Selects a grid's data row (0-based) without running its click.
     static void SelectRow(QTableView* view, int row);
@@ -209,6 +268,8 @@ private:
     // A tab that needs a selected record: false after the message and the switch to fallbackTab.
     bool requireSelection(int id, MsgId message, int fallbackTab);
     QList<QWidget*> markableControls() const;
+    // Loads a rich text and remembers its bytes: a save writes them back unless the user edited it.
+    void showRtf(QTextEdit* edit, const std::string& rtf, std::string& shown, bool& edited);
 
     std::unique_ptr<TPatData> FPatData;
     QString FAppFolder;
@@ -219,6 +280,55 @@ private:
     bool FShownNorth = true;
     bool FShownWest = false;
     bool FFilling = false;
+    // The treatment row being edited (TreatmentId; CurrentTreatmentId holds its resource id).
+    int FEditTreatmentRowId = -1;
+    // The rich texts as read: written back unchanged unless the user edited them (a damaged text
+    // is never rewritten by a save of other fields).
+    std::string FStateRtf, FTreatmentRtf;
+    bool FStateTextEdited = false, FTreatmentTextEdited = false, FLoadingText = false;
+
+    // --- objects and list editors (patmanform_objects.cpp) ---
+public:
+    // The pool of object viewers, made with the window: whether an audio output exists is decided then.
+    TObjectViewers& ObjectViewers() { return *FObjectViewers; }
+
+    // The lists of StateObjectList and of the diagnosis picked in the history (HistoryObjectNodes);
+    // an item's data is its index in the vector.
+    QTreeWidget* ObjectTree = nullptr;
+    QTreeWidget* HistoryTreeView = nullptr;
+    std::vector<TObjectNodeRec> HistoryObjectNodes;
+    QToolButton *AddObjectButton = nullptr, *DeleteObjectButton = nullptr, *EditObjectButton = nullptr,
+                *SaveObjectToFileButon = nullptr;
+    TObjectPopupMenu* ObjectPopupMenu = nullptr;
+    TSaveObjectForm& SaveObjectForm();
+    void ShowHistoryObjects(const std::vector<TObjectNodeRec>& objects);
+    void AddObjectNode(const TObjectNodeRec& entry);
+    void UpdateObjectButtons();
+    void AddObjectButtonClick();
+    void EditObjectButtonClick();
+    void DeleteObjectButtonClick();
+    void SaveObjectToFileButonClick();
+    void Zobraziobjekt1Click();
+    void ObjectTreeDblClick();
+    void HistoryTreeViewDblClick();
+    void ObjectTreeMouseDown(const QPoint& pos);
+    void HistoryTreeViewMouseDown(const QPoint& pos);
+    // The list editors of the treatment tab, beside the remedy type and the remedy name.
+    QToolButton *AddTreatmentTypeButton = nullptr, *AddRemedyName = nullptr;
+    void AddTreatmentTypeButtonClick();
+    void AddRemedyNameClick();
+
+private:
+    void MakeObjectViewers();
+    void buildObjectLists();
+    void buildListEditorButtons();
+    void fillObjectList(QTreeWidget* list, const std::vector<TObjectNodeRec>& nodes);
+    // The focused entry of a list, null when there is none.
+    TObjectNodeRec* focusedObject(QTreeWidget* list);
+    void openObject(QTreeWidget* list);
+    void saveObjectToFile(QTreeWidget* list);
+    std::unique_ptr<TObjectViewers> FObjectViewers;
+    TSaveObjectForm* FSaveObjectForm = nullptr;
 };
 
 }  // namespace galv

@@ -1,6 +1,11 @@
 #include "patients/ui/patreports_wiring.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QToolBar>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -16,16 +21,15 @@
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/patmanform.h"
+#include "app/messages/messages.h"
+#include "workspace/windows/icons.h"
+#include "workspace/windows/waitcursor.h"
 #include "workspace/windows/prompt.h"
+#include "workspace/windows/shell.h"
 
 namespace galv {
 
 namespace {
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 QString TabCaption(TPatManForm& form) {
     auto* bar = form.findChild<QTabBar*>();
     return bar ? bar->tabText(bar->currentIndex()).remove(QLatin1Char('&')) : QString();
@@ -39,8 +43,32 @@ void PreviewPatientPrintout(QWidget* parent, const TPatientPrintout& printout) {
     dialog.setWindowTitle(printout.DocumentName);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&printout](QPrinter* p) { PaintPatientPrintout(*p, printout); });
+    if (auto* bar = dialog.findChild<QToolBar*>()) {
+        bar->addSeparator();
+        QAction* mail = bar->addAction(TIcons::Icon(TIcon::Web), Msg(MsgId::PrMailPdf));
+        mail->setObjectName(QStringLiteral("MailPdfAction"));
+        QObject::connect(mail, &QAction::triggered, &dialog, [&printout] { MailPatientPrintout(printout); });
+    }
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
+}
+
+QString MailPatientPrintout(const TPatientPrintout& printout) {
+    QString name = printout.DocumentName.isEmpty() ? Msg(MsgId::PrRichTextName) : printout.DocumentName;
+    // A title may hold characters a file name cannot.
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
+    const QString file = QDir(QDir::tempPath()).filePath(name + QStringLiteral(".pdf"));
+    bool written = false;
+    {
+        TWaitCursor wait;
+        written = WritePatientPdf(file, printout);
+    }
+    if (!written) {
+        Prompt().Error(MsgFmt(MsgId::PrPdfNotWritten, {QDir::toNativeSeparators(file)}));
+        return {};
+    }
+    if (!Shell().MailAttachment(file)) Prompt().Information(MsgFmt(MsgId::PrNoMailClient, {QDir::toNativeSeparators(file)}));
+    return file;
 }
 
 QString DiagnosisPrintTitle(const QString& tabCaption, const QString& surname, const QString& name,
@@ -59,6 +87,16 @@ TPatientReportsWiring::TPatientReportsWiring(TPatManForm& form) : QObject(&form)
     Output = [this](const TPatientPrintout& p) { PreviewPatientPrintout(&FForm, p); };
     connect(PrintPopupMenu->PrintPersonListMenuItem, &QAction::triggered, this, [this] { PrintPersonListMenuItemClick(); });
     connect(PrintPopupMenu->PrintHistoryMenuItem, &QAction::triggered, this, [this] { PrintHistoryMenuItemClick(); });
+    // The print buttons of the diagnosis text's and the treatment notes' toolbars.
+    const std::pair<const char*, void (TPatientReportsWiring::*)()> prints[] = {
+        {"PrintButton", &TPatientReportsWiring::PrintButtonClick}, {"TrPrintButton", &TPatientReportsWiring::TrPrintButtonClick}};
+    for (const auto& [name, click] : prints) {
+        const QString objectName = QString::fromLatin1(name);
+        if (auto* b = form.findChild<QAbstractButton*>(objectName))
+            connect(b, &QAbstractButton::clicked, this, [this, click = click] { (this->*click)(); });
+        else if (auto* a = form.findChild<QAction*>(objectName))
+            connect(a, &QAction::triggered, this, [this, click = click] { (this->*click)(); });
+    }
     form.Hooks.PrintReports = [this] { PrintPopupMenu->popup(TPrintPopupMenu::PopupPosition(FForm.PrintReportButton)); };
     form.UpdateHookCommands();
 }

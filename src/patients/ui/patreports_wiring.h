@@ -15,8 +15,12 @@ namespace galv {
 class TPatManForm;
 class TPrintPopupMenu;
 
-// The print preview, maximised, with printing; the pages painted by the report painter.
+// The print preview, maximised, with printing and e-mail; the pages painted by the report painter.
 void PreviewPatientPrintout(QWidget* parent, const TPatientPrintout& printout);
+// Writes the printout as "<document name>.pdf" into the temporary folder and hands it to the
+// desktop's mail program; without one the user is told where the file is. Returns the file written
+// (empty when it could not be).
+QString MailPatientPrintout(const TPatientPrintout& printout);
 
 // "<tab> - Surname Name[, Title] (date)" and "<tab> - date".
 QString DiagnosisPrintTitle(const QString& tabCaption, const QString& surname, const QString& name,

@@ -30,6 +30,8 @@ constexpr const char* kNames[] = {
     "repertorization", "analysis-remedies", "analysis-families",
     "help", "info", "video", "tips", "web",
     "play", "pause", "stop", "picture", "sound", "text", "case", "person", "diagnosis", "treatment", "history", "key",
+    "cut", "copy", "paste", "undo", "bold", "italic", "underline", "font", "align-left", "align-center", "align-right",
+    "bullets",
 };
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(TIcon::Count_));
 

@@ -32,6 +32,8 @@ enum class TIcon {
     Help, Info, Video, Tips, Web,
     // Patient records and their objects.
     Play, Pause, Stop, Picture, Sound, Text, Case, Person, Diagnosis, Treatment, History, Key,
+    // Rich text editing.
+    Cut, Copy, Paste, Undo, Bold, Italic, Underline, Font, AlignLeft, AlignCenter, AlignRight, Bullets,
     Count_
 };
 

@@ -54,6 +54,7 @@
 #include "workspace/windows/familyform.h"
 #include "materia_medica/ui/mainmmform.h"
 #include "workspace/windows/materiaform.h"
+#include "patients/ui/objectviewers.h"
 #include "patients/ui/patmanform.h"
 #include "patients/ui/patreports_wiring.h"
 #include "workspace/windows/prompt.h"
@@ -853,6 +854,14 @@ void TMainForm::FormCreate() {
         new TPatientReportsWiring(*PatManForm);  // owned by the patient window
         FDesktops->Hooks.StorePatientCase = [this](const QString& file, const std::string& bytes) {
             return PatManForm->StorePatientCase(file, bytes);
+        };
+        // A case stored with a diagnosis replaces the current one only after its save question.
+        PatManForm->ObjectViewers().OpenCase = [this](const QString& file) {
+            if (!AskSaveCase()) return false;
+            Guarded([&] { LoadCaseFile(file); });
+            raise();
+            activateWindow();
+            return true;
         };
     }
 

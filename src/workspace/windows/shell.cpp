@@ -1,6 +1,8 @@
 #include "workspace/windows/shell.h"
 
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace galv {
 
@@ -9,6 +11,12 @@ IShell* g_shell = nullptr;
 }
 
 bool TDesktopShell::Open(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+bool TDesktopShell::MailAttachment(const QString& fileName) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (tool.isEmpty()) return false;
+    return QProcess::startDetached(tool, {QStringLiteral("--attach"), fileName});
+}
 
 IShell& Shell() {
     static TDesktopShell desktop;

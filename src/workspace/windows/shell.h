@@ -2,6 +2,7 @@
 // Opening documents and web pages with the program the desktop associates with them. Everything the
 // program hands to the desktop goes through one shell object, so that tests can see what was opened.
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 
 namespace galv {
@@ -12,12 +13,19 @@ public:
     // Returns false when the desktop could not open it.
     virtual bool Open(const QUrl& url) = 0;
     bool OpenFile(const QString& fileName) { return Open(QUrl::fromLocalFile(fileName)); }
+    // A new message of the desktop's mail program with the file attached; false when there is none.
+    virtual bool MailAttachment(const QString& fileName) {
+        (void)fileName;
+        return false;
+    }
 };
 
 // QDesktopServices::openUrl.
 class TDesktopShell : public IShell {
 public:
     bool Open(const QUrl& url) override;
+    // xdg-email --attach.
+    bool MailAttachment(const QString& fileName) override;
 };
 
 // For tests: remembers what it was asked to open and opens nothing.
@@ -27,7 +35,13 @@ public:
         opened.push_back(url);
         return true;
     }
+    bool MailAttachment(const QString& fileName) override {
+        mailed.push_back(fileName);
+        return mailClient;
+    }
     QList<QUrl> opened;
+    QStringList mailed;
+    bool mailClient = true;
 };
 
 IShell& Shell();

@@ -120,3 +120,27 @@ TEST_F(PatReportsWindowTest, DemoObjectsOpenInViewers) {
     viewers.CloseAll();
     EXPECT_FALSE(QFileInfo::exists(temp));
 }
+
+TEST_F(PatReportsWindowTest, ToolbarPrintButtonsPrintTheDiagnosisTextAndTheTreatmentNotes) {
+    TPatManForm& f = Shown();
+    QAction* diagnosis = f.findChild<QAction*>(QStringLiteral("PrintButton"));
+    QAction* treatment = f.findChild<QAction*>(QStringLiteral("TrPrintButton"));
+    ASSERT_TRUE(diagnosis && treatment);
+    TPatientReportsWiring wiring(f);
+    std::vector<TPatientPrintout> printed;
+    wiring.Output = [&](const TPatientPrintout& p) { printed.push_back(p); };
+    ClickPerson(QString::fromUtf8("Kováčová"));
+    ASSERT_TRUE(f.SwitchTab(TPatManForm::DiagnosisTab));
+    f.StateDateEdit->setDate(QDate(2025, 3, 4));
+    ASSERT_TRUE(diagnosis->isEnabled()) << "the diagnosis has a text";
+    diagnosis->trigger();
+    ASSERT_TRUE(f.SwitchTab(TPatManForm::TreatmentTab));
+    f.TreatmentRichEdit->setPlainText(QStringLiteral("Belladonna 30C"));
+    ASSERT_TRUE(treatment->isEnabled());
+    treatment->trigger();
+    ASSERT_EQ(printed.size(), 2u);
+    const QString date = QLocale().toString(QDate(2025, 3, 4), QLocale::ShortFormat);
+    EXPECT_EQ(printed[0].Title, QString::fromUtf8("Diagnóza - Kováčová Mária, Ing. (") + date + ")");
+    EXPECT_EQ(printed[1].Title, QString::fromUtf8("Liečba - ") + date) << "the diagnosis's date";
+    EXPECT_NE(printed[1].Rtf.find("Belladonna 30C"), std::string::npos);
+}

@@ -1,0 +1,341 @@
+// The diagnosis and treatment tabs: new, edit, save, cancel and delete; the scale edits; refused and
+// failing saves keep the input; a diagnosis delete is one transaction.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTextEdit>
+
+#include "patients/ui/patwindow_fixture.h"
+#include "storage/db/sqlitedb.h"
+
+using namespace galv;
+using namespace galvtest;
+
+namespace {
+enum { Awakening, Mind, Emotions, Energy, Body };
+
+int count(TPatData& data, const QString& sql) {
+    int n = 0;
+    data.Query(sql, [&](TDISqlite3UniDirQuery& q) { n = q.AsInteger(0); });
+    return n;
+}
+}  // namespace
+
+class PatRecordsTest : public PatWindowTest {
+protected:
+    // The patient's diagnosis tab, browsing.
+    void OnDiagnoses(const char* surname) {
+        Shown();
+        ClickPerson(QString::fromUtf8(surname));
+        ASSERT_TRUE(form->SwitchTab(TPatManForm::DiagnosisTab));
+    }
+    // The treatments of the patient's diagnosis in row stateRow.
+    void OnTreatments(const char* surname, int stateRow = 0) {
+        OnDiagnoses(surname);
+        galv::TPatManForm::SelectRow(form->StatesGrid, stateRow);
+        form->StatesGridClick();
+        ASSERT_TRUE(form->SwitchTab(TPatManForm::TreatmentTab));
+    }
+    // Data rows (an empty grid shows one blank row).
+    static int Records(const QTableView* grid) {
+        int n = 0;
+        for (const QString& id : Column(grid, 0)) n += id.isEmpty() ? 0 : 1;
+        return n;
+    }
+};
+
+TEST_F(PatRecordsTest, NewDiagnosisStartsFromTheLatestScalesAndIsSelectedAfterSaving) {
+    OnDiagnoses("Kováčová");
+    const int rows = form->StatesModel->rowCount();
+    form->NewStateButtonClick();
+    EXPECT_TRUE(form->StateEditMode);
+    EXPECT_EQ(form->CurrentStateId, -1);
+    EXPECT_FALSE(form->StateDescriptionEdit->isReadOnly());
+    EXPECT_FALSE(form->StateRichEdit->isReadOnly());
+    EXPECT_TRUE(form->Scales[Energy]->isEnabled());
+    EXPECT_TRUE(form->SaveStateButton->isEnabled());
+    for (QPushButton* b : {form->NewStateButton, form->EditStateButton, form->DeleteStateButton})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(form->Importdajovzosboru1->isEnabled()) << "no import while a diagnosis is edited";
+    // The most recent diagnosis (2025-09-02): awakening 60, mind 70, emotions 65, energy 60, body 50.
+    const int expected[] = {60, 70, 65, 60, 50};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(form->Scales[i]->value(), expected[i]) << i;
+        EXPECT_EQ(form->ScaleEdits[i]->text(), QString::number(expected[i])) << i;
+    }
+    EXPECT_TRUE(form->StateDescriptionEdit->text().isEmpty());
+    EXPECT_TRUE(form->StateRichEdit->toPlainText().isEmpty());
+
+    const QString nasty = QStringLiteral("O'Brien'; DROP TABLE States; --");
+    form->StateDescriptionEdit->setText(nasty);
+    form->StateDateEdit->setDateTime(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+    form->StateTypeCombo->setCurrentIndex(1);
+    form->Scales[Energy]->setValue(80);
+    form->StateRichEdit->setPlainText(QStringLiteral("Nový text"));
+    form->SaveStateButtonClick();
+    EXPECT_FALSE(form->StateEditMode);
+    EXPECT_TRUE(form->StateDescriptionEdit->isReadOnly());
+    EXPECT_EQ(form->StatesModel->rowCount(), rows + 1);
+    const int id = form->GetSelectedStateId();
+    ASSERT_GT(id, 0);
+    const TStateFields f = form->PatData().ShowState(form->GetSelectedPersonId(), QString::number(id),
+                                                     {QStringLiteral("chronický"), QStringLiteral("akútny"),
+                                                      QStringLiteral("kontrola")});
+    EXPECT_EQ(f.State.Comment, nasty);
+    EXPECT_EQ(f.State.Type, QStringLiteral("akútny"));
+    EXPECT_EQ(f.State.Scales.Energy, 80);
+    EXPECT_EQ(f.State.Scales.Mind, 70);
+    EXPECT_EQ(form->StateRichEdit->toPlainText(), QStringLiteral("Nový text"));
+    EXPECT_TRUE(form->NewStateButton->isEnabled());
+    EXPECT_FALSE(form->SaveStateButton->isEnabled());
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+}
+
+TEST_F(PatRecordsTest, EditUpdatesTheOpenedDiagnosisEvenAfterTheSelectionMoved) {
+    OnDiagnoses("Čierny");
+    galv::TPatManForm::SelectRow(form->StatesGrid, 0);
+    form->StatesGridClick();
+    const int opened = form->GetSelectedStateId();
+    const std::string rtfBefore = [&] {
+        std::string r;
+        form->PatData().GetStateRtf(QString::number(opened), r);
+        return r;
+    }();
+    form->EditStateButtonClick();
+    EXPECT_EQ(form->CurrentStateId, opened);
+    form->StateDescriptionEdit->setText(QStringLiteral("Opravené"));
+    galv::TPatManForm::SelectRow(form->StatesGrid, 2);
+    form->StatesGridClick();  // ignored while editing
+    EXPECT_EQ(form->StateDescriptionEdit->text(), QStringLiteral("Opravené"));
+    form->SaveStateButtonClick();
+    EXPECT_EQ(form->GetSelectedStateId(), opened);
+    EXPECT_EQ(form->StateDescriptionEdit->text(), QStringLiteral("Opravené"));
+    std::string rtfAfter;
+    form->PatData().GetStateRtf(QString::number(opened), rtfAfter);
+    EXPECT_EQ(rtfAfter, rtfBefore) << "an unedited text is written back byte for byte";
+}
+
+TEST_F(PatRecordsTest, CancelForgetsTheInput) {
+    OnDiagnoses("Kováčová");
+    const QString before = form->StateDescriptionEdit->text();
+    form->EditStateButtonClick();
+    form->StateDescriptionEdit->setText(QStringLiteral("zahodiť"));
+    form->CancelStateButtonClick();
+    EXPECT_FALSE(form->StateEditMode);
+    EXPECT_EQ(form->StateDescriptionEdit->text(), before);
+    EXPECT_TRUE(form->StateDescriptionEdit->isReadOnly());
+    EXPECT_TRUE(form->EditStateButton->isEnabled());
+}
+
+TEST_F(PatRecordsTest, FailedSavesKeepTheEditOnBothTabs) {
+    struct Case {
+        const char* name;
+        int tab;
+        const char* failingStatement;
+    };
+    const Case cases[] = {
+        {"new diagnosis", TPatManForm::DiagnosisTab, "INSERT INTO STATES"},
+        {"new treatment", TPatManForm::TreatmentTab, "INSERT INTO TREATMENTS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        c.tab == TPatManForm::DiagnosisTab ? OnDiagnoses("Kováčová") : OnTreatments("Kováčová");
+        const bool diagnosis = c.tab == TPatManForm::DiagnosisTab;
+        QTableView* grid = diagnosis ? form->StatesGrid : form->TreatmentGrid;
+        const int rows = Records(grid);
+        diagnosis ? form->NewStateButtonClick() : form->NewTreatmentClick();
+        QTextEdit* text = diagnosis ? form->StateRichEdit : form->TreatmentRichEdit;
+        text->setPlainText(QStringLiteral("nestratiť"));
+        const std::string failing = c.failingStatement;
+        form->PatData().BeforeStatement = [failing](const std::string& sql) {
+            if (sql.rfind(failing, 0) == 0) throw std::runtime_error("disk full");
+        };
+        diagnosis ? form->SaveStateButtonClick() : form->SaveTreatmentClick();
+        EXPECT_EQ(Messages(), QStringList{QStringLiteral("disk full")});
+        EXPECT_TRUE(diagnosis ? form->StateEditMode : form->TreatmentEditMode) << "the edit stays";
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("nestratiť"));
+        EXPECT_FALSE(text->isReadOnly());
+        EXPECT_EQ(Records(grid), rows);
+        prompt.Clear();
+        prompt.Answer(TPromptAnswer::Yes);
+        EXPECT_FALSE(form->SwitchTab(TPatManForm::HistoryTab)) << "a refused save refuses the switch";
+        EXPECT_EQ(form->ActiveTab(), c.tab);
+        form->PatData().BeforeStatement = nullptr;
+        diagnosis ? form->SaveStateButtonClick() : form->SaveTreatmentClick();
+        EXPECT_FALSE(diagnosis ? form->StateEditMode : form->TreatmentEditMode);
+        EXPECT_EQ(Records(grid), rows + 1);
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("nestratiť"));
+        form.reset();
+    }
+}
+
+TEST_F(PatRecordsTest, GuardAnswersForDiagnosisAndTreatmentEdits) {
+    struct Case {
+        const char* name;
+        int tab;
+        TPromptAnswer answer;
+        bool switched;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"diagnosis, yes", TPatManForm::DiagnosisTab, TPromptAnswer::Yes, true, true},
+        {"diagnosis, no", TPatManForm::DiagnosisTab, TPromptAnswer::No, true, false},
+        {"diagnosis, cancel", TPatManForm::DiagnosisTab, TPromptAnswer::Cancel, false, false},
+        {"treatment, yes", TPatManForm::TreatmentTab, TPromptAnswer::Yes, true, true},
+        {"treatment, no", TPatManForm::TreatmentTab, TPromptAnswer::No, true, false},
+        {"treatment, cancel", TPatManForm::TreatmentTab, TPromptAnswer::Cancel, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        const bool diagnosis = c.tab == TPatManForm::DiagnosisTab;
+        diagnosis ? OnDiagnoses("Šťastná") : OnTreatments("Šťastná");
+        const int stateId = form->GetSelectedStateId();
+        const QString table = diagnosis ? QStringLiteral("STATES") : QStringLiteral("TREATMENTS");
+        const int before = count(form->PatData(), "SELECT COUNT(*) FROM " + table);
+        diagnosis ? form->NewStateButtonClick() : form->NewTreatmentClick();
+        prompt.Answer(c.answer);
+        EXPECT_EQ(form->SwitchTab(TPatManForm::HistoryTab), c.switched);
+        EXPECT_EQ(form->ActiveTab(), c.switched ? int(TPatManForm::HistoryTab) : c.tab);
+        EXPECT_EQ(diagnosis ? form->StateEditMode : form->TreatmentEditMode, !c.switched);
+        EXPECT_EQ(count(form->PatData(), "SELECT COUNT(*) FROM " + table), before + (c.stored ? 1 : 0));
+        EXPECT_EQ(Messages(), QStringList{Msg(MsgId::PmAskSaveEdits)});
+        if (!diagnosis) EXPECT_GT(stateId, 0);
+        form.reset();
+    }
+}
+
+TEST_F(PatRecordsTest, ScaleEditsFollowTypingAndAreMendedOnLeaving) {
+    OnDiagnoses("Kováčová");
+    form->NewStateButtonClick();
+    struct Case {
+        const char* typed;
+        int slider;       // while typing
+        const char* left; // after leaving
+    };
+    const Case cases[] = {
+        {"150", 100, "100"}, {"42", 42, "42"}, {"4.5", 0, "0"}, {"%'", 0, "0"}, {"", 0, ""},
+    };
+    QLineEdit* edit = form->ScaleEdits[Energy];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit->setFocus();
+        edit->clear();
+        form->ScaleEditChange(Energy);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(form->Scales[Energy]->value(), c.slider);
+        form->ScaleEditExit(Energy);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.left));
+    }
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("a1b-2"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12")) << "letters and signs are dropped";
+}
+
+TEST_F(PatRecordsTest, DeletingADiagnosisRemovesItsTreatmentsInOneTransaction) {
+    OnDiagnoses("Kováčová");
+    galv::TPatManForm::SelectRow(form->StatesGrid, 0);
+    form->StatesGridClick();
+    const int id = form->GetSelectedStateId();
+    const QString treatmentsOf = "SELECT COUNT(*) FROM TREATMENTS WHERE STATEID = " + QString::number(id);
+    ASSERT_EQ(count(form->PatData(), treatmentsOf), 1);
+    const int rows = form->StatesModel->rowCount();
+
+    // The diagnosis itself fails: its treatments stay too.
+    form->PatData().BeforeStatement = [](const std::string& sql) {
+        if (sql.rfind("DELETE FROM STATES WHERE", 0) == 0) throw std::runtime_error("disk full");
+    };
+    prompt.Answer(TPromptAnswer::Yes);
+    form->DeleteStateButtonClick();
+    const QString question = QStringLiteral("Naozaj chcete vymazať diagnózu z : ") +
+                             QLocale().toString(QDate(2025, 1, 15), QLocale::ShortFormat) + QStringLiteral(" ?");
+    EXPECT_EQ(Messages(), (QStringList{question, QStringLiteral("disk full")}));
+    EXPECT_EQ(count(form->PatData(), treatmentsOf), 1) << "rolled back together";
+    EXPECT_EQ(form->StatesModel->rowCount(), rows);
+
+    form->PatData().BeforeStatement = nullptr;
+    prompt.Clear();
+    prompt.Answer(TPromptAnswer::No);
+    form->DeleteStateButtonClick();
+    EXPECT_EQ(form->StatesModel->rowCount(), rows);
+    prompt.Answer(TPromptAnswer::Yes);
+    form->DeleteStateButtonClick();
+    EXPECT_EQ(count(form->PatData(), treatmentsOf), 0);
+    EXPECT_EQ(form->StatesModel->rowCount(), rows - 1);
+    EXPECT_EQ(SelectedRow(form->StatesGrid), 0) << "the next row takes the deleted one's place";
+}
+
+TEST_F(PatRecordsTest, DeletingTheLastDiagnosisLeavesOnlyNew) {
+    OnDiagnoses("Žilková-Ďuricová");
+    for (int i = 0; i < 2; ++i) {
+        prompt.Answer(TPromptAnswer::Yes);
+        form->DeleteStateButtonClick();
+    }
+    EXPECT_LT(form->GetSelectedStateId(), 0);
+    EXPECT_TRUE(form->NewStateButton->isEnabled());
+    EXPECT_FALSE(form->EditStateButton->isEnabled());
+    EXPECT_FALSE(form->DeleteStateButton->isEnabled());
+}
+
+TEST_F(PatRecordsTest, TreatmentWithoutATypeIsRefusedAndOneWithoutARemedyIsStored) {
+    OnTreatments("Šťastná", 1);
+    const int rows = Records(form->TreatmentGrid);
+    ASSERT_EQ(rows, 0);
+    form->NewTreatmentClick();
+    EXPECT_EQ(form->TypLiekuComboBox->currentIndex(), 0) << "the first type is proposed";
+    EXPECT_EQ(form->NazovLiekuComboBox->currentIndex(), form->NazovLiekuComboBox->count() > 0 ? 0 : -1);
+    EXPECT_EQ(form->ZaciatokLiecbyEdit->date(), QDate::currentDate());
+    EXPECT_TRUE(form->PotenciaEdit->text().isEmpty());
+    EXPECT_TRUE(form->DavkovanieEdit->text().isEmpty());
+
+    form->TypLiekuComboBox->setCurrentIndex(-1);
+    form->SaveTreatmentClick();
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("Najskôr musíte zvoliť typ lieku")});
+    EXPECT_TRUE(form->TreatmentEditMode);
+    EXPECT_EQ(Records(form->TreatmentGrid), rows);
+
+    const int homeo = form->TypLiekuComboBox->findText(QStringLiteral("Homeopatikum"));
+    ASSERT_GE(homeo, 0);
+    form->TypLiekuComboBox->setCurrentIndex(homeo);
+    form->TypLiekuComboBoxClick();
+    EXPECT_EQ(form->NazovLiekuComboBox->currentIndex(), -1) << "a new type selects no remedy";
+    form->DavkovanieEdit->setText(QStringLiteral("2x denne"));
+    form->TypPotencieComboBox->setEditText(QStringLiteral("Q"));
+    form->PotenciaEdit->setText(QStringLiteral("3"));
+    form->SaveTreatmentClick();
+    EXPECT_FALSE(form->TreatmentEditMode);
+    EXPECT_EQ(Records(form->TreatmentGrid), rows + 1);
+    const int id = form->GetSelectedTreatmentId();
+    const TTreatmentFields f = form->PatData().ShowTreatment(id);
+    EXPECT_TRUE(f.Found);
+    EXPECT_EQ(f.Dosage, QStringLiteral("2x denne"));
+    EXPECT_EQ(f.Types.Items.value(f.Types.Selected), QStringLiteral("Homeopatikum"));
+    EXPECT_EQ(count(form->PatData(), "SELECT COUNT(*) FROM TREATMENTREMEDY WHERE TREATRESID = " + QString::number(id)), 0)
+        << "no remedy stored";
+    EXPECT_EQ(form->DavkovanieEdit->text(), QStringLiteral("2x denne"));
+}
+
+TEST_F(PatRecordsTest, EditedTreatmentKeepsItsRowAndDeleteAsksWithTheStartDate) {
+    OnTreatments("Kováčová");
+    const int id = form->GetSelectedTreatmentId();
+    ASSERT_GE(id, 0);
+    form->EditTreatmentClick();
+    EXPECT_FALSE(form->DavkovanieEdit->isReadOnly());
+    form->DavkovanieEdit->setText(QStringLiteral("večer"));
+    form->SaveTreatmentClick();
+    EXPECT_EQ(form->GetSelectedTreatmentId(), id);
+    EXPECT_EQ(form->PatData().ShowTreatment(id).Dosage, QStringLiteral("večer"));
+    EXPECT_TRUE(form->DavkovanieEdit->isReadOnly());
+
+    const QString date = QLocale().toString(form->ZaciatokLiecbyEdit->date(), QLocale::ShortFormat);
+    prompt.Answer(TPromptAnswer::Yes);
+    form->DeleteTreatmentClick();
+    EXPECT_EQ(Messages().value(0), QStringLiteral("Naozaj chcete vymazať liečbu z : ") + date + QStringLiteral(" ?"));
+    EXPECT_FALSE(form->PatData().ShowTreatment(id).Found);
+    EXPECT_FALSE(form->EditTreatment->isEnabled());
+}
