@@ -1,5 +1,6 @@
 #include "patients/ui/patmanform.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -38,7 +39,9 @@
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/filechooser.h"
 #include "patients/ui/loginform.h"
+#include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/richeditbar.h"
+#include "patients/ui/saverepform.h"
 #include "storage/base/inifile.h"
 #include "storage/gui/formfont.h"
 #include "storage/gui/qtgridaccess.h"
@@ -626,11 +629,23 @@ QWidget* TPatManForm::buildDiagnosisTab() {
     StateRichEdit = new QTextEdit(details);
     StandardToolBar = new TRichEditBar(StateRichEdit, TRichEditBar::DiagnosisNames, details);
     dv->addWidget(StandardToolBar);
+    auto* objectButtons = new QHBoxLayout;
+    objectButtons->setObjectName(QStringLiteral("ObjectButtons"));
+    // Image buttons with hints, as the object list's other buttons.
+    AddCurrentRepertorizationButton = new QToolButton(details);
+    AddCurrentRepertorizationButton->setIcon(TIcons::Icon(TIcon::Case));
+    AddCurrentRepertorizationButton->setAutoRaise(true);
+    AddCurrentRepertorizationButton->setObjectName(QStringLiteral("AddCurrentRepertorizationButton"));
+    connect(AddCurrentRepertorizationButton, &QToolButton::clicked, this,
+            &TPatManForm::AddCurrentRepertorizationButtonClick);
+    objectButtons->addWidget(AddCurrentRepertorizationButton);
+    objectButtons->addStretch();
     StateRichEdit->setObjectName(QStringLiteral("StateRichEdit"));
     connect(StateRichEdit->document(), &QTextDocument::contentsChanged, this, [this] {
         if (!FLoadingText) FStateTextEdited = true;
     });
     dv->addWidget(StateRichEdit, 1);
+    dv->addLayout(objectButtons);
     v->addWidget(details, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -831,6 +846,7 @@ void TPatManForm::setCaptions() {
     if (PlaceOfBirthEdit->text().isEmpty()) PlaceOfBirthEdit->setText(Msg(MsgId::PmPlaceUnknown));
     StandardToolBar->SetCaptions();
     ToolBar1->SetCaptions();
+    AddCurrentRepertorizationButton->setToolTip(Msg(MsgId::PmHintAddRepertorization));
     FindHistoryText->setText(Msg(MsgId::PmHintFindHistory));
     FindHistoryText->setToolTip(Msg(MsgId::PmHintFindHistory));
     FindDialog1->setWindowTitle(Msg(MsgId::PmFindCaption));
@@ -1426,6 +1442,7 @@ void TPatManForm::SetStateReadOnly() {
     for (QLineEdit* e : ScaleEdits) e->setReadOnly(ro);
     StateRichEdit->setReadOnly(ro);
     StandardToolBar->SetEditMode(!ro);
+    AddCurrentRepertorizationButton->setEnabled(!ro);
     for (QSlider* t : Scales) t->setEnabled(!ro);
     enableAll({StateDateEdit, StateTypeCombo}, !ro);
     if (Hooks.StateObjectsChanged) Hooks.StateObjectsChanged();
@@ -1465,6 +1482,45 @@ void TPatManForm::NewStateButtonClick() {
     updateDataCommands();
     SetStateReadOnly();
     StateDescriptionEdit->setFocus();
+    if (GetAskInsertRepertorization()) return;
+    TSaveRepertorizationForm question(this);
+    if (RunRepertorizationQuestion)
+        RunRepertorizationQuestion(question);
+    else if (!dynamic_cast<TScriptedPrompt*>(&Prompt()))  // tools and tests: nobody to answer, as with Esc
+        question.exec();
+    if (question.Answer == TSaveRepertorizationForm::AnswerCancel) return;
+    SetAskInsertRepertorization(question.CheckBox1->isChecked());
+    if (question.Answer == TSaveRepertorizationForm::AnswerYes) AttachCurrentRepertorization();
+}
+
+bool TPatManForm::GetAskInsertRepertorization() const {
+    return TIniFile(SettingsFile()).ReadBool(kSection, QStringLiteral("Ask"), false);
+}
+
+void TPatManForm::SetAskInsertRepertorization(bool value) {
+    TIniFile ini(SettingsFile());
+    ini.WriteBool(kSection, QStringLiteral("Ask"), value);
+    ini.UpdateFile();
+}
+
+bool TPatManForm::AttachCurrentRepertorization() {
+    TObjectNodeRec entry;
+    try {
+        TWaitCursor wait;
+        if (!MakeRepertorizationEntry(*FPatData, Hooks.CaseFileName ? Hooks.CaseFileName() : QString(),
+                                      Hooks.SaveCaseCopy, entry))
+            return false;
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()));
+        return false;
+    }
+    StateObjectList.push_back(entry);
+    if (Hooks.StateObjectsChanged) Hooks.StateObjectsChanged();
+    return true;
+}
+
+void TPatManForm::AddCurrentRepertorizationButtonClick() {
+    if (StateEditMode) AttachCurrentRepertorization();
 }
 
 void TPatManForm::EditStateButtonClick() {
