@@ -760,6 +760,19 @@ QWidget* TPatManForm::buildHistoryTab() {
     HistoryTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(HistoryTree, &QTreeView::clicked, this, [this] { HistoryTreeClick(); });
     connect(HistoryTree, &QTreeView::doubleClicked, this, [this] { GotoHistoryItem(); });
+    HistoryTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(HistoryTree, &QTreeView::customContextMenuRequested, this,
+            [this](const QPoint& pos) { HistoryTreeMouseDown(pos); });
+    HistoryMenu = new QMenu(this);
+    HistoryMenu->setObjectName(QStringLiteral("HistoryMenu"));
+    Zobrazidetaily1 = HistoryMenu->addAction(TIcons::Icon(TIcon::Search), QString(), this, &TPatManForm::GotoHistoryItem);
+    HistoryMenu->addSeparator();
+    Zobrazivetkyinformcie1 = HistoryMenu->addAction(QString(), this, [this] { SetAllHistoryExpanded(true); });
+    HistoryMenu->addSeparator();
+    Skryvetkyinformcieoliebe1 = HistoryMenu->addAction(QString(), this, [this] { SetAllHistoryExpanded(false); });
+    Zobrazidetaily1->setObjectName(QStringLiteral("Zobrazidetaily1"));
+    Zobrazivetkyinformcie1->setObjectName(QStringLiteral("Zobrazivetkyinformcie1"));
+    Skryvetkyinformcieoliebe1->setObjectName(QStringLiteral("Skryvetkyinformcieoliebe1"));
     auto* pane = new QWidget(split);
     auto* pv = new QVBoxLayout(pane);
     pv->setContentsMargins(0, 0, 0, 0);
@@ -847,6 +860,9 @@ void TPatManForm::setCaptions() {
     StandardToolBar->SetCaptions();
     ToolBar1->SetCaptions();
     AddCurrentRepertorizationButton->setToolTip(Msg(MsgId::PmHintAddRepertorization));
+    Zobrazidetaily1->setText(Msg(MsgId::PmHistShowDetails));
+    Zobrazivetkyinformcie1->setText(Msg(MsgId::PmHistExpandAll));
+    Skryvetkyinformcieoliebe1->setText(Msg(MsgId::PmHistCollapseAll));
     FindHistoryText->setText(Msg(MsgId::PmHintFindHistory));
     FindHistoryText->setToolTip(Msg(MsgId::PmHintFindHistory));
     FindDialog1->setWindowTitle(Msg(MsgId::PmFindCaption));
@@ -1839,6 +1855,27 @@ void TPatManForm::HistoryTreeClick() {
     HistoryStateId = i.data(Qt::UserRole + 1).toInt();
     HistoryTreatmentId = i.data(Qt::UserRole + 2).toInt();
     showHistoryNode();
+}
+
+void TPatManForm::HistoryTreeMouseDown(const QPoint& pos, bool popup) {
+    const bool any = HistoryModel->rowCount() > 0;
+    Zobrazivetkyinformcie1->setEnabled(any);
+    Skryvetkyinformcieoliebe1->setEnabled(any);
+    const QModelIndex hit = HistoryTree->indexAt(pos);
+    if (hit.isValid()) {
+        HistoryTree->setCurrentIndex(hit);
+        HistoryTree->setFocus();
+        HistoryTreeClick();
+    }
+    Zobrazidetaily1->setEnabled(hit.isValid());
+    if (popup) HistoryMenu->popup(HistoryTree->viewport()->mapToGlobal(pos));
+}
+
+void TPatManForm::SetAllHistoryExpanded(bool expanded) {
+    if (expanded)
+        HistoryTree->expandAll();
+    else
+        HistoryTree->collapseAll();
 }
 
 void TPatManForm::GotoHistoryItem() {

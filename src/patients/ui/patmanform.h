@@ -242,6 +242,12 @@ public:
     void HistoryTreeClick();
     // Double click: the node's diagnosis or treatment on its own tab.
     void GotoHistoryItem();
+    QMenu* HistoryMenu;
+    QAction *Zobrazidetaily1, *Zobrazivetkyinformcie1, *Skryvetkyinformcieoliebe1;
+    // Right button: the node under pos (if any) is selected; the menu's items follow; the menu opens
+    // there unless popup is false (tests).
+    void HistoryTreeMouseDown(const QPoint& pos, bool popup = true);
+    void SetAllHistoryExpanded(bool expanded);
 
     // --- finding in the rich texts ---
     TFindTextDialog* FindDialog1;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTest>
 #include <QTextEdit>
 
@@ -427,4 +428,46 @@ TEST_F(PatRecordsTest, RepertorizationButtonAttachesCopiesUnderFreeNamesAndTheSa
     form->EditStateButtonClick();
     EXPECT_FALSE(form->AttachCurrentRepertorization()) << "no copy, no entry";
     EXPECT_EQ(form->StateObjectList.size(), before + 2);
+}
+
+TEST_F(PatRecordsTest, HistoryMenuFollowsTheNodeUnderTheMouseAndJumps) {
+    Shown();
+    ClickPerson(QStringLiteral("Čierny"));
+    ASSERT_TRUE(form->SwitchTab(TPatManForm::HistoryTab));
+    ASSERT_GE(form->HistoryModel->rowCount(), 2);
+    form->resize(900, 700);
+    Drain();
+    const QModelIndex second = form->HistoryModel->index(1, 0);
+    const int stateId = second.data(Qt::UserRole + 1).toInt();
+    struct Case {
+        const char* name;
+        QPoint pos;
+        bool details;
+    };
+    const QRect r = form->HistoryTree->visualRect(second);
+    const Case cases[] = {
+        {"below every node", QPoint(5, form->HistoryTree->viewport()->height() - 2), false},
+        {"on the second diagnosis", r.center(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->HistoryTreeMouseDown(c.pos, false);
+        EXPECT_EQ(form->Zobrazidetaily1->isEnabled(), c.details);
+        EXPECT_TRUE(form->Zobrazivetkyinformcie1->isEnabled());
+        EXPECT_TRUE(form->Skryvetkyinformcieoliebe1->isEnabled());
+    }
+    EXPECT_EQ(form->HistoryTree->currentIndex().siblingAtColumn(0), second);
+    EXPECT_EQ(form->HistoryStateId, stateId);
+
+    form->Skryvetkyinformcieoliebe1->trigger();
+    EXPECT_FALSE(form->HistoryTree->isExpanded(form->HistoryModel->index(0, 0)));
+    form->Zobrazivetkyinformcie1->trigger();
+    EXPECT_TRUE(form->HistoryTree->isExpanded(form->HistoryModel->index(0, 0)));
+
+    form->Zobrazidetaily1->trigger();
+    EXPECT_EQ(form->ActiveTab(), TPatManForm::DiagnosisTab);
+    EXPECT_EQ(form->GetSelectedStateId(), stateId);
+    EXPECT_EQ(form->HistoryStateId, stateId);
+    EXPECT_EQ(form->HistoryTreatmentId, -1);
+    EXPECT_TRUE(Messages().isEmpty());
 }
