@@ -276,7 +276,7 @@ TEST_F(PatRecordsTest, DeletingADiagnosisRemovesItsTreatmentsInOneTransaction) {
 
 TEST_F(PatRecordsTest, DeletingTheLastDiagnosisLeavesOnlyNew) {
     OnDiagnoses("Žilková-Ďuricová");
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 10 && form->GetSelectedStateId() >= 0; ++i) {
         prompt.Answer(TPromptAnswer::Yes);
         form->DeleteStateButtonClick();
     }
