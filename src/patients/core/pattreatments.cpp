@@ -12,6 +12,14 @@ namespace galv {
 namespace {
 
 
+// A diagnosis's treatments: Treatments first (CROSS JOIN keeps that order), so one pass over it and
+// key lookups for the rest; the planner otherwise started from the tiny type list and read every
+// treatment resource for each type.
+const char* const kTreatmentsOfState =
+    " FROM Treatments CROSS JOIN TreatmentDetail ON (TreatmentDetail.TreatmentId=Treatments.TreatmentId)"
+    " CROSS JOIN TreatmentResources ON (TreatmentDetail.TreatResId=TreatmentResources.TreatResId)"
+    " CROSS JOIN TreatmentTypes ON (TreatmentResources.TreatTypeId=TreatmentTypes.TreatTypeId)";
+
 const char* const kTreatmentJoin =
     " FROM TreatmentResources  INNER JOIN TreatmentTypes ON (TreatmentResources.TreatTypeId=TreatmentTypes.TreatTypeId)"
     " INNER JOIN TreatmentDetail ON (TreatmentDetail.TreatResId=TreatmentResources.TreatResId) INNER JOIN Treatments"
@@ -54,7 +62,7 @@ TPatGridContent TPatData::FillTreatmentGrid(int stateId) {
     Query(QStringLiteral("SELECT TreatmentTypes.TreatTypeText, Treatments.Stateid, Treatments.TreatmentStart, "
                          "Treatments.TreatmentId, TreatmentResources.TreatResId, TreatmentResources.ResComment, "
                          "TreatmentResources.ResKeywords") +
-              QLatin1String(kTreatmentJoin) + " WHERE TREATMENTS.STATEID = " + QString::number(stateId),
+              QLatin1String(kTreatmentsOfState) + " WHERE TREATMENTS.STATEID = " + QString::number(stateId),
           [&](TDISqlite3UniDirQuery& q) {
               const QDateTime d = StampDate(q.AsUtf8(2));
               rows.push_back({{q.AsQString(3), q.AsQString(4),

@@ -42,9 +42,10 @@
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/richeditbar.h"
 #include "patients/ui/saverepform.h"
+#include "storage/base/codepage.h"
 #include "storage/base/inifile.h"
 #include "storage/gui/formfont.h"
-#include "storage/gui/qtgridaccess.h"
+#include "storage/util/gridsorter.h"
 #include "workspace/windows/icons.h"
 #include "workspace/windows/waitcursor.h"
 
@@ -1352,15 +1353,38 @@ void TPatManForm::PatientGridClickSort(int column) {
         std::vector<int> widths;
         for (int c = 0; c < PatientModel->columnCount(); ++c) widths.push_back(PatientGrid->columnWidth(c));
         {
+            // The sorter orders a copy of the texts (with each row's old place in an extra column);
+            // the items then take their new texts in place. Moving the item objects themselves cost
+            // a persistent-index update for every cell.
             const TDetachedModel detached(PatientGrid, PatientModel);
-            TQtGridAccess access(PatientModel);
+            const int rows = PatientModel->rowCount(), cols = PatientModel->columnCount();
+            TStringMatrix matrix(cols + 1, rows);
+            std::vector<QStringList> texts(rows);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) {
+                    const QStandardItem* it = PatientModel->item(r, c);
+                    texts[r] << (it ? it->text() : QString());
+                    matrix.SetCells(c, r, cp1250::fromUnicode(texts[r].back()));
+                }
+            for (int r = 0; r < rows; ++r) matrix.SetCells(cols, r, std::to_string(r));
             TSortAStringGrid sorter;
-            sorter.GridToSort = &access;
+            sorter.GridToSort = &matrix;
             sorter.StartIndex = 0;
-            sorter.EndIndex = PatientModel->rowCount() - 1;
+            sorter.EndIndex = rows - 1;
             sorter.SortIndex = column;
             sorter.SortDirection = descending ? SortDirType::Descending : SortDirType::Ascending;
             sorter.Sort();
+            for (int r = 0; r < rows; ++r) {
+                const QStringList& from = texts[std::stoi(matrix.Cells(cols, r))];
+                for (int c = 0; c < cols; ++c)
+                    if (QStandardItem* it = PatientModel->item(r, c)) {
+                        if (it->text() != from[c]) it->setText(from[c]);
+                    } else if (!from[c].isEmpty()) {
+                        auto* item = new QStandardItem(from[c]);
+                        item->setEditable(false);
+                        PatientModel->setItem(r, c, item);
+                    }
+            }
         }
         for (int c = 0; c < static_cast<int>(hidden.size()); ++c) {
             PatientGrid->setColumnHidden(c, hidden[c]);
