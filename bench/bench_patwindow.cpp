@@ -125,15 +125,27 @@ void BM_HistoryTab(benchmark::State& state) {
 BENCHMARK(BM_HistoryTab)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Showing the diagnosis with the ~100 KB text (the store's read and the RTF codec into the editor) ...
-void BM_LongDiagnosis(benchmark::State& state) {
+// The window on the diagnosis tab with the long diagnosis selected; null after the error.
+std::unique_ptr<galv::TPatManForm> longDiagnosisForm(benchmark::State& state) {
     app();
     quietPrompt();
     Folder& f = folder(2000);
-    if (!f.ok) return state.SkipWithError("make-bench failed");
+    if (!f.ok) {
+        state.SkipWithError("make-bench failed");
+        return nullptr;
+    }
     auto form = shownForm(f.dir.path());
-    if (!selectLongPerson(*form) || !form->SwitchTab(galv::TPatManForm::DiagnosisTab))
-        return state.SkipWithError("no long diagnosis");
+    if (!selectLongPerson(*form) || !form->SwitchTab(galv::TPatManForm::DiagnosisTab)) {
+        state.SkipWithError("no long diagnosis");
+        return nullptr;
+    }
     galv::TPatManForm::SelectRow(form->StatesGrid, 0);
+    return form;
+}
+
+void BM_LongDiagnosis(benchmark::State& state) {
+    auto form = longDiagnosisForm(state);
+    if (!form) return;
     for (auto _ : state) form->StatesGridClick();
     state.counters["chars"] = form->StateRichEdit->document()->characterCount();
 }
@@ -141,14 +153,8 @@ BENCHMARK(BM_LongDiagnosis)->Unit(benchmark::kMillisecond);
 
 // ... beside Qt's own setHtml of the same document.
 void BM_LongDiagnosisSetHtml(benchmark::State& state) {
-    app();
-    quietPrompt();
-    Folder& f = folder(2000);
-    if (!f.ok) return state.SkipWithError("make-bench failed");
-    auto form = shownForm(f.dir.path());
-    if (!selectLongPerson(*form) || !form->SwitchTab(galv::TPatManForm::DiagnosisTab))
-        return state.SkipWithError("no long diagnosis");
-    galv::TPatManForm::SelectRow(form->StatesGrid, 0);
+    auto form = longDiagnosisForm(state);
+    if (!form) return;
     form->StatesGridClick();
     const QString html = form->StateRichEdit->document()->toHtml();
     // Shown at the same size, so that Qt lays the text out as it does in the window.

@@ -22,28 +22,14 @@
 
 #include "app/messages/prompt.h"
 #include "galvtool/command.h"
+#include "galvtool/stderr_prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/ui/patmanform.h"
 
 namespace {
 
-bool IsWindowCommand(const galvtool::Args& a) { return a.size() >= 2 && a[0] == "patients" && a[1] == "window"; }
-
-QCoreApplication* MakeApplication(int& argc, char** argv, const galvtool::Args& a) {
-    if (!IsWindowCommand(a)) return nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-}
-const bool kMakerAdded = (galvtool::applicationMakers().push_back(&MakeApplication), true);
-
-// Messages go to stderr; every question is answered as by nobody at the screen.
-class TStderrPrompt : public galv::TScriptedPrompt {
-public:
-    galv::TPromptAnswer Ask(galv::TPromptKind kind, const QString& text, galv::TPromptButtons buttons) override {
-        std::cerr << text.toStdString() << '\n';
-        return TScriptedPrompt::Ask(kind, text, buttons);
-    }
-};
+// The application is made by the patient viewer's commands (patients view, report and window).
+using galvtool::TStderrPrompt;
 
 std::string Cell(const QString& s) {
     QString t = s;

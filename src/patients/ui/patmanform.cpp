@@ -1063,7 +1063,10 @@ void TPatManForm::PageControl1Change() {
 void TPatManForm::SelectRow(QTableView* view, int row) {
     if (row < 0 || row >= view->model()->rowCount()) return;
     view->selectRow(row);
-    view->setCurrentIndex(view->model()->index(row, view->currentIndex().isValid() ? view->currentIndex().column() : 1));
+    // The current cell in a shown column: a hidden one would scroll the grid sideways.
+    int col = view->currentIndex().isValid() ? view->currentIndex().column() : 1;
+    for (int c = 0; view->isColumnHidden(col) && c < view->model()->columnCount(); ++c) col = c;
+    view->setCurrentIndex(view->model()->index(row, col));
     view->selectRow(row);
 }
 
@@ -1374,6 +1377,8 @@ void TPatManForm::PatientGridClickSort(int column) {
             sorter.SortIndex = column;
             sorter.SortDirection = descending ? SortDirType::Descending : SortDirType::Ascending;
             sorter.Sort();
+            // Nothing shows the model meanwhile: the view reads it anew when it is attached again.
+            const QSignalBlocker quiet(PatientModel);
             for (int r = 0; r < rows; ++r) {
                 const QStringList& from = texts[std::stoi(matrix.Cells(cols, r))];
                 for (int c = 0; c < cols; ++c)
