@@ -299,6 +299,8 @@ QWidget* TPatManForm::buildPatientsTab() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("PersonSheet"));
     auto* v = new QVBoxLayout(page);
+    // Tight spacing: every field and button fits the default 780 pixels.
+    v->setContentsMargins(4, 4, 4, 4);
     PatientGrid = makeGrid(page, "PatientGrid", PatientModel);
     PatientGrid->horizontalHeader()->setSortIndicatorShown(true);
     PatientGrid->horizontalHeader()->setSectionsClickable(true);
@@ -309,6 +311,7 @@ QWidget* TPatManForm::buildPatientsTab() {
     auto* fields = new QWidget(page);
     auto* grid = new QGridLayout(fields);
     grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(4);
     auto label = [&](QWidget* parent, QWidget* buddy, const char* name) {
         auto* l = new QLabel(parent);
         l->setObjectName(QString::fromLatin1(name));
@@ -321,6 +324,8 @@ QWidget* TPatManForm::buildPatientsTab() {
         auto* box = new QGroupBox(fields);
         box->setObjectName(QString::fromLatin1(name));
         auto* l = new QGridLayout(box);
+        l->setContentsMargins(4, 4, 4, 4);
+        l->setSpacing(4);
         int r = 0;
         for (const auto& [w, labelName] : rows) {
             w->setParent(box);
@@ -419,10 +424,12 @@ QWidget* TPatManForm::buildPatientsTab() {
     auto* place = new QGroupBox(fields);
     place->setObjectName(QStringLiteral("PlaceGroup"));
     auto* p = new QGridLayout(place);
+    p->setContentsMargins(4, 4, 4, 4);
+    p->setHorizontalSpacing(3);
     auto digits = [&](const char* name, int max) {
         QLineEdit* e = makeEdit(place, name, false);
         e->installEventFilter(new TDigitFilter(e, max));
-        e->setMaximumWidth(44);
+        e->setMaximumWidth(36);
         return e;
     };
     Longitude1Edit = digits("Longitude1Edit", 3);
@@ -455,28 +462,29 @@ QWidget* TPatManForm::buildPatientsTab() {
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
-    p->addWidget(unit("LongitudeLabel"), 0, 0);
-    p->addWidget(Longitude1Edit, 0, 1);
-    p->addWidget(unit("LongDegLabel"), 0, 2);
-    p->addWidget(Longitude2Edit, 0, 3);
-    p->addWidget(unit("LongMinLabel"), 0, 4);
-    p->addWidget(Longitude3Edit, 0, 5);
-    p->addWidget(unit("LongSecLabel"), 0, 6);
+    // Each coordinate's caption above its fields: side by side they needed more than the default width.
+    p->addWidget(unit("LongitudeLabel"), 0, 0, 1, 7);
+    p->addWidget(Longitude1Edit, 1, 0);
+    p->addWidget(unit("LongDegLabel"), 1, 1);
+    p->addWidget(Longitude2Edit, 1, 2);
+    p->addWidget(unit("LongMinLabel"), 1, 3);
+    p->addWidget(Longitude3Edit, 1, 4);
+    p->addWidget(unit("LongSecLabel"), 1, 5);
     auto* lw = new QVBoxLayout(longWidget);
     lw->setContentsMargins(0, 0, 0, 0);
     lw->addWidget(EastButton);
     lw->addWidget(WestButton);
-    p->addWidget(longWidget, 0, 7);
-    p->addWidget(unit("LatitudeLabel"), 1, 0);
-    p->addWidget(Latitude1Edit, 1, 1);
-    p->addWidget(unit("LatDegLabel"), 1, 2);
-    p->addWidget(Latitude2Edit, 1, 3);
-    p->addWidget(unit("LatMinLabel"), 1, 4);
+    p->addWidget(longWidget, 1, 6);
+    p->addWidget(unit("LatitudeLabel"), 2, 0, 1, 7);
+    p->addWidget(Latitude1Edit, 3, 0);
+    p->addWidget(unit("LatDegLabel"), 3, 1);
+    p->addWidget(Latitude2Edit, 3, 2);
+    p->addWidget(unit("LatMinLabel"), 3, 3);
     auto* tw = new QVBoxLayout(latWidget);
     tw->setContentsMargins(0, 0, 0, 0);
     tw->addWidget(NorthButton);
     tw->addWidget(SouthButton);
-    p->addWidget(latWidget, 1, 7);
+    p->addWidget(latWidget, 3, 6);
 
     grid->addWidget(basic, 0, 0);
     grid->addWidget(address, 0, 1);
@@ -494,6 +502,7 @@ QWidget* TPatManForm::buildPatientsTab() {
 
     // Commands.
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
     auto button = [&](const char* name, TIcon icon) {
         auto* btn = new QPushButton(TIcons::Icon(icon), QString(), page);
         btn->setObjectName(QString::fromLatin1(name));
@@ -811,7 +820,13 @@ void TPatManForm::setCaptions() {
         {SearchTreatment, MsgId::PmSearchButton}, {NewTreatment, MsgId::PmNewButton},
         {EditTreatment, MsgId::PmModifyButton}, {DeleteTreatment, MsgId::PmDeleteButton},
         {SaveTreatmentButton, MsgId::PmSaveButton}, {CancelTreatment, MsgId::PmCancelButton}};
-    for (const auto& [b, m] : buttons) b->setText(Msg(m));
+    for (const auto& [b, m] : buttons) {
+        b->setText(Msg(m));
+        // As narrow as the icon and text need (the style would widen short captions to 80 pixels).
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) +
+                           b->iconSize().width() + 16);
+    }
     const std::pair<const char*, MsgId> labels[] = {
         {"NameLabel", MsgId::PmName}, {"SurnameLabel", MsgId::PmSurname}, {"TitleLabel", MsgId::PmTitle},
         {"BirthNumberLabel", MsgId::PmBirthNumber}, {"StreetLabel", MsgId::PmStreet}, {"CityLabel", MsgId::PmCity},
