@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
@@ -54,6 +56,17 @@ std::unique_ptr<galv::TPatManForm> shownForm(const QString& dir) {
     form->AccessPending = false;
     form->show();
     return form;
+}
+
+// The generator's first person, "Dlhodobá": 100 diagnoses of 3 treatments, the first with ~100 KB of text.
+bool selectLongPerson(galv::TPatManForm& form) {
+    for (int r = 0; r < form.PatientModel->rowCount(); ++r)
+        if (form.PatientModel->item(r, 1) && form.PatientModel->item(r, 1)->text() == QString::fromUtf8("Dlhodobá")) {
+            galv::TPatManForm::SelectRow(form.PatientGrid, r);
+            form.PatientGridClick();
+            return true;
+        }
+    return false;
 }
 
 void BM_FirstShowing(benchmark::State& state) {
@@ -106,9 +119,52 @@ void BM_HistoryTab(benchmark::State& state) {
     Folder& f = folder(static_cast<int>(state.range(0)));
     if (!f.ok) return state.SkipWithError("make-bench failed");
     auto form = shownForm(f.dir.path());
+    if (!selectLongPerson(*form)) return state.SkipWithError("no person with 100 diagnoses");
     for (auto _ : state) form->FillHistory();
 }
 BENCHMARK(BM_HistoryTab)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Showing the diagnosis with the ~100 KB text (the store's read and the RTF codec into the editor) ...
+// The window on the diagnosis tab with the long diagnosis selected; null after the error.
+std::unique_ptr<galv::TPatManForm> longDiagnosisForm(benchmark::State& state) {
+    app();
+    quietPrompt();
+    Folder& f = folder(2000);
+    if (!f.ok) {
+        state.SkipWithError("make-bench failed");
+        return nullptr;
+    }
+    auto form = shownForm(f.dir.path());
+    if (!selectLongPerson(*form) || !form->SwitchTab(galv::TPatManForm::DiagnosisTab)) {
+        state.SkipWithError("no long diagnosis");
+        return nullptr;
+    }
+    galv::TPatManForm::SelectRow(form->StatesGrid, 0);
+    return form;
+}
+
+void BM_LongDiagnosis(benchmark::State& state) {
+    auto form = longDiagnosisForm(state);
+    if (!form) return;
+    for (auto _ : state) form->StatesGridClick();
+    state.counters["chars"] = form->StateRichEdit->document()->characterCount();
+}
+BENCHMARK(BM_LongDiagnosis)->Unit(benchmark::kMillisecond);
+
+// ... beside Qt's own setHtml of the same document.
+void BM_LongDiagnosisSetHtml(benchmark::State& state) {
+    auto form = longDiagnosisForm(state);
+    if (!form) return;
+    form->StatesGridClick();
+    const QString html = form->StateRichEdit->document()->toHtml();
+    // Shown at the same size, so that Qt lays the text out as it does in the window.
+    QTextEdit edit;
+    edit.resize(form->StateRichEdit->size());
+    edit.show();
+    for (auto _ : state) edit.setHtml(html);
+    state.counters["chars"] = edit.document()->characterCount();
+}
+BENCHMARK(BM_LongDiagnosisSetHtml)->Unit(benchmark::kMillisecond);
 
 void BM_SearchJumpToDiagnosis(benchmark::State& state) {
     app();

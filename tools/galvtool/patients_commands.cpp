@@ -288,7 +288,9 @@ GALV_COMMAND("rtf-text", "FILE", "print the plain text of an RTF file (UTF-8, pa
              });
 
 GALV_COMMAND("patients make-bench", "DB [--persons N]",
-             "write a synthetic patient file: N persons (2,000) with 5 diagnoses of 3 objects and 2 treatments each",
+             "write a synthetic patient file: N persons (2,000) with 5 diagnoses of 3 objects and 2 treatments each; "
+             "every 50th person's first diagnosis has a 100 KB text, the first person (\"Dlhodobá\") 100 "
+             "diagnoses of 3 treatments",
              [](const galvtool::Args& a) -> int {
                  std::string db;
                  int persons = 2000;
@@ -340,16 +342,18 @@ GALV_COMMAND("patients make-bench", "DB [--persons N]",
                  galv::TPatData::TTransaction all(d);
                  for (int p = 0; p < persons; ++p) {
                      galv::TPersonRec rec;
-                     rec.Surname = QString::fromUtf8(surnames[rng() % 12]) + QString::number(p);
+                     rec.Surname = p == 0 ? QString::fromUtf8("Dlhodobá")
+                                          : QString::fromUtf8(surnames[rng() % 12]) + QString::number(p);
                      rec.Name = QString::fromUtf8(names[rng() % 8]);
                      rec.City = QStringLiteral("Bratislava");
                      rec.Zip = QStringLiteral("811 01");
                      rec.BirthDate = QDateTime(QDate(1950 + p % 50, 1 + p % 12, 1 + p % 28), QTime(0, 0));
                      rec.BirthTime = QDateTime(QDate(1899, 12, 30), QTime(p % 24, 0));
                      const int id = d.InsertPerson(rec);
-                     for (int k = 0; k < 5; ++k) {
+                     const int diagnoses = p == 0 ? 100 : 5, treatments = p == 0 ? 3 : 2;
+                     for (int k = 0; k < diagnoses; ++k) {
                          galv::TStateRec st;
-                         st.Date = QDateTime(QDate(2020 + k, 1 + p % 12, 1 + k), QTime(9, 0));
+                         st.Date = QDateTime(QDate(2020 + k % 5, 1 + p % 12, 1 + k % 5), QTime(9, 0)).addDays(k / 5 * 30);
                          st.Scales = {static_cast<int>(rng() % 101), static_cast<int>(rng() % 101),
                                       static_cast<int>(rng() % 101), static_cast<int>(rng() % 101),
                                       static_cast<int>(rng() % 101)};
@@ -363,8 +367,10 @@ GALV_COMMAND("patients make-bench", "DB [--persons N]",
                              objects[o].FormatId = formats[o];
                              objects[o].Description = QFileInfo(files[o]).fileName();
                          }
-                         const int stateId = d.InsertState(id, st, rtfOf(words(40)), objects);
-                         for (int t = 0; t < 2; ++t)
+                         // About 100 KB of text in the first diagnosis of every 50th person.
+                         const bool longText = p % 50 == 0 && k == 0;
+                         const int stateId = d.InsertState(id, st, rtfOf(words(longText ? 14500 : 40)), objects);
+                         for (int t = 0; t < treatments; ++t)
                              d.InsertTreatment(stateId, QStringLiteral("Homeopatikum"), rtfOf(words(20)),
                                                QStringLiteral("3x denne"), QStringLiteral("30"), QStringLiteral("C"),
                                                QStringLiteral("Arnica"), st.Date.addDays(t));

@@ -13,6 +13,7 @@
 
 #include "app/messages/prompt.h"
 #include "galvtool/command.h"
+#include "galvtool/stderr_prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/reports/patreports.h"
 #include "patients/ui/objectviewers.h"
@@ -24,7 +25,7 @@ namespace {
 using galv::TPatData;
 
 bool IsGuiCommand(const galvtool::Args& a) {
-    return a.size() >= 2 && a[0] == "patients" && (a[1] == "view" || a[1] == "report");
+    return a.size() >= 2 && a[0] == "patients" && (a[1] == "view" || a[1] == "report" || a[1] == "window");
 }
 
 QCoreApplication* MakeApplication(int& argc, char** argv, const galvtool::Args& a) {
@@ -34,13 +35,7 @@ QCoreApplication* MakeApplication(int& argc, char** argv, const galvtool::Args& 
 }
 const bool kMakerAdded = (galvtool::applicationMakers().push_back(&MakeApplication), true);
 
-class TStderrPrompt : public galv::TScriptedPrompt {
-public:
-    galv::TPromptAnswer Ask(galv::TPromptKind kind, const QString& text, galv::TPromptButtons buttons) override {
-        std::cerr << text.toStdString() << '\n';
-        return TScriptedPrompt::Ask(kind, text, buttons);
-    }
-};
+using galvtool::TStderrPrompt;
 
 const char* KindName(int format) {
     using namespace galv::patformat;

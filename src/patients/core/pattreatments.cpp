@@ -1,5 +1,6 @@
 // Treatments of a diagnosis and the history tree of a person.
 #include <QLocale>
+#include <map>
 
 #include "app/messages/messages.h"
 #include "patients/core/patdata.h"
@@ -10,6 +11,14 @@ namespace galv {
 
 namespace {
 
+
+// A diagnosis's treatments: Treatments first (CROSS JOIN keeps that order), so one pass over it and
+// key lookups for the rest; the planner otherwise started from the tiny type list and read every
+// treatment resource for each type.
+const char* const kTreatmentsOfState =
+    " FROM Treatments CROSS JOIN TreatmentDetail ON (TreatmentDetail.TreatmentId=Treatments.TreatmentId)"
+    " CROSS JOIN TreatmentResources ON (TreatmentDetail.TreatResId=TreatmentResources.TreatResId)"
+    " CROSS JOIN TreatmentTypes ON (TreatmentResources.TreatTypeId=TreatmentTypes.TreatTypeId)";
 
 const char* const kTreatmentJoin =
     " FROM TreatmentResources  INNER JOIN TreatmentTypes ON (TreatmentResources.TreatTypeId=TreatmentTypes.TreatTypeId)"
@@ -53,7 +62,7 @@ TPatGridContent TPatData::FillTreatmentGrid(int stateId) {
     Query(QStringLiteral("SELECT TreatmentTypes.TreatTypeText, Treatments.Stateid, Treatments.TreatmentStart, "
                          "Treatments.TreatmentId, TreatmentResources.TreatResId, TreatmentResources.ResComment, "
                          "TreatmentResources.ResKeywords") +
-              QLatin1String(kTreatmentJoin) + " WHERE TREATMENTS.STATEID = " + QString::number(stateId),
+              QLatin1String(kTreatmentsOfState) + " WHERE TREATMENTS.STATEID = " + QString::number(stateId),
           [&](TDISqlite3UniDirQuery& q) {
               const QDateTime d = StampDate(q.AsUtf8(2));
               rows.push_back({{q.AsQString(3), q.AsQString(4),
@@ -232,37 +241,37 @@ std::vector<THistoryNodeRec> TPatData::FillHistoryTree(int persId, int historySt
               }
               nodes.push_back(n);
           });
-    for (THistoryNodeRec& n : nodes) {
-        std::vector<int> resIds;
-        Query(QStringLiteral("SELECT Treatments.TreatmentStart, TreatmentResources.ResComment, "
-                             "TreatmentResources.ResKeywords, Treatments.TreatmentId, TreatmentResources.TreatRESID "
-                             "FROM TreatmentResources INNER JOIN TreatmentDetail ON "
-                             "(TreatmentResources.TreatResId=TreatmentDetail.TreatResId) INNER JOIN Treatments ON "
-                             "(TreatmentDetail.TreatmentId=Treatments.TreatmentId) WHERE STATEID = ") +
-                  QString::number(n.StateId),
-              [&](TDISqlite3UniDirQuery& q) {
-                  THistoryNodeRec t;
-                  t.TreatmentId = q.AsInteger(3);
-                  t.DateText = q.AsQString(0);
-                  t.FirstText = q.AsQString(1);
-                  if (t.FirstText.isEmpty()) t.FirstText = Msg(MsgId::PatNoRemedy);
-                  t.SecondText = q.AsQString(2);
-                  if (t.SecondText.isEmpty()) t.SecondText = QStringLiteral("-");
-                  resIds.push_back(q.AsInteger(4));
-                  n.Children.push_back(t);
-              });
-        for (size_t i = 0; i < n.Children.size(); ++i) {
-            THistoryNodeRec& t = n.Children[i];
-            const QString r = QString::number(resIds[i]);
-            int count = 0;
-            Query("SELECT COUNT(*) FROM TREATMENTREMEDY WHERE TREATRESID = " + r,
-                  [&](TDISqlite3UniDirQuery& q) { count = q.AsInteger(0); });
-            if (count > 0)
-                Query("SELECT PotencyType, Potency FROM TREATMENTREMEDY WHERE TREATRESID = " + r,
-                      [&](TDISqlite3UniDirQuery& q) {
-                          t.FirstText += QLatin1Char(' ') + PotencyText(q.AsQString(0), q.AsQString(1));
-                      });
-        }
+    // All the person's treatments in one pass: Treatments has no index on StateId, so a query per
+    // diagnosis read the whole table again for each one.
+    std::map<int, size_t> nodeOf;
+    for (size_t i = 0; i < nodes.size(); ++i) nodeOf[nodes[i].StateId] = i;
+    std::vector<std::pair<size_t, std::pair<THistoryNodeRec, int>>> found;
+    Query(QStringLiteral("SELECT Treatments.TreatmentStart, TreatmentResources.ResComment, "
+                         "TreatmentResources.ResKeywords, Treatments.TreatmentId, TreatmentResources.TreatRESID, "
+                         "Treatments.StateId "
+                         "FROM TreatmentResources INNER JOIN TreatmentDetail ON "
+                         "(TreatmentResources.TreatResId=TreatmentDetail.TreatResId) INNER JOIN Treatments ON "
+                         "(TreatmentDetail.TreatmentId=Treatments.TreatmentId) WHERE Treatments.STATEID IN "
+                         "(SELECT StateId FROM States WHERE PersId = ") +
+              QString::number(persId) + ")",
+          [&](TDISqlite3UniDirQuery& q) {
+              const auto at = nodeOf.find(q.AsInteger(5));
+              if (at == nodeOf.end()) return;
+              THistoryNodeRec t;
+              t.TreatmentId = q.AsInteger(3);
+              t.DateText = q.AsQString(0);
+              t.FirstText = q.AsQString(1);
+              if (t.FirstText.isEmpty()) t.FirstText = Msg(MsgId::PatNoRemedy);
+              t.SecondText = q.AsQString(2);
+              if (t.SecondText.isEmpty()) t.SecondText = QStringLiteral("-");
+              found.push_back({at->second, {t, q.AsInteger(4)}});
+          });
+    for (auto& [node, child] : found) {
+        THistoryNodeRec& t = child.first;
+        const QString r = QString::number(child.second);
+        Query("SELECT PotencyType, Potency FROM TREATMENTREMEDY WHERE TREATRESID = " + r,
+              [&](TDISqlite3UniDirQuery& q) { t.FirstText += QLatin1Char(' ') + PotencyText(q.AsQString(0), q.AsQString(1)); });
+        nodes[node].Children.push_back(std::move(t));
     }
     if (historyStateId == -1 && historyTreatmentId == -1) {
         if (!nodes.empty()) nodes.front().Selected = true;

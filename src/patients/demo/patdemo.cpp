@@ -232,9 +232,9 @@ TPatDemoSummary MakeDemoPatientFile(const QString& folder) {
          "Košice", QDate(1982, 6, 11), QTime(23, 10), 1, 484300, 211500},
         {"Zuzana", "Šťastná", "Mgr.", "905723/5678", 1, "", "Žilina", "010 01", "", "zuzka@example.sk", "",
          "Žilina", QDate(1990, 7, 23), QTime(12, 0), 2, 491300, 184400},
-        {"Ľubomír", "Čierny", "", "551202/111", 0, "Nábrežie 3", "Banská Bystrica", "974 01", "0907 765 432", "",
+        {"Ľubomír", "Čierny", "MUDr.", "551202/111", 0, "Nábrežie 3", "Banská Bystrica", "974 01", "0907 765 432", "",
          "Nespavosť po strese", "Brezno", QDate(1955, 12, 2), QTime(4, 30), 1, 484800, 193800},
-        {"Eva", "Žilková-Ďuricová", "", "", 1, "Dlhá 44", "Nitra", "949 01", "", "", "Deti: dve",
+        {"Eva", "Žilková-Ďuricová", "Mgr.", "", 1, "Dlhá 44", "Nitra", "949 01", "", "", "Deti: dve",
          "Buenos Aires", QDate(1969, 1, 30), QTime(18, 5), -3, -343600, -582300},
     };
     std::vector<int> ids;
@@ -311,6 +311,9 @@ TPatDemoSummary MakeDemoPatientFile(const QString& folder) {
         {3, at(2025, 10, 8), {55, 50, 45, 50, 55}, "kontrola", "O'key po liečbe", {}},
         {4, at(2025, 7, 14), {60, 65, 50, 55, 60}, "akútny", "Bolesť chrbta", {}},
         {4, at(2025, 8, 1), {50, 60, 45, 50, 40}, "kontrola", "", {}},
+        // A longer course for two more patients: one getting worse again, one recovering.
+        {2, at(2026, 2, 10), {60, 55, 50, 60, 65}, "akútny", "Zhoršenie po chrípke", {}},
+        {4, at(2025, 10, 20), {70, 75, 65, 70, 65}, "kontrola", "Bez bolesti", {}},
     };
     std::vector<int> stateIds;
     for (Diagnosis& d : diagnoses) {
@@ -344,6 +347,8 @@ TPatDemoSummary MakeDemoPatientFile(const QString& folder) {
         {9, "Homeopatikum", "Gelsemium", "", "30", "pri horúčke", at(2025, 6, 8, 9)},
         {11, "Homeopatikum", "Rhus toxicodendron", "C", "30", "3x denne", at(2025, 7, 14, 9)},
         {11, "Bachove esencie", "", "", "", "podľa potreby", at(2025, 7, 20, 9)},
+        {13, "Homeopatikum", "Arsenicum album", "C", "30", "2x denne", at(2026, 2, 10, 9)},
+        {14, "Homeopatikum", "Arnica montana", "C", "200", "jednorazovo", at(2025, 10, 20, 9)},
     };
     for (const Treatment& t : treatments) {
         data.InsertTreatment(stateIds[t.diagnosis], QString::fromUtf8(t.type),

@@ -1,5 +1,6 @@
 #include "patients/ui/patmanform.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -39,10 +40,13 @@
 #include "patients/ui/filechooser.h"
 #include "patients/ui/loginform.h"
 #include "patients/ui/objectviewers.h"
+#include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/richeditbar.h"
+#include "patients/ui/saverepform.h"
+#include "storage/base/codepage.h"
 #include "storage/base/inifile.h"
 #include "storage/gui/formfont.h"
-#include "storage/gui/qtgridaccess.h"
+#include "storage/util/gridsorter.h"
 #include "workspace/windows/icons.h"
 #include "workspace/windows/waitcursor.h"
 
@@ -297,6 +301,8 @@ QWidget* TPatManForm::buildPatientsTab() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("PersonSheet"));
     auto* v = new QVBoxLayout(page);
+    // Tight spacing: every field and button fits the default 780 pixels.
+    v->setContentsMargins(4, 4, 4, 4);
     PatientGrid = makeGrid(page, "PatientGrid", PatientModel);
     PatientGrid->horizontalHeader()->setSortIndicatorShown(true);
     PatientGrid->horizontalHeader()->setSectionsClickable(true);
@@ -307,6 +313,7 @@ QWidget* TPatManForm::buildPatientsTab() {
     auto* fields = new QWidget(page);
     auto* grid = new QGridLayout(fields);
     grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(4);
     auto label = [&](QWidget* parent, QWidget* buddy, const char* name) {
         auto* l = new QLabel(parent);
         l->setObjectName(QString::fromLatin1(name));
@@ -319,6 +326,8 @@ QWidget* TPatManForm::buildPatientsTab() {
         auto* box = new QGroupBox(fields);
         box->setObjectName(QString::fromLatin1(name));
         auto* l = new QGridLayout(box);
+        l->setContentsMargins(4, 4, 4, 4);
+        l->setSpacing(4);
         int r = 0;
         for (const auto& [w, labelName] : rows) {
             w->setParent(box);
@@ -417,10 +426,12 @@ QWidget* TPatManForm::buildPatientsTab() {
     auto* place = new QGroupBox(fields);
     place->setObjectName(QStringLiteral("PlaceGroup"));
     auto* p = new QGridLayout(place);
+    p->setContentsMargins(4, 4, 4, 4);
+    p->setHorizontalSpacing(3);
     auto digits = [&](const char* name, int max) {
         QLineEdit* e = makeEdit(place, name, false);
         e->installEventFilter(new TDigitFilter(e, max));
-        e->setMaximumWidth(44);
+        e->setMaximumWidth(36);
         return e;
     };
     Longitude1Edit = digits("Longitude1Edit", 3);
@@ -453,28 +464,29 @@ QWidget* TPatManForm::buildPatientsTab() {
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
-    p->addWidget(unit("LongitudeLabel"), 0, 0);
-    p->addWidget(Longitude1Edit, 0, 1);
-    p->addWidget(unit("LongDegLabel"), 0, 2);
-    p->addWidget(Longitude2Edit, 0, 3);
-    p->addWidget(unit("LongMinLabel"), 0, 4);
-    p->addWidget(Longitude3Edit, 0, 5);
-    p->addWidget(unit("LongSecLabel"), 0, 6);
+    // Each coordinate's caption above its fields: side by side they needed more than the default width.
+    p->addWidget(unit("LongitudeLabel"), 0, 0, 1, 7);
+    p->addWidget(Longitude1Edit, 1, 0);
+    p->addWidget(unit("LongDegLabel"), 1, 1);
+    p->addWidget(Longitude2Edit, 1, 2);
+    p->addWidget(unit("LongMinLabel"), 1, 3);
+    p->addWidget(Longitude3Edit, 1, 4);
+    p->addWidget(unit("LongSecLabel"), 1, 5);
     auto* lw = new QVBoxLayout(longWidget);
     lw->setContentsMargins(0, 0, 0, 0);
     lw->addWidget(EastButton);
     lw->addWidget(WestButton);
-    p->addWidget(longWidget, 0, 7);
-    p->addWidget(unit("LatitudeLabel"), 1, 0);
-    p->addWidget(Latitude1Edit, 1, 1);
-    p->addWidget(unit("LatDegLabel"), 1, 2);
-    p->addWidget(Latitude2Edit, 1, 3);
-    p->addWidget(unit("LatMinLabel"), 1, 4);
+    p->addWidget(longWidget, 1, 6);
+    p->addWidget(unit("LatitudeLabel"), 2, 0, 1, 7);
+    p->addWidget(Latitude1Edit, 3, 0);
+    p->addWidget(unit("LatDegLabel"), 3, 1);
+    p->addWidget(Latitude2Edit, 3, 2);
+    p->addWidget(unit("LatMinLabel"), 3, 3);
     auto* tw = new QVBoxLayout(latWidget);
     tw->setContentsMargins(0, 0, 0, 0);
     tw->addWidget(NorthButton);
     tw->addWidget(SouthButton);
-    p->addWidget(latWidget, 1, 7);
+    p->addWidget(latWidget, 3, 6);
 
     grid->addWidget(basic, 0, 0);
     grid->addWidget(address, 0, 1);
@@ -492,6 +504,7 @@ QWidget* TPatManForm::buildPatientsTab() {
 
     // Commands.
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
     auto button = [&](const char* name, TIcon icon) {
         auto* btn = new QPushButton(TIcons::Icon(icon), QString(), page);
         btn->setObjectName(QString::fromLatin1(name));
@@ -628,11 +641,23 @@ QWidget* TPatManForm::buildDiagnosisTab() {
     StateRichEdit = new QTextEdit(details);
     StandardToolBar = new TRichEditBar(StateRichEdit, TRichEditBar::DiagnosisNames, details);
     dv->addWidget(StandardToolBar);
+    auto* objectButtons = new QHBoxLayout;
+    objectButtons->setObjectName(QStringLiteral("ObjectButtons"));
+    // Image buttons with hints, as the object list's other buttons.
+    AddCurrentRepertorizationButton = new QToolButton(details);
+    AddCurrentRepertorizationButton->setIcon(TIcons::Icon(TIcon::Case));
+    AddCurrentRepertorizationButton->setAutoRaise(true);
+    AddCurrentRepertorizationButton->setObjectName(QStringLiteral("AddCurrentRepertorizationButton"));
+    connect(AddCurrentRepertorizationButton, &QToolButton::clicked, this,
+            &TPatManForm::AddCurrentRepertorizationButtonClick);
+    objectButtons->addWidget(AddCurrentRepertorizationButton);
+    objectButtons->addStretch();
     StateRichEdit->setObjectName(QStringLiteral("StateRichEdit"));
     connect(StateRichEdit->document(), &QTextDocument::contentsChanged, this, [this] {
         if (!FLoadingText) FStateTextEdited = true;
     });
     dv->addWidget(StateRichEdit, 1);
+    dv->addLayout(objectButtons);
     v->addWidget(details, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -747,6 +772,19 @@ QWidget* TPatManForm::buildHistoryTab() {
     HistoryTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(HistoryTree, &QTreeView::clicked, this, [this] { HistoryTreeClick(); });
     connect(HistoryTree, &QTreeView::doubleClicked, this, [this] { GotoHistoryItem(); });
+    HistoryTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(HistoryTree, &QTreeView::customContextMenuRequested, this,
+            [this](const QPoint& pos) { HistoryTreeMouseDown(pos); });
+    HistoryMenu = new QMenu(this);
+    HistoryMenu->setObjectName(QStringLiteral("HistoryMenu"));
+    Zobrazidetaily1 = HistoryMenu->addAction(TIcons::Icon(TIcon::Search), QString(), this, &TPatManForm::GotoHistoryItem);
+    HistoryMenu->addSeparator();
+    Zobrazivetkyinformcie1 = HistoryMenu->addAction(QString(), this, [this] { SetAllHistoryExpanded(true); });
+    HistoryMenu->addSeparator();
+    Skryvetkyinformcieoliebe1 = HistoryMenu->addAction(QString(), this, [this] { SetAllHistoryExpanded(false); });
+    Zobrazidetaily1->setObjectName(QStringLiteral("Zobrazidetaily1"));
+    Zobrazivetkyinformcie1->setObjectName(QStringLiteral("Zobrazivetkyinformcie1"));
+    Skryvetkyinformcieoliebe1->setObjectName(QStringLiteral("Skryvetkyinformcieoliebe1"));
     auto* pane = new QWidget(split);
     auto* pv = new QVBoxLayout(pane);
     pv->setContentsMargins(0, 0, 0, 0);
@@ -784,7 +822,13 @@ void TPatManForm::setCaptions() {
         {SearchTreatment, MsgId::PmSearchButton}, {NewTreatment, MsgId::PmNewButton},
         {EditTreatment, MsgId::PmModifyButton}, {DeleteTreatment, MsgId::PmDeleteButton},
         {SaveTreatmentButton, MsgId::PmSaveButton}, {CancelTreatment, MsgId::PmCancelButton}};
-    for (const auto& [b, m] : buttons) b->setText(Msg(m));
+    for (const auto& [b, m] : buttons) {
+        b->setText(Msg(m));
+        // As narrow as the icon and text need (the style would widen short captions to 80 pixels).
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) +
+                           b->iconSize().width() + 16);
+    }
     const std::pair<const char*, MsgId> labels[] = {
         {"NameLabel", MsgId::PmName}, {"SurnameLabel", MsgId::PmSurname}, {"TitleLabel", MsgId::PmTitle},
         {"BirthNumberLabel", MsgId::PmBirthNumber}, {"StreetLabel", MsgId::PmStreet}, {"CityLabel", MsgId::PmCity},
@@ -833,6 +877,10 @@ void TPatManForm::setCaptions() {
     if (PlaceOfBirthEdit->text().isEmpty()) PlaceOfBirthEdit->setText(Msg(MsgId::PmPlaceUnknown));
     StandardToolBar->SetCaptions();
     ToolBar1->SetCaptions();
+    AddCurrentRepertorizationButton->setToolTip(Msg(MsgId::PmHintAddRepertorization));
+    Zobrazidetaily1->setText(Msg(MsgId::PmHistShowDetails));
+    Zobrazivetkyinformcie1->setText(Msg(MsgId::PmHistExpandAll));
+    Skryvetkyinformcieoliebe1->setText(Msg(MsgId::PmHistCollapseAll));
     FindHistoryText->setText(Msg(MsgId::PmHintFindHistory));
     FindHistoryText->setToolTip(Msg(MsgId::PmHintFindHistory));
     FindDialog1->setWindowTitle(Msg(MsgId::PmFindCaption));
@@ -1032,7 +1080,10 @@ void TPatManForm::PageControl1Change() {
 void TPatManForm::SelectRow(QTableView* view, int row) {
     if (row < 0 || row >= view->model()->rowCount()) return;
     view->selectRow(row);
-    view->setCurrentIndex(view->model()->index(row, view->currentIndex().isValid() ? view->currentIndex().column() : 1));
+    // The current cell in a shown column: a hidden one would scroll the grid sideways.
+    int col = view->currentIndex().isValid() ? view->currentIndex().column() : 1;
+    for (int c = 0; view->isColumnHidden(col) && c < view->model()->columnCount(); ++c) col = c;
+    view->setCurrentIndex(view->model()->index(row, col));
     view->selectRow(row);
 }
 
@@ -1322,15 +1373,40 @@ void TPatManForm::PatientGridClickSort(int column) {
         std::vector<int> widths;
         for (int c = 0; c < PatientModel->columnCount(); ++c) widths.push_back(PatientGrid->columnWidth(c));
         {
+            // The sorter orders a copy of the texts (with each row's old place in an extra column);
+            // the items then take their new texts in place. Moving the item objects themselves cost
+            // a persistent-index update for every cell.
             const TDetachedModel detached(PatientGrid, PatientModel);
-            TQtGridAccess access(PatientModel);
+            const int rows = PatientModel->rowCount(), cols = PatientModel->columnCount();
+            TStringMatrix matrix(cols + 1, rows);
+            std::vector<QStringList> texts(rows);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) {
+                    const QStandardItem* it = PatientModel->item(r, c);
+                    texts[r] << (it ? it->text() : QString());
+                    matrix.SetCells(c, r, cp1250::fromUnicode(texts[r].back()));
+                }
+            for (int r = 0; r < rows; ++r) matrix.SetCells(cols, r, std::to_string(r));
             TSortAStringGrid sorter;
-            sorter.GridToSort = &access;
+            sorter.GridToSort = &matrix;
             sorter.StartIndex = 0;
-            sorter.EndIndex = PatientModel->rowCount() - 1;
+            sorter.EndIndex = rows - 1;
             sorter.SortIndex = column;
             sorter.SortDirection = descending ? SortDirType::Descending : SortDirType::Ascending;
             sorter.Sort();
+            // Nothing shows the model meanwhile: the view reads it anew when it is attached again.
+            const QSignalBlocker quiet(PatientModel);
+            for (int r = 0; r < rows; ++r) {
+                const QStringList& from = texts[std::stoi(matrix.Cells(cols, r))];
+                for (int c = 0; c < cols; ++c)
+                    if (QStandardItem* it = PatientModel->item(r, c)) {
+                        if (it->text() != from[c]) it->setText(from[c]);
+                    } else if (!from[c].isEmpty()) {
+                        auto* item = new QStandardItem(from[c]);
+                        item->setEditable(false);
+                        PatientModel->setItem(r, c, item);
+                    }
+            }
         }
         for (int c = 0; c < static_cast<int>(hidden.size()); ++c) {
             PatientGrid->setColumnHidden(c, hidden[c]);
@@ -1429,6 +1505,7 @@ void TPatManForm::SetStateReadOnly() {
     for (QLineEdit* e : ScaleEdits) e->setReadOnly(ro);
     StateRichEdit->setReadOnly(ro);
     StandardToolBar->SetEditMode(!ro);
+    AddCurrentRepertorizationButton->setEnabled(!ro);
     for (QSlider* t : Scales) t->setEnabled(!ro);
     enableAll({StateDateEdit, StateTypeCombo}, !ro);
     if (Hooks.StateObjectsChanged) Hooks.StateObjectsChanged();
@@ -1468,6 +1545,45 @@ void TPatManForm::NewStateButtonClick() {
     updateDataCommands();
     SetStateReadOnly();
     StateDescriptionEdit->setFocus();
+    if (GetAskInsertRepertorization()) return;
+    TSaveRepertorizationForm question(this);
+    if (RunRepertorizationQuestion)
+        RunRepertorizationQuestion(question);
+    else if (!dynamic_cast<TScriptedPrompt*>(&Prompt()))  // tools and tests: nobody to answer, as with Esc
+        question.exec();
+    if (question.Answer == TSaveRepertorizationForm::AnswerCancel) return;
+    SetAskInsertRepertorization(question.CheckBox1->isChecked());
+    if (question.Answer == TSaveRepertorizationForm::AnswerYes) AttachCurrentRepertorization();
+}
+
+bool TPatManForm::GetAskInsertRepertorization() const {
+    return TIniFile(SettingsFile()).ReadBool(kSection, QStringLiteral("Ask"), false);
+}
+
+void TPatManForm::SetAskInsertRepertorization(bool value) {
+    TIniFile ini(SettingsFile());
+    ini.WriteBool(kSection, QStringLiteral("Ask"), value);
+    ini.UpdateFile();
+}
+
+bool TPatManForm::AttachCurrentRepertorization() {
+    TObjectNodeRec entry;
+    try {
+        TWaitCursor wait;
+        if (!MakeRepertorizationEntry(*FPatData, Hooks.CaseFileName ? Hooks.CaseFileName() : QString(),
+                                      Hooks.SaveCaseCopy, entry))
+            return false;
+    } catch (const std::exception& e) {
+        Prompt().Error(QString::fromUtf8(e.what()));
+        return false;
+    }
+    StateObjectList.push_back(entry);
+    if (Hooks.StateObjectsChanged) Hooks.StateObjectsChanged();
+    return true;
+}
+
+void TPatManForm::AddCurrentRepertorizationButtonClick() {
+    if (StateEditMode) AttachCurrentRepertorization();
 }
 
 void TPatManForm::EditStateButtonClick() {
@@ -1790,6 +1906,27 @@ void TPatManForm::HistoryTreeClick() {
     HistoryStateId = i.data(Qt::UserRole + 1).toInt();
     HistoryTreatmentId = i.data(Qt::UserRole + 2).toInt();
     showHistoryNode();
+}
+
+void TPatManForm::HistoryTreeMouseDown(const QPoint& pos, bool popup) {
+    const bool any = HistoryModel->rowCount() > 0;
+    Zobrazivetkyinformcie1->setEnabled(any);
+    Skryvetkyinformcieoliebe1->setEnabled(any);
+    const QModelIndex hit = HistoryTree->indexAt(pos);
+    if (hit.isValid()) {
+        HistoryTree->setCurrentIndex(hit);
+        HistoryTree->setFocus();
+        HistoryTreeClick();
+    }
+    Zobrazidetaily1->setEnabled(hit.isValid());
+    if (popup) HistoryMenu->popup(HistoryTree->viewport()->mapToGlobal(pos));
+}
+
+void TPatManForm::SetAllHistoryExpanded(bool expanded) {
+    if (expanded)
+        HistoryTree->expandAll();
+    else
+        HistoryTree->collapseAll();
 }
 
 void TPatManForm::GotoHistoryItem() {

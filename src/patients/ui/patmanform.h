@@ -42,6 +42,7 @@ class TObjectPopupMenu;
 class TSaveObjectForm;
 class TRichEditBar;
 class TFindTextDialog;
+class TSaveRepertorizationForm;
 enum class MsgId : int;
 
 class TPatManForm : public QWidget {
@@ -71,6 +72,10 @@ public:
         // The diagnosis's object list (StateObjectList) was replaced or edit mode changed: the object
         // views and their buttons follow.
         std::function<void()> StateObjectsChanged;
+        // The main window's current case: its file name (empty when it has none) and a copy of it
+        // written to a file, the case's modified mark untouched (false: nothing written).
+        std::function<QString()> CaseFileName;
+        std::function<bool(const QString& fileName)> SaveCaseCopy;
     } Hooks;
     void UpdateHookCommands();
 
@@ -192,6 +197,16 @@ public:
     void CancelStateButtonClick();
     void DeleteStateButtonClick();
     void TreatmentButtonClick();
+    // The repertorization question of a new diagnosis; tests answer it here (unset: shown modally).
+    std::function<void(TSaveRepertorizationForm& form)> RunRepertorizationQuestion;
+    // "Ask" of the settings: true when a new diagnosis asks nothing.
+    bool GetAskInsertRepertorization() const;
+    void SetAskInsertRepertorization(bool value);
+    QToolButton* AddCurrentRepertorizationButton;
+    // Appends the main window's current case to the diagnosis's objects: a link to its file, else a
+    // copy in the program folder. False (nothing appended) when no copy could be made.
+    bool AttachCurrentRepertorization();
+    void AddCurrentRepertorizationButtonClick();
     // The scale edits: typing moves the track bar; leaving caps at 100, a non-number becomes 0.
     void ScaleEditChange(int scale);
     void ScaleEditExit(int scale);
@@ -231,6 +246,12 @@ public:
     void HistoryTreeClick();
     // Double click: the node's diagnosis or treatment on its own tab.
     void GotoHistoryItem();
+    QMenu* HistoryMenu;
+    QAction *Zobrazidetaily1, *Zobrazivetkyinformcie1, *Skryvetkyinformcieoliebe1;
+    // Right button: the node under pos (if any) is selected; the menu's items follow; the menu opens
+    // there unless popup is false (tests).
+    void HistoryTreeMouseDown(const QPoint& pos, bool popup = true);
+    void SetAllHistoryExpanded(bool expanded);
 
     // --- finding in the rich texts ---
     TFindTextDialog* FindDialog1;

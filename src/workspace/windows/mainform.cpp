@@ -1,5 +1,6 @@
 #include "workspace/windows/mainform.h"
 
+#include <QFileInfo>
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -863,6 +864,8 @@ void TMainForm::FormCreate() {
             activateWindow();
             return true;
         };
+        PatManForm->Hooks.CaseFileName = [this] { return ws_.FCaseFileName; };
+        PatManForm->Hooks.SaveCaseCopy = [this](const QString& file) { return SaveCaseCopy(file); };
     }
 
     Step(QStringLiteral("BuildFamilies"));
@@ -1272,6 +1275,10 @@ void TMainForm::Uloi1Click() { FDesktops->SaveCase(); }
 
 void TMainForm::SaveCaseAs() { FDesktops->SaveCaseAs(); }
 void TMainForm::SaveCaseFile(const QString& fileName) { FDesktops->SaveCaseFile(fileName, nullptr, false); }
+bool TMainForm::SaveCaseCopy(const QString& fileName) {
+    FDesktops->SaveCaseFile(fileName, nullptr, true);
+    return QFileInfo::exists(fileName);
+}
 void TMainForm::LoadCaseFile(const QString& fileName) { FDesktops->LoadCaseFile(fileName, nullptr, false, false); }
 
 void TMainForm::Nov1Click() {

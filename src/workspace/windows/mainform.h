@@ -242,6 +242,9 @@ private:
     void CloseDatabases();
     void SaveCaseAs();
     void SaveCaseFile(const QString& fileName);
+    // The whole case written to a file for the patient records; the case keeps its modified mark
+    // (the copy is no save of the user's case). False when nothing was written.
+    bool SaveCaseCopy(const QString& fileName);
     void LoadCaseFile(const QString& fileName);
     void EvaluateDesktop();
     void ResortDesktops();

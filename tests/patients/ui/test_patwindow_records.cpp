@@ -1,15 +1,19 @@
 // The diagnosis and treatment tabs: new, edit, save, cancel and delete; the scale edits; refused and
 // failing saves keep the input; a diagnosis delete is one transaction.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
+#include <QToolButton>
+#include <QTreeView>
 #include <QTest>
 #include <QTextEdit>
 
 #include "patients/ui/patwindow_fixture.h"
+#include "patients/ui/saverepform.h"
 #include "storage/db/sqlitedb.h"
 
 using namespace galv;
@@ -272,7 +276,7 @@ TEST_F(PatRecordsTest, DeletingADiagnosisRemovesItsTreatmentsInOneTransaction) {
 
 TEST_F(PatRecordsTest, DeletingTheLastDiagnosisLeavesOnlyNew) {
     OnDiagnoses("Žilková-Ďuricová");
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 10 && form->GetSelectedStateId() >= 0; ++i) {
         prompt.Answer(TPromptAnswer::Yes);
         form->DeleteStateButtonClick();
     }
@@ -338,4 +342,132 @@ TEST_F(PatRecordsTest, EditedTreatmentKeepsItsRowAndDeleteAsksWithTheStartDate) 
     EXPECT_EQ(Messages().value(0), QStringLiteral("Naozaj chcete vymazať liečbu z : ") + date + QStringLiteral(" ?"));
     EXPECT_FALSE(form->PatData().ShowTreatment(id).Found);
     EXPECT_FALSE(form->EditTreatment->isEnabled());
+}
+
+TEST_F(PatRecordsTest, NewDiagnosisAsksAboutTheCurrentRepertorization) {
+    struct Case {
+        const char* name;
+        const char* caseFile;  // the main window's case file, empty: none
+        int answer;            // 0 Esc, 1 Áno, 2 Nie
+        bool tick;
+        int attached;          // entries appended
+        const char* askAfter;  // the "Ask" key afterwards, empty: not written
+    };
+    const Case cases[] = {
+        {"yes, ticked, no case file", "", 1, true, 1, "1"},
+        {"yes, unticked, with a case file", "/data/pripad.gvc", 1, false, 1, "0"},
+        {"no, ticked", "", 2, true, 0, "1"},
+        {"Esc", "", 0, true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnDiagnoses("Kováčová");
+        QFile::remove(Path("galv.cfg"));
+        int copies = 0, questions = 0;
+        form->Hooks.CaseFileName = [&] { return QString::fromLatin1(c.caseFile); };
+        form->Hooks.SaveCaseCopy = [&](const QString& file) {
+            ++copies;
+            QFile f(file);
+            return f.open(QIODevice::WriteOnly) && f.write("<Galvorine Version=\"1.00\"/>") > 0;
+        };
+        form->RunRepertorizationQuestion = [&](TSaveRepertorizationForm& q) {
+            ++questions;
+            EXPECT_TRUE(q.CheckBox1->isChecked()) << "ticked at first";
+            q.CheckBox1->setChecked(c.tick);
+            if (c.answer == 1) q.Button1->click();
+            if (c.answer == 2) q.Button2->click();
+        };
+        form->NewStateButtonClick();
+        EXPECT_EQ(questions, 1);
+        ASSERT_EQ(static_cast<int>(form->StateObjectList.size()), c.attached);
+        if (c.attached) {
+            const TObjectNodeRec& e = form->StateObjectList[0];
+            EXPECT_EQ(e.FormatId, 6);
+            EXPECT_EQ(e.Description, QStringLiteral("Repertorizácia"));
+            EXPECT_EQ(e.SaveMode, c.caseFile[0] ? 2 : 0);
+            EXPECT_EQ(e.FileName, c.caseFile[0] ? QString::fromLatin1(c.caseFile) : Path("~Temp$$$.gvc"));
+            EXPECT_EQ(copies, c.caseFile[0] ? 0 : 1);
+        }
+        EXPECT_EQ(TIniFile(Path("galv.cfg")).ReadString(QStringLiteral("Patient Management System"),
+                                                        QStringLiteral("Ask"), QString()),
+                  QString::fromLatin1(c.askAfter));
+        form->CancelStateButtonClick();
+        EXPECT_TRUE(form->StateObjectList.empty()) << "cancel forgets the entries";
+        form->NewStateButtonClick();
+        EXPECT_EQ(questions, c.askAfter == std::string("1") ? 1 : 2) << "a ticked box stops the question";
+        form.reset();
+        QFile::remove(Path("~Temp$$$.gvc"));
+    }
+}
+
+TEST_F(PatRecordsTest, RepertorizationButtonAttachesCopiesUnderFreeNamesAndTheSaveStoresThem) {
+    OnDiagnoses("Šťastná");
+    TIniFile ini(Path("galv.cfg"));
+    ini.WriteBool(QStringLiteral("Patient Management System"), QStringLiteral("Ask"), true);
+    ini.UpdateFile();
+    form->Hooks.CaseFileName = [] { return QString(); };
+    form->Hooks.SaveCaseCopy = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write("<Galvorine Version=\"1.00\"/>") > 0;
+    };
+    EXPECT_FALSE(form->AddCurrentRepertorizationButton->isEnabled()) << "browsing";
+    form->EditStateButtonClick();
+    const int id = form->CurrentStateId;
+    EXPECT_TRUE(form->AddCurrentRepertorizationButton->isEnabled());
+    const size_t before = form->StateObjectList.size();
+    form->AddCurrentRepertorizationButton->click();
+    form->AddCurrentRepertorizationButton->click();
+    ASSERT_EQ(form->StateObjectList.size(), before + 2);
+    EXPECT_EQ(form->StateObjectList[before].FileName, Path("~Temp$$$.gvc"));
+    EXPECT_EQ(form->StateObjectList[before + 1].FileName, Path("~Temp$$$0.gvc"));
+    form->SaveStateButtonClick();
+    ASSERT_FALSE(form->StateEditMode);
+    EXPECT_EQ(form->PatData().StateObjects(id).size(), before + 2) << "stored with the diagnosis";
+
+    form->Hooks.SaveCaseCopy = [](const QString&) { return false; };
+    form->EditStateButtonClick();
+    EXPECT_FALSE(form->AttachCurrentRepertorization()) << "no copy, no entry";
+    EXPECT_EQ(form->StateObjectList.size(), before + 2);
+}
+
+TEST_F(PatRecordsTest, HistoryMenuFollowsTheNodeUnderTheMouseAndJumps) {
+    Shown();
+    ClickPerson(QStringLiteral("Čierny"));
+    ASSERT_TRUE(form->SwitchTab(TPatManForm::HistoryTab));
+    ASSERT_GE(form->HistoryModel->rowCount(), 2);
+    form->resize(900, 700);
+    Drain();
+    const QModelIndex second = form->HistoryModel->index(1, 0);
+    const int stateId = second.data(Qt::UserRole + 1).toInt();
+    struct Case {
+        const char* name;
+        QPoint pos;
+        bool details;
+    };
+    const QRect r = form->HistoryTree->visualRect(second);
+    const Case cases[] = {
+        {"below every node", QPoint(5, form->HistoryTree->viewport()->height() - 2), false},
+        {"on the second diagnosis", r.center(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->HistoryTreeMouseDown(c.pos, false);
+        EXPECT_EQ(form->Zobrazidetaily1->isEnabled(), c.details);
+        EXPECT_TRUE(form->Zobrazivetkyinformcie1->isEnabled());
+        EXPECT_TRUE(form->Skryvetkyinformcieoliebe1->isEnabled());
+    }
+    EXPECT_EQ(form->HistoryTree->currentIndex().siblingAtColumn(0), second);
+    EXPECT_EQ(form->HistoryStateId, stateId);
+
+    form->Skryvetkyinformcieoliebe1->trigger();
+    EXPECT_FALSE(form->HistoryTree->isExpanded(form->HistoryModel->index(0, 0)));
+    form->Zobrazivetkyinformcie1->trigger();
+    EXPECT_TRUE(form->HistoryTree->isExpanded(form->HistoryModel->index(0, 0)));
+
+    form->Zobrazidetaily1->trigger();
+    EXPECT_EQ(form->ActiveTab(), TPatManForm::DiagnosisTab);
+    EXPECT_EQ(form->GetSelectedStateId(), stateId);
+    EXPECT_EQ(form->HistoryStateId, stateId);
+    EXPECT_EQ(form->HistoryTreatmentId, -1);
+    EXPECT_TRUE(Messages().isEmpty());
 }

@@ -2,6 +2,8 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include "patients/ui/patwindow_fixture.h"
@@ -194,4 +196,15 @@ TEST_F(PatWindowTest, OpenAtStartStoresTheOpenFile) {
     form->OpenAtStartClick();
     EXPECT_EQ(Messages(), QStringList{Msg(MsgId::PmOpenAtStartDone)});
     EXPECT_EQ(TIniFile(Path("galv.cfg")).ReadString(kSection, "File name"), form->DatabaseFileName);
+}
+
+TEST_F(PatWindowTest, TheDefaultSizeShowsEveryFieldAndButtonOfThePatientsTab) {
+    Shown();
+    ASSERT_EQ(form->width(), 780);
+    auto* scroll = form->findChild<QScrollArea*>(QStringLiteral("PersonFields"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the fields need no sideways scrolling";
+    const QWidget* page = form->PrintReportButton->parentWidget();
+    EXPECT_LE(form->PrintReportButton->geometry().right(), page->width()) << "the rightmost button is whole";
+    EXPECT_GE(form->PrintReportButton->width(), form->PrintReportButton->sizeHint().width());
 }

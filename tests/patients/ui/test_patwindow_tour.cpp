@@ -1,6 +1,7 @@
 // A look at every tab of the demo patient file: each tab shows its records and every caption is set
 // (pictures of the tabs and of a blinking search hit go to GALV_SCREENSHOT_DIR when it is set).
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QGroupBox>
@@ -141,4 +142,32 @@ TEST_F(PatWindowTest, SearchJumpOpensTheHitMarksTheMatchingFieldsAndBlinks) {
     form->GotoSearchResult(maria, stateId, migraine, -1, -1);
     EXPECT_EQ(form->ActiveTab(), TPatManForm::PatientsTab);
     EXPECT_TRUE(form->PersonEditMode);
+}
+
+TEST_F(PatWindowTest, EditModeEnablesTheToolbarsOnTheDiagnosisAndTreatmentTabs) {
+    Shown();
+    ClickPerson(QStringLiteral("Kováčová"));
+    ASSERT_TRUE(form->SwitchTab(TPatManForm::DiagnosisTab));
+    galv::TPatManForm::SelectRow(form->StatesGrid, 0);
+    form->StatesGridClick();
+    form->EditStateButtonClick();
+    for (const char* name : {"BoldButton", "FontButton", "BulletsButton", "SaveTextToFileButton"}) {
+        auto* a = form->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_TRUE(a->isEnabled()) << name;
+        EXPECT_FALSE(a->icon().isNull()) << name;
+    }
+    screenshot(*form, QStringLiteral("diagnosis_tab_edit.png"));
+    form->CancelStateButtonClick();
+    ASSERT_TRUE(form->SwitchTab(TPatManForm::TreatmentTab));
+    form->EditTreatmentClick();
+    for (const char* name : {"TrCutButton", "TrBoldButton", "TrBulletButton"})
+        EXPECT_TRUE(form->findChild<QAction*>(QString::fromLatin1(name))->isEnabled()) << name;
+    screenshot(*form, QStringLiteral("treatment_tab_edit.png"));
+    form->CancelTreatment->click();
+    ASSERT_TRUE(form->SwitchTab(TPatManForm::PatientsTab));
+    form->ModifyButtonClick();
+    screenshot(*form, QStringLiteral("patients_tab_edit.png"));
+    form->CancelButtonClick();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
 }

@@ -1,0 +1,18 @@
+#pragma once
+// The prompt of the galvtool commands that run windows: messages go to stderr, and every question is
+// answered as by nobody at the screen.
+#include <iostream>
+
+#include "app/messages/prompt.h"
+
+namespace galvtool {
+
+class TStderrPrompt : public galv::TScriptedPrompt {
+public:
+    galv::TPromptAnswer Ask(galv::TPromptKind kind, const QString& text, galv::TPromptButtons buttons) override {
+        std::cerr << text.toStdString() << '\n';
+        return TScriptedPrompt::Ask(kind, text, buttons);
+    }
+};
+
+}  // namespace galvtool
