@@ -28,32 +28,14 @@
 #include "materia_medica/ui/mmpackforms.h"
 #include "materia_medica/ui/mmpreviewform.h"
 #include "storage/base/codepage.h"
-#include "viewer_test_app.h"
+#include "demo_browser_test.h"
 
 using namespace galv::mm;
 
 namespace {
 
-class BrowserPacks : public ::testing::Test {
+class BrowserPacks : public viewer_test::DemoBrowserTest {
 protected:
-    QTemporaryDir dir;
-    galv::TScriptedPrompt prompt;
-    std::unique_ptr<galv::TPromptScope> scope;
-    std::unique_ptr<TMainMMForm> form;
-
-    void SetUp() override {
-        viewer_test::App();
-        scope = std::make_unique<galv::TPromptScope>(&prompt);
-        AddDemoPacks(dir.path());
-        RegisterDemoPacks(dir.path());
-        Open();
-    }
-    void Open() {
-        form.reset();
-        form = std::make_unique<TMainMMForm>(dir.path(), TMMBrowserHooks{});
-        form->FormShow();
-        form->show();
-    }
     void Write(const QString& name, const QByteArray& text) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -30,29 +30,17 @@
 #include <QCheckBox>
 #include "materia_medica/ui/mmoptionsform.h"
 #include "storage/base/codepage.h"
-#include "viewer_test_app.h"
+#include "demo_browser_test.h"
 #include "workspace/desktop/rubricclipboard.h"
 
 using namespace galv::mm;
 
 namespace {
 
-class BrowserWindow : public ::testing::Test {
+class BrowserWindow : public viewer_test::DemoBrowserTest {
 protected:
-    QTemporaryDir dir;
-    galv::TScriptedPrompt prompt;
-    std::unique_ptr<galv::TPromptScope> scope;
-    std::unique_ptr<TMainMMForm> form;
-
-    void SetUp() override {
-        viewer_test::App();
-        scope = std::make_unique<galv::TPromptScope>(&prompt);
-        AddDemoPacks(dir.path());
-        RegisterDemoPacks(dir.path());
-        Open();
-    }
     // Creates the window as the main window does; a second call is the next run of the browser.
-    void Open() {
+    void Open() override {
         TMMBrowserHooks hooks;
         // The demo's catalogue: the main pack's numbers.
         hooks.Catalogue = [this](const std::string& upper) {
@@ -61,10 +49,7 @@ protected:
                 if (galv::cp1250::toUpper(r.Abbrev) == upper) return r.RemedyId;
             return -1;
         };
-        form.reset();
-        form = std::make_unique<TMainMMForm>(dir.path(), hooks);
-        form->FormShow();
-        form->show();
+        OpenWith(hooks);
     }
     std::string Shown() const { return form->MMMemo->toPlainText().toStdString(); }
 };

@@ -1,0 +1,40 @@
+#pragma once
+// The browser over the demo's packs (the folder pack registered) with scripted questions, as the
+// window tests start it.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/messages/prompt.h"
+#include "materia_medica/demo/mmdemo.h"
+#include "materia_medica/ui/mainmmform.h"
+#include "viewer_test_app.h"
+
+namespace viewer_test {
+
+class DemoBrowserTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    galv::TScriptedPrompt prompt;
+    std::unique_ptr<galv::TPromptScope> scope;
+    std::unique_ptr<galv::mm::TMainMMForm> form;
+
+    void SetUp() override {
+        App();
+        scope = std::make_unique<galv::TPromptScope>(&prompt);
+        galv::mm::AddDemoPacks(dir.path());
+        galv::mm::RegisterDemoPacks(dir.path());
+        Open();
+    }
+    // Creates the window; a second call is the next run of the browser.
+    virtual void Open() { OpenWith({}); }
+    void OpenWith(galv::mm::TMMBrowserHooks hooks) {
+        form.reset();
+        form = std::make_unique<galv::mm::TMainMMForm>(dir.path(), std::move(hooks));
+        form->FormShow();
+        form->show();
+    }
+};
+
+}  // namespace viewer_test
