@@ -24,6 +24,14 @@ std::string fromUnicode(const QString& s);
 // One character; 0 when it is not in the code page.
 unsigned char fromUnicodeChar(char16_t c);
 
+// Without the blanks and control characters (bytes up to ' ') at both ends.
+inline std::string trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
 // UTF-8 (as the databases hold text) to and from code page 1250.
 std::string fromUtf8(std::string_view utf8);
 std::string toUtf8(std::string_view s);

@@ -400,4 +400,10 @@ std::string TDISqlite3UniDirQuery::AsBlob(int index) const {
     return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
+int64_t QueryScalar(TDISQLite3Database& db, const std::string& sql) {
+    TDISqlite3UniDirQuery q(&db);
+    q.Open(sql);
+    return q.Eof() || q.IsNull(0) ? 0 : q.AsInt64(0);
+}
+
 }  // namespace galv

@@ -151,4 +151,7 @@ private:
     bool eof_ = true;
 };
 
+// The integer of the first column of a one-value statement; 0 when it is null or there is no row.
+int64_t QueryScalar(TDISQLite3Database& db, const std::string& sql);
+
 }  // namespace galv

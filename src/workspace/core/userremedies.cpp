@@ -30,12 +30,6 @@ std::vector<std::string> RemedyColumns(TDISQLite3Database& db, const std::string
 
 std::string QuotedName(const std::string& name) { return '"' + TVexaServices::DoubleChar(name, '"') + '"'; }
 
-int64_t Count(TDISQLite3Database& db, const std::string& sql) {
-    int64_t n = 0;
-    db.Execute(sql, [&](const std::vector<std::string>& row) { n = row.empty() ? 0 : std::stoll(row[0]); });
-    return n;
-}
-
 bool SameFile(const QString& a, const QString& b) {
     const QFileInfo fa(a), fb(b);
     const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
@@ -57,7 +51,7 @@ TUserRemedyImport ImportUserRemediesFrom(TDISQLite3Database& base, const QString
         // A file that is no database, or an encrypted one, fails at its first read: not a base database.
         if (!VexaServices.TableExists(import, "VersInfo")) return Refuse(MsgFmt(MsgId::ImportNotBase, {file}));
         if (!VexaServices.TableExists(import, "Remedies")) return Refuse(Msg(MsgId::ImportNoRemedyTable));
-        if (Count(import, "SELECT COUNT(*) FROM Remedies WHERE RemId>" + limit) == 0)
+        if (QueryScalar(import, "SELECT COUNT(*) FROM Remedies WHERE RemId>" + limit) == 0)
             return Refuse(Msg(MsgId::ImportNoUserRemedies), false);
         oldColumns = RemedyColumns(import, "main");
     } catch (const ESQLite3&) {
@@ -66,7 +60,7 @@ TUserRemedyImport ImportUserRemediesFrom(TDISQLite3Database& base, const QString
     import.Close();
 
     if (!base.Connected()) base.Open();
-    if (Count(base, "SELECT COUNT(*) FROM Remedies WHERE RemId>" + limit) > 0) {
+    if (QueryScalar(base, "SELECT COUNT(*) FROM Remedies WHERE RemId>" + limit) > 0) {
         QString names;
         base.Execute("SELECT RemName FROM Remedies WHERE RemId>" + limit + " ORDER BY RemName",
                      [&](const std::vector<std::string>& row) {

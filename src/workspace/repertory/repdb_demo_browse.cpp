@@ -9,14 +9,8 @@ namespace galv {
 
 namespace {
 
-int64_t Scalar(TDISQLite3Database& db, const std::string& sql) {
-    TDISqlite3UniDirQuery q(&db);
-    q.Open(sql);
-    return q.Eof() || q.IsNull(0) ? 0 : q.AsInt64(0);
-}
-
 int64_t RemId(TDISQLite3Database& base, const char* abbrev, int64_t fallback) {
-    const int64_t id = Scalar(base, std::string("SELECT RemId FROM Remedies WHERE RemAbb='") + abbrev + "'");
+    const int64_t id = QueryScalar(base, std::string("SELECT RemId FROM Remedies WHERE RemAbb='") + abbrev + "'");
     return id ? id : fallback;
 }
 
@@ -51,7 +45,7 @@ void AddBrowsingDemoRows(TDISQLite3Database& repDb, const QString& baseFile) {
     base.Execute("COMMIT");
     base.Close();
 
-    int64_t next = Scalar(repDb, "SELECT MAX(SymId) FROM Symptoms") + 1;
+    int64_t next = QueryScalar(repDb, "SELECT MAX(SymId) FROM Symptoms") + 1;
     // A heading whose rubrics have no remedies: it expands to nothing.
     Rubric(repDb, next++, "Zuby, citlivosť na chlad", "Teeth, sensitive to cold", 3);
     Rubric(repDb, next++, "Zuby, kazy", "Teeth, caries", 3);
@@ -75,7 +69,7 @@ void AddBrowsingDemoRows(TDISQLite3Database& repDb, const QString& baseFile) {
         repDb.Execute("INSERT INTO RemSymptoms VALUES (" + std::to_string(chapter) + "," + std::to_string(rem * 3) + "," +
                       std::to_string(1 + rem % 4) + ")");
     // Its note is longer than one line of the balloon.
-    const int64_t sentence = Scalar(repDb, "SELECT MAX(SentId) FROM Sentences") + 1;
+    const int64_t sentence = QueryScalar(repDb, "SELECT MAX(SentId) FROM Sentences") + 1;
     repDb.Execute("INSERT INTO Sentences VALUES (" + std::to_string(sentence) +
                   ",'Závrat, ktorý sa objavuje pri rýchlom vstávaní z postele alebo zo stoličky, býva sprevádzaný "
                   "hučaním v ušiach, nevoľnosťou a potrebou sa ihneď oprieť alebo si opäť ľahnúť.')");

@@ -6,21 +6,11 @@
 
 namespace galv {
 
-namespace {
-
-int64_t Scalar(TDISQLite3Database& db, const std::string& sql) {
-    TDISqlite3UniDirQuery q(&db);
-    q.Open(sql);
-    return q.Eof() || q.IsNull(0) ? 0 : q.AsInt64(0);
-}
-
-}  // namespace
-
 void AddSynMMDemoRows(TDISQLite3Database& repDb, const QString& baseFile) {
     TDISQLite3Database base(baseFile.toStdString());
     base.Open();
     const auto remId = [&](const char* abbrev) {
-        return Scalar(base, std::string("SELECT RemId FROM Remedies WHERE RemAbb='") + abbrev + "'");
+        return QueryScalar(base, std::string("SELECT RemId FROM Remedies WHERE RemAbb='") + abbrev + "'");
     };
     const int64_t remedies[3] = {remId("Acon."), remId("Bell."), remId("Bry.")};
     base.Close();
@@ -38,7 +28,7 @@ void AddSynMMDemoRows(TDISQLite3Database& repDb, const QString& baseFile) {
         {"Žalúdok, ťažoba, v noci", "Stomach, heaviness, night", {4, 4, 4}},
         {"Žalúdok, ťažoba, pri šťastí", "Stomach, heaviness, from joy", {0, 3, 0}},
     };
-    int64_t next = Scalar(repDb, "SELECT MAX(SymId) FROM Symptoms") + 1;
+    int64_t next = QueryScalar(repDb, "SELECT MAX(SymId) FROM Symptoms") + 1;
     for (const Row& r : rows) {
         const std::string id = std::to_string(next++);
         repDb.Execute("INSERT INTO Symptoms VALUES (" + id + ",'" + r.en + "')");

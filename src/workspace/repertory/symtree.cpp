@@ -12,12 +12,7 @@ namespace galv {
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
+using cp1250::trimmed;
 
 std::string quoted(const std::string& cp1250Text) {
     std::string out;

@@ -12,12 +12,7 @@ inline unsigned char U(char c) { return static_cast<unsigned char>(c); }
 inline bool IsWildcard(char c) { return c == '*' || c == '?'; }
 }  // namespace
 
-std::string TrimQuery(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && U(s[b]) <= ' ') ++b;
-    while (e > b && U(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
+std::string TrimQuery(std::string_view s) { return cp1250::trimmed(s); }
 
 std::string StripQueryPunctuation(std::string_view s) {
     static constexpr char kDropped[] = "!\"',./:;<>?";
