@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 
 #include "workspace/windows/application.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/program.h"
 #include "workspace/windows/translations.h"
 

@@ -240,3 +240,29 @@ for name, starts in (('align-left', (2, 2, 2, 2)), ('align-center', (2, 4, 2, 4)
     svg(name, body)
 svg('bullets', ''.join(f'<circle cx="3" cy="{3.5 + 4.5 * i}" r="1.5" fill="{f("blue")}" stroke="{s("blue")}"/>'
                        f'<path d="M6.5 {3.5 + 4.5 * i}h8" stroke="{D}" stroke-width="1.4"/>' for i in range(3)))
+
+# --- lists and finding ---------------------------------------------------------------------------
+def arrow_v(down, y0=2, col='blue'):
+    if down:
+        return (f'<path d="M8 {y0}v8" stroke="{s(col)}" stroke-width="2.5"/>'
+                f'<path d="M3 {y0+7}l5 5.5 5-5.5z" fill="{f(col)}" stroke="{s(col)}" stroke-linejoin="round"/>')
+    return (f'<path d="M8 {y0+12}v-8" stroke="{s(col)}" stroke-width="2.5"/>'
+            f'<path d="M3 {y0+5.5}l5-5.5 5 5.5z" fill="{f(col)}" stroke="{s(col)}" stroke-linejoin="round"/>')
+svg('arrow-up', arrow_v(False, 1.5))
+svg('arrow-down', arrow_v(True, 1.5))
+svg('arrow-top', f'<path d="M2.5 1.5h11" stroke="{D}" stroke-width="1.6"/>' + arrow_v(False, 3))
+svg('arrow-bottom', arrow_v(True, 0.5) + f'<path d="M2.5 14.5h11" stroke="{D}" stroke-width="1.6"/>')
+def checkbox(x, y, ticked):
+    d = f'<rect x="{x}" y="{y}" width="5" height="5" fill="#ffffff" stroke="{s("grey")}"/>'
+    if ticked:
+        d += f'<path d="M{x+1} {y+2.5}l1.5 1.5 2.5-3" fill="none" stroke="{s("green")}" stroke-width="1.4"/>'
+    return d
+svg('select-all', checkbox(1.5, 1.5, True) + checkbox(1.5, 9.5, True) + f'<path d="M8.5 4h6M8.5 12h6" stroke="{D}" stroke-width="1.4"/>')
+svg('unselect-all', checkbox(1.5, 1.5, False) + checkbox(1.5, 9.5, False) + f'<path d="M8.5 4h6M8.5 12h6" stroke="{D}" stroke-width="1.4"/>')
+svg('highlight', f'<rect x="1.5" y="9.5" width="13" height="5" fill="{f("red")}" stroke="{s("red")}"/>'
+                 + text(8, 14, 'ab', 6, '#ffffff', anchor='middle') + pencil(1, -2))
+svg('warning', f'<path d="M8 1.5l6.5 12.5h-13z" fill="{f("yellow")}" stroke="{s("yellow")}" stroke-linejoin="round"/>'
+               f'<path d="M8 5.5v4.5" stroke="{D}" stroke-width="1.8"/><circle cx="8" cy="12" r="1" fill="{D}"/>')
+svg('find-next', f'<circle cx="5.5" cy="5.5" r="3.8" fill="#e8f0fa" stroke="{s("blue")}" stroke-width="1.4"/>'
+                 f'<path d="M8.3 8.3l3 3" stroke="{s("dark")}" stroke-width="2.2" stroke-linecap="round"/>'
+                 + arrow_right(8, 13, 'green', 7))

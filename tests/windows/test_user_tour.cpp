@@ -28,7 +28,7 @@
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/familyform.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/mainform.h"
 #include "workspace/windows/program.h"
 #include "workspace/windows/search_panel.h"

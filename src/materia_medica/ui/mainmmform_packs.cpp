@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/messages/messages.h"
+#include "workspace/icons/icons.h"
 #include "app/messages/prompt.h"
 #include "materia_medica/browser/mmpacks.h"
 #include "materia_medica/browser/mmsourcesettings.h"
@@ -59,18 +60,18 @@ private:
 }  // namespace
 
 void TMainMMForm::CreatePackControls() {
-    auto tool = [this](const char* name, MsgId hint, QStyle::StandardPixmap icon, bool checkable) {
+    auto tool = [this](const char* name, MsgId hint, TIcon icon, bool checkable) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(TIcons::Icon(icon));
         b->setToolTip(Msg(hint));
         b->setCheckable(checkable);
         b->setAutoRaise(true);
         return b;
     };
-    DisplaySingleMMButton = tool("DisplaySingleMMButton", MsgId::MmdDisplaySingleHint, QStyle::SP_FileIcon, true);
-    FoundWordsButton = tool("FoundWordsButton", MsgId::MmdFoundWordsHint, QStyle::SP_FileDialogListView, false);
-    SelectRemediesButton = tool("SelectRemediesButton", MsgId::MmdSelectRemediesHint, QStyle::SP_DialogYesButton, false);
+    DisplaySingleMMButton = tool("DisplaySingleMMButton", MsgId::MmdDisplaySingleHint, TIcon::Source, true);
+    FoundWordsButton = tool("FoundWordsButton", MsgId::MmdFoundWordsHint, TIcon::Text, false);
+    SelectRemediesButton = tool("SelectRemediesButton", MsgId::MmdSelectRemediesHint, TIcon::Remedy, false);
     if (QBoxLayout* bar = LayoutHolding(layout(), OptionsButton)) {
         const int at = bar->indexOf(OptionsButton);
         bar->insertWidget(at, SelectRemediesButton);

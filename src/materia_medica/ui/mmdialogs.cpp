@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "app/messages/messages.h"
+#include "workspace/icons/icons.h"
 #include "storage/gui/formfont.h"
 
 namespace galv::mm {
@@ -182,7 +183,7 @@ void TSelectRemedyForm::Fill(const std::vector<TPickerNode>& nodes) {
     QCollator collator;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [&](const TPickerNode& a, const TPickerNode& b) { return collator.compare(a.Name, b.Name) < 0; });
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    const QIcon icon = TIcons::Icon(TIcon::Remedy);
     for (const TPickerNode& n : sorted) {
         auto* item = new QTreeWidgetItem(SelectRemedyTree, QStringList{n.Name});
         item->setData(0, Qt::UserRole, n.RemedyId);
@@ -249,10 +250,10 @@ TFoundWordsForm::TFoundWordsForm(QWidget* parent) : QDialog(parent) {
     auto* bar = new QToolBar(this);
     bar->setOrientation(Qt::Vertical);
     AddWordsButton = new QToolButton(bar);
-    AddWordsButton->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    AddWordsButton->setIcon(TIcons::Icon(TIcon::Back));
     AddWordsButton->setToolTip(Msg(MsgId::MmdFoundWordsAdd));
     RemoveWordsButton = new QToolButton(bar);
-    RemoveWordsButton->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+    RemoveWordsButton->setIcon(TIcons::Icon(TIcon::Delete));
     RemoveWordsButton->setToolTip(Msg(MsgId::MmdFoundWordsRemove));
     bar->addWidget(AddWordsButton);
     bar->addWidget(RemoveWordsButton);

@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "app/messages/messages.h"
+#include "workspace/icons/icons.h"
 #include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
@@ -74,23 +75,23 @@ TMMOptionsForm::TMMOptionsForm(THost host, QWidget* parent) : QDialog(parent), F
 
     ToolBar = new QToolBar(this);
     ToolBar->setOrientation(Qt::Vertical);
-    auto button = [this](QStyle::StandardPixmap icon, MsgId hint, void (TMMOptionsForm::*slot)()) {
+    auto button = [this](TIcon icon, MsgId hint, void (TMMOptionsForm::*slot)()) {
         auto* b = new QToolButton(ToolBar);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(TIcons::Icon(icon));
         b->setToolTip(Msg(hint));
         ToolBar->addWidget(b);
         if (slot) connect(b, &QToolButton::clicked, this, [this, slot] { (this->*slot)(); });
         return b;
     };
-    MoveTopButton = button(QStyle::SP_ArrowUp, MsgId::MmdMoveTop, &TMMOptionsForm::MoveTop);
-    MoveBottomButton = button(QStyle::SP_ArrowDown, MsgId::MmdMoveBottom, &TMMOptionsForm::MoveBottom);
-    IncreasePriorityButton = button(QStyle::SP_TitleBarShadeButton, MsgId::MmdIncrease, &TMMOptionsForm::MoveUp);
-    DecreasePriorityButton = button(QStyle::SP_TitleBarUnshadeButton, MsgId::MmdDecrease, &TMMOptionsForm::MoveDown);
-    SelectAllButton = button(QStyle::SP_DialogApplyButton, MsgId::MmdSelectAll, &TMMOptionsForm::SelectAll);
-    UnselectAllButton = button(QStyle::SP_DialogResetButton, MsgId::MmdUnselectAll, &TMMOptionsForm::UnselectAll);
-    RenameButton = button(QStyle::SP_FileDialogDetailedView, MsgId::MmdRename, &TMMOptionsForm::Rename);
-    HighlightButton = button(QStyle::SP_DesktopIcon, MsgId::MmdHighlight, nullptr);
-    AddRemoveMMButton = button(QStyle::SP_DirIcon, MsgId::MmdAddRemovePacks, nullptr);
+    MoveTopButton = button(TIcon::ArrowTop, MsgId::MmdMoveTop, &TMMOptionsForm::MoveTop);
+    MoveBottomButton = button(TIcon::ArrowBottom, MsgId::MmdMoveBottom, &TMMOptionsForm::MoveBottom);
+    IncreasePriorityButton = button(TIcon::ArrowUp, MsgId::MmdIncrease, &TMMOptionsForm::MoveUp);
+    DecreasePriorityButton = button(TIcon::ArrowDown, MsgId::MmdDecrease, &TMMOptionsForm::MoveDown);
+    SelectAllButton = button(TIcon::SelectAll, MsgId::MmdSelectAll, &TMMOptionsForm::SelectAll);
+    UnselectAllButton = button(TIcon::UnselectAll, MsgId::MmdUnselectAll, &TMMOptionsForm::UnselectAll);
+    RenameButton = button(TIcon::Rename, MsgId::MmdRename, &TMMOptionsForm::Rename);
+    HighlightButton = button(TIcon::Highlight, MsgId::MmdHighlight, nullptr);
+    AddRemoveMMButton = button(TIcon::MateriaMedica, MsgId::MmdAddRemovePacks, nullptr);
 
     auto* menu = new QMenu(this);
     connect(menu->addAction(Msg(MsgId::MmdSetColour)), &QAction::triggered, this, [this] { ChooseSelectedColor(); });
@@ -152,8 +153,8 @@ void TMMOptionsForm::FillList() {
     const std::vector<TOptionsPack> packs = FHost.Packs ? FHost.Packs() : std::vector<TOptionsPack>{};
     const std::vector<TUsedSourceRec> empty;
     const std::vector<TUsedSourceRec>& list = FHost.UsedSources ? *FHost.UsedSources : empty;
-    const QIcon normal = style()->standardIcon(QStyle::SP_FileIcon);
-    const QIcon hidden = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    const QIcon normal = TIcons::Icon(TIcon::Source);
+    const QIcon hidden = TIcons::Icon(TIcon::Warning);
     int order = 0;
     for (const TOptionsPack& pack : packs) {
         std::vector<QTreeWidgetItem*> rows;

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
+#include "workspace/icons/icons.h"
 
 namespace galv::mm {
 
@@ -74,15 +75,15 @@ TAddRemoveMMForm::TAddRemoveMMForm(THost host, QWidget* parent) : QDialog(parent
     MMTree->setColumnWidth(0, 120);
     MMTree->setColumnWidth(1, 189);
     MMTree->setRootIsDecorated(false);
-    auto tool = [this](QStyle::StandardPixmap icon, MsgId hint) {
+    auto tool = [this](TIcon icon, MsgId hint) {
         auto* b = new QToolButton(this);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(TIcons::Icon(icon));
         b->setToolTip(Msg(hint));
         return b;
     };
-    AddMMButton = tool(QStyle::SP_FileDialogNewFolder, MsgId::MmdAddPackHint);
-    RemoveMMButton = tool(QStyle::SP_TrashIcon, MsgId::MmdRemovePackHint);
-    EditMMButton = tool(QStyle::SP_FileDialogDetailedView, MsgId::MmdRenamePackHint);
+    AddMMButton = tool(TIcon::New, MsgId::MmdAddPackHint);
+    RemoveMMButton = tool(TIcon::Delete, MsgId::MmdRemovePackHint);
+    EditMMButton = tool(TIcon::Rename, MsgId::MmdRenamePackHint);
     OKButton = new QPushButton(Msg(MsgId::MmdOk), this);
     auto* side = new QVBoxLayout;
     side->addWidget(AddMMButton);

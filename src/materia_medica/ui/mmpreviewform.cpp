@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
+#include "workspace/icons/icons.h"
 #include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/ui/mmrender.h"
@@ -39,20 +40,20 @@ TPreviewForm::TPreviewForm(THost host, QWidget* parent) : QDialog(parent), FHost
     SetDesktopFont(this);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* bar = new QToolBar(this);
-    auto tool = [&](QStyle::StandardPixmap icon, MsgId hint) {
+    auto tool = [&](TIcon icon, MsgId hint) {
         auto* b = new QToolButton(bar);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(TIcons::Icon(icon));
         b->setToolTip(Msg(hint));
         bar->addWidget(b);
         return b;
     };
-    FullDisplayToolBar = tool(QStyle::SP_FileDialogContentsView, MsgId::MmdPreviewFull);
+    FullDisplayToolBar = tool(TIcon::Text, MsgId::MmdPreviewFull);
     FullDisplayToolBar->setCheckable(true);
-    SearchToolBar = tool(QStyle::SP_FileDialogInfoView, MsgId::MmdPreviewFind);
-    FindNextToolBar = tool(QStyle::SP_MediaSeekForward, MsgId::MmdPreviewFindNext);
-    PrevRemedyButton = tool(QStyle::SP_ArrowBack, MsgId::MmdPreviewPrev);
-    NextRemedyButton = tool(QStyle::SP_ArrowForward, MsgId::MmdPreviewNext);
-    DeleteResultButton = tool(QStyle::SP_TrashIcon, MsgId::MmdPreviewDelete);
+    SearchToolBar = tool(TIcon::Search, MsgId::MmdPreviewFind);
+    FindNextToolBar = tool(TIcon::FindNext, MsgId::MmdPreviewFindNext);
+    PrevRemedyButton = tool(TIcon::Back, MsgId::MmdPreviewPrev);
+    NextRemedyButton = tool(TIcon::Forward, MsgId::MmdPreviewNext);
+    DeleteResultButton = tool(TIcon::Delete, MsgId::MmdPreviewDelete);
     PreviewPageControl = new QTabBar(this);
     PreviewPageControl->setExpanding(false);
     PreviewMemo = new QTextEdit(this);

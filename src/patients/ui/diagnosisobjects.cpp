@@ -10,7 +10,7 @@
 #include "patients/core/patdata.h"
 #include "patients/ui/objectviewers.h"
 #include "patients/ui/saveobjectform.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/prompt.h"
 
 namespace galv {

@@ -26,7 +26,7 @@
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/soundplayer.h"
 #include "storage/base/codepage.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/prompt.h"
 
 namespace galv {

@@ -47,7 +47,7 @@
 #include "storage/base/inifile.h"
 #include "storage/gui/formfont.h"
 #include "storage/util/gridsorter.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/waitcursor.h"
 
 namespace galv {

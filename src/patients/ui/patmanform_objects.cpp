@@ -21,7 +21,7 @@
 #include "patients/ui/patmanform.h"
 #include "patients/ui/saveobjectform.h"
 #include "patients/ui/treatmentlists.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/waitcursor.h"
 
 namespace galv {

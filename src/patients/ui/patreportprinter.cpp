@@ -15,7 +15,7 @@
 
 #include "app/messages/messages.h"
 #include "patients/richtext/rtfdocument.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 
 namespace galv {
 

@@ -22,7 +22,7 @@
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/patmanform.h"
 #include "app/messages/messages.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/waitcursor.h"
 #include "workspace/windows/prompt.h"
 #include "workspace/windows/shell.h"

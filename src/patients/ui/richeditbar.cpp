@@ -21,7 +21,7 @@
 #include "app/messages/prompt.h"
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/filechooser.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 
 namespace galv {
 

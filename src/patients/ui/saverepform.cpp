@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "app/messages/messages.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 
 namespace galv {
 

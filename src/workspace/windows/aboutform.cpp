@@ -10,7 +10,7 @@
 #include "app/messages/messages.h"
 #include "storage/gui/formfont.h"
 #include "workspace/types/version.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/shell.h"
 
 namespace galv {

@@ -8,7 +8,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 
 namespace galv {
 

@@ -7,7 +7,7 @@
 #include "storage/base/codepage.h"
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/types/repinfo.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/prompt.h"
 
 namespace galv {

@@ -24,7 +24,7 @@
 #include "workspace/types/repinfo.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/application.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/outlookbar.h"
 #include "workspace/windows/prompt.h"
 

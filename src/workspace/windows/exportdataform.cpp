@@ -18,7 +18,7 @@
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
 #include "patients/core/exchange.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 
 namespace galv {
 

@@ -29,7 +29,7 @@
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/repertory/index_chars.h"
 #include "workspace/windows/application.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/prompt.h"
 #include "workspace/windows/waitcursor.h"
 

@@ -12,7 +12,7 @@
 #include "workspace/windows/application.h"
 #include "workspace/windows/filedialog.h"
 #include "workspace/windows/grid_views.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/gridpreview.h"
 #include "workspace/windows/shell.h"
 #include "workspace/windows/waitcursor.h"

@@ -50,7 +50,7 @@
 #include "workspace/windows/grid_views.h"
 #include "workspace/windows/filedialog.h"
 #include "workspace/windows/gridexport_commands.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/familyform.h"
 #include "materia_medica/ui/mainmmform.h"

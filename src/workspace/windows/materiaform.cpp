@@ -38,7 +38,7 @@
 #include "workspace/windows/browse_wiring.h"
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/grid_views.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/mainform.h"
 #include "workspace/windows/remedypopup.h"
 #include "workspace/windows/waitcursor.h"

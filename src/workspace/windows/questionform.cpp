@@ -6,7 +6,7 @@
 #include <QStyle>
 
 #include "app/messages/messages.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 
 namespace galv {
 

@@ -26,7 +26,7 @@
 #include "workspace/search/history.h"
 #include "workspace/search/query.h"
 #include "workspace/windows/application.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/prompt.h"
 #include "workspace/windows/waitcursor.h"
 

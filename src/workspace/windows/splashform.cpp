@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 
 namespace galv {
 

@@ -1,6 +1,6 @@
 #include "workspace/windows/structure_icons.h"
 
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 
 namespace galv {
 

@@ -8,7 +8,7 @@
 
 #include "app/messages/messages.h"
 #include "workspace/windows/application.h"
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/waitcursor.h"
 
 namespace galv {

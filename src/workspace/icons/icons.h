@@ -34,6 +34,7 @@ enum class TIcon {
     Play, Pause, Stop, Picture, Sound, Text, Case, Person, Diagnosis, Treatment, History, Key,
     // Rich text editing.
     Cut, Copy, Paste, Undo, Bold, Italic, Underline, Font, AlignLeft, AlignCenter, AlignRight, Bullets,
+    ArrowUp, ArrowDown, ArrowTop, ArrowBottom, SelectAll, UnselectAll, Highlight, Warning, FindNext,
     Count_
 };
 

@@ -1,4 +1,4 @@
-#include "workspace/windows/icons.h"
+#include "workspace/icons/icons.h"
 
 #include <QApplication>
 #include <QFile>
@@ -32,6 +32,8 @@ constexpr const char* kNames[] = {
     "play", "pause", "stop", "picture", "sound", "text", "case", "person", "diagnosis", "treatment", "history", "key",
     "cut", "copy", "paste", "undo", "bold", "italic", "underline", "font", "align-left", "align-center", "align-right",
     "bullets",
+    "arrow-up", "arrow-down", "arrow-top", "arrow-bottom", "select-all", "unselect-all", "highlight", "warning",
+    "find-next",
 };
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(TIcon::Count_));
 
