@@ -120,7 +120,9 @@ void fillGrid(QTableView* view, QStandardItemModel* model, const TPatGridContent
                 model->setItem(r, c, it);
             }
     }
-    for (int c = 0; c < static_cast<int>(g.Widths.size()); ++c) view->setColumnWidth(c, g.Widths[c]);
+    // A column is never narrower than its title (a centred title would lose both ends).
+    for (int c = 0; c < static_cast<int>(g.Widths.size()); ++c)
+        view->setColumnWidth(c, std::max(g.Widths[c], view->horizontalHeader()->sectionSizeHint(c)));
     for (int c = 0; c < model->columnCount(); ++c)
         view->setColumnHidden(c, std::find(g.HiddenColumns.begin(), g.HiddenColumns.end(), c) != g.HiddenColumns.end());
 }
