@@ -6,32 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "workspace/core/remedyrelations.h"
 #include "workspace/core/rubricdetails.h"
 
 namespace {
 
-struct TReader {
-    const uint8_t* p;
-    size_t n;
-    uint8_t Byte() {
-        if (n == 0) return 0;
-        --n;
-        return *p++;
-    }
-    std::string Text(size_t max) {
-        const size_t len = std::min<size_t>(Byte() % (max + 1), n);
-        std::string s(reinterpret_cast<const char*>(p), len);
-        p += len;
-        n -= len;
-        return s;
-    }
+// A text of up to max bytes, its length taken from the input first.
+struct TReader : galvfuzz::TInput {
+    std::string Text(size_t max) { return Bytes(Byte() % (max + 1)); }
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TReader in{data, size};
+    TReader in{{data, size}};
     QStringList abbrevs{QString()};
     const int remedies = 1 + in.Byte() % 40;
     for (int i = 1; i <= remedies; ++i) abbrevs << QString::fromLatin1(in.Text(12).c_str());

@@ -7,26 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "workspace/core/synmm.h"
 
 namespace {
 
-struct TSynMMInput {
-    const uint8_t* p;
-    size_t n;
-    uint8_t Byte() {
-        if (n == 0) return 0;
-        --n;
-        return *p++;
-    }
-    std::string Bytes(size_t len) {
-        len = std::min(len, n);
-        std::string s(reinterpret_cast<const char*>(p), len);
-        p += len;
-        n -= len;
-        return s;
-    }
-};
+using TSynMMInput = galvfuzz::TInput;
 
 }  // namespace
 
