@@ -231,6 +231,8 @@ public:
 
 private:
     void CreatePackControls();
+    // FPacks and the registered flag after the registered packs changed.
+    void SyncCustomPacks();
     TMMOptionsForm::THost OptionsHost();
     int CurrentGridRow() const;
     void RefreshVisiblePreview(int row);

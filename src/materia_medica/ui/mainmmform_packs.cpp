@@ -109,23 +109,25 @@ void TMainMMForm::CreatePackControls() {
 
 // ---- custom packs ----
 
+void TMainMMForm::SyncCustomPacks() {
+    FPacks.Custom.clear();
+    for (const auto& p : FCustom->Packs()) FPacks.Custom.push_back(p.get());
+    FState.UserPackRegistered = !FPacks.Custom.empty();
+}
+
 void TMainMMForm::OpenCustomPacks() {
     if (!FCustom) {
         FCustom = std::make_unique<TCustomPacks>(FOptions, FSettings.CustomPacks, RegisteredPackFactory(FFolder, FOptions));
     }
     FCustom->OpenCustomPacks();
-    FPacks.Custom.clear();
-    for (const auto& p : FCustom->Packs()) FPacks.Custom.push_back(p.get());
-    FState.UserPackRegistered = !FPacks.Custom.empty();
+    SyncCustomPacks();
 }
 
 int TMainMMForm::RunHandOver() {
     if (!FCustom) OpenCustomPacks();
     const size_t before = FCustom->Packs().size();
     const int registered = FCustom->RunHandOver(FFolder, [this] { Error(Msg(MsgId::MMPackInvalid)); });
-    FPacks.Custom.clear();
-    for (const auto& p : FCustom->Packs()) FPacks.Custom.push_back(p.get());
-    FState.UserPackRegistered = !FPacks.Custom.empty();
+    SyncCustomPacks();
     // The new packs' short names join the unique ones; the tree is built after this at the first showing.
     if (FCustom->Packs().size() != before) {
         std::vector<std::vector<TSourcesInfo>*> sources;
@@ -142,8 +144,7 @@ bool TMainMMForm::RegisterCustomPack(const QString& name, const QString& path) {
         Error(Msg(MsgId::MMPackInvalid));
         return false;
     }
-    FPacks.Custom.push_back(FCustom->Packs().back().get());
-    FState.UserPackRegistered = true;
+    SyncCustomPacks();
     if (FOptions.DisplaySingle) DisplaySingleMMButton->setChecked(true);
     return true;
 }
@@ -153,9 +154,7 @@ void TMainMMForm::RemoveCustomPack(int index) {
     // A preview may show the pack's text; it is refilled or hidden by the refresh that follows.
     if (FPreview) FPreview->hide();
     FCustom->RemoveCustomPack(index);
-    FPacks.Custom.clear();
-    for (const auto& p : FCustom->Packs()) FPacks.Custom.push_back(p.get());
-    FState.UserPackRegistered = !FPacks.Custom.empty();
+    SyncCustomPacks();
     if (FOptions.SingleMMPack == index) FOptions.DisplaySingle = false;
     else if (FOptions.SingleMMPack > index) --FOptions.SingleMMPack;
 }
