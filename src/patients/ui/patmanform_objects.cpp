@@ -108,9 +108,8 @@ void TPatManForm::buildObjectLists() {
             [this] { saveObjectToFile(ObjectPopupMenu->OpenedOnHistory ? HistoryTreeView : ObjectTree); });
     connect(ObjectPopupMenu->Vymazaobjekt1, &QAction::triggered, this, [this] { DeleteObjectButtonClick(); });
     // The repertorization is attached by the diagnosis tab's own button.
-    connect(ObjectPopupMenu->Vloinovrepertorizciu1, &QAction::triggered, this, [this] {
-        if (auto* b = findChild<QAbstractButton*>(QStringLiteral("AddCurrentRepertorizationButton"))) b->click();
-    });
+    connect(ObjectPopupMenu->Vloinovrepertorizciu1, &QAction::triggered, this,
+            [this] { AddCurrentRepertorizationButton->click(); });
 
     connect(AddObjectButton, &QToolButton::clicked, this, [this] { AddObjectButtonClick(); });
     connect(DeleteObjectButton, &QToolButton::clicked, this, [this] { DeleteObjectButtonClick(); });
