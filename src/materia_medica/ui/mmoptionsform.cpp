@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/messages/messages.h"
 #include "workspace/icons/icons.h"
@@ -64,7 +65,15 @@ TMMOptionsForm::TMMOptionsForm(THost host, QWidget* parent) : QDialog(parent), F
     MMList->setColumnCount(5);
     MMList->setHeaderLabels({Msg(MsgId::MmdColAuthor), Msg(MsgId::MmdColMM), Msg(MsgId::MmdColLabel),
                              Msg(MsgId::MmdColOrder), Msg(MsgId::MmdColPack)});
-    const int widths[] = {150, 300, 150, 80, 120};
+    int widths[] = {150, 300, 150, 80, 120};
+    // Never narrower than a column's title; the title column gives up what the others gain, so the
+    // list keeps its width.
+    int gained = 0;
+    for (int i = 0; i < 5; ++i) {
+        const int title = MMList->header()->sectionSizeHint(i);
+        if (title > widths[i]) gained += title - std::exchange(widths[i], title);
+    }
+    widths[1] = std::max(widths[1] - gained, MMList->header()->sectionSizeHint(1));
     for (int i = 0; i < 5; ++i) MMList->setColumnWidth(i, widths[i]);
     MMList->setRootIsDecorated(false);
     MMList->setSelectionMode(QAbstractItemView::ExtendedSelection);
