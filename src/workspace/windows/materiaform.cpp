@@ -237,6 +237,8 @@ Qt::DropActions TMMListModel::supportedDragActions() const { return Qt::CopyActi
 
 // ---- the window ----
 
+TMateriaForm::~TMateriaForm() { MMModel->Reset(nullptr); }
+
 TMateriaForm::TMateriaForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("MateriaForm"));
     SetDesktopFont(this);

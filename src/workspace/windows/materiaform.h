@@ -76,6 +76,9 @@ class TMateriaForm : public QWidget {
     Q_OBJECT
 public:
     explicit TMateriaForm(QWidget* owner = nullptr);
+    // The list model points at our list: it lets go of it before the list goes, since the child
+    // views still ask for headers while ~QWidget hides them.
+    ~TMateriaForm() override;
 
     // The main window's workspace, desktops, balloon, remedy popup, diacritics button and word lists.
     void Bind(TMainForm* main);
