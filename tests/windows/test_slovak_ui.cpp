@@ -1,7 +1,7 @@
 // Slovak throughout: with Qt's Slovak translations loaded as the program loads them, the message
 // boxes carry Slovak titles and buttons, a file dialog's buttons read in Slovak, and the failures the
 // platform would word in English (a weight that is no number, a file that cannot be written) come
-// from the message table.
+// from the message table; dates follow Slovak rules where the system has no locale.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -115,6 +115,19 @@ TEST(SlovakUi, FileDialogsReadInSlovak) {
     QMessageBox question(QMessageBox::Warning, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(question.button(QMessageBox::Yes)->text(), u("&Áno"));
     EXPECT_EQ(question.button(QMessageBox::No)->text(), u("&Nie"));
+}
+
+// Dates: a system without a locale (C) would give English month names; the program then writes them
+// by Slovak rules, while a real system locale stays the user's.
+TEST(SlovakUi, DatesWithoutASystemLocaleAreSlovak) {
+    LoadTranslations();
+    const QDate date(2025, 1, 15);
+    if (QLocale::system().language() == QLocale::C) {
+        EXPECT_EQ(QLocale().language(), QLocale::Slovak);
+        EXPECT_EQ(QLocale().toString(date, QLocale::ShortFormat), u("15. 1. 2025"));
+    } else {
+        EXPECT_EQ(QLocale().toString(date, QLocale::ShortFormat), QLocale::system().toString(date, QLocale::ShortFormat));
+    }
 }
 
 TEST(SlovakUi, FileFailuresAreNamedInSlovak) {

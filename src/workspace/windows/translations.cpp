@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include "app/messages/messages.h"
@@ -67,6 +68,9 @@ QStringList InstallSlovakTranslations(QCoreApplication& app) {
     }
     // Asked before the files, as the translator installed last is asked first.
     QCoreApplication::installTranslator(new TStandardButtonTranslator(&app));
+    // A system without a locale of its own (LANG unset, C, POSIX) would write dates with English month
+    // names; the program's dates then follow Slovak rules. A real system locale is left as it is.
+    if (QLocale::system().language() == QLocale::C) QLocale::setDefault(QLocale(QLocale::Slovak, QLocale::Slovakia));
     return installed;
 }
 

@@ -9,7 +9,8 @@ class QCoreApplication;
 namespace galv {
 
 // Loads qtbase_sk (and qtmultimedia_sk when present) from Qt's translations folder and installs them
-// on app. Returns the files that were installed; without them Qt's texts stay English.
+// on app. Returns the files that were installed; without them Qt's texts stay English. On a system
+// without a locale (C) it also makes Slovak the default locale, for dates and numbers.
 QStringList InstallSlovakTranslations(QCoreApplication& app);
 
 }  // namespace galv
