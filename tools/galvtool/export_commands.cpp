@@ -31,7 +31,7 @@ QCoreApplication* MakeApplication(int& argc, char** argv, const Args& a) {
     return new QGuiApplication(argc, argv);
 }
 
-const bool kMakerInstalled = (ApplicationMaker::get() = &MakeApplication, true);
+const bool kMakerAdded = (applicationMakers().push_back(&MakeApplication), true);
 
 int RunExportGrid(const Args& all) {
     if (all.size() < 5) throw UsageError{"expected DIR REPID CASEFILE OUT --grid analysis|family"};
