@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/messages/messages.h"
 #include "galvtool/args.h"
 #include "galvtool/command.h"
 #include "galvtool/mm_tool_host.h"
@@ -59,7 +60,7 @@ bool Open(Browser& b, const std::string& dir, const std::vector<std::string>& us
             b.packs.Custom.push_back(b.owned.back().get());
         }
     } catch (const EMMPackError&) {
-        std::cerr << "Nie je možné otvoriť indexové súbory. Kontaktujte distribútora software\n";
+        std::cerr << galv::Msg(galv::MsgId::MMPackOpenFailed).toStdString() << '\n';
         return false;
     }
     std::vector<std::vector<TSourcesInfo>*> sources;
