@@ -17,6 +17,7 @@
 #include "workspace/core/evaluation_run.h"
 #include "workspace/core/evaluation_workspace.h"
 #include "bench_data.h"
+#include "bench_workspace.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/remedies.h"
 #include "workspace/repertory/repdb_databases.h"
@@ -170,24 +171,14 @@ struct Repertory {
 
     Repertory() {
         const QString dir = galvbench::BenchFolder(false);
-        if (dir.isEmpty()) return;
-        Ws.AppFolder = dir;
-        Ws.FOptions = std::make_unique<TOptionsItem>();
-        OpenWorkspaceDatabases(Ws);
-        LoadRemedyList(Ws);
-        TRepertoryHooks hooks;
-        hooks.ComputeCategoryCoefficients = CategoryCoefficientsHook(Ws);
-        if (!OpenRepertory(Ws, 1000, hooks).Opened) return;
+        if (dir.isEmpty() || !galvbench::OpenBenchWorkspace(Ws, dir)) return;
         try {
             LoadFamilyIndex(Ws, Families);
             HasFamilies = true;
         } catch (const std::exception&) {
             HasFamilies = false;  // a folder without families: the analysis runs without them
         }
-        Ws.ReadQuery.Open("SELECT SymId, COUNT(*) AS N FROM " + Ws.FRepInfo->BridgeTable +
-                          " GROUP BY SymId ORDER BY N DESC, SymId LIMIT 200");
-        for (; !Ws.ReadQuery.Eof(); Ws.ReadQuery.Next()) Largest.push_back(Ws.ReadQuery.AsInteger(0));
-        Ws.ReadQuery.Close();
+        Largest = galvbench::LargestRubrics(Ws, 200);
         Rep = std::make_unique<TWorkspaceDesktopRepertory>(Ws);
         Desktops = std::make_unique<TDesktops>(*Rep, Ws.FGeneralInfo, Ws.FCaseFileName, Ws.FCaseModified);
         Ok = Largest.size() == 200;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "bench_data.h"
+#include "bench_workspace.h"
 #include "storage/db/sqlitedb.h"
 #include "workspace/core/desktop_workspace.h"
 #include "workspace/core/evaluation_workspace.h"
@@ -23,10 +24,6 @@
 #include "workspace/export/htmlwriter.h"
 #include "workspace/export/xlswriter.h"
 #include "workspace/print/gridprinter.h"
-#include "workspace/repertory/remedies.h"
-#include "workspace/repertory/repdb_databases.h"
-#include "workspace/repertory/repertory_open.h"
-#include "workspace/types/options.h"
 
 using namespace galv;
 
@@ -42,18 +39,8 @@ struct Grid {
         const QString dir = galvbench::BenchFolder(kent);
         if (dir.isEmpty()) return;
         TWorkspace ws;
-        ws.AppFolder = dir;
-        ws.FOptions = std::make_unique<TOptionsItem>();
-        OpenWorkspaceDatabases(ws);
-        LoadRemedyList(ws);
-        TRepertoryHooks hooks;
-        hooks.ComputeCategoryCoefficients = CategoryCoefficientsHook(ws);
-        if (!OpenRepertory(ws, 1000, hooks).Opened) return;
-        std::vector<int32_t> ids;
-        ws.ReadQuery.Open("SELECT SymId, COUNT(*) AS N FROM " + ws.FRepInfo->BridgeTable +
-                          " GROUP BY SymId ORDER BY N DESC, SymId LIMIT " + std::to_string(rubrics));
-        for (; !ws.ReadQuery.Eof(); ws.ReadQuery.Next()) ids.push_back(ws.ReadQuery.AsInteger(0));
-        ws.ReadQuery.Close();
+        if (!galvbench::OpenBenchWorkspace(ws, dir)) return;
+        const std::vector<int32_t> ids = galvbench::LargestRubrics(ws, rubrics);
         TWorkspaceDesktopRepertory rep(ws);
         TDesktops desktops(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);
         for (int32_t id : ids) desktops.AddRubricToDesktop("Rubric " + std::to_string(id), id);

@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "bench_data.h"
-#include "workspace/core/evaluation_workspace.h"
+#include "bench_workspace.h"
 #include "workspace/core/reptree.h"
 #include "workspace/core/rubricdetails.h"
 #include "workspace/core/workspace.h"
-#include "workspace/repertory/remedies.h"
-#include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/repertory/searchdata.h"
 
@@ -47,13 +45,7 @@ TTreeData* Data(bool kent) {
     const QString dir = galvbench::BenchFolder(kent);
     if (dir.isEmpty()) return nullptr;
     auto ws = std::make_unique<TWorkspace>();
-    ws->AppFolder = dir;
-    ws->FOptions = std::make_unique<TOptionsItem>();
-    OpenWorkspaceDatabases(*ws);
-    LoadRemedyList(*ws);
-    TRepertoryHooks hooks;
-    hooks.ComputeCategoryCoefficients = CategoryCoefficientsHook(*ws);
-    if (!OpenRepertory(*ws, 1000, hooks).Opened) return nullptr;
+    if (!galvbench::OpenBenchWorkspace(*ws, dir)) return nullptr;
     OpenTreeDatabase(*ws);
     const int64_t heading = Scalar(ws->TreeDatabase,
                                    "SELECT ParentId FROM KLEV WHERE ParentId IS NOT NULL GROUP BY ParentId "

@@ -47,15 +47,15 @@ inline std::vector<std::string> TakeAll(Args& a, const char* flag, int values) {
     return out;
 }
 
-// A whole argument as an integer; a wrong argument otherwise.
-inline int Number(const std::string& s) {
+// A whole argument as an integer; a wrong argument otherwise, named by what when given.
+inline int Number(const std::string& s, const char* what = nullptr) {
     try {
         size_t used = 0;
         const int v = std::stoi(s, &used);
         if (used == s.size()) return v;
     } catch (...) {
     }
-    throw UsageError{"not a number: " + s};
+    throw UsageError{what ? std::string(what) + " must be a number" : "not a number: " + s};
 }
 
 }  // namespace galvtool

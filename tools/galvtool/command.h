@@ -26,16 +26,14 @@ struct Registrar {
     explicit Registrar(Command c) { registry().push_back(std::move(c)); }
 };
 
-// A command that paints (PDF output) needs a GUI application object: it installs a maker that
-// returns one for the arguments it will be run with, or null for the plain core application.
-class ApplicationMaker {
-public:
-    using Make = QCoreApplication* (*)(int& argc, char** argv, const Args& args);
-    static Make& get() {
-        static Make make = nullptr;
-        return make;
-    }
-};
+// A command that paints (PDF output) or runs windows needs a GUI application object: its group adds a
+// maker here that returns one for the arguments it will be run with, or null; the first that returns
+// one wins, else the plain core application is made.
+using ApplicationMaker = QCoreApplication* (*)(int& argc, char** argv, const Args& args);
+inline std::vector<ApplicationMaker>& applicationMakers() {
+    static std::vector<ApplicationMaker> makers;
+    return makers;
+}
 
 // Thrown for wrong arguments: prints the command's usage and exits with 2.
 struct UsageError {
@@ -47,11 +45,3 @@ struct UsageError {
 #define GALV_CONCAT2(a, b) a##b
 #define GALV_CONCAT(a, b) GALV_CONCAT2(a, b)
 #define GALV_COMMAND(...) static galvtool::Registrar GALV_CONCAT(galvCommand_, __LINE__){galvtool::Command{__VA_ARGS__}}
-
-namespace galvtool {
-// Several groups may need a GUI application: each adds a maker here; the first that returns one wins.
-inline std::vector<ApplicationMaker::Make>& applicationMakers() {
-    static std::vector<ApplicationMaker::Make> makers;
-    return makers;
-}
-}  // namespace galvtool

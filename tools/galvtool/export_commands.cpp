@@ -31,16 +31,16 @@ QCoreApplication* MakeApplication(int& argc, char** argv, const Args& a) {
     return new QGuiApplication(argc, argv);
 }
 
-const bool kMakerInstalled = (ApplicationMaker::get() = &MakeApplication, true);
+const bool kMakerAdded = (applicationMakers().push_back(&MakeApplication), true);
 
 int RunExportGrid(const Args& all) {
     if (all.size() < 5) throw UsageError{"expected DIR REPID CASEFILE OUT --grid analysis|family"};
-    Args a(all.begin(), all.begin() + 3);
+    // OUT is no argument of the evaluation.
+    Args a = all;
+    a.erase(a.begin() + 3);
     const QString out = QString::fromStdString(all[3]);
     std::string grid, format = "xls";
     QString dp = QStringLiteral(",");
-    for (size_t i = 4; i < all.size(); ++i) a.push_back(all[i]);
-    const int rc = 0;
     EvaluatedCase run;
     auto extra = [&](const Args& args, size_t& i) {
         if (i + 1 >= args.size()) return false;
@@ -99,7 +99,7 @@ int RunExportGrid(const Args& all) {
         cols = std::min(content.ColCount, galv::kSheetMaxCols);
     }
     std::printf("%d\t%d\n", rows, cols);
-    return rc;
+    return 0;
 }
 
 int RunVersion(const Args&) {

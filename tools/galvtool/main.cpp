@@ -33,10 +33,9 @@ void printHelp() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    auto make = galvtool::ApplicationMaker::get();
-    std::unique_ptr<QCoreApplication> app(make ? make(argc, argv, args) : nullptr);
-    for (auto more : galvtool::applicationMakers())
-        if (!app) app.reset(more(argc, argv, args));
+    std::unique_ptr<QCoreApplication> app;
+    for (auto make : galvtool::applicationMakers())
+        if (!app) app.reset(make(argc, argv, args));
     if (!app) app = std::make_unique<QCoreApplication>(argc, argv);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printHelp();

@@ -14,10 +14,11 @@
 
 namespace {
 
-// The main database of a built-in repertory of the program folder, under its password.
-void openMainDatabase(galv::TDISQLite3Database& db, const QString& dir, int repId) {
+// The main (or tree) database of a built-in repertory of the program folder, under its password.
+void openRepertoryDatabase(galv::TDISQLite3Database& db, const QString& dir, int repId, bool tree = false) {
     const galvtool::TCatalogueRow row = galvtool::ReadCatalogueRow(dir, repId);
-    galv::OpenEncryptedDatabase(db, galv::ResolveRepertoryPath(dir, QString::fromStdString(row.MainFile)),
+    const std::string& file = tree ? row.TreeFile : row.MainFile;
+    galv::OpenEncryptedDatabase(db, galv::ResolveRepertoryPath(dir, QString::fromStdString(file)),
                                 galv::GetRepertoryPassword(repId));
 }
 
@@ -29,11 +30,8 @@ GALV_COMMAND("tree-table", "DIR REPID",
              [](const galvtool::Args& a) -> int {
                  if (a.size() != 2) throw galvtool::UsageError{"expected DIR REPID"};
                  const QString dir = QString::fromLocal8Bit(a[0].c_str());
-                 const int repId = std::stoi(a[1]);
-                 const galvtool::TCatalogueRow row = galvtool::ReadCatalogueRow(dir, repId);
                  galv::TDISQLite3Database db;
-                 galv::OpenEncryptedDatabase(db, galv::ResolveRepertoryPath(dir, QString::fromStdString(row.TreeFile)),
-                                             galv::GetRepertoryPassword(repId));
+                 openRepertoryDatabase(db, dir, std::stoi(a[1]), true);
                  galv::TDISqlite3UniDirQuery q(&db);
                  q.Open("SELECT LevId, ParentId, SymPart, SymId FROM KLEV ORDER BY LevId");
                  while (!q.Eof()) {
@@ -51,7 +49,7 @@ GALV_COMMAND("translate", "DIR REPID",
                  if (a.size() != 2) throw galvtool::UsageError{"expected DIR REPID"};
                  const QString dir = QString::fromLocal8Bit(a[0].c_str());
                  galv::TDISQLite3Database db;
-                 openMainDatabase(db, dir, std::stoi(a[1]));
+                 openRepertoryDatabase(db, dir, std::stoi(a[1]));
                  const galv::TTranslationFiles f = galv::TranslateSymptoms(db, dir);
                  printPath(f.Script);
                  printPath(f.Missing);
@@ -65,7 +63,7 @@ GALV_COMMAND("split-phrases", "DIR REPID",
                  if (a.size() != 2) throw galvtool::UsageError{"expected DIR REPID"};
                  const QString dir = QString::fromLocal8Bit(a[0].c_str());
                  galv::TDISQLite3Database db;
-                 openMainDatabase(db, dir, std::stoi(a[1]));
+                 openRepertoryDatabase(db, dir, std::stoi(a[1]));
                  const galv::TPhraseFiles f = galv::SplitTranslationPhrases(db, dir);
                  printPath(f.Single);
                  printPath(f.Multi);

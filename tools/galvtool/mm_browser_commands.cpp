@@ -2,11 +2,11 @@
 // marks as the browser window builds them, on a program folder's main pack and the user packs given.
 // Output UTF-8, tab-separated.
 #include <QDir>
-#include <QFileInfo>
 
 #include <iostream>
 #include <memory>
 
+#include "app/messages/messages.h"
 #include "galvtool/args.h"
 #include "galvtool/command.h"
 #include "galvtool/mm_tool_host.h"
@@ -52,14 +52,11 @@ bool Open(Browser& b, const std::string& dir, const std::vector<std::string>& us
         b.owned.push_back(std::make_unique<TDatabase>(true, QString(), -1, folder + "/", &b.options));
         b.packs.Main = b.owned.back().get();
         for (size_t i = 0; i < userPacks.size(); ++i) {
-            const QFileInfo fi(QString::fromLocal8Bit(userPacks[i].c_str()));
-            const int index = static_cast<int>(i);
-            b.owned.push_back(fi.isFile() ? std::make_unique<TDatabase>(true, fi.absoluteFilePath(), index, QString(), &b.options)
-                                          : std::make_unique<TDatabase>(true, QString(), index, fi.absoluteFilePath() + "/", &b.options));
+            b.owned.push_back(galvtool::OpenUserPack(userPacks[i], static_cast<int>(i), b.options));
             b.packs.Custom.push_back(b.owned.back().get());
         }
     } catch (const EMMPackError&) {
-        std::cerr << "Nie je možné otvoriť indexové súbory. Kontaktujte distribútora software\n";
+        std::cerr << galv::Msg(galv::MsgId::MMPackOpenFailed).toStdString() << '\n';
         return false;
     }
     std::vector<std::vector<TSourcesInfo>*> sources;

@@ -17,6 +17,7 @@
 
 namespace {
 
+using galvtool::Number;
 using galvtool::TakeFlag;
 using galvtool::TakeValue;
 
@@ -51,17 +52,6 @@ std::unique_ptr<TDatabase> OpenIndexedPack(const std::string& path, TMMSearchOpt
     return db;
 }
 
-int ToInt(const std::string& s) {
-    try {
-        size_t used = 0;
-        const int v = std::stoi(s, &used);
-        if (used != s.size()) throw std::invalid_argument(s);
-        return v;
-    } catch (const std::exception&) {
-        throw galvtool::UsageError{"not a number: " + s};
-    }
-}
-
 GALV_COMMAND("make-pack", "SRC DIR [--kind main|folder|descriptor] [--compressed] [--format N] [--plain-sources] "
              "[--no-sentences] [--mmd NAME]",
              "write a materia medica pack into DIR from a pack source (UTF-8, tab-separated @remedy, @source, @font, "
@@ -75,7 +65,7 @@ GALV_COMMAND("make-pack", "SRC DIR [--kind main|folder|descriptor] [--compressed
                  else if (kind == "descriptor") o.Kind = TPackKind::Descriptor;
                  else throw galvtool::UsageError{"unknown kind " + kind};
                  o.Compressed = TakeFlag(a, "--compressed");
-                 o.Format = ToInt(TakeValue(a, "--format", "4"));
+                 o.Format = Number(TakeValue(a, "--format", "4"));
                  o.PlainSources = TakeFlag(a, "--plain-sources");
                  o.Sentences = !TakeFlag(a, "--no-sentences");
                  o.MmdName = Arg(TakeValue(a, "--mmd", "pack.mmd"));
@@ -118,11 +108,11 @@ GALV_COMMAND("mm-text", "PACK REMEDY SOURCE [--raw] [--ranges]",
                  TMMSearchOptions options;
                  auto db = OpenPack(a[0], options);
                  if (!db) return 1;
-                 const int sourceId = ToInt(a[2]);
+                 const int sourceId = Number(a[2]);
                  std::string abbrev = galv::cp1250::fromUtf8(a[1]);
                  int remedyId = db->GetRemedyId(abbrev);
                  if (!a[1].empty() && a[1].find_first_not_of("0123456789") == std::string::npos) {
-                     remedyId = ToInt(a[1]);
+                     remedyId = Number(a[1]);
                      abbrev = db->GetRemedyAbbrev(remedyId);
                  }
                  bool exists = false;
@@ -177,7 +167,7 @@ GALV_COMMAND("mm-postings", "PACK N",
                      for (size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i]);
                      return s;
                  };
-                 db->ForEachBlock(ToInt(a[1]), [&](const TPostingBlock& b, bool first) {
+                 db->ForEachBlock(Number(a[1]), [&](const TPostingBlock& b, bool first) {
                      std::printf("%d\t%d\t%d\t%s\t%s\n", b.RemedyId, b.SourceId, first ? 1 : 0, list(b.Paragraphs).c_str(),
                                  list(b.Sentences).c_str());
                  });

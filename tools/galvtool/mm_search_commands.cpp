@@ -1,7 +1,6 @@
 // galvtool's materia medica search: mm-search searches a program folder's main pack and the user packs
 // given, as the browser does; mm-load reads a search-results file back. Output UTF-8, tab-separated.
 #include <QDir>
-#include <QFileInfo>
 
 #include <iostream>
 #include <memory>
@@ -56,14 +55,8 @@ bool OpenPacks(Session& s, const std::string& dir, const std::vector<std::string
     try {
         const QString folder = QDir(QString::fromLocal8Bit(dir.c_str())).absolutePath() + "/";
         s.packs.push_back(std::make_unique<TDatabase>(true, QString(), -1, folder, &s.options));
-        for (size_t i = 0; i < userPacks.size(); ++i) {
-            const QFileInfo fi(QString::fromLocal8Bit(userPacks[i].c_str()));
-            const int index = static_cast<int>(i);
-            if (fi.isFile())
-                s.packs.push_back(std::make_unique<TDatabase>(true, fi.absoluteFilePath(), index, QString(), &s.options));
-            else
-                s.packs.push_back(std::make_unique<TDatabase>(true, QString(), index, fi.absoluteFilePath() + "/", &s.options));
-        }
+        for (size_t i = 0; i < userPacks.size(); ++i)
+            s.packs.push_back(galvtool::OpenUserPack(userPacks[i], static_cast<int>(i), s.options));
     } catch (const EMMPackError& e) {
         std::cerr << e.what() << "\n";
         return false;

@@ -10,6 +10,7 @@
 
 #include "app/messages/prompt.h"
 #include "galvtool/command.h"
+#include "galvtool/stderr_prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/core/rtf.h"
 #include "storage/base/codepage.h"
@@ -22,14 +23,7 @@ using galv::TPatData;
 
 QString path(const std::string& arg) { return QString::fromLocal8Bit(arg.c_str()); }
 
-// Messages of the store go to stderr; questions get the answer that changes nothing.
-class TStderrPrompt : public galv::TScriptedPrompt {
-public:
-    galv::TPromptAnswer Ask(galv::TPromptKind kind, const QString& text, galv::TPromptButtons buttons) override {
-        std::cerr << text.toStdString() << '\n';
-        return TScriptedPrompt::Ask(kind, text, buttons);
-    }
-};
+using galvtool::TStderrPrompt;
 
 struct ToolStore {
     TStderrPrompt prompt;

@@ -1,6 +1,6 @@
 #pragma once
-// The prompt of the galvtool commands that run windows: messages go to stderr, and every question is
-// answered as by nobody at the screen.
+// The prompt of the galvtool commands on patient files and windows: messages go to stderr, and every
+// question is answered as by nobody at the screen.
 #include <iostream>
 
 #include "app/messages/prompt.h"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/messages/messages.h"
+#include "args.h"
 #include "command.h"
 #include "repfolder.h"
 #include "storage/base/codepage.h"
@@ -16,16 +17,6 @@
 using namespace galvtool;
 
 namespace {
-
-int ParseInt(const std::string& s, const char* what) {
-    try {
-        size_t used = 0;
-        const int v = std::stoi(s, &used);
-        if (used == s.size()) return v;
-    } catch (...) {
-    }
-    throw UsageError{std::string(what) + " must be a number"};
-}
 
 // A remedy number or abbreviation (exact first, then ignoring case); 0 when unknown.
 int FindRemedy(const galv::TWorkspace& ws, const std::string& arg) {
@@ -42,7 +33,7 @@ int FindRemedy(const galv::TWorkspace& ws, const std::string& arg) {
 int RunSynMM(const Args& a) {
     if (a.size() < 3) throw UsageError{"expected DIR REPID REMEDY..."};
     const QString dir = QString::fromStdString(a[0]);
-    const int repId = ParseInt(a[1], "REPID");
+    const int repId = Number(a[1], "REPID");
     std::vector<std::string> remedyArgs;
     bool same = false, diff = false, unique = false, fold = true;
     galv::TMMFilterState state;
@@ -52,7 +43,7 @@ int RunSynMM(const Args& a) {
         const std::string& o = a[i];
         const bool hasValue = i + 1 < a.size();
         if (o == "--min-grade" && hasValue) {
-            state.MinGrade = ParseInt(a[++i], "--min-grade");
+            state.MinGrade = Number(a[++i], "--min-grade");
             if (state.MinGrade < 1 || state.MinGrade > 4) throw UsageError{"--min-grade takes 1 to 4"};
         } else if (o == "--same" || o == "--diff") {
             if (same || diff || unique) throw UsageError{"only one of --same, --diff, --unique"};
@@ -60,7 +51,7 @@ int RunSynMM(const Args& a) {
         } else if (o == "--unique" && hasValue) {
             if (same || diff || unique) throw UsageError{"only one of --same, --diff, --unique"};
             unique = true;
-            state.UniqueLimit = ParseInt(a[++i], "--unique");
+            state.UniqueLimit = Number(a[++i], "--unique");
             if (state.UniqueLimit < 1) throw UsageError{"--unique takes a positive limit"};
         } else if (o == "--keywords" && hasValue) {
             keywordText = QString::fromUtf8(a[++i].c_str());

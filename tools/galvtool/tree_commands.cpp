@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/messages/messages.h"
+#include "args.h"
 #include "command.h"
 #include "repfolder.h"
 #include "storage/base/codepage.h"
@@ -21,16 +22,6 @@
 using namespace galvtool;
 
 namespace {
-
-int Number(const std::string& text, const char* what) {
-    try {
-        size_t used = 0;
-        const int n = std::stoi(text, &used);
-        if (used == text.size()) return n;
-    } catch (...) {
-    }
-    throw UsageError{std::string(what) + " must be a number"};
-}
 
 std::string U(const std::string& cp1250Text) { return galv::cp1250::toUtf8(cp1250Text); }
 std::string U(const QString& text) { return text.toUtf8().toStdString(); }
