@@ -1475,7 +1475,7 @@ void TPatManForm::ShowStateFields(const TStateFields& f) {
     }
     showRtf(StateRichEdit, f.HasRtf ? f.Rtf : std::string(), FStateRtf, FStateTextEdited);
     StateObjectList = f.Objects;
-    if (Hooks.StateObjectsChanged) Hooks.StateObjectsChanged();
+    stateObjectsChanged();
 }
 
 void TPatManForm::StatesGridClick() {
@@ -1510,7 +1510,7 @@ void TPatManForm::SetStateReadOnly() {
     AddCurrentRepertorizationButton->setEnabled(!ro);
     for (QSlider* t : Scales) t->setEnabled(!ro);
     enableAll({StateDateEdit, StateTypeCombo}, !ro);
-    if (Hooks.StateObjectsChanged) Hooks.StateObjectsChanged();
+    stateObjectsChanged();
 }
 
 void TPatManForm::ScaleEditChange(int scale) {
@@ -1580,7 +1580,7 @@ bool TPatManForm::AttachCurrentRepertorization() {
         return false;
     }
     StateObjectList.push_back(entry);
-    if (Hooks.StateObjectsChanged) Hooks.StateObjectsChanged();
+    stateObjectsChanged();
     return true;
 }
 
