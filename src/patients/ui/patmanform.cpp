@@ -1216,11 +1216,7 @@ void TPatManForm::UpdatePersonButtons() {
     updateDataCommands();
 }
 
-QString TPatManForm::GetTitleText() const {
-    const int i = TitleCombo->currentIndex();
-    if (i >= 0 && TitleCombo->itemText(i) == TitleCombo->currentText()) return TitleCombo->itemText(i);
-    return TitleCombo->currentText();
-}
+QString TPatManForm::GetTitleText() const { return TitleCombo->currentText(); }
 
 void TPatManForm::UpdateCaption() {
     QString caption = Msg(MsgId::PmCaption);
@@ -1777,10 +1773,7 @@ bool TPatManForm::SaveTreatment() {
     const int r = NazovLiekuComboBox->currentIndex();
     const QString remedy = r >= 0 ? NazovLiekuComboBox->itemText(r) : QString();
     TWaitCursor wait;
-    const int p = TypPotencieComboBox->currentIndex();
-    const QString potencyType = p >= 0 && TypPotencieComboBox->itemText(p) == TypPotencieComboBox->currentText()
-                                    ? TypPotencieComboBox->itemText(p)
-                                    : TypPotencieComboBox->currentText();
+    const QString potencyType = TypPotencieComboBox->currentText();
     const QDateTime start(ZaciatokLiecbyEdit->date(), QTime(0, 0));
     int saved = CurrentTreatmentId;
     try {
