@@ -14,7 +14,7 @@
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
 #include "patients/core/patdata.h"
-#include "patients/ui/saveobjectform.h"
+#include "patients/ui/loginform.h"
 #include "workspace/windows/prompt.h"
 
 namespace galv {
@@ -54,7 +54,7 @@ TEditTypeForm::TEditTypeForm(TPatData& data, QWidget* parent) : QDialog(parent),
     auto* g1 = new QVBoxLayout(GroupBox1);
     TypLiekuLabel = new QLabel(Msg(MsgId::EtTypeLabel), GroupBox1);
     TypLiekuEdit = new QLineEdit(GroupBox1);
-    SingleQuotesOnly(TypLiekuEdit);
+    InstallQuoteFilter(TypLiekuEdit);
     g1->addWidget(TypLiekuLabel);
     g1->addWidget(TypLiekuEdit);
     left->addWidget(GroupBox2, 1);

@@ -1,20 +1,13 @@
 #include "patients/ui/filechooser.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
+#include "workspace/windows/filedialog.h"
 
 namespace galv {
-
-QString QtFilter(const QString& filter) {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList names;
-    for (int i = 0; i < parts.size(); i += 2) names << parts[i];
-    return names.join(QStringLiteral(";;"));
-}
 
 namespace {
 QString withExtension(QString name, const QString& defaultExt) {
@@ -23,15 +16,20 @@ QString withExtension(QString name, const QString& defaultExt) {
     return name;
 }
 
+// Files through the program's one file dialog; fonts through Qt's.
 class TDialogChooser : public IPatFileChooser {
 public:
     QString OpenFile(QWidget* parent, const QString& filter, const QString& defaultExt) override {
-        return withExtension(QFileDialog::getOpenFileName(parent, {}, {}, QtFilter(filter)), defaultExt);
+        TFileDialogRequest r;
+        r.Filter = filter;
+        return withExtension(FileDialog().Choose(parent, r), defaultExt);
     }
     QString SaveFile(QWidget* parent, const QString& filter, const QString& defaultExt) override {
-        return withExtension(QFileDialog::getSaveFileName(parent, {}, {}, QtFilter(filter), nullptr,
-                                                          QFileDialog::DontConfirmOverwrite),
-                             defaultExt);
+        TFileDialogRequest r;
+        r.Save = true;
+        r.Filter = filter;
+        r.AskOverwrite = false;
+        return withExtension(FileDialog().Choose(parent, r), defaultExt);
     }
     bool ChooseFont(QWidget* parent, QFont& font) override {
         bool ok = false;

@@ -49,13 +49,11 @@ private:
     }
 };
 
-// The chooser in use: the installed one, else Qt's file dialogs.
+// The chooser in use: the installed one, else the program's file dialog (FileDialog()) and Qt's font dialog.
 IPatFileChooser& PatFileChooser();
 void SetPatFileChooser(IPatFileChooser* chooser);
 // The save dialog, then (for an existing file) the question whether to replace it; empty when the
 // user cancelled either.
 QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& defaultExt);
-// "Text (*.x)|*.x|Other (*.y)|*.y" as a Qt name filter list.
-QString QtFilter(const QString& filter);
 
 }  // namespace galv

@@ -174,6 +174,20 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, bool quotes = true) {
     if (quotes) InstallQuoteFilter(e);
     return e;
 }
+
+QPushButton* addButton(QWidget* page, QHBoxLayout* row, const char* name, TIcon icon) {
+    auto* btn = new QPushButton(TIcons::Icon(icon), QString(), page);
+    btn->setObjectName(QString::fromLatin1(name));
+    row->addWidget(btn);
+    return btn;
+}
+
+QLabel* addLabel(QWidget* parent, const char* name, QWidget* buddy) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setBuddy(buddy);
+    return l;
+}
 }  // namespace
 
 TPatManForm::TPatManForm(const QString& appFolder, QWidget* owner)
@@ -316,12 +330,6 @@ QWidget* TPatManForm::buildPatientsTab() {
     auto* grid = new QGridLayout(fields);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(4);
-    auto label = [&](QWidget* parent, QWidget* buddy, const char* name) {
-        auto* l = new QLabel(parent);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setBuddy(buddy);
-        return l;
-    };
     // Basic data.
     // A group of labelled fields, one per row.
     auto group = [&](const char* name, std::initializer_list<std::pair<QWidget*, const char*>> rows) {
@@ -333,7 +341,7 @@ QWidget* TPatManForm::buildPatientsTab() {
         int r = 0;
         for (const auto& [w, labelName] : rows) {
             w->setParent(box);
-            l->addWidget(label(box, w, labelName), r, 0);
+            l->addWidget(addLabel(box, labelName, w), r, 0);
             l->addWidget(w, r++, 1);
         }
         return box;
@@ -410,11 +418,11 @@ QWidget* TPatManForm::buildPatientsTab() {
     PlaceOfBirthEdit = makeEdit(birth, "PlaceOfBirthEdit");
     auto* hoursLabel = new QLabel(birth);
     hoursLabel->setObjectName(QStringLiteral("HoursLabel"));
-    bi->addWidget(label(birth, DateEdit, "DateLabel"), 0, 0);
+    bi->addWidget(addLabel(birth, "DateLabel", DateEdit), 0, 0);
     bi->addWidget(DateEdit, 0, 1, 1, 3);
-    bi->addWidget(label(birth, TimeEdit, "TimeLabel"), 1, 0);
+    bi->addWidget(addLabel(birth, "TimeLabel", TimeEdit), 1, 0);
     bi->addWidget(TimeEdit, 1, 1, 1, 3);
-    bi->addWidget(label(birth, TimeZoneEdit, "TimeZoneLabel"), 2, 0);
+    bi->addWidget(addLabel(birth, "TimeZoneLabel", TimeZoneEdit), 2, 0);
     auto* tz = new QHBoxLayout;
     tz->addWidget(TimeZoneEdit);
     tz->addWidget(TimeZoneUp);
@@ -422,7 +430,7 @@ QWidget* TPatManForm::buildPatientsTab() {
     tz->addWidget(hoursLabel);
     tz->addStretch();
     bi->addLayout(tz, 2, 1, 1, 3);
-    bi->addWidget(label(birth, PlaceOfBirthEdit, "PlaceLabel"), 3, 0);
+    bi->addWidget(addLabel(birth, "PlaceLabel", PlaceOfBirthEdit), 3, 0);
     bi->addWidget(PlaceOfBirthEdit, 3, 1, 1, 3);
 
     auto* place = new QGroupBox(fields);
@@ -507,23 +515,17 @@ QWidget* TPatManForm::buildPatientsTab() {
     // Commands.
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(2);
-    auto button = [&](const char* name, TIcon icon) {
-        auto* btn = new QPushButton(TIcons::Icon(icon), QString(), page);
-        btn->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(btn);
-        return btn;
-    };
-    DiagnosisButton = button("DiagnosisButton", TIcon::Diagnosis);
+    DiagnosisButton = addButton(page, buttons, "DiagnosisButton", TIcon::Diagnosis);
     DiagnosisButton->setDefault(true);
-    SearchButton = button("SearchButton", TIcon::Search);
-    NewButton = button("NewButton", TIcon::New);
-    ModifyButton = button("ModifyButton", TIcon::Edit);
-    DeleteButton = button("DeleteButton", TIcon::Delete);
-    SaveButton = button("SaveButton", TIcon::Save);
-    CancelButton = button("CancelButton", TIcon::Cancel);
+    SearchButton = addButton(page, buttons, "SearchButton", TIcon::Search);
+    NewButton = addButton(page, buttons, "NewButton", TIcon::New);
+    ModifyButton = addButton(page, buttons, "ModifyButton", TIcon::Edit);
+    DeleteButton = addButton(page, buttons, "DeleteButton", TIcon::Delete);
+    SaveButton = addButton(page, buttons, "SaveButton", TIcon::Save);
+    CancelButton = addButton(page, buttons, "CancelButton", TIcon::Cancel);
     buttons->addStretch();
-    HesloButton = button("HesloButton", TIcon::Key);
-    PrintReportButton = button("PrintReportButton", TIcon::Print);
+    HesloButton = addButton(page, buttons, "HesloButton", TIcon::Key);
+    PrintReportButton = addButton(page, buttons, "PrintReportButton", TIcon::Print);
     v->addLayout(buttons);
     connect(DiagnosisButton, &QPushButton::clicked, this, &TPatManForm::DiagnosisButtonClick);
     connect(SearchButton, &QPushButton::clicked, this, [this] {
@@ -548,20 +550,6 @@ QWidget* TPatManForm::buildPatientsTab() {
 }
 
 namespace {
-QPushButton* addButton(QWidget* page, QHBoxLayout* row, const char* name, TIcon icon) {
-    auto* btn = new QPushButton(TIcons::Icon(icon), QString(), page);
-    btn->setObjectName(QString::fromLatin1(name));
-    row->addWidget(btn);
-    return btn;
-}
-
-QLabel* addLabel(QWidget* parent, const char* name, QWidget* buddy) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setBuddy(buddy);
-    return l;
-}
-
 // Scale edits take digits and the few marks a percentage is typed with; everything else is dropped.
 class TScaleKeyFilter : public QObject {
 public:
@@ -1216,11 +1204,7 @@ void TPatManForm::UpdatePersonButtons() {
     updateDataCommands();
 }
 
-QString TPatManForm::GetTitleText() const {
-    const int i = TitleCombo->currentIndex();
-    if (i >= 0 && TitleCombo->itemText(i) == TitleCombo->currentText()) return TitleCombo->itemText(i);
-    return TitleCombo->currentText();
-}
+QString TPatManForm::GetTitleText() const { return TitleCombo->currentText(); }
 
 void TPatManForm::UpdateCaption() {
     QString caption = Msg(MsgId::PmCaption);
@@ -1475,7 +1459,7 @@ void TPatManForm::ShowStateFields(const TStateFields& f) {
     }
     showRtf(StateRichEdit, f.HasRtf ? f.Rtf : std::string(), FStateRtf, FStateTextEdited);
     StateObjectList = f.Objects;
-    if (Hooks.StateObjectsChanged) Hooks.StateObjectsChanged();
+    stateObjectsChanged();
 }
 
 void TPatManForm::StatesGridClick() {
@@ -1510,7 +1494,7 @@ void TPatManForm::SetStateReadOnly() {
     AddCurrentRepertorizationButton->setEnabled(!ro);
     for (QSlider* t : Scales) t->setEnabled(!ro);
     enableAll({StateDateEdit, StateTypeCombo}, !ro);
-    if (Hooks.StateObjectsChanged) Hooks.StateObjectsChanged();
+    stateObjectsChanged();
 }
 
 void TPatManForm::ScaleEditChange(int scale) {
@@ -1580,7 +1564,7 @@ bool TPatManForm::AttachCurrentRepertorization() {
         return false;
     }
     StateObjectList.push_back(entry);
-    if (Hooks.StateObjectsChanged) Hooks.StateObjectsChanged();
+    stateObjectsChanged();
     return true;
 }
 
@@ -1777,10 +1761,7 @@ bool TPatManForm::SaveTreatment() {
     const int r = NazovLiekuComboBox->currentIndex();
     const QString remedy = r >= 0 ? NazovLiekuComboBox->itemText(r) : QString();
     TWaitCursor wait;
-    const int p = TypPotencieComboBox->currentIndex();
-    const QString potencyType = p >= 0 && TypPotencieComboBox->itemText(p) == TypPotencieComboBox->currentText()
-                                    ? TypPotencieComboBox->itemText(p)
-                                    : TypPotencieComboBox->currentText();
+    const QString potencyType = TypPotencieComboBox->currentText();
     const QDateTime start(ZaciatokLiecbyEdit->date(), QTime(0, 0));
     int saved = CurrentTreatmentId;
     try {

@@ -69,9 +69,6 @@ public:
         std::function<void()> Import;  // the active tab is refreshed afterwards
         std::function<void()> Search;
         std::function<void()> PrintReports;
-        // The diagnosis's object list (StateObjectList) was replaced or edit mode changed: the object
-        // views and their buttons follow.
-        std::function<void()> StateObjectsChanged;
         // The main window's current case: its file name (empty when it has none) and a copy of it
         // written to a file, the case's modified mark untouched (false: nothing written).
         std::function<QString()> CaseFileName;
@@ -343,6 +340,8 @@ private:
     void MakeObjectViewers();
     void buildObjectLists();
     void buildListEditorButtons();
+    // StateObjectList was replaced or edit mode changed: the object list and its buttons follow.
+    void stateObjectsChanged();
     void fillObjectList(QTreeWidget* list, const std::vector<TObjectNodeRec>& nodes);
     // The focused entry of a list, null when there is none.
     TObjectNodeRec* focusedObject(QTreeWidget* list);

@@ -120,13 +120,14 @@ void TPatManForm::buildObjectLists() {
     connect(ObjectTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { ObjectTreeMouseDown(p); });
     connect(HistoryTreeView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { HistoryTreeViewMouseDown(p); });
-    // The list follows the diagnosis shown and the edit mode.
-    Hooks.StateObjectsChanged = [this] {
-        const int row = ObjectTree->indexOfTopLevelItem(ObjectTree->currentItem());
-        fillObjectList(ObjectTree, StateObjectList);
-        if (row >= 0 && row < ObjectTree->topLevelItemCount()) ObjectTree->setCurrentItem(ObjectTree->topLevelItem(row));
-        UpdateObjectButtons();
-    };
+    UpdateObjectButtons();
+}
+
+void TPatManForm::stateObjectsChanged() {
+    if (!ObjectTree) return;  // not built yet
+    const int row = ObjectTree->indexOfTopLevelItem(ObjectTree->currentItem());
+    fillObjectList(ObjectTree, StateObjectList);
+    if (row >= 0 && row < ObjectTree->topLevelItemCount()) ObjectTree->setCurrentItem(ObjectTree->topLevelItem(row));
     UpdateObjectButtons();
 }
 

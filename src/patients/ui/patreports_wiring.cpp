@@ -1,6 +1,5 @@
 #include "patients/ui/patreports_wiring.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -21,6 +20,7 @@
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/patmanform.h"
+#include "patients/ui/richeditbar.h"
 #include "app/messages/messages.h"
 #include "workspace/icons/icons.h"
 #include "workspace/windows/waitcursor.h"
@@ -88,15 +88,8 @@ TPatientReportsWiring::TPatientReportsWiring(TPatManForm& form) : QObject(&form)
     connect(PrintPopupMenu->PrintPersonListMenuItem, &QAction::triggered, this, [this] { PrintPersonListMenuItemClick(); });
     connect(PrintPopupMenu->PrintHistoryMenuItem, &QAction::triggered, this, [this] { PrintHistoryMenuItemClick(); });
     // The print buttons of the diagnosis text's and the treatment notes' toolbars.
-    const std::pair<const char*, void (TPatientReportsWiring::*)()> prints[] = {
-        {"PrintButton", &TPatientReportsWiring::PrintButtonClick}, {"TrPrintButton", &TPatientReportsWiring::TrPrintButtonClick}};
-    for (const auto& [name, click] : prints) {
-        const QString objectName = QString::fromLatin1(name);
-        if (auto* b = form.findChild<QAbstractButton*>(objectName))
-            connect(b, &QAbstractButton::clicked, this, [this, click = click] { (this->*click)(); });
-        else if (auto* a = form.findChild<QAction*>(objectName))
-            connect(a, &QAction::triggered, this, [this, click = click] { (this->*click)(); });
-    }
+    connect(form.StandardToolBar, &TRichEditBar::PrintRequested, this, &TPatientReportsWiring::PrintButtonClick);
+    connect(form.ToolBar1, &TRichEditBar::PrintRequested, this, &TPatientReportsWiring::TrPrintButtonClick);
     form.Hooks.PrintReports = [this] { PrintPopupMenu->popup(TPrintPopupMenu::PopupPosition(FForm.PrintReportButton)); };
     form.UpdateHookCommands();
 }

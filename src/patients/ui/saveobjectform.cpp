@@ -15,21 +15,13 @@
 
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
+#include "patients/ui/loginform.h"
 #include "workspace/windows/prompt.h"
 
 namespace galv {
 
 namespace {
 constexpr qint64 kLargeFile = 1'500'000;
-}
-
-void SingleQuotesOnly(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        if (!text.contains(QLatin1Char('"'))) return;
-        const int pos = edit->cursorPosition();
-        edit->setText(QString(text).replace(QLatin1Char('"'), QLatin1Char('\'')));
-        edit->setCursorPosition(pos);
-    });
 }
 
 QString TSaveObjectForm::QtFilter(const QString& barFilter) {
@@ -65,8 +57,8 @@ TSaveObjectForm::TSaveObjectForm(QWidget* parent)
     grid->addWidget(SaveTypeRadioGroup, 1, 0, 1, 3);
     CommentEdit = new QLineEdit(this);
     KeyWordsEdit = new QLineEdit(this);
-    SingleQuotesOnly(CommentEdit);
-    SingleQuotesOnly(KeyWordsEdit);
+    InstallQuoteFilter(CommentEdit);
+    InstallQuoteFilter(KeyWordsEdit);
     grid->addWidget(new QLabel(Msg(MsgId::SoComment), this), 2, 0);
     grid->addWidget(CommentEdit, 2, 1, 1, 2);
     grid->addWidget(new QLabel(Msg(MsgId::SoDescription), this), 3, 0);

@@ -54,7 +54,4 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
-// A double quote typed into the edit becomes a single quote.
-void SingleQuotesOnly(QLineEdit* edit);
-
 }  // namespace galv

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <exception>
-#include <functional>
 
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
@@ -30,8 +29,7 @@ void RunEditor(TPatData& data, QWidget* parent, bool nameMode, int typeId) {
         form.setWindowTitle(Msg(nameMode ? MsgId::EtNamesCaption : MsgId::EtCaption));
         form.TypLiekuLabel->setText(Msg(nameMode ? MsgId::EtNameLabel : MsgId::EtTypeLabel));
         form.GroupBox2->setTitle(Msg(nameMode ? MsgId::EtNamesGroup : MsgId::EtTypesGroup));
-        form.FillGrid();
-        form.TypLiekovGridClick();
+        form.FillGrid();  // ends with the grid click
         form.exec();
     } catch (const std::exception& e) {
         Prompt().Error(QString::fromUtf8(e.what()));
