@@ -156,7 +156,7 @@ TBenchSummary makeBench(const QString& dir, int rubricCount) {
 
     for (int n = 1; n <= 5; ++n)
         db.Execute("INSERT INTO Sentences VALUES (" + std::to_string(n) + ",'Pozn\xC3\xA1mka " + std::to_string(n) + "')");
-    db.Execute("INSERT INTO NoteCond VALUES (1,'always','v\xC5\xBEdy')");
+    db.Execute("INSERT INTO NoteCond VALUES (1,'always','v\xC5\xBE" "dy')");
     TRowInserter cats(db, "INSERT INTO Categories VALUES ");
     TRowInserter groups(db, "INSERT INTO CatGroupStats VALUES ");
     TRowInserter remCats(db, "INSERT INTO RemCatStats VALUES ");

@@ -120,9 +120,14 @@ void fillGrid(QTableView* view, QStandardItemModel* model, const TPatGridContent
                 model->setItem(r, c, it);
             }
     }
-    // A column is never narrower than its title (a centred title would lose both ends).
-    for (int c = 0; c < static_cast<int>(g.Widths.size()); ++c)
-        view->setColumnWidth(c, std::max(g.Widths[c], view->horizontalHeader()->sectionSizeHint(c)));
+    // A column is never narrower than its title (a centred title would lose both ends), nor than its
+    // values while they are all short, as dates are (a long description keeps the column's width).
+    constexpr int kShortValueWidth = 100;
+    for (int c = 0; c < static_cast<int>(g.Widths.size()); ++c) {
+        const int values = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(c);  // public there
+        view->setColumnWidth(c, std::max({g.Widths[c], view->horizontalHeader()->sectionSizeHint(c),
+                                          values <= kShortValueWidth ? values : 0}));
+    }
     for (int c = 0; c < model->columnCount(); ++c)
         view->setColumnHidden(c, std::find(g.HiddenColumns.begin(), g.HiddenColumns.end(), c) != g.HiddenColumns.end());
 }

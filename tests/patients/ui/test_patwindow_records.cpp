@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QHeaderView>
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
@@ -97,6 +98,24 @@ TEST_F(PatRecordsTest, NewDiagnosisStartsFromTheLatestScalesAndIsSelectedAfterSa
     EXPECT_TRUE(form->NewStateButton->isEnabled());
     EXPECT_FALSE(form->SaveStateButton->isEnabled());
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+}
+
+// Every title shows whole, and so does every date: a short column grows to its values.
+TEST_F(PatRecordsTest, DiagnosisColumnsShowTheirTitlesAndDatesWhole) {
+    OnDiagnoses("Kováčová");
+    const QTableView* grid = form->StatesGrid;
+    const QHeaderView* header = grid->horizontalHeader();
+    int dateColumn = -1;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        EXPECT_GE(grid->columnWidth(c), header->sectionSizeHint(c)) << c;
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8("Dátum")) dateColumn = c;
+    }
+    ASSERT_GE(dateColumn, 0);
+    const QStringList dates = Column(grid, dateColumn);
+    ASSERT_FALSE(dates.isEmpty());
+    for (const QString& date : dates)
+        EXPECT_LT(grid->fontMetrics().horizontalAdvance(date), grid->columnWidth(dateColumn)) << date.toStdString();
 }
 
 TEST_F(PatRecordsTest, EditUpdatesTheOpenedDiagnosisEvenAfterTheSelectionMoved) {
