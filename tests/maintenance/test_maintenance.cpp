@@ -8,6 +8,7 @@
 
 #include "app/messages/messages.h"
 #include "demo_folder.h"
+#include "sql_rows.h"
 #include "workspace/maintenance/maintenance.h"
 #include "workspace/repertory/index_files.h"
 #include "workspace/repertory/searchdata.h"
@@ -17,12 +18,7 @@ using namespace galv;
 namespace {
 
 QStringList KlevRows(TWorkspace& ws) {
-    TDISqlite3UniDirQuery q(&ws.TreeDatabase);
-    q.Open("SELECT LevId, ParentId, SymPart, SymId FROM KLEV ORDER BY LevId");
-    QStringList rows;
-    for (; !q.Eof(); q.Next())
-        rows << QString::fromStdString(q.AsUtf8(0) + "|" + q.AsUtf8(1) + "|" + q.AsUtf8(2) + "|" + q.AsUtf8(3));
-    return rows;
+    return galvtest::SqlRows(ws.TreeDatabase, "SELECT LevId, ParentId, SymPart, SymId FROM KLEV ORDER BY LevId");
 }
 
 QByteArray FileBytes(const QString& name) {

@@ -8,6 +8,7 @@
 
 #include "app/messages/messages.h"
 #include "demo_folder.h"
+#include "sql_rows.h"
 #include "storage/db/sqlitedb.h"
 #include "workspace/core/userremedies.h"
 #include "workspace/core/workspace.h"
@@ -49,11 +50,8 @@ struct UserRemedyImport : ::testing::Test {
     // The current base's user remedies and remedy 9999, as "id|name|abbrev" lines, plus its integrity.
     QStringList Current() {
         if (!ws.BaseDatabase.Connected()) ws.BaseDatabase.Open();
-        QStringList rows;
-        ws.BaseDatabase.Execute("SELECT RemId, RemName, RemAbb FROM Remedies WHERE RemId>=9999 ORDER BY RemId",
-                                [&](const std::vector<std::string>& r) {
-                                    rows << QString::fromStdString(r[0] + "|" + r[1] + "|" + r[2]);
-                                });
+        QStringList rows =
+            galvtest::SqlRows(ws.BaseDatabase, "SELECT RemId, RemName, RemAbb FROM Remedies WHERE RemId>=9999 ORDER BY RemId");
         ws.BaseDatabase.Execute("PRAGMA integrity_check", [&](const std::vector<std::string>& r) {
             if (r[0] != "ok") rows << QString::fromStdString("integrity: " + r[0]);
         });

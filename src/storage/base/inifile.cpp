@@ -18,14 +18,7 @@ bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 
 // Blanks and control characters around keys and values do not count (a stray CR before the line
 // end included), as the platform's trimming had it.
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string trimBytes(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
+using cp1250::trimmed;
 
 // A written text stays on its line: a line break inside it (a file name may hold one) would start
 // a key or a section of its own.
@@ -73,14 +66,14 @@ void TIniFile::parse(const std::string& bytes) {
         }
         pos = nl == std::string::npos ? bytes.size() : nl + 1;
 
-        std::string t = trimBytes(raw);
+        std::string t = trimmed(raw);
         if (t.size() >= 2 && t.front() == '[') {
             size_t close = t.find(']');
             if (close != std::string::npos) {
                 Section s;
                 s.rawHeader = raw;
                 s.headerEol = eol;
-                s.name = cp1250::toUnicode(trimBytes(t.substr(1, close - 1)));
+                s.name = cp1250::toUnicode(trimmed(t.substr(1, close - 1)));
                 sections_.push_back(std::move(s));
                 continue;
             }
@@ -90,8 +83,8 @@ void TIniFile::parse(const std::string& bytes) {
         line.eol = eol;
         size_t eq = raw.find('=');
         if (eq != std::string::npos && !t.empty() && t[0] != ';') {
-            line.key = cp1250::toUnicode(trimBytes(raw.substr(0, eq)));
-            line.value = cp1250::toUnicode(trimBytes(raw.substr(eq + 1)));
+            line.key = cp1250::toUnicode(trimmed(raw.substr(0, eq)));
+            line.value = cp1250::toUnicode(trimmed(raw.substr(eq + 1)));
         }
         (sections_.empty() ? preamble_ : sections_.back().lines).push_back(std::move(line));
     }
@@ -221,7 +214,7 @@ void TIniFile::WriteString(const QString& sectionName, const QString& keyName, c
     l.dirty = true;
     // New keys go after the last key of the section, before any trailing blank lines.
     auto it = s->lines.end();
-    while (it != s->lines.begin() && trimBytes(std::prev(it)->raw).empty() && std::prev(it)->key.isEmpty() &&
+    while (it != s->lines.begin() && trimmed(std::prev(it)->raw).empty() && std::prev(it)->key.isEmpty() &&
            !std::prev(it)->dirty)
         --it;
     s->lines.insert(it, std::move(l));

@@ -24,7 +24,6 @@ class TMarkupListBuilder {
 public:
     explicit TMarkupListBuilder(int perLine) : FPerLine(perLine) {}
     void Add(const QString& item);
-    int Count() const { return FCount; }
     QString Finish();
 
 private:

@@ -23,10 +23,6 @@ TStrucNode* TStrucNode::AddChild(const TStrucTreeNodeRec& data) {
     return Children.back().get();
 }
 
-int TStrucNode::VisibleChildCount() const {
-    return static_cast<int>(std::count_if(Children.begin(), Children.end(), [](const auto& c) { return !c->Hidden; }));
-}
-
 TStrucNode* TStrucNode::FirstVisibleChild() const {
     for (const auto& c : Children)
         if (!c->Hidden) return c.get();

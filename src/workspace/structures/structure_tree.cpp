@@ -394,7 +394,6 @@ TEditResult DropBridgeItems(TStructureTree& t, TStrucNode* target, const std::ve
     if (!target || items.empty() || !t.P.Editable || !t.Bridge) return {false, {}, nullptr};
     TStrucNode* into = assignTarget(t, target, items.front()->Parent);
     if (!into) return {false, {}, nullptr};
-    TStrucNode* first = nullptr;
     for (const TStrucNode* item : items) {
         TStrucTreeNodeRec r = item->Data;
         r.Id = item->Data.BridgeRef;
@@ -402,8 +401,7 @@ TEditResult DropBridgeItems(TStructureTree& t, TStrucNode* target, const std::ve
         r.Assigned = r.New = r.Changed = true;
         r.SearchText.clear();
         if (t.P.IsRepertory()) r.CustomData = QStringLiteral("1");
-        TStrucNode* n = into->AddChild(r);
-        if (!first) first = n;
+        into->AddChild(r);
     }
     sortAndDedupe(into);
     t.P.Modified = true;

@@ -35,7 +35,6 @@ struct TStrucNode {
     int IndexInParent() const;
     TStrucNode* AddChild(const TStrucTreeNodeRec& data);
     // Visible children only.
-    int VisibleChildCount() const;
     TStrucNode* FirstVisibleChild() const;
 };
 
