@@ -20,9 +20,6 @@ namespace galv {
 
 namespace {
 
-std::string cp(const TDISqlite3UniDirQuery& q, const char* field) { return cp1250::fromUtf8(q.AsUtf8(field)); }
-std::string cp(const TDISqlite3UniDirQuery& q, int index) { return cp1250::fromUtf8(q.AsUtf8(index)); }
-
 struct TStampParts {
     int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0;
 };
@@ -145,7 +142,7 @@ std::vector<TExportObject> selectObjects(TPatData& data, int stateId, bool expor
                   QString::number(stateId);
     if (!exportObjects) sql += QStringLiteral(" AND STATERESOURCES.RESFORMATID = 0");
     data.Query(sql, [&](TDISqlite3UniDirQuery& q) {
-        TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), cp(q, 2), cp(q, 3)};
+        TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), q.AsString(2), q.AsString(3)};
         if (objectPresent(data, o.link, o.data)) out.push_back(std::move(o));
     });
     return out;
@@ -216,7 +213,7 @@ struct TExportRows {
                    [&](TDISqlite3UniDirQuery& q) {
                        states[q.AsInteger(1)].push_back({q.AsInteger(0), q.AsUtf8(2),
                                                          {q.AsInteger(3), q.AsInteger(4), q.AsInteger(5), q.AsInteger(6), q.AsInteger(7)},
-                                                         cp(q, 8), cp(q, 9)});
+                                                         q.AsString(8), q.AsString(9)});
                    });
         QString sql = QStringLiteral(
             "SELECT StateResources.ResFormatId, StateResources.ResLink, StateResources.ResComment, "
@@ -226,7 +223,7 @@ struct TExportRows {
         if (!exportObjects) sql += QStringLiteral(" WHERE STATERESOURCES.RESFORMATID = 0");
         sql += QStringLiteral(" ORDER BY StatesDetail.StateId, StatesDetail.StateResId");
         data.Query(sql, [&](TDISqlite3UniDirQuery& q) {
-            TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), cp(q, 2), cp(q, 3)};
+            TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), q.AsString(2), q.AsString(3)};
             if (!objectPresent(data, o.link, o.data)) return;
             objects[q.AsInteger(4)].push_back(std::move(o));
             objectIds[q.AsInteger(4)].push_back(q.AsInteger(5));
@@ -241,13 +238,13 @@ struct TExportRows {
                        "Treatments.rowid"),
                    [&](TDISqlite3UniDirQuery& q) {
                        treatments[q.AsInteger(0)].push_back(
-                           {q.AsUtf8(4), cp(q, 1), cp(q, 2), cp(q, 3), q.AsBlob(6), q.AsInteger(5)});
+                           {q.AsUtf8(4), q.AsString(1), q.AsString(2), q.AsString(3), q.AsBlob(6), q.AsInteger(5)});
                    });
         data.Query(QStringLiteral("SELECT TreatmentRemedy.TreatResId, TreatmentRemedy.PotencyType, TreatmentRemedy.Potency, "
                                   "Remedies.RemedyName FROM TreatmentRemedy INNER JOIN Remedies ON "
                                   "(TreatmentRemedy.RemedyID=Remedies.RemedyId) ORDER BY TreatmentRemedy.rowid"),
                    [&](TDISqlite3UniDirQuery& q) {
-                       potency.try_emplace(q.AsInteger(0), TPotency{cp(q, 1), cp(q, 2), cp(q, 3)});
+                       potency.try_emplace(q.AsInteger(0), TPotency{q.AsString(1), q.AsString(2), q.AsString(3)});
                    });
     }
 };
@@ -272,16 +269,16 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
     for (int persId : persIds) {
         if (progress.OnProgress) progress.OnProgress(++done, static_cast<int>(persIds.size()));
         data_.Query("SELECT * FROM PERSON WHERE PERSID = " + QString::number(persId), [&](TDISqlite3UniDirQuery& q) {
-            for (const char* f : {"Name", "Surname", "TitleFront", "NumId"}) WriteString(out, cp(q, f));
+            for (const char* f : {"Name", "Surname", "TitleFront", "NumId"}) WriteString(out, q.AsString(f));
             WriteByte(out, q.AsInteger("Gender"));
             for (const char* f : {"CustomFld1", "City", "ZIP", "PhoneMobile", "PhoneHome", "PhoneWork", "E_mail", "Comment"})
-                WriteString(out, cp(q, f));
+                WriteString(out, q.AsString(f));
             WriteStampDate(out, q.AsUtf8("AstroDateBirth"));
             WriteStampTime(out, q.AsUtf8("AstroTimeBirth"));
             WriteByte(out, q.AsInteger("AstroTimeZone"));
             WriteInt32(out, q.AsInteger("AstroPlaceBirthLat"));
             WriteInt32(out, q.AsInteger("AstroPlaceBirthLong"));
-            WriteString(out, cp(q, "AstroPlaceBirthName"));
+            WriteString(out, q.AsString("AstroPlaceBirthName"));
         });
         const std::vector<TStateRow>& states = find(rows.states, persId, noStates);
         WriteInt32(out, static_cast<int32_t>(states.size()));

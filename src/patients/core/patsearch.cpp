@@ -14,8 +14,6 @@ bool isMark(QChar c) {
 }
 bool isCapital(QChar c) { return c.toLower() != c; }
 
-std::string field(const TDISqlite3UniDirQuery& q, int index) { return cp1250::fromUtf8(q.AsUtf8(index)); }
-
 QString joinNonEmpty(const QStringList& parts) {
     QStringList kept;
     for (const QString& p : parts)
@@ -98,7 +96,7 @@ int TPatSearch::SearchPersons(const QString& word, const std::array<bool, 5>& it
         for (size_t i = 0; i < fields.size() && !match; ++i) {
             if (!items[i]) continue;
             for (const char* f : fields[i])
-                if (patsearch::MatchCondition(c, cp1250::fromUtf8(q.AsUtf8(f)))) {
+                if (patsearch::MatchCondition(c, q.AsString(f))) {
                     match = true;
                     break;
                 }
@@ -138,10 +136,10 @@ int TPatSearch::SearchStates(const QString& word, const std::array<bool, 5>& ite
         firstState = false;
         lastState = stateId;
         const int link = q.AsInteger(5), format = q.AsInteger(6);
-        bool match = items[0] && firstRow && patsearch::MatchCondition(c, field(q, 2));
+        bool match = items[0] && firstRow && patsearch::MatchCondition(c, q.AsString(2));
         if (!match && items[1] && format == 0) match = patsearch::MatchCondition(c, q.AsBlob(9));
-        if (!match && items[2]) match = patsearch::MatchCondition(c, field(q, 3));
-        if (!match && items[3]) match = patsearch::MatchCondition(c, field(q, 4));
+        if (!match && items[2]) match = patsearch::MatchCondition(c, q.AsString(3));
+        if (!match && items[3]) match = patsearch::MatchCondition(c, q.AsString(4));
         if (!match && items[4] && (format == 1 || format == 5)) {
             if (link == 0) {
                 match = patsearch::MatchCondition(c, q.AsBlob(9));
@@ -186,9 +184,9 @@ int TPatSearch::SearchTreatments(const QString& word, const std::array<bool, 4>&
     int hits = 0;
     data_.Query(sql, [&](TDISqlite3UniDirQuery& q) {
         step();
-        bool match = items[0] && patsearch::MatchCondition(c, field(q, 4));
-        if (!match && items[1]) match = patsearch::MatchCondition(c, field(q, 2));
-        if (!match && items[2]) match = patsearch::MatchCondition(c, field(q, 3));
+        bool match = items[0] && patsearch::MatchCondition(c, q.AsString(4));
+        if (!match && items[1]) match = patsearch::MatchCondition(c, q.AsString(2));
+        if (!match && items[2]) match = patsearch::MatchCondition(c, q.AsString(3));
         if (!match && items[3]) match = patsearch::MatchCondition(c, q.AsBlob(7));
         if (!match) return;
         TSearchResultRec r;
