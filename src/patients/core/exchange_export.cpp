@@ -118,11 +118,7 @@ namespace {
 
 // Where a copied or linked object's file lives; empty when its name cannot be one.
 QString objectPath(const TPatData& data, int link, const std::string& resData) {
-    if (link == 1) {
-        if (!TPatData::IsPlainFileName(resData)) return {};
-        return data.FilesFolder() + QLatin1Char('/') + QString::fromUtf8(resData);
-    }
-    return QString::fromUtf8(resData);
+    return link == 1 ? data.StoredObjectPath(link, resData) : QString::fromUtf8(resData);
 }
 
 // The writer's rule: stored objects always, copies and links only when their file is there.

@@ -144,10 +144,7 @@ int TPatSearch::SearchStates(const QString& word, const std::array<bool, 5>& ite
             if (link == 0) {
                 match = patsearch::MatchCondition(c, q.AsBlob(9));
             } else {
-                const std::string name = q.AsBlob(7);
-                QString path;
-                if (link == 1 && TPatData::IsPlainFileName(name)) path = data_.FilesFolder() + QLatin1Char('/') + QString::fromUtf8(name);
-                if (link == 2) path = QString::fromUtf8(name);
+                const QString path = data_.StoredObjectPath(link, q.AsBlob(7));
                 std::string bytes;
                 // A file that is gone simply gives no hit.
                 if (!path.isEmpty() && QFileInfo(path).isFile() && VexaServices.LoadFileToString(path, bytes))
