@@ -36,12 +36,6 @@ TStampParts stampParts(const std::string& stamp) {
     return p;
 }
 
-// The part of a path after its last separator of either kind.
-QString plainName(const QString& path) {
-    const qsizetype sep = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    return sep >= 0 ? path.mid(sep + 1) : path;
-}
-
 // One object of a diagnosis as the writer carries it.
 struct TExportObject {
     int format = 0, link = 0;
@@ -301,7 +295,7 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
                 WriteString(out, o.comment);
                 WriteString(out, o.keywords);
                 // Stored objects carry no file name; the reader does not use it.
-                WriteString(out, o.link == 0 ? std::string() : cp1250::fromUnicode(plainName(QString::fromUtf8(o.data))));
+                WriteString(out, o.link == 0 ? std::string() : cp1250::fromUnicode(TPatData::ExtractFileName(QString::fromUtf8(o.data))));
             }
             const std::vector<TTreatRow>& treatments = find(rows.treatments, s.id, noTreatments);
             WriteInt32(out, static_cast<int32_t>(treatments.size()));

@@ -102,8 +102,7 @@ int indexIgnoringCase(const std::vector<std::pair<QString, int>>& list, const QS
 }  // namespace
 
 QString exchange::SafeFileName(const QString& name, const QString& ext) {
-    const qsizetype sep = std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
-    QString file = sep >= 0 ? name.mid(sep + 1) : name;
+    QString file = TPatData::ExtractFileName(name);
     bool bad = file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..");
     for (QChar c : file)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) bad = true;

@@ -142,6 +142,8 @@ public:
     static int PosFrom(std::string_view sub, std::string_view text, int start);
     static int LastPos(std::string_view sub, std::string_view text);
     static QString GetUniqueFileName(const QString& name, const QString& folder);
+    // The part of a path after its last separator of either kind.
+    static QString ExtractFileName(const QString& path);
     // Copies into FILES under a unique name; throws EPatData when the copy fails.
     QString CopyToFilesFolder(const QString& path);
     // A storage-1 ResData names a file in FILES only when it is a plain name.

@@ -100,12 +100,15 @@ bool TPatData::IsPlainFileName(const std::string& name) {
     return true;
 }
 
+QString TPatData::ExtractFileName(const QString& path) {
+    const qsizetype sep = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return sep >= 0 ? path.mid(sep + 1) : path;
+}
+
 QString TPatData::GetUniqueFileName(const QString& name, const QString& folder) {
     QDir().mkpath(folder);
     // Names may come with either separator; only the file-name part counts.
-    QString file = name;
-    const qsizetype sep = std::max(file.lastIndexOf(QLatin1Char('\\')), file.lastIndexOf(QLatin1Char('/')));
-    if (sep >= 0) file = file.mid(sep + 1);
+    const QString file = ExtractFileName(name);
     const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot >= 0 ? file.mid(dot) : QString();
     const QString base = dot >= 0 ? file.left(dot) : file;
