@@ -41,6 +41,7 @@ struct TExportObject {
     int format = 0, link = 0;
     std::string data;  // ResData: the content, or the copy's name / the linked path
     std::string comment, keywords;
+    int id = 0;  // StateResId, for reading a stored content when it is written
 };
 
 }  // namespace
@@ -132,7 +133,7 @@ std::vector<TExportObject> selectObjects(TPatData& data, int stateId, bool expor
                   QString::number(stateId);
     if (!exportObjects) sql += QStringLiteral(" AND STATERESOURCES.RESFORMATID = 0");
     data.Query(sql, [&](TDISqlite3UniDirQuery& q) {
-        TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), q.AsString(2), q.AsString(3)};
+        TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), q.AsString(2), q.AsString(3), q.AsInteger(5)};
         if (objectPresent(data, o.link, o.data)) out.push_back(std::move(o));
     });
     return out;
@@ -193,7 +194,6 @@ struct TPotency {
 struct TExportRows {
     std::map<int, std::vector<TStateRow>> states;           // by person, engine order
     std::map<int, std::vector<TExportObject>> objects;      // by diagnosis, content not yet read
-    std::map<int, std::vector<int>> objectIds;              // their StateResIds
     std::map<int, std::vector<TTreatRow>> treatments;       // by diagnosis
     std::map<int, TPotency> potency;                        // by treatment resource, the first row
 
@@ -213,10 +213,8 @@ struct TExportRows {
         if (!exportObjects) sql += QStringLiteral(" WHERE STATERESOURCES.RESFORMATID = 0");
         sql += QStringLiteral(" ORDER BY StatesDetail.StateId, StatesDetail.StateResId");
         data.Query(sql, [&](TDISqlite3UniDirQuery& q) {
-            TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), q.AsString(2), q.AsString(3)};
-            if (!objectPresent(data, o.link, o.data)) return;
-            objects[q.AsInteger(4)].push_back(std::move(o));
-            objectIds[q.AsInteger(4)].push_back(q.AsInteger(5));
+            TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), q.AsString(2), q.AsString(3), q.AsInteger(5)};
+            if (objectPresent(data, o.link, o.data)) objects[q.AsInteger(4)].push_back(std::move(o));
         });
         data.Query(QStringLiteral(
                        "SELECT Treatments.StateId, TreatmentResources.ResComment, TreatmentResources.ResKeywords, "
@@ -248,6 +246,7 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
     static const std::vector<TStateRow> noStates;
     static const std::vector<TExportObject> noObjects;
     static const std::vector<TTreatRow> noTreatments;
+    static const TPotency noPotency;
     const auto find = [](const auto& map, int key, const auto& none) -> const auto& {
         const auto it = map.find(key);
         return it == map.end() ? none : it->second;
@@ -279,14 +278,12 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
             WriteString(out, s.comment);
             const std::vector<TExportObject>& objects = find(rows.objects, s.id, noObjects);
             WriteInt32(out, static_cast<int32_t>(objects.size()));
-            for (size_t i = 0; i < objects.size(); ++i) {
-                const TExportObject& o = objects[i];
+            for (const TExportObject& o : objects) {
                 WriteInt32(out, o.format);
                 WriteInt32(out, o.link == 0 ? 0 : 1);
                 if (o.link == 0) {
                     std::string content;
-                    data_.Query("SELECT ResData FROM STATERESOURCES WHERE STATERESID = " +
-                                    QString::number(rows.objectIds.at(s.id)[i]),
+                    data_.Query("SELECT ResData FROM STATERESOURCES WHERE STATERESID = " + QString::number(o.id),
                                 [&](TDISqlite3UniDirQuery& q) { content = q.AsBlob(0); });
                     WriteString(out, content);
                 } else {
@@ -305,9 +302,7 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
                 WriteString(out, t.dosage);
                 WriteString(out, t.type);
                 WriteString(out, t.notes);
-                const auto p = rows.potency.find(t.res);
-                const TPotency none;
-                const TPotency& pot = p == rows.potency.end() ? none : p->second;
+                const TPotency& pot = find(rows.potency, t.res, noPotency);
                 WriteString(out, pot.type);
                 WriteString(out, pot.potency);
                 WriteString(out, pot.remedy);
