@@ -145,34 +145,6 @@ int TPatExchange::CountExportObjects(int stateId, bool exportObjects) {
     return static_cast<int>(selectObjects(data_, stateId, exportObjects).size());
 }
 
-bool TPatExchange::ObjectFileExists(int stateResId) {
-    bool found = false, present = false;
-    data_.Query("SELECT ResLink, ResData FROM STATERESOURCES WHERE STATERESID = " + QString::number(stateResId),
-                [&](TDISqlite3UniDirQuery& q) {
-                    if (found) return;
-                    found = true;
-                    present = objectPresent(data_, q.AsInteger(0), q.AsBlob(1));
-                });
-    return present;
-}
-
-QString TPatExchange::GetObjectFileName(int stateResId) {
-    QString name;
-    data_.Query("SELECT ResData FROM STATERESOURCES WHERE STATERESID = " + QString::number(stateResId),
-                [&](TDISqlite3UniDirQuery& q) {
-                    if (name.isEmpty()) name = QString::fromUtf8(q.AsBlob(0));
-                });
-    return name;
-}
-
-std::string TPatExchange::ExtractTreatmentText(int treatResId) {
-    std::string rtf;
-    if (treatResId == -1) return rtf;
-    data_.Query("SELECT ResData FROM TREATMENTRESOURCES WHERE TREATRESID = " + QString::number(treatResId),
-                [&](TDISqlite3UniDirQuery& q) { rtf = q.AsBlob(0); });
-    return rtf;
-}
-
 namespace {
 
 struct TStateRow {
