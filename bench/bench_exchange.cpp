@@ -26,6 +26,7 @@ struct Files {
     galv::TPromptScope scope{&quiet};
     galv::TPatData data;
     QString db, emptyEncrypted, emptyPlain, plainExport, importFile;
+    std::vector<int> all;  // every person, in the export tree's order
     bool ok = false;
     Files() {
         db = dir.filePath("patbench.db3");
@@ -46,7 +47,7 @@ struct Files {
         for (const std::string& sql : tables) enc.Execute("CREATE TABLE p." + sql.substr(std::string("CREATE TABLE ").size()));
         enc.Execute("DETACH p");
         galv::TPatExchange ex(data);
-        std::vector<int> all, some;
+        std::vector<int> some;
         for (const galv::TExportNodeRec& n : ex.FillExportTree(-1)) {
             all.push_back(n.PersId);
             if (static_cast<int>(some.size()) < kImportPersons) some.push_back(n.PersId);
@@ -54,11 +55,6 @@ struct Files {
         plainExport = ex.ExportPatients(all, true, false, {}, dir.filePath("all.pms"));
         importFile = ex.ExportPatients(some, true, false, {}, dir.filePath("some.pms"));
         ok = !plainExport.isEmpty() && !importFile.isEmpty();
-    }
-    std::vector<int> Persons() {
-        std::vector<int> ids;
-        for (const galv::TExportNodeRec& n : galv::TPatExchange(data).FillExportTree(-1)) ids.push_back(n.PersId);
-        return ids;
     }
 };
 
@@ -76,7 +72,7 @@ bool ready(benchmark::State& state) {
 // The exchange file of every person with objects: 0 plain, 1 packed, 2 enciphered.
 void BM_Exchange_Export(benchmark::State& state) {
     if (!ready(state)) return;
-    const std::vector<int> ids = files().Persons();
+    const std::vector<int>& ids = files().all;
     const bool compress = state.range(0) == 1;
     const QString password = state.range(0) == 2 ? QStringLiteral("heslo") : QString();
     for (auto _ : state) {

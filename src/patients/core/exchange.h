@@ -56,11 +56,7 @@ public:
     // Every person in surname order; only persId ticked.
     std::vector<TExportNodeRec> FillExportTree(int persId);
     int CountExportObjects(int stateId, bool exportObjects);
-    bool ObjectFileExists(int stateResId);
-    QString GetObjectFileName(int stateResId);
     static std::string ReadFileToString(const QString& fileName);
-    // The treatment's notes (ResData); empty for -1 or no row.
-    std::string ExtractTreatmentText(int treatResId);
     // The exchange file of the given persons as bytes.
     std::string BuildExchange(const std::vector<int>& persIds, bool exportObjects, const TExchangeProgress& progress = {});
     // Writes the file for the ticked persons under ExportFileName(fileName), packed and enciphered as

@@ -20,9 +20,6 @@ namespace galv {
 
 namespace {
 
-std::string cp(const TDISqlite3UniDirQuery& q, const char* field) { return cp1250::fromUtf8(q.AsUtf8(field)); }
-std::string cp(const TDISqlite3UniDirQuery& q, int index) { return cp1250::fromUtf8(q.AsUtf8(index)); }
-
 struct TStampParts {
     int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0;
 };
@@ -39,17 +36,12 @@ TStampParts stampParts(const std::string& stamp) {
     return p;
 }
 
-// The part of a path after its last separator of either kind.
-QString plainName(const QString& path) {
-    const qsizetype sep = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    return sep >= 0 ? path.mid(sep + 1) : path;
-}
-
 // One object of a diagnosis as the writer carries it.
 struct TExportObject {
     int format = 0, link = 0;
     std::string data;  // ResData: the content, or the copy's name / the linked path
     std::string comment, keywords;
+    int id = 0;  // StateResId, for reading a stored content when it is written
 };
 
 }  // namespace
@@ -121,11 +113,7 @@ namespace {
 
 // Where a copied or linked object's file lives; empty when its name cannot be one.
 QString objectPath(const TPatData& data, int link, const std::string& resData) {
-    if (link == 1) {
-        if (!TPatData::IsPlainFileName(resData)) return {};
-        return data.FilesFolder() + QLatin1Char('/') + QString::fromUtf8(resData);
-    }
-    return QString::fromUtf8(resData);
+    return link == 1 ? data.StoredObjectPath(link, resData) : QString::fromUtf8(resData);
 }
 
 // The writer's rule: stored objects always, copies and links only when their file is there.
@@ -145,7 +133,7 @@ std::vector<TExportObject> selectObjects(TPatData& data, int stateId, bool expor
                   QString::number(stateId);
     if (!exportObjects) sql += QStringLiteral(" AND STATERESOURCES.RESFORMATID = 0");
     data.Query(sql, [&](TDISqlite3UniDirQuery& q) {
-        TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), cp(q, 2), cp(q, 3)};
+        TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), q.AsString(2), q.AsString(3), q.AsInteger(5)};
         if (objectPresent(data, o.link, o.data)) out.push_back(std::move(o));
     });
     return out;
@@ -155,34 +143,6 @@ std::vector<TExportObject> selectObjects(TPatData& data, int stateId, bool expor
 
 int TPatExchange::CountExportObjects(int stateId, bool exportObjects) {
     return static_cast<int>(selectObjects(data_, stateId, exportObjects).size());
-}
-
-bool TPatExchange::ObjectFileExists(int stateResId) {
-    bool found = false, present = false;
-    data_.Query("SELECT ResLink, ResData FROM STATERESOURCES WHERE STATERESID = " + QString::number(stateResId),
-                [&](TDISqlite3UniDirQuery& q) {
-                    if (found) return;
-                    found = true;
-                    present = objectPresent(data_, q.AsInteger(0), q.AsBlob(1));
-                });
-    return present;
-}
-
-QString TPatExchange::GetObjectFileName(int stateResId) {
-    QString name;
-    data_.Query("SELECT ResData FROM STATERESOURCES WHERE STATERESID = " + QString::number(stateResId),
-                [&](TDISqlite3UniDirQuery& q) {
-                    if (name.isEmpty()) name = QString::fromUtf8(q.AsBlob(0));
-                });
-    return name;
-}
-
-std::string TPatExchange::ExtractTreatmentText(int treatResId) {
-    std::string rtf;
-    if (treatResId == -1) return rtf;
-    data_.Query("SELECT ResData FROM TREATMENTRESOURCES WHERE TREATRESID = " + QString::number(treatResId),
-                [&](TDISqlite3UniDirQuery& q) { rtf = q.AsBlob(0); });
-    return rtf;
 }
 
 namespace {
@@ -206,7 +166,6 @@ struct TPotency {
 struct TExportRows {
     std::map<int, std::vector<TStateRow>> states;           // by person, engine order
     std::map<int, std::vector<TExportObject>> objects;      // by diagnosis, content not yet read
-    std::map<int, std::vector<int>> objectIds;              // their StateResIds
     std::map<int, std::vector<TTreatRow>> treatments;       // by diagnosis
     std::map<int, TPotency> potency;                        // by treatment resource, the first row
 
@@ -216,7 +175,7 @@ struct TExportRows {
                    [&](TDISqlite3UniDirQuery& q) {
                        states[q.AsInteger(1)].push_back({q.AsInteger(0), q.AsUtf8(2),
                                                          {q.AsInteger(3), q.AsInteger(4), q.AsInteger(5), q.AsInteger(6), q.AsInteger(7)},
-                                                         cp(q, 8), cp(q, 9)});
+                                                         q.AsString(8), q.AsString(9)});
                    });
         QString sql = QStringLiteral(
             "SELECT StateResources.ResFormatId, StateResources.ResLink, StateResources.ResComment, "
@@ -226,10 +185,8 @@ struct TExportRows {
         if (!exportObjects) sql += QStringLiteral(" WHERE STATERESOURCES.RESFORMATID = 0");
         sql += QStringLiteral(" ORDER BY StatesDetail.StateId, StatesDetail.StateResId");
         data.Query(sql, [&](TDISqlite3UniDirQuery& q) {
-            TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), cp(q, 2), cp(q, 3)};
-            if (!objectPresent(data, o.link, o.data)) return;
-            objects[q.AsInteger(4)].push_back(std::move(o));
-            objectIds[q.AsInteger(4)].push_back(q.AsInteger(5));
+            TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), q.AsString(2), q.AsString(3), q.AsInteger(5)};
+            if (objectPresent(data, o.link, o.data)) objects[q.AsInteger(4)].push_back(std::move(o));
         });
         data.Query(QStringLiteral(
                        "SELECT Treatments.StateId, TreatmentResources.ResComment, TreatmentResources.ResKeywords, "
@@ -241,13 +198,13 @@ struct TExportRows {
                        "Treatments.rowid"),
                    [&](TDISqlite3UniDirQuery& q) {
                        treatments[q.AsInteger(0)].push_back(
-                           {q.AsUtf8(4), cp(q, 1), cp(q, 2), cp(q, 3), q.AsBlob(6), q.AsInteger(5)});
+                           {q.AsUtf8(4), q.AsString(1), q.AsString(2), q.AsString(3), q.AsBlob(6), q.AsInteger(5)});
                    });
         data.Query(QStringLiteral("SELECT TreatmentRemedy.TreatResId, TreatmentRemedy.PotencyType, TreatmentRemedy.Potency, "
                                   "Remedies.RemedyName FROM TreatmentRemedy INNER JOIN Remedies ON "
                                   "(TreatmentRemedy.RemedyID=Remedies.RemedyId) ORDER BY TreatmentRemedy.rowid"),
                    [&](TDISqlite3UniDirQuery& q) {
-                       potency.try_emplace(q.AsInteger(0), TPotency{cp(q, 1), cp(q, 2), cp(q, 3)});
+                       potency.try_emplace(q.AsInteger(0), TPotency{q.AsString(1), q.AsString(2), q.AsString(3)});
                    });
     }
 };
@@ -261,6 +218,7 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
     static const std::vector<TStateRow> noStates;
     static const std::vector<TExportObject> noObjects;
     static const std::vector<TTreatRow> noTreatments;
+    static const TPotency noPotency;
     const auto find = [](const auto& map, int key, const auto& none) -> const auto& {
         const auto it = map.find(key);
         return it == map.end() ? none : it->second;
@@ -272,16 +230,16 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
     for (int persId : persIds) {
         if (progress.OnProgress) progress.OnProgress(++done, static_cast<int>(persIds.size()));
         data_.Query("SELECT * FROM PERSON WHERE PERSID = " + QString::number(persId), [&](TDISqlite3UniDirQuery& q) {
-            for (const char* f : {"Name", "Surname", "TitleFront", "NumId"}) WriteString(out, cp(q, f));
+            for (const char* f : {"Name", "Surname", "TitleFront", "NumId"}) WriteString(out, q.AsString(f));
             WriteByte(out, q.AsInteger("Gender"));
             for (const char* f : {"CustomFld1", "City", "ZIP", "PhoneMobile", "PhoneHome", "PhoneWork", "E_mail", "Comment"})
-                WriteString(out, cp(q, f));
+                WriteString(out, q.AsString(f));
             WriteStampDate(out, q.AsUtf8("AstroDateBirth"));
             WriteStampTime(out, q.AsUtf8("AstroTimeBirth"));
             WriteByte(out, q.AsInteger("AstroTimeZone"));
             WriteInt32(out, q.AsInteger("AstroPlaceBirthLat"));
             WriteInt32(out, q.AsInteger("AstroPlaceBirthLong"));
-            WriteString(out, cp(q, "AstroPlaceBirthName"));
+            WriteString(out, q.AsString("AstroPlaceBirthName"));
         });
         const std::vector<TStateRow>& states = find(rows.states, persId, noStates);
         WriteInt32(out, static_cast<int32_t>(states.size()));
@@ -292,14 +250,12 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
             WriteString(out, s.comment);
             const std::vector<TExportObject>& objects = find(rows.objects, s.id, noObjects);
             WriteInt32(out, static_cast<int32_t>(objects.size()));
-            for (size_t i = 0; i < objects.size(); ++i) {
-                const TExportObject& o = objects[i];
+            for (const TExportObject& o : objects) {
                 WriteInt32(out, o.format);
                 WriteInt32(out, o.link == 0 ? 0 : 1);
                 if (o.link == 0) {
                     std::string content;
-                    data_.Query("SELECT ResData FROM STATERESOURCES WHERE STATERESID = " +
-                                    QString::number(rows.objectIds.at(s.id)[i]),
+                    data_.Query("SELECT ResData FROM STATERESOURCES WHERE STATERESID = " + QString::number(o.id),
                                 [&](TDISqlite3UniDirQuery& q) { content = q.AsBlob(0); });
                     WriteString(out, content);
                 } else {
@@ -308,7 +264,7 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
                 WriteString(out, o.comment);
                 WriteString(out, o.keywords);
                 // Stored objects carry no file name; the reader does not use it.
-                WriteString(out, o.link == 0 ? std::string() : cp1250::fromUnicode(plainName(QString::fromUtf8(o.data))));
+                WriteString(out, o.link == 0 ? std::string() : cp1250::fromUnicode(TPatData::ExtractFileName(QString::fromUtf8(o.data))));
             }
             const std::vector<TTreatRow>& treatments = find(rows.treatments, s.id, noTreatments);
             WriteInt32(out, static_cast<int32_t>(treatments.size()));
@@ -318,9 +274,7 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
                 WriteString(out, t.dosage);
                 WriteString(out, t.type);
                 WriteString(out, t.notes);
-                const auto p = rows.potency.find(t.res);
-                const TPotency none;
-                const TPotency& pot = p == rows.potency.end() ? none : p->second;
+                const TPotency& pot = find(rows.potency, t.res, noPotency);
                 WriteString(out, pot.type);
                 WriteString(out, pot.potency);
                 WriteString(out, pot.remedy);

@@ -93,6 +93,9 @@ constexpr size_t kMinState = 4 + 5 + 8 + 8;
 constexpr size_t kMinObject = 8 + 16;
 constexpr size_t kMinTreatment = 4 + 7 * 4;
 
+// An archive is known by its signature, whatever the file is called.
+bool isArchive(std::string_view bytes) { return bytes.size() >= 8 && cp1250::toUpper(bytes.substr(0, 8)) == "BWARDATA"; }
+
 int indexIgnoringCase(const std::vector<std::pair<QString, int>>& list, const QString& text) {
     for (const auto& [t, id] : list)
         if (t.compare(text, Qt::CaseInsensitive) == 0) return id;
@@ -102,8 +105,7 @@ int indexIgnoringCase(const std::vector<std::pair<QString, int>>& list, const QS
 }  // namespace
 
 QString exchange::SafeFileName(const QString& name, const QString& ext) {
-    const qsizetype sep = std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
-    QString file = sep >= 0 ? name.mid(sep + 1) : name;
+    QString file = TPatData::ExtractFileName(name);
     bool bad = file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..");
     for (QChar c : file)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) bad = true;
@@ -123,7 +125,7 @@ int TPatExchange::CheckImportHeader(std::string_view head) {
         if (r.ReadInt32() == 10 && head.substr(4, 10) == exchange::kMagic) return 0;
     } catch (const EDamaged&) {
     }
-    if (head.size() >= 8 && cp1250::toUpper(head.substr(0, 8)) == "BWARDATA") return 0;
+    if (isArchive(head)) return 0;
     return 1;
 }
 
@@ -164,8 +166,8 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
             }
         }
     }
-    // An archive is known by its signature, whatever the file is called; its one member is the file.
-    if (bytes.size() >= 8 && cp1250::toUpper(std::string_view(bytes).substr(0, 8)) == "BWARDATA") {
+    // A packed file: its one member is the file.
+    if (isArchive(bytes)) {
         const QString archive = tmp.filePath(QStringLiteral("pack.pmc"));
         const QString folder = tmp.filePath(QStringLiteral("unpacked"));
         QDir().mkpath(folder);

@@ -142,10 +142,15 @@ public:
     static int PosFrom(std::string_view sub, std::string_view text, int start);
     static int LastPos(std::string_view sub, std::string_view text);
     static QString GetUniqueFileName(const QString& name, const QString& folder);
+    // The part of a path after its last separator of either kind.
+    static QString ExtractFileName(const QString& path);
     // Copies into FILES under a unique name; throws EPatData when the copy fails.
     QString CopyToFilesFolder(const QString& path);
     // A storage-1 ResData names a file in FILES only when it is a plain name.
     static bool IsPlainFileName(const std::string& name);
+    // The file of a copied (1) or linked (2) object; empty for a stored one or a copy whose name is
+    // not plain.
+    QString StoredObjectPath(int resLink, const std::string& resData) const;
 
     // --- treatments and history ---
     int NewTreatmentId();
@@ -223,7 +228,6 @@ private:
     void insertOwnText(int stateId, const TRichText& text);
     // A FILES copy to delete once the outermost transaction commits.
     void deleteCopyLater(const std::string& resData);
-    QString storedObjectPath(int resLink, const std::string& resData) const;
     void insertTreatmentRemedy(int treatResId, int typeId, const QString& remedyName, const QString& potencyType,
                                const QString& potency);
 

@@ -14,8 +14,6 @@ bool isMark(QChar c) {
 }
 bool isCapital(QChar c) { return c.toLower() != c; }
 
-std::string field(const TDISqlite3UniDirQuery& q, int index) { return cp1250::fromUtf8(q.AsUtf8(index)); }
-
 QString joinNonEmpty(const QStringList& parts) {
     QStringList kept;
     for (const QString& p : parts)
@@ -98,7 +96,7 @@ int TPatSearch::SearchPersons(const QString& word, const std::array<bool, 5>& it
         for (size_t i = 0; i < fields.size() && !match; ++i) {
             if (!items[i]) continue;
             for (const char* f : fields[i])
-                if (patsearch::MatchCondition(c, cp1250::fromUtf8(q.AsUtf8(f)))) {
+                if (patsearch::MatchCondition(c, q.AsString(f))) {
                     match = true;
                     break;
                 }
@@ -138,18 +136,15 @@ int TPatSearch::SearchStates(const QString& word, const std::array<bool, 5>& ite
         firstState = false;
         lastState = stateId;
         const int link = q.AsInteger(5), format = q.AsInteger(6);
-        bool match = items[0] && firstRow && patsearch::MatchCondition(c, field(q, 2));
+        bool match = items[0] && firstRow && patsearch::MatchCondition(c, q.AsString(2));
         if (!match && items[1] && format == 0) match = patsearch::MatchCondition(c, q.AsBlob(9));
-        if (!match && items[2]) match = patsearch::MatchCondition(c, field(q, 3));
-        if (!match && items[3]) match = patsearch::MatchCondition(c, field(q, 4));
+        if (!match && items[2]) match = patsearch::MatchCondition(c, q.AsString(3));
+        if (!match && items[3]) match = patsearch::MatchCondition(c, q.AsString(4));
         if (!match && items[4] && (format == 1 || format == 5)) {
             if (link == 0) {
                 match = patsearch::MatchCondition(c, q.AsBlob(9));
             } else {
-                const std::string name = q.AsBlob(7);
-                QString path;
-                if (link == 1 && TPatData::IsPlainFileName(name)) path = data_.FilesFolder() + QLatin1Char('/') + QString::fromUtf8(name);
-                if (link == 2) path = QString::fromUtf8(name);
+                const QString path = data_.StoredObjectPath(link, q.AsBlob(7));
                 std::string bytes;
                 // A file that is gone simply gives no hit.
                 if (!path.isEmpty() && QFileInfo(path).isFile() && VexaServices.LoadFileToString(path, bytes))
@@ -186,9 +181,9 @@ int TPatSearch::SearchTreatments(const QString& word, const std::array<bool, 4>&
     int hits = 0;
     data_.Query(sql, [&](TDISqlite3UniDirQuery& q) {
         step();
-        bool match = items[0] && patsearch::MatchCondition(c, field(q, 4));
-        if (!match && items[1]) match = patsearch::MatchCondition(c, field(q, 2));
-        if (!match && items[2]) match = patsearch::MatchCondition(c, field(q, 3));
+        bool match = items[0] && patsearch::MatchCondition(c, q.AsString(4));
+        if (!match && items[1]) match = patsearch::MatchCondition(c, q.AsString(2));
+        if (!match && items[2]) match = patsearch::MatchCondition(c, q.AsString(3));
         if (!match && items[3]) match = patsearch::MatchCondition(c, q.AsBlob(7));
         if (!match) return;
         TSearchResultRec r;

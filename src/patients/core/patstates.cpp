@@ -100,12 +100,15 @@ bool TPatData::IsPlainFileName(const std::string& name) {
     return true;
 }
 
+QString TPatData::ExtractFileName(const QString& path) {
+    const qsizetype sep = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return sep >= 0 ? path.mid(sep + 1) : path;
+}
+
 QString TPatData::GetUniqueFileName(const QString& name, const QString& folder) {
     QDir().mkpath(folder);
     // Names may come with either separator; only the file-name part counts.
-    QString file = name;
-    const qsizetype sep = std::max(file.lastIndexOf(QLatin1Char('\\')), file.lastIndexOf(QLatin1Char('/')));
-    if (sep >= 0) file = file.mid(sep + 1);
+    const QString file = ExtractFileName(name);
     const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot >= 0 ? file.mid(dot) : QString();
     const QString base = dot >= 0 ? file.left(dot) : file;
@@ -143,7 +146,7 @@ int TPatData::LastPos(std::string_view sub, std::string_view text) {
     return p == std::string_view::npos ? 0 : static_cast<int>(p + 1);
 }
 
-QString TPatData::storedObjectPath(int resLink, const std::string& resData) const {
+QString TPatData::StoredObjectPath(int resLink, const std::string& resData) const {
     if (resLink == 1) {
         if (!IsPlainFileName(resData)) return {};
         return FilesFolder() + QLatin1Char('/') + QString::fromUtf8(resData);
@@ -381,7 +384,7 @@ std::vector<TObjectNodeRec> TPatData::StateObjects(int stateId) {
             continue;
         }
         Query("SELECT ResData FROM STATERESOURCES WHERE STATERESID = " + QString::number(n.StateResId),
-              [&](TDISqlite3UniDirQuery& q) { n.FileName = storedObjectPath(n.SaveMode, q.AsBlob(0)); });
+              [&](TDISqlite3UniDirQuery& q) { n.FileName = StoredObjectPath(n.SaveMode, q.AsBlob(0)); });
     }
     return out;
 }
@@ -433,7 +436,7 @@ bool TPatData::SaveObjectToFile(int stateResId, const QString& target, bool quie
         Prompt().Ask(TPromptKind::Warning, Msg(MsgId::PatAskOverwriteFile), TPromptButtons::YesNo) != TPromptAnswer::Yes)
         return false;
     if (link == 1 || link == 2) {
-        const QString from = storedObjectPath(link, data);
+        const QString from = StoredObjectPath(link, data);
         if (from.isEmpty() || !QFileInfo(from).isFile()) {
             if (!quiet) Prompt().Error(Msg(MsgId::PatFileDeleted));
             return false;
@@ -456,7 +459,7 @@ QString TPatData::ExtractObjectToTemp(int stateResId) {
         data = q.AsBlob("ResData");
     });
     if (!found) return {};
-    if (link == 1 || link == 2) return storedObjectPath(link, data);
+    if (link == 1 || link == 2) return StoredObjectPath(link, data);
     QString name;
     if (format == patformat::Case) {
         name = AppFolder() + QStringLiteral("/~$ID") + QString::number(stateResId) + QStringLiteral(".gvc");

@@ -17,7 +17,10 @@ QString ShortDate(TDISqlite3UniDirQuery& q, int column) {
     return d.isValid() ? QLocale().toString(d.date(), QLocale::ShortFormat) : QString();
 }
 
-const char* kNameExpr = "Surname||' '||Name||(CASE WHEN TitleFront<>'' THEN ', '||TitleFront ELSE '' END)";
+// "Surname Name, Title"; a person without a first name keeps the surname: NULL would empty the whole
+// concatenation.
+const char* kNameExpr =
+    "IFNULL(Surname,'')||' '||IFNULL(Name,'')||(CASE WHEN TitleFront<>'' THEN ', '||TitleFront ELSE '' END)";
 
 }  // namespace
 
@@ -34,9 +37,7 @@ const QStringList& HistoryReportFields() {
 }
 
 std::vector<TPersonReportRec> LoadPersonReport(TPatData& data) {
-    // A person without a first name keeps the surname: NULL would empty the whole concatenation.
-    const QString sql = QStringLiteral("SELECT IFNULL(Surname,'')||' '||IFNULL(Name,'')||(CASE WHEN TitleFront<>'' THEN ', '||TitleFront ELSE '' END) AS Name,"
-                                       "CASE WHEN Gender THEN '") +
+    const QString sql = QStringLiteral("SELECT ") + QLatin1String(kNameExpr) + " AS Name,CASE WHEN Gender THEN '" +
                         Msg(MsgId::PatGender1) + "' ELSE '" + Msg(MsgId::PatGender0) +
                         "' END AS Gender, AstroDateBirth, City, PhoneMobile, PhoneHome, E_mail FROM Person ORDER BY Surname, Name";
     std::vector<TPersonReportRec> rows;
@@ -48,11 +49,10 @@ std::vector<TPersonReportRec> LoadPersonReport(TPatData& data) {
 }
 
 THistoryReport LoadHistoryReport(TPatData& data, int persId) {
-    const QString name = QString::fromLatin1(kNameExpr).replace("Surname||' '||Name", "IFNULL(Surname,'')||' '||IFNULL(Name,'')");
     // IFNULL around the TreatmentRemedy columns only: a treatment without a remedy row keeps its
     // comment, while a diagnosis without treatment still shows an empty column.
     const QString sql =
-        "SELECT States.StateId, " + name +
+        QStringLiteral("SELECT States.StateId, ") + QLatin1String(kNameExpr) +
         " AS NameFull,States.StateDate, States.AwakeningState, States.MindState, States.EmotionsState,States.EnergyState, "
         "States.BodyState, States.StateType, States.StateComment, Treatments.TreatmentStart,(CASE WHEN Remedies.RemedyName<>'' "
         "THEN Remedies.RemedyName ELSE TreatmentResources.ResComment END)||' '||IFNULL(TreatmentRemedy.PotencyType,'')||' '||"
