@@ -47,9 +47,6 @@ namespace galv {
 
 namespace {
 
-constexpr int kRemediesBalloonMs = 20000;
-constexpr int kNoteBalloonMs = 30000;
-constexpr int kOriginalBalloonMs = 10000;
 constexpr int kRubricColumnWidth = 400;
 constexpr int kGradeColumnWidth = 60;
 constexpr int kKeywordHistory = 10;
@@ -634,18 +631,13 @@ QPoint TMateriaForm::NodeAnchor() const {
 void TMateriaForm::ShowRemediesMenuItemClick() {
     const int32_t symId = FocusedRubric();
     if (symId < 0 || !FWs || !FMain || !FMain->Browse()) return;
-    TWaitCursor wait;
-    const QString html = GetRubricRemediesHtml(*FWs, symId, 10);
-    FMain->Browse()->Balloon()->ShowBalloon(this, NodeAnchor(), Msg(MsgId::BalloonRemedies), html, kRemediesBalloonMs);
+    FMain->Browse()->ShowRubricRemedies(symId, this, NodeAnchor());
 }
 
 void TMateriaForm::ShowNoteMenuItemClick() {
     const int32_t symId = FocusedRubric();
     if (symId < 0 || !FWs || !FMain || !FMain->Browse() || !HasNote(*FWs, symId)) return;
-    const std::string note = GetRubricNote(*FWs, symId);
-    if (note.empty()) return;
-    FMain->Browse()->Balloon()->ShowBalloon(this, NodeAnchor(), Msg(MsgId::BalloonNotes), cp1250::toUnicode(note),
-                                            kNoteBalloonMs, false);
+    FMain->Browse()->ShowRubricNote(symId, this, NodeAnchor());
 }
 
 void TMateriaForm::AddToDesktopMenuItemClick() {
@@ -657,13 +649,7 @@ void TMateriaForm::AddToDesktopMenuItemClick() {
 void TMateriaForm::EnglishMenuItemClick() {
     const int32_t symId = FocusedRubric();
     if (symId < 0 || !FWs || !FMain || !FMain->Browse()) return;
-    std::string text;
-    {
-        TWaitCursor wait;
-        text = GetEnglishOriginal(*FWs, symId);
-    }
-    FMain->Browse()->Balloon()->ShowBalloon(this, NodeAnchor(), Msg(MsgId::BalloonOriginal), cp1250::toUnicode(text),
-                                            kOriginalBalloonMs, false);
+    FMain->Browse()->ShowEnglishOriginal(symId, this, NodeAnchor());
 }
 
 void TMateriaForm::MMPopupMenuPopup() {
