@@ -89,31 +89,11 @@ public:
 
 // ---- remedy list ----
 
-void TMMRemedyModel::Bind(const TWorkspace* ws) {
-    beginResetModel();
-    FWs = ws;
-    endResetModel();
-}
-
-void TMMRemedyModel::Refill() {
-    beginResetModel();
-    endResetModel();
-}
-
-int32_t TMMRemedyModel::RemIdAt(int row) const {
-    if (!FWs || row < 0 || row >= static_cast<int>(FWs->FRemedyNodes.size())) return -1;
-    return FWs->FRemedyNodes[static_cast<size_t>(row)].RemId;
-}
-
 int TMMRemedyModel::RowOf(int32_t remId) const {
     if (!FWs) return -1;
     for (size_t i = 0; i < FWs->FRemedyNodes.size(); ++i)
         if (FWs->FRemedyNodes[i].RemId == remId) return static_cast<int>(i);
     return -1;
-}
-
-int TMMRemedyModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !FWs ? 0 : static_cast<int>(FWs->FRemedyNodes.size());
 }
 
 int TMMRemedyModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 1; }
@@ -134,12 +114,6 @@ QVariant TMMRemedyModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-Qt::ItemFlags TMMRemedyModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
-}
-
-QStringList TMMRemedyModel::mimeTypes() const { return {QString::fromLatin1(kRemedyListMimeType)}; }
-
 QMimeData* TMMRemedyModel::mimeData(const QModelIndexList& indexes) const {
     std::set<int> rows;
     for (const QModelIndex& i : indexes) rows.insert(i.row());
@@ -151,8 +125,6 @@ QMimeData* TMMRemedyModel::mimeData(const QModelIndexList& indexes) const {
     data->setData(QString::fromLatin1(kRemedyListMimeType), EncodeRemedyList(remIds));
     return data;
 }
-
-Qt::DropActions TMMRemedyModel::supportedDragActions() const { return Qt::CopyAction; }
 
 // ---- rubric list ----
 
