@@ -281,22 +281,31 @@ std::string TBrowseWiring::RubricText(int32_t symId) const {
     return ws.FSearchData ? ws.FSearchData->GetRubricText(symId) : std::string();
 }
 
-void TBrowseWiring::ShowRubricRemedies(int32_t symId) {
+void TBrowseWiring::ShowRubricRemedies(int32_t symId, QWidget* host, const QPoint& anchor) {
     TWaitCursor wait;
     const QString html = GetRubricRemediesHtml(F.Workspace(), symId, 10);
-    FBalloon->ShowBalloon(&F, NodeAnchor(), Msg(MsgId::BalloonRemedies), html, kRemediesBalloonMs);
+    FBalloon->ShowBalloon(host, anchor, Msg(MsgId::BalloonRemedies), html, kRemediesBalloonMs);
 }
 
-void TBrowseWiring::ShowRubricNote(int32_t symId, const QPoint& anchor) {
+void TBrowseWiring::ShowRubricNote(int32_t symId, QWidget* host, const QPoint& anchor) {
     const std::string note = GetRubricNote(F.Workspace(), symId);
     if (note.empty()) return;
     // Notes are plain text: shown as they stand, line breaks kept.
-    FBalloon->ShowBalloon(&F, anchor, Msg(MsgId::BalloonNotes), cp1250::toUnicode(note), kNoteBalloonMs, false);
+    FBalloon->ShowBalloon(host, anchor, Msg(MsgId::BalloonNotes), cp1250::toUnicode(note), kNoteBalloonMs, false);
+}
+
+void TBrowseWiring::ShowEnglishOriginal(int32_t symId, QWidget* host, const QPoint& anchor) {
+    std::string text;
+    {
+        TWaitCursor wait;
+        text = GetEnglishOriginal(F.Workspace(), symId);
+    }
+    FBalloon->ShowBalloon(host, anchor, Msg(MsgId::BalloonOriginal), cp1250::toUnicode(text), kOriginalBalloonMs, false);
 }
 
 void TBrowseWiring::DisplayRemediesMenuItemClick() {
     const int32_t symId = CurrentRubric();
-    if (symId >= 0) ShowRubricRemedies(symId);
+    if (symId >= 0) ShowRubricRemedies(symId, &F, NodeAnchor());
 }
 
 void TBrowseWiring::XRefMenuItemClick() {
@@ -325,7 +334,7 @@ void TBrowseWiring::FindRepMenuItemClick() {
 
 void TBrowseWiring::DisplayNoteMenuItemClick() {
     const int32_t symId = CurrentRubric();
-    if (symId >= 0 && HasNote(F.Workspace(), symId)) ShowRubricNote(symId, NodeAnchor());
+    if (symId >= 0 && HasNote(F.Workspace(), symId)) ShowRubricNote(symId, &F, NodeAnchor());
 }
 
 void TBrowseWiring::CopyTextClipboardMenuItemClick() {
@@ -336,14 +345,7 @@ void TBrowseWiring::CopyTextClipboardMenuItemClick() {
 
 void TBrowseWiring::EnglishOrigMenuItemClick() {
     const int32_t symId = CurrentRubric();
-    if (symId < 0) return;
-    std::string text;
-    {
-        TWaitCursor wait;
-        text = GetEnglishOriginal(F.Workspace(), symId);
-    }
-    FBalloon->ShowBalloon(&F, NodeAnchor(), Msg(MsgId::BalloonOriginal), cp1250::toUnicode(text), kOriginalBalloonMs,
-                          false);
+    if (symId >= 0) ShowEnglishOriginal(symId, &F, NodeAnchor());
 }
 
 void TBrowseWiring::ListSymptomPopupMenuPopup() {
@@ -364,7 +366,7 @@ void TBrowseWiring::ActiveTreeDisplayNoteMenuItemClick() {
     if (symId <= 0 || !HasNote(F.Workspace(), symId)) return;
     QTreeView* tree = F.DesktopPanel->Tree();
     const QRect r = tree->visualRect(tree->currentIndex());
-    ShowRubricNote(symId, tree->viewport()->mapTo(&F, QPoint(0, r.top())) + QPoint(5, 5));
+    ShowRubricNote(symId, &F, tree->viewport()->mapTo(&F, QPoint(0, r.top())) + QPoint(5, 5));
 }
 
 void TBrowseWiring::CopyTextclpMenuItemClick() {

@@ -51,6 +51,12 @@ public:
     // The catalogue was loaded again: the remedy list follows.
     void RemedyListReloaded();
 
+    // The rubric's remedies, note (none when empty) or English original in the balloon, at a point of
+    // host (also the synthetic materia medica's rubrics).
+    void ShowRubricRemedies(int32_t symId, QWidget* host, const QPoint& anchor);
+    void ShowRubricNote(int32_t symId, QWidget* host, const QPoint& anchor);
+    void ShowEnglishOriginal(int32_t symId, QWidget* host, const QPoint& anchor);
+
     // The rubric the popup commands work on: the tree's focused rubric on the tree page, else the
     // search list's focused rubric; -1 when none.
     int32_t CurrentRubric() const;
@@ -86,8 +92,6 @@ private:
     // Where the focused node of the list in use stands, in the main window's coordinates: the balloon's
     // anchor, 5 pixels right of and below its top-left corner.
     QPoint NodeAnchor() const;
-    void ShowRubricRemedies(int32_t symId);
-    void ShowRubricNote(int32_t symId, const QPoint& anchor);
     std::string RubricText(int32_t symId) const;
     int32_t FocusedDesktopRubric() const;
     void ShowRemedyPopup(QWidget* owner, int remId, const QPoint& globalPos);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +18,7 @@
 #include "app/messages/prompt.h"
 #include "patients/core/exchange.h"
 #include "workspace/icons/icons.h"
+#include "workspace/windows/filedialog.h"
 
 namespace galv {
 
@@ -110,13 +110,11 @@ TExportDataForm::TExportDataForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
     passwordCheckboxClick();
 
     ChooseFileName = [this](bool compress) {
-        const QString filter = compress ? Msg(MsgId::ExcFilterPmc) : Msg(MsgId::ExcFilterPms);
-        QFileDialog dialog(this, QString(), QString(), filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(compress ? QStringLiteral("pmc") : QStringLiteral("pms"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-        return dialog.selectedFiles().front();
+        TFileDialogRequest r;
+        r.Save = true;
+        r.Filter = compress ? Msg(MsgId::ExcFilterPmc) : Msg(MsgId::ExcFilterPms);
+        r.DefaultSuffix = compress ? QStringLiteral("pmc") : QStringLiteral("pms");
+        return FileDialog().Choose(this, r);
     };
 }
 

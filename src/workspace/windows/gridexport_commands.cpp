@@ -21,12 +21,6 @@ namespace galv {
 
 namespace {
 
-// The pictures of the grid commands, from the program's icon set.
-QIcon GridCommandIcon(TExportFormat format, bool print) {
-    if (print) return TIcons::Icon(TIcon::Preview);
-    return TIcons::Icon(format == TExportFormat::Html ? TIcon::ExportHtml : TIcon::ExportXls);
-}
-
 QToolButton* MakeButton(QToolBar* bar, const char* name, const QString& hint, const QIcon& icon) {
     auto* b = new QToolButton(bar);
     b->setObjectName(QString::fromLatin1(name));
@@ -45,11 +39,11 @@ TGridExportCommands::TGridExportCommands(TGridView* grid, bool isAnalysis, QWidg
     FToolbar->setObjectName(isAnalysis ? QStringLiteral("AnalysisGridToolbar") : QStringLiteral("FamGridToolbar"));
     FToolbar->setOrientation(Qt::Vertical);
     HtmlButton = MakeButton(FToolbar, isAnalysis ? "HTMLExportButton" : "FamGridHTMLButton", Msg(MsgId::ExportHintHtml),
-                            GridCommandIcon(TExportFormat::Html, false));
+                            TIcons::Icon(TIcon::ExportHtml));
     ExcelButton = MakeButton(FToolbar, isAnalysis ? "ExcelButton" : "ExportFamGridButton", Msg(MsgId::ExportHintExcel),
-                             GridCommandIcon(TExportFormat::Xls, false));
+                             TIcons::Icon(TIcon::ExportXls));
     PrintButton = MakeButton(FToolbar, isAnalysis ? "PrintAnalysisButton" : "PrintFamGridButton",
-                             Msg(MsgId::ExportHintPreview), GridCommandIcon(TExportFormat::Xls, true));
+                             Msg(MsgId::ExportHintPreview), TIcons::Icon(TIcon::Preview));
     connect(HtmlButton, &QToolButton::clicked, this, [this] { Guarded([&] { ExportClick(TExportFormat::Html); }); });
     connect(ExcelButton, &QToolButton::clicked, this, [this] { Guarded([&] { ExportClick(TExportFormat::Xls); }); });
     connect(PrintButton, &QToolButton::clicked, this, [this] { Guarded([&] { PrintClick(); }); });

@@ -22,7 +22,6 @@ public:
     ~TGridPreviewDialog() override;
 
     QPrintPreviewWidget* PreviewWidget() const { return FView; }
-    QPrinter* Printer() const { return FPrinter.get(); }
     const TGridPrintout& Printout() const { return FPrintout; }
     int PageCount() const;
 

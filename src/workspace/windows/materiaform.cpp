@@ -47,9 +47,6 @@ namespace galv {
 
 namespace {
 
-constexpr int kRemediesBalloonMs = 20000;
-constexpr int kNoteBalloonMs = 30000;
-constexpr int kOriginalBalloonMs = 10000;
 constexpr int kRubricColumnWidth = 400;
 constexpr int kGradeColumnWidth = 60;
 constexpr int kKeywordHistory = 10;
@@ -92,31 +89,11 @@ public:
 
 // ---- remedy list ----
 
-void TMMRemedyModel::Bind(const TWorkspace* ws) {
-    beginResetModel();
-    FWs = ws;
-    endResetModel();
-}
-
-void TMMRemedyModel::Refill() {
-    beginResetModel();
-    endResetModel();
-}
-
-int32_t TMMRemedyModel::RemIdAt(int row) const {
-    if (!FWs || row < 0 || row >= static_cast<int>(FWs->FRemedyNodes.size())) return -1;
-    return FWs->FRemedyNodes[static_cast<size_t>(row)].RemId;
-}
-
 int TMMRemedyModel::RowOf(int32_t remId) const {
     if (!FWs) return -1;
     for (size_t i = 0; i < FWs->FRemedyNodes.size(); ++i)
         if (FWs->FRemedyNodes[i].RemId == remId) return static_cast<int>(i);
     return -1;
-}
-
-int TMMRemedyModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !FWs ? 0 : static_cast<int>(FWs->FRemedyNodes.size());
 }
 
 int TMMRemedyModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 1; }
@@ -137,12 +114,6 @@ QVariant TMMRemedyModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-Qt::ItemFlags TMMRemedyModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
-}
-
-QStringList TMMRemedyModel::mimeTypes() const { return {QString::fromLatin1(kRemedyListMimeType)}; }
-
 QMimeData* TMMRemedyModel::mimeData(const QModelIndexList& indexes) const {
     std::set<int> rows;
     for (const QModelIndex& i : indexes) rows.insert(i.row());
@@ -154,8 +125,6 @@ QMimeData* TMMRemedyModel::mimeData(const QModelIndexList& indexes) const {
     data->setData(QString::fromLatin1(kRemedyListMimeType), EncodeRemedyList(remIds));
     return data;
 }
-
-Qt::DropActions TMMRemedyModel::supportedDragActions() const { return Qt::CopyAction; }
 
 // ---- rubric list ----
 
@@ -634,18 +603,13 @@ QPoint TMateriaForm::NodeAnchor() const {
 void TMateriaForm::ShowRemediesMenuItemClick() {
     const int32_t symId = FocusedRubric();
     if (symId < 0 || !FWs || !FMain || !FMain->Browse()) return;
-    TWaitCursor wait;
-    const QString html = GetRubricRemediesHtml(*FWs, symId, 10);
-    FMain->Browse()->Balloon()->ShowBalloon(this, NodeAnchor(), Msg(MsgId::BalloonRemedies), html, kRemediesBalloonMs);
+    FMain->Browse()->ShowRubricRemedies(symId, this, NodeAnchor());
 }
 
 void TMateriaForm::ShowNoteMenuItemClick() {
     const int32_t symId = FocusedRubric();
     if (symId < 0 || !FWs || !FMain || !FMain->Browse() || !HasNote(*FWs, symId)) return;
-    const std::string note = GetRubricNote(*FWs, symId);
-    if (note.empty()) return;
-    FMain->Browse()->Balloon()->ShowBalloon(this, NodeAnchor(), Msg(MsgId::BalloonNotes), cp1250::toUnicode(note),
-                                            kNoteBalloonMs, false);
+    FMain->Browse()->ShowRubricNote(symId, this, NodeAnchor());
 }
 
 void TMateriaForm::AddToDesktopMenuItemClick() {
@@ -657,13 +621,7 @@ void TMateriaForm::AddToDesktopMenuItemClick() {
 void TMateriaForm::EnglishMenuItemClick() {
     const int32_t symId = FocusedRubric();
     if (symId < 0 || !FWs || !FMain || !FMain->Browse()) return;
-    std::string text;
-    {
-        TWaitCursor wait;
-        text = GetEnglishOriginal(*FWs, symId);
-    }
-    FMain->Browse()->Balloon()->ShowBalloon(this, NodeAnchor(), Msg(MsgId::BalloonOriginal), cp1250::toUnicode(text),
-                                            kOriginalBalloonMs, false);
+    FMain->Browse()->ShowEnglishOriginal(symId, this, NodeAnchor());
 }
 
 void TMateriaForm::MMPopupMenuPopup() {

@@ -27,24 +27,16 @@ class TRemedyPopup;
 class TWorkspace;
 
 // The remedies of the catalogue in name order: full names, polychrests bold with image 1.
-class TMMRemedyModel : public QAbstractTableModel {
+// The rows, drag format and binding are the remedy window's; one column, disabled remedies grey, and
+// a drag carries the remedies in list order.
+class TMMRemedyModel : public TRemedyListModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void Bind(const TWorkspace* ws);
-    void Refill();
-    int32_t RemIdAt(int row) const;
+    using TRemedyListModel::TRemedyListModel;
     int RowOf(int32_t remId) const;
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    Qt::DropActions supportedDragActions() const override;
-
-private:
-    const TWorkspace* FWs = nullptr;
 };
 
 // The visible rubrics of the list with a grade column per chosen remedy.

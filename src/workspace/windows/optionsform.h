@@ -43,7 +43,6 @@ public:
     void SaveToOptions(TOptionsItem& options);
     // Writes the values shown for the combo item at that index to the catalogue (nothing for -1).
     void SaveRepertorySettings(int index);
-    int ShownIndex() const { return FShownIndex; }
 
     // The colour dialog; tests answer it. Returns an invalid colour when cancelled.
     std::function<QColor(const QColor& current)> ChooseColor;

@@ -342,13 +342,6 @@ int32_t TRepTreePage::FocusedSymId(bool* hasNode) const {
     return valid ? FModel->Tree().Rec(node).SymId : -1;
 }
 
-QRect TRepTreePage::FocusedNodeRect() const {
-    const QModelIndex current = FTree->currentIndex().siblingAtColumn(0);
-    if (!current.isValid()) return {};
-    const QRect r = FTree->visualRect(current);
-    return QRect(0, r.top(), FTree->viewport()->width(), r.height());
-}
-
 void TRepTreePage::SelectOnly(const QModelIndex& index) {
     if (!index.isValid()) return;
     FTree->selectionModel()->setCurrentIndex(index.siblingAtColumn(0),

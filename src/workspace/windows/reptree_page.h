@@ -72,7 +72,6 @@ public:
                  QObject* parent = nullptr);
 
     TRepTreeModel* Model() const { return FModel; }
-    QTreeView* View() const { return FTree; }
 
     // RefreshRepTree: empty, then the top level with the settings of the moment.
     void RefreshRepTree();
@@ -82,8 +81,6 @@ public:
     void FocusFirstNodeIfNone();
     // The focused node's rubric; -1 for a heading or no node; hasNode tells the two apart.
     int32_t FocusedSymId(bool* hasNode = nullptr) const;
-    // The rectangle of the focused node's row (all columns) in the view's viewport.
-    QRect FocusedNodeRect() const;
     // Expands the path to the rubric and makes it the only selected, focused node. False when the
     // rubric is not in the tree.
     bool FindRubricInRepTree(int32_t symId, const std::string& text);

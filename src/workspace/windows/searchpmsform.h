@@ -28,8 +28,6 @@ public:
 
     // The store searched and how to learn the patient window's selected person (-1: none).
     void SetData(TPatData* data, std::function<int()> selectedPersonId = {});
-    // The condition of the last search, for marking the fields of a hit.
-    const TCondition& Condition() const { return condition_; }
     const TSearchOutcome& Outcome() const { return outcome_; }
 
     QGroupBox* SearchGroup = nullptr;

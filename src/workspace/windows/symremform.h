@@ -44,7 +44,6 @@ public:
     // FillSymptomRemedies: the remedies of the rubric (none for -1), sorted, nothing selected.
     void FillSymptomRemedies(int32_t symId);
     void Clear();
-    QTreeView* SymRemTree() const { return FTree; }
     TSymRemModel* Model() const { return FModel; }
     void IncrementalSearch(const QString& typed);
 

@@ -116,7 +116,7 @@ TTermForm::TTermForm(TDISQLite3Database* dictionary, QWidget* parent)
     setObjectName(QStringLiteral("TermForm"));
     setWindowTitle(Msg(MsgId::WordNetTitle));
     FModel = new TTermTreeModel(FTree, this);
-    ListTermsTree = new TTermTreeView(this);
+    ListTermsTree = new TIncrementalTreeView(this);
     ListTermsTree->setObjectName(QStringLiteral("ListTermsTree"));
     ListTermsTree->setModel(FModel);
     ListTermsTree->setSelectionBehavior(QAbstractItemView::SelectRows);

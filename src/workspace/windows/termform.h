@@ -37,14 +37,6 @@ private:
     TTermTree& FTree;
 };
 
-// The term tree's view: typing searches the visible nodes forward from the focused one by the
-// beginning of their text, the typed letters adding up while they come within a second.
-class TTermTreeView : public TIncrementalTreeView {
-    Q_OBJECT
-public:
-    using TIncrementalTreeView::TIncrementalTreeView;
-};
-
 class TTermForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -55,7 +47,7 @@ public:
     TTermTree& Tree() { return FTree; }
     TTermTreeModel* Model() const { return FModel; }
 
-    TTermTreeView* ListTermsTree;
+    TIncrementalTreeView* ListTermsTree;  // typing searches the visible terms
     QLabel* StatusLabel;
 
 protected:
