@@ -35,18 +35,13 @@
 #include "materia_medica/ui/mmtabstrip.h"
 #include "storage/base/codepage.h"
 #include "workspace/desktop/rubricclipboard.h"
+#include "workspace/windows/waitcursor.h"
 
 namespace galv::mm {
 
 namespace {
 
 QString U(const std::string& cp) { return cp1250::toUnicode(cp); }
-
-// Restores the cursor on every way out.
-struct TBusy {
-    TBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusy() { QApplication::restoreOverrideCursor(); }
-};
 
 constexpr int kNodeRole = Qt::UserRole + 1;
 
@@ -494,7 +489,7 @@ void TMainMMForm::SelectFirstRemedy() {
 
 void TMainMMForm::BuildRemedyTabs(const std::string& abbrev) {
     if (!FPacks.Main) return;
-    TBusy busy;
+    TWaitCursor busy;
     MMMemo->clear();
     std::string remedy = abbrev;
     if (remedy.empty()) {
@@ -534,7 +529,7 @@ void TMainMMForm::MainPageControlChange() {
     StringGrid1->hide();
     MMMemo->show();
     ApplyMemoFont(MMMemo);
-    TBusy busy;
+    TWaitCursor busy;
     TDatabase* pack = FPacks.Pack(tab.PackIndex);
     try {
         if (pack) {
@@ -603,7 +598,7 @@ void TMainMMForm::SearchMMtButtonClick() {
     FParser.ClearCache();
     TSearchOutcome out;
     {
-        TBusy busy;
+        TWaitCursor busy;
         try {
             out = RunSearch(FPacks, FState, cp1250::fromUnicode(SearchEdit->text()), FResults);
         } catch (const std::exception& e) {
@@ -656,7 +651,7 @@ void TMainMMForm::SortList(int column) {
 }
 
 void TMainMMForm::ToggleResultList(bool on) {
-    TBusy busy;
+    TWaitCursor busy;
     if (on) FOptions.DisplaySingle = false;
     FResultsShown = on && !FResults.empty();
     ResultsHideListButton->setChecked(FResultsShown);
@@ -696,7 +691,7 @@ void TMainMMForm::DeleteResult() {
 
 void TMainMMForm::SaveResultsButtonClick() {
     if (!FPacks.Main) return;
-    TBusy busy;
+    TWaitCursor busy;
     SaveResults(*FPacks.Main, FState);
 }
 
@@ -704,7 +699,7 @@ void TMainMMForm::LoadResultsButtonClick() {
     if (!FPacks.Main) return;
     bool loaded = false;
     {
-        TBusy busy;
+        TWaitCursor busy;
         loaded = LoadResults(*FPacks.Main, FState, FResults);
     }
     if (!loaded) return;  // the list, found words and options stay as they were
@@ -735,7 +730,7 @@ void TMainMMForm::LeaveResultsAndSingleMode() {
 }
 
 bool TMainMMForm::HasMMText(int remedyId) {
-    TBusy busy;
+    TWaitCursor busy;
     LeaveResultsAndSingleMode();
     if (!FPacks.Main) return false;
     if (FPacks.Main->HasRemedyText(remedyId)) return true;
@@ -744,7 +739,7 @@ bool TMainMMForm::HasMMText(int remedyId) {
 }
 
 void TMainMMForm::ShowRemedy(int remedyId) {
-    TBusy busy;
+    TWaitCursor busy;
     LeaveResultsAndSingleMode();
     if (FTree.Nodes.empty()) {
         if (!FShown) FPreparedByRequest = true;

@@ -21,15 +21,11 @@
 #include "materia_medica/ui/mmpackforms.h"
 #include "materia_medica/ui/mmpreviewform.h"
 #include "storage/base/codepage.h"
+#include "workspace/windows/waitcursor.h"
 
 namespace galv::mm {
 
 namespace {
-
-struct TWait {
-    TWait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWait() { QApplication::restoreOverrideCursor(); }
-};
 
 // The layout that holds w, searched from root down.
 QBoxLayout* LayoutHolding(QLayout* root, QWidget* w) {
@@ -184,7 +180,7 @@ void TMainMMForm::DropResults() {
 }
 
 void TMainMMForm::ApplyOptions() {
-    TWait wait;
+    TWaitCursor wait;
     FOptions.DisplaySingle = false;
     DisplaySingleMMButton->setChecked(false);
     DropResults();
@@ -242,7 +238,7 @@ int TMainMMForm::CurrentGridRow() const { return StringGrid1->currentIndex().isV
 
 void TMainMMForm::OpenPreview(int row) {
     if (!FPacks.Main || row < 1 || row >= FVisible.RowCount()) return;
-    TWait wait;
+    TWaitCursor wait;
     if (!FPreview) {
         TPreviewForm::THost host;
         host.Pack = [this](int i) { return FPacks.Pack(i); };
@@ -336,7 +332,7 @@ void TMainMMForm::DisplaySingleMMButtonClick() {
             DisplaySingleMMButton->setChecked(false);
             return;
         }
-        TWait wait;
+        TWaitCursor wait;
         FOptions.SingleSourceId = form.ChosenSourceId();
         FOptions.SingleMMPack = form.ChosenPackIndex();
         FOptions.DisplaySingle = true;
@@ -344,7 +340,7 @@ void TMainMMForm::DisplaySingleMMButtonClick() {
     } else {
         FOptions.DisplaySingle = false;
     }
-    TWait wait;
+    TWaitCursor wait;
     MMMemo->clear();
     FillRemedyTree();
     // The tabs anew even when the same remedy stays selected: the sources shown have changed.

@@ -25,15 +25,11 @@
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
 #include "storage/gui/formfont.h"
+#include "workspace/windows/waitcursor.h"
 
 namespace galv::mm {
 namespace {
 constexpr int kCopyLimit = 1000;
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 }  // namespace
 
 TPreviewForm::TPreviewForm(THost host, QWidget* parent) : QDialog(parent), FHost(std::move(host)) {
@@ -131,7 +127,7 @@ void TPreviewForm::ShowOnly() {
 }
 
 void TPreviewForm::OpenPreview(const TPreviewRow& row) {
-    WaitCursor wait;
+    TWaitCursor wait;
     PreviewMemo->clear();
     FTabs.clear();
     FTabSourceIds.clear();
@@ -225,7 +221,7 @@ void TPreviewForm::BuildPreviewTabs() {
 }
 
 void TPreviewForm::PreviewPageControlChange() {
-    WaitCursor wait;
+    TWaitCursor wait;
     const int tab = PreviewPageControl->currentIndex();
     if (tab < 0 || static_cast<size_t>(tab) >= FTabs.size()) return;
     const auto [id, pack] = FTabs[static_cast<size_t>(tab)];
@@ -284,7 +280,7 @@ void TPreviewForm::UpdateNavigationButtons() {
 }
 
 void TPreviewForm::DeleteResultButtonClick() {
-    WaitCursor wait;
+    TWaitCursor wait;
     int id = FSourceId, pack = FPackIndex;
     if (FSourceId == -1) {
         const int tab = PreviewPageControl->currentIndex();
