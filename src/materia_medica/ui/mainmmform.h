@@ -231,6 +231,8 @@ public:
 
 private:
     void CreatePackControls();
+    // The tree and the current remedy's tabs anew after the sources shown changed.
+    void ShowChangedSources();
     // FPacks and the registered flag after the registered packs changed.
     void SyncCustomPacks();
     TMMOptionsForm::THost OptionsHost();

@@ -179,11 +179,7 @@ void TMainMMForm::DropResults() {
     if (FPreview) FPreview->hide();
 }
 
-void TMainMMForm::ApplyOptions() {
-    TWaitCursor wait;
-    FOptions.DisplaySingle = false;
-    DisplaySingleMMButton->setChecked(false);
-    DropResults();
+void TMainMMForm::ShowChangedSources() {
     MMMemo->clear();
     FillRemedyTree();
     // The tabs anew even when the same remedy stays selected: the sources shown have changed.
@@ -191,6 +187,14 @@ void TMainMMForm::ApplyOptions() {
         SelectRemedyByAbbrev(FCurrentRemedy);  // else the first remedy
         BuildRemedyTabs(FCurrentRemedy);
     }
+}
+
+void TMainMMForm::ApplyOptions() {
+    TWaitCursor wait;
+    FOptions.DisplaySingle = false;
+    DisplaySingleMMButton->setChecked(false);
+    DropResults();
+    ShowChangedSources();
 }
 
 // ---- options dialog ----
@@ -341,13 +345,7 @@ void TMainMMForm::DisplaySingleMMButtonClick() {
         FOptions.DisplaySingle = false;
     }
     TWaitCursor wait;
-    MMMemo->clear();
-    FillRemedyTree();
-    // The tabs anew even when the same remedy stays selected: the sources shown have changed.
-    if (!FTree.Nodes.empty()) {
-        SelectRemedyByAbbrev(FCurrentRemedy);  // else the first remedy
-        BuildRemedyTabs(FCurrentRemedy);
-    }
+    ShowChangedSources();
 }
 
 void TMainMMForm::SelectRemedies() {
