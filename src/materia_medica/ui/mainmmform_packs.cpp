@@ -1,11 +1,8 @@
 // The browser's custom packs (registered in galv.cfg, the installer's hand-over, the registration
 // dialog), the preview of hit-list rows, the found-words window and the single materia medica mode.
-#include <QApplication>
 #include <QBoxLayout>
-#include <QDir>
 #include <QLineEdit>
 #include <QKeyEvent>
-#include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>

@@ -1,16 +1,11 @@
 #include "materia_medica/ui/mmpreviewform.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextEdit>
