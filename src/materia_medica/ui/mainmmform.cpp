@@ -4,7 +4,6 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,8 +22,6 @@
 
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
-#include "materia_medica/browser/mmpacks.h"
-#include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/ui/mmfinddialog.h"
 #include "materia_medica/ui/mmhitmarks.h"
@@ -136,7 +133,7 @@ private:
 };
 
 TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), FHooks(std::move(hooks)), FFolder(folder) {
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), FHooks(std::move(hooks)), FSession(folder) {
     setObjectName(QStringLiteral("MainMMForm"));
     setWindowTitle(QStringLiteral("Materia Medica browser"));
     resize(804, 604);
@@ -145,9 +142,6 @@ TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* 
     host->Hooks = &FHooks;
     FHost = host;
     FState.Host = FHost;
-    FSettings.Load(TIniFile(QDir(FFolder).filePath(QStringLiteral("galv.cfg"))));
-    FOptions = FSettings.Options;
-    FOptions.UsedSources.clear();  // the packs' own settings fill it
     if (!FHooks.AddToSearchHistory)
         FHooks.AddToSearchHistory = [this](const QString& text) {
             if (AddToSearchHistory(FSettings.History, text)) SearchEdit->setText(text);
@@ -306,7 +300,8 @@ TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* 
     SetupKeys();
     SetupPageControl();
     CreatePackControls();
-    ReloadPacks();
+    SyncCustomPacks();
+    ApplyMemoFont(MMMemo);
 }
 
 TMainMMForm::~TMainMMForm() {
@@ -318,9 +313,7 @@ TMainMMForm::~TMainMMForm() {
 }
 
 void TMainMMForm::SaveAtExit() {
-    FSettings.Options = FOptions;
-    FSettings.Options.UsedSources.clear();
-    const QStringList failed = SaveBrowserAtExit(FSettings, QDir(FFolder).filePath(QStringLiteral("galv.cfg")), FPacks.All());
+    const QStringList failed = FSession.Save();
     // One message for every file that could not be written, not one per file.
     if (!failed.isEmpty()) Prompt().Error(MsgFmt(MsgId::MmdSettingsSaveFailed, {failed.join(QStringLiteral(", "))}));
 }
@@ -330,26 +323,11 @@ void TMainMMForm::Error(const QString& text) {
     else Prompt().Error(text);
 }
 
-void TMainMMForm::ReloadPacks() {
-    FMainPackFailed = false;
-    FPacks = {};
-    FOwned.clear();
-    FOptions.UsedSources.clear();
-    try {
-        FOwned.push_back(std::make_unique<TDatabase>(true, QString(), -1, QDir(FFolder).absolutePath() + "/", &FOptions));
-        FPacks.Main = FOwned.back().get();
-    } catch (const std::exception&) {
-        FMainPackFailed = true;  // told when the window is first shown, not at the program's start
-    }
-    OpenCustomPacks();
-    PreparePackSources(FPacks.All());
-    ApplyMemoFont(MMMemo);
-}
-
 void TMainMMForm::FormShow() {
     if (!FShown) {
         FShown = true;
-        if (FMainPackFailed) Error(Msg(MsgId::MMPackOpenFailed));
+        // A main pack that failed to open is told now, not at the program's start.
+        if (!FPacks.Main) Error(Msg(MsgId::MMPackOpenFailed));
         RunHandOver();
         FillRemedyTree();
     }

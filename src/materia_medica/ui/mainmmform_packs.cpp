@@ -11,7 +11,6 @@
 #include "workspace/icons/icons.h"
 #include "app/messages/prompt.h"
 #include "materia_medica/browser/mmpacks.h"
-#include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/ui/mainmmform.h"
 #include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/ui/mmoptionsform.h"
@@ -102,27 +101,14 @@ void TMainMMForm::CreatePackControls() {
 
 // ---- custom packs ----
 
-void TMainMMForm::SyncCustomPacks() {
-    FPacks.Custom.clear();
-    for (const auto& p : FCustom->Packs()) FPacks.Custom.push_back(p.get());
-    FState.UserPackRegistered = !FPacks.Custom.empty();
-}
-
-void TMainMMForm::OpenCustomPacks() {
-    if (!FCustom) {
-        FCustom = std::make_unique<TCustomPacks>(FOptions, FSettings.CustomPacks, RegisteredPackFactory(FFolder, FOptions));
-    }
-    FCustom->OpenCustomPacks();
-    SyncCustomPacks();
-}
+void TMainMMForm::SyncCustomPacks() { FState.UserPackRegistered = !FPacks.Custom.empty(); }
 
 int TMainMMForm::RunHandOver() {
-    if (!FCustom) OpenCustomPacks();
-    const size_t before = FCustom->Packs().size();
-    const int registered = FCustom->RunHandOver(FFolder, [this] { Error(Msg(MsgId::MMPackInvalid)); });
+    const size_t before = FPacks.Custom.size();
+    const int registered = FSession.RunHandOver([this] { Error(Msg(MsgId::MMPackInvalid)); });
     SyncCustomPacks();
     // The new packs' short names join the unique ones; the tree is built after this at the first showing.
-    if (FCustom->Packs().size() != before) {
+    if (FPacks.Custom.size() != before) {
         std::vector<std::vector<TSourcesInfo>*> sources;
         for (TDatabase* p : FPacks.All()) sources.push_back(&p->SourcesForEdit());
         MakeSourceNamesUnique(sources);
@@ -131,8 +117,7 @@ int TMainMMForm::RunHandOver() {
 }
 
 bool TMainMMForm::RegisterCustomPack(const QString& name, const QString& path) {
-    if (!FCustom) OpenCustomPacks();
-    const bool ok = FCustom->RegisterCustomPack(name, path);
+    const bool ok = FSession.RegisterCustomPack(name, path);
     if (!ok) {
         Error(Msg(MsgId::MMPackInvalid));
         return false;
@@ -143,10 +128,9 @@ bool TMainMMForm::RegisterCustomPack(const QString& name, const QString& path) {
 }
 
 void TMainMMForm::RemoveCustomPack(int index) {
-    if (!FCustom) return;
     // A preview may show the pack's text; it is refilled or hidden by the refresh that follows.
     if (FPreview) FPreview->hide();
-    FCustom->RemoveCustomPack(index);
+    FSession.RemoveCustomPack(index);
     SyncCustomPacks();
     if (FOptions.SingleMMPack == index) FOptions.DisplaySingle = false;
     else if (FOptions.SingleMMPack > index) --FOptions.SingleMMPack;
