@@ -57,8 +57,7 @@ void PreparePackSources(const std::vector<TDatabase*>& packs) {
     std::vector<std::vector<TSourcesInfo>*> sources;
     for (TDatabase* p : packs) {
         p->AddDefaultUsedSources();
-        if (!p->FileNames()[pfLabels].isEmpty()) p->LoadLabels();
-        LoadSettings(*p);
+        LoadSettings(*p);  // the engine read its label file when it opened
         sources.push_back(&p->SourcesForEdit());
     }
     MakeSourceNamesUnique(sources);

@@ -1,6 +1,6 @@
 #pragma once
-// The browser's packs and settings without its window (galvtool, benchmarks): opened from the program
-// folder's galv.cfg and written back as the browser does at the end of its run.
+// The browser's packs and settings: opened from the program folder's galv.cfg and written back at the
+// end of the run. The browser window holds one; galvtool and the benchmarks use one without the window.
 #include <QString>
 #include <QStringList>
 

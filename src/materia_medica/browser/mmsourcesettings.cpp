@@ -6,7 +6,6 @@
 
 #include <set>
 
-#include "materia_medica/engine/mmmarkup.h"
 #include "storage/base/codepage.h"
 
 namespace galv::mm {
@@ -154,18 +153,13 @@ void LoadSourceSettings(std::vector<TUsedSourceRec>& list, int packIndex, std::v
 }
 
 bool ReadLabelFile(const QString& labelFile, std::vector<TSourcesInfo>& sources) {
-    QFile f(labelFile);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray data = f.readAll();
-    for (const std::string& line : SplitLines(std::string_view(data.constData(), static_cast<size_t>(data.size())))) {
-        const size_t semi = line.find(';');
-        if (semi == std::string::npos) return false;
-        const std::optional<int> id = TIniFile::TextToInteger(QString::fromLatin1(line.substr(0, semi)));
-        if (!id) return false;
-        for (TSourcesInfo& s : sources)
-            if (s.SourceId == *id) s.Label = line.substr(semi + 1);
+    std::string data;
+    try {
+        data = TDatabase::LoadFileToMemory(labelFile);
+    } catch (const std::exception&) {
+        return false;
     }
-    return true;
+    return ReadSourceLabels(data, sources);
 }
 
 bool IsSourceUsed(const std::vector<TUsedSourceRec>& list, int sourceId, int packIndex) {

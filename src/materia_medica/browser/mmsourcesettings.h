@@ -29,7 +29,7 @@ bool SaveSourceSettings(const std::vector<TUsedSourceRec>& list, int packIndex, 
 void LoadSourceSettings(std::vector<TUsedSourceRec>& list, int packIndex, std::vector<TSourcesInfo>& sources,
                         const TIniFile& ini, bool hasLabelFile);
 
-// Reads "id;label" lines; false at the first line without ';' or number (labels read so far stay).
+// The engine's reading of a label file (ReadSourceLabels); false also when the file cannot be read.
 bool ReadLabelFile(const QString& labelFile, std::vector<TSourcesInfo>& sources);
 
 bool IsSourceUsed(const std::vector<TUsedSourceRec>& list, int sourceId, int packIndex);

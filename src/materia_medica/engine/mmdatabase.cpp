@@ -322,6 +322,17 @@ void TDatabase::ReadTextIndex(const std::string& data, uint64_t textSize) {
     }
 }
 
+bool ReadSourceLabels(std::string_view data, std::vector<TSourcesInfo>& sources) {
+    for (const std::string& line : SplitLines(data)) {
+        const size_t semi = line.find(';');
+        int id = 0;
+        if (semi == std::string::npos || !ParseInt(std::string_view(line).substr(0, semi), id)) return false;
+        for (TSourcesInfo& s : sources)
+            if (s.SourceId == id) s.Label = line.substr(semi + 1);
+    }
+    return true;
+}
+
 bool TDatabase::LoadLabels() {
     std::string data;
     try {
@@ -329,14 +340,7 @@ bool TDatabase::LoadLabels() {
     } catch (const std::exception&) {
         return false;
     }
-    for (const std::string& line : SplitLines(data)) {
-        const size_t semi = line.find(';');
-        int id = 0;
-        if (semi == std::string::npos || !ParseInt(std::string_view(line).substr(0, semi), id)) return false;
-        for (TSourcesInfo& s : FSources)
-            if (s.SourceId == id) s.Label = line.substr(semi + 1);
-    }
-    return true;
+    return ReadSourceLabels(data, FSources);
 }
 
 void TDatabase::AddDefaultUsedSources() {

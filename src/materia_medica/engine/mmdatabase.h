@@ -51,6 +51,10 @@ struct TSourcesInfo {
     std::string Label;
 };
 
+// Reads "id;label" lines of a label file into the sources' labels; false at the first line without ';'
+// or number (labels read so far stay).
+bool ReadSourceLabels(std::string_view data, std::vector<TSourcesInfo>& sources);
+
 struct TTextIndex {
     int SourceId = 0;
     TRemedyInfo Remedy;  // empty (ids 0) when the remedy table lacks the id; RemedyId keeps the stored id

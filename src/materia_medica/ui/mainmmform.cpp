@@ -4,8 +4,6 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,7 +15,6 @@
 #include <QStyledItemDelegate>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
@@ -25,8 +22,6 @@
 
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
-#include "materia_medica/browser/mmpacks.h"
-#include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/ui/mmfinddialog.h"
 #include "materia_medica/ui/mmhitmarks.h"
@@ -35,18 +30,13 @@
 #include "materia_medica/ui/mmtabstrip.h"
 #include "storage/base/codepage.h"
 #include "workspace/desktop/rubricclipboard.h"
+#include "workspace/windows/waitcursor.h"
 
 namespace galv::mm {
 
 namespace {
 
 QString U(const std::string& cp) { return cp1250::toUnicode(cp); }
-
-// Restores the cursor on every way out.
-struct TBusy {
-    TBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusy() { QApplication::restoreOverrideCursor(); }
-};
 
 constexpr int kNodeRole = Qt::UserRole + 1;
 
@@ -143,7 +133,7 @@ private:
 };
 
 TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), FHooks(std::move(hooks)), FFolder(folder) {
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), FHooks(std::move(hooks)), FSession(folder) {
     setObjectName(QStringLiteral("MainMMForm"));
     setWindowTitle(QStringLiteral("Materia Medica browser"));
     resize(804, 604);
@@ -152,9 +142,6 @@ TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* 
     host->Hooks = &FHooks;
     FHost = host;
     FState.Host = FHost;
-    FSettings.Load(TIniFile(QDir(FFolder).filePath(QStringLiteral("galv.cfg"))));
-    FOptions = FSettings.Options;
-    FOptions.UsedSources.clear();  // the packs' own settings fill it
     if (!FHooks.AddToSearchHistory)
         FHooks.AddToSearchHistory = [this](const QString& text) {
             if (AddToSearchHistory(FSettings.History, text)) SearchEdit->setText(text);
@@ -313,7 +300,8 @@ TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* 
     SetupKeys();
     SetupPageControl();
     CreatePackControls();
-    ReloadPacks();
+    SyncCustomPacks();
+    ApplyMemoFont(MMMemo);
 }
 
 TMainMMForm::~TMainMMForm() {
@@ -325,9 +313,7 @@ TMainMMForm::~TMainMMForm() {
 }
 
 void TMainMMForm::SaveAtExit() {
-    FSettings.Options = FOptions;
-    FSettings.Options.UsedSources.clear();
-    const QStringList failed = SaveBrowserAtExit(FSettings, QDir(FFolder).filePath(QStringLiteral("galv.cfg")), FPacks.All());
+    const QStringList failed = FSession.Save();
     // One message for every file that could not be written, not one per file.
     if (!failed.isEmpty()) Prompt().Error(MsgFmt(MsgId::MmdSettingsSaveFailed, {failed.join(QStringLiteral(", "))}));
 }
@@ -337,26 +323,11 @@ void TMainMMForm::Error(const QString& text) {
     else Prompt().Error(text);
 }
 
-void TMainMMForm::ReloadPacks() {
-    FMainPackFailed = false;
-    FPacks = {};
-    FOwned.clear();
-    FOptions.UsedSources.clear();
-    try {
-        FOwned.push_back(std::make_unique<TDatabase>(true, QString(), -1, QDir(FFolder).absolutePath() + "/", &FOptions));
-        FPacks.Main = FOwned.back().get();
-    } catch (const std::exception&) {
-        FMainPackFailed = true;  // told when the window is first shown, not at the program's start
-    }
-    OpenCustomPacks();
-    PreparePackSources(FPacks.All());
-    ApplyMemoFont(MMMemo);
-}
-
 void TMainMMForm::FormShow() {
     if (!FShown) {
         FShown = true;
-        if (FMainPackFailed) Error(Msg(MsgId::MMPackOpenFailed));
+        // A main pack that failed to open is told now, not at the program's start.
+        if (!FPacks.Main) Error(Msg(MsgId::MMPackOpenFailed));
         RunHandOver();
         FillRemedyTree();
     }
@@ -494,7 +465,7 @@ void TMainMMForm::SelectFirstRemedy() {
 
 void TMainMMForm::BuildRemedyTabs(const std::string& abbrev) {
     if (!FPacks.Main) return;
-    TBusy busy;
+    TWaitCursor busy;
     MMMemo->clear();
     std::string remedy = abbrev;
     if (remedy.empty()) {
@@ -534,7 +505,7 @@ void TMainMMForm::MainPageControlChange() {
     StringGrid1->hide();
     MMMemo->show();
     ApplyMemoFont(MMMemo);
-    TBusy busy;
+    TWaitCursor busy;
     TDatabase* pack = FPacks.Pack(tab.PackIndex);
     try {
         if (pack) {
@@ -603,7 +574,7 @@ void TMainMMForm::SearchMMtButtonClick() {
     FParser.ClearCache();
     TSearchOutcome out;
     {
-        TBusy busy;
+        TWaitCursor busy;
         try {
             out = RunSearch(FPacks, FState, cp1250::fromUnicode(SearchEdit->text()), FResults);
         } catch (const std::exception& e) {
@@ -656,7 +627,7 @@ void TMainMMForm::SortList(int column) {
 }
 
 void TMainMMForm::ToggleResultList(bool on) {
-    TBusy busy;
+    TWaitCursor busy;
     if (on) FOptions.DisplaySingle = false;
     FResultsShown = on && !FResults.empty();
     ResultsHideListButton->setChecked(FResultsShown);
@@ -696,7 +667,7 @@ void TMainMMForm::DeleteResult() {
 
 void TMainMMForm::SaveResultsButtonClick() {
     if (!FPacks.Main) return;
-    TBusy busy;
+    TWaitCursor busy;
     SaveResults(*FPacks.Main, FState);
 }
 
@@ -704,7 +675,7 @@ void TMainMMForm::LoadResultsButtonClick() {
     if (!FPacks.Main) return;
     bool loaded = false;
     {
-        TBusy busy;
+        TWaitCursor busy;
         loaded = LoadResults(*FPacks.Main, FState, FResults);
     }
     if (!loaded) return;  // the list, found words and options stay as they were
@@ -735,7 +706,7 @@ void TMainMMForm::LeaveResultsAndSingleMode() {
 }
 
 bool TMainMMForm::HasMMText(int remedyId) {
-    TBusy busy;
+    TWaitCursor busy;
     LeaveResultsAndSingleMode();
     if (!FPacks.Main) return false;
     if (FPacks.Main->HasRemedyText(remedyId)) return true;
@@ -744,7 +715,7 @@ bool TMainMMForm::HasMMText(int remedyId) {
 }
 
 void TMainMMForm::ShowRemedy(int remedyId) {
-    TBusy busy;
+    TWaitCursor busy;
     LeaveResultsAndSingleMode();
     if (FTree.Nodes.empty()) {
         if (!FShown) FPreparedByRequest = true;

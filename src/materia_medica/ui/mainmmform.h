@@ -9,6 +9,7 @@
 
 #include "materia_medica/browser/mmbrowser.h"
 #include "materia_medica/browser/mmbrowsersettings.h"
+#include "materia_medica/browser/mmsession.h"
 #include "materia_medica/ui/mmoptionsform.h"
 
 class QLabel;
@@ -35,7 +36,6 @@ struct TMMMemoFont {
     bool FixedPitch = true;
 };
 class TAddRemoveMMForm;
-class TCustomPacks;
 class TFoundWordsForm;
 class TPreviewForm;
 class TSelectRemedyForm;
@@ -74,7 +74,6 @@ public:
     void ApplyMemoFont(QTextEdit* memo);
 
     // Operations of the window, also used by the tests.
-    void ReloadPacks();
     void FillRemedyTree();
     bool SelectRemedyByAbbrev(const std::string& abbrev);
     void SelectFirstRemedy();
@@ -164,11 +163,11 @@ private:
     int TreeRowOfCurrent() const;
 
     TMMBrowserHooks FHooks;
-    QString FFolder;
-    TMMSearchOptions FOptions;
-    TMMBrowserSettings FSettings;
-    std::vector<std::unique_ptr<TDatabase>> FOwned;
-    TMMPacks FPacks;
+    // The settings and the open packs, read and written as galvtool's session does.
+    TMMBrowserSession FSession;
+    TMMSearchOptions& FOptions = FSession.Options;
+    TMMBrowserSettings& FSettings = FSession.Settings;
+    TMMPacks& FPacks = FSession.Packs;
     TMMSearchState FState;
     TMMSearchHost* FHost = nullptr;
     TResultList FResults;
@@ -183,7 +182,6 @@ private:
     bool FSortAscending = true;
     bool FShown = false;
     bool FPreparedByRequest = false;  // first shown on the main window's request for a remedy
-    bool FMainPackFailed = false;
     bool FBuilding = false;
     int FLastFocusedNode = -1;
     std::string FCurrentRemedy;
@@ -200,8 +198,6 @@ private:
 
     // Custom packs, the preview, the found words and single mode (mainmmform_packs.cpp).
 public:
-    // Opens the registered packs (a pack that fails is forgotten) and points FPacks at them.
-    void OpenCustomPacks();
     // The installer's hand-over files of the program folder; the number of packs registered.
     int RunHandOver();
     bool RegisterCustomPack(const QString& name, const QString& path);
@@ -231,7 +227,9 @@ public:
 
 private:
     void CreatePackControls();
-    // FPacks and the registered flag after the registered packs changed.
+    // The tree and the current remedy's tabs anew after the sources shown changed.
+    void ShowChangedSources();
+    // The search's registered flag after the registered packs changed.
     void SyncCustomPacks();
     TMMOptionsForm::THost OptionsHost();
     int CurrentGridRow() const;
@@ -239,7 +237,6 @@ private:
     // A search or a result file replaced the results: no preview of dropped ones, the found words anew.
     void ResultsReplaced();
     void MarkHitsIn(QTextEdit* memo, const std::string& remedyUpper, int variant, int packIndex, int sourceId);
-    std::unique_ptr<TCustomPacks> FCustom;
     TPreviewForm* FPreview = nullptr;
     TFoundWordsForm* FFoundWords = nullptr;
 };

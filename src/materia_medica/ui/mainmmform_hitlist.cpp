@@ -1,11 +1,9 @@
 // The browser's hit list: mouse, keys, type-ahead, its popup menu and the header with the sort arrow.
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 

@@ -1,11 +1,8 @@
 // The browser's custom packs (registered in galv.cfg, the installer's hand-over, the registration
 // dialog), the preview of hit-list rows, the found-words window and the single materia medica mode.
-#include <QApplication>
 #include <QBoxLayout>
-#include <QDir>
 #include <QLineEdit>
 #include <QKeyEvent>
-#include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -14,22 +11,17 @@
 #include "workspace/icons/icons.h"
 #include "app/messages/prompt.h"
 #include "materia_medica/browser/mmpacks.h"
-#include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/ui/mainmmform.h"
 #include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/ui/mmoptionsform.h"
 #include "materia_medica/ui/mmpackforms.h"
 #include "materia_medica/ui/mmpreviewform.h"
 #include "storage/base/codepage.h"
+#include "workspace/windows/waitcursor.h"
 
 namespace galv::mm {
 
 namespace {
-
-struct TWait {
-    TWait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWait() { QApplication::restoreOverrideCursor(); }
-};
 
 // The layout that holds w, searched from root down.
 QBoxLayout* LayoutHolding(QLayout* root, QWidget* w) {
@@ -109,27 +101,14 @@ void TMainMMForm::CreatePackControls() {
 
 // ---- custom packs ----
 
-void TMainMMForm::SyncCustomPacks() {
-    FPacks.Custom.clear();
-    for (const auto& p : FCustom->Packs()) FPacks.Custom.push_back(p.get());
-    FState.UserPackRegistered = !FPacks.Custom.empty();
-}
-
-void TMainMMForm::OpenCustomPacks() {
-    if (!FCustom) {
-        FCustom = std::make_unique<TCustomPacks>(FOptions, FSettings.CustomPacks, RegisteredPackFactory(FFolder, FOptions));
-    }
-    FCustom->OpenCustomPacks();
-    SyncCustomPacks();
-}
+void TMainMMForm::SyncCustomPacks() { FState.UserPackRegistered = !FPacks.Custom.empty(); }
 
 int TMainMMForm::RunHandOver() {
-    if (!FCustom) OpenCustomPacks();
-    const size_t before = FCustom->Packs().size();
-    const int registered = FCustom->RunHandOver(FFolder, [this] { Error(Msg(MsgId::MMPackInvalid)); });
+    const size_t before = FPacks.Custom.size();
+    const int registered = FSession.RunHandOver([this] { Error(Msg(MsgId::MMPackInvalid)); });
     SyncCustomPacks();
     // The new packs' short names join the unique ones; the tree is built after this at the first showing.
-    if (FCustom->Packs().size() != before) {
+    if (FPacks.Custom.size() != before) {
         std::vector<std::vector<TSourcesInfo>*> sources;
         for (TDatabase* p : FPacks.All()) sources.push_back(&p->SourcesForEdit());
         MakeSourceNamesUnique(sources);
@@ -138,8 +117,7 @@ int TMainMMForm::RunHandOver() {
 }
 
 bool TMainMMForm::RegisterCustomPack(const QString& name, const QString& path) {
-    if (!FCustom) OpenCustomPacks();
-    const bool ok = FCustom->RegisterCustomPack(name, path);
+    const bool ok = FSession.RegisterCustomPack(name, path);
     if (!ok) {
         Error(Msg(MsgId::MMPackInvalid));
         return false;
@@ -150,10 +128,9 @@ bool TMainMMForm::RegisterCustomPack(const QString& name, const QString& path) {
 }
 
 void TMainMMForm::RemoveCustomPack(int index) {
-    if (!FCustom) return;
     // A preview may show the pack's text; it is refilled or hidden by the refresh that follows.
     if (FPreview) FPreview->hide();
-    FCustom->RemoveCustomPack(index);
+    FSession.RemoveCustomPack(index);
     SyncCustomPacks();
     if (FOptions.SingleMMPack == index) FOptions.DisplaySingle = false;
     else if (FOptions.SingleMMPack > index) --FOptions.SingleMMPack;
@@ -183,11 +160,7 @@ void TMainMMForm::DropResults() {
     if (FPreview) FPreview->hide();
 }
 
-void TMainMMForm::ApplyOptions() {
-    TWait wait;
-    FOptions.DisplaySingle = false;
-    DisplaySingleMMButton->setChecked(false);
-    DropResults();
+void TMainMMForm::ShowChangedSources() {
     MMMemo->clear();
     FillRemedyTree();
     // The tabs anew even when the same remedy stays selected: the sources shown have changed.
@@ -195,6 +168,14 @@ void TMainMMForm::ApplyOptions() {
         SelectRemedyByAbbrev(FCurrentRemedy);  // else the first remedy
         BuildRemedyTabs(FCurrentRemedy);
     }
+}
+
+void TMainMMForm::ApplyOptions() {
+    TWaitCursor wait;
+    FOptions.DisplaySingle = false;
+    DisplaySingleMMButton->setChecked(false);
+    DropResults();
+    ShowChangedSources();
 }
 
 // ---- options dialog ----
@@ -242,7 +223,7 @@ int TMainMMForm::CurrentGridRow() const { return StringGrid1->currentIndex().isV
 
 void TMainMMForm::OpenPreview(int row) {
     if (!FPacks.Main || row < 1 || row >= FVisible.RowCount()) return;
-    TWait wait;
+    TWaitCursor wait;
     if (!FPreview) {
         TPreviewForm::THost host;
         host.Pack = [this](int i) { return FPacks.Pack(i); };
@@ -336,7 +317,7 @@ void TMainMMForm::DisplaySingleMMButtonClick() {
             DisplaySingleMMButton->setChecked(false);
             return;
         }
-        TWait wait;
+        TWaitCursor wait;
         FOptions.SingleSourceId = form.ChosenSourceId();
         FOptions.SingleMMPack = form.ChosenPackIndex();
         FOptions.DisplaySingle = true;
@@ -344,14 +325,8 @@ void TMainMMForm::DisplaySingleMMButtonClick() {
     } else {
         FOptions.DisplaySingle = false;
     }
-    TWait wait;
-    MMMemo->clear();
-    FillRemedyTree();
-    // The tabs anew even when the same remedy stays selected: the sources shown have changed.
-    if (!FTree.Nodes.empty()) {
-        SelectRemedyByAbbrev(FCurrentRemedy);  // else the first remedy
-        BuildRemedyTabs(FCurrentRemedy);
-    }
+    TWaitCursor wait;
+    ShowChangedSources();
 }
 
 void TMainMMForm::SelectRemedies() {

@@ -11,10 +11,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShortcut>
-#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>

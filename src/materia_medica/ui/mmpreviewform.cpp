@@ -1,16 +1,11 @@
 #include "materia_medica/ui/mmpreviewform.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -25,15 +20,11 @@
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
 #include "storage/gui/formfont.h"
+#include "workspace/windows/waitcursor.h"
 
 namespace galv::mm {
 namespace {
 constexpr int kCopyLimit = 1000;
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 }  // namespace
 
 TPreviewForm::TPreviewForm(THost host, QWidget* parent) : QDialog(parent), FHost(std::move(host)) {
@@ -131,7 +122,7 @@ void TPreviewForm::ShowOnly() {
 }
 
 void TPreviewForm::OpenPreview(const TPreviewRow& row) {
-    WaitCursor wait;
+    TWaitCursor wait;
     PreviewMemo->clear();
     FTabs.clear();
     FTabSourceIds.clear();
@@ -225,7 +216,7 @@ void TPreviewForm::BuildPreviewTabs() {
 }
 
 void TPreviewForm::PreviewPageControlChange() {
-    WaitCursor wait;
+    TWaitCursor wait;
     const int tab = PreviewPageControl->currentIndex();
     if (tab < 0 || static_cast<size_t>(tab) >= FTabs.size()) return;
     const auto [id, pack] = FTabs[static_cast<size_t>(tab)];
@@ -284,7 +275,7 @@ void TPreviewForm::UpdateNavigationButtons() {
 }
 
 void TPreviewForm::DeleteResultButtonClick() {
-    WaitCursor wait;
+    TWaitCursor wait;
     int id = FSourceId, pack = FPackIndex;
     if (FSourceId == -1) {
         const int tab = PreviewPageControl->currentIndex();
