@@ -56,13 +56,12 @@ bool Open(Browser& b, const std::string& dir, const std::vector<std::string>& us
             b.packs.Custom.push_back(b.owned.back().get());
         }
     } catch (const EMMPackError&) {
-        std::cerr << galv::Msg(galv::MsgId::MMPackOpenFailed).toStdString() << '\n';
+        std::cerr << galv::Msg(galv::MsgId::MMCannotOpenIndex).toStdString() << '\n';
         return false;
     }
     std::vector<std::vector<TSourcesInfo>*> sources;
     for (TDatabase* p : b.packs.All()) {
-        p->AddDefaultUsedSources();
-        if (!p->FileNames()[pfLabels].isEmpty()) p->LoadLabels();
+        p->AddDefaultUsedSources();  // the engine read its label file when it opened
         sources.push_back(&p->SourcesForEdit());
     }
     MakeSourceNamesUnique(sources);  // as the browser does: the packs' short names tell sources apart

@@ -40,7 +40,7 @@ int Fail(const QString& text) {
 // A session of DIR; the main pack must open.
 std::unique_ptr<TMMBrowserSession> Open(const std::string& dir) {
     auto s = std::make_unique<TMMBrowserSession>(Folder(dir));
-    if (!s->Packs.Main) throw std::runtime_error(Msg(MsgId::MMPackOpenFailed).toStdString());
+    if (!s->Packs.Main) throw std::runtime_error(Msg(MsgId::MMCannotOpenIndex).toStdString());
     return s;
 }
 

@@ -327,7 +327,7 @@ void TMainMMForm::FormShow() {
     if (!FShown) {
         FShown = true;
         // A main pack that failed to open is told now, not at the program's start.
-        if (!FPacks.Main) Error(Msg(MsgId::MMPackOpenFailed));
+        if (!FPacks.Main) Error(Msg(MsgId::MMCannotOpenIndex));
         RunHandOver();
         FillRemedyTree();
     }
