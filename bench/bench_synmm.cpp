@@ -36,13 +36,7 @@ struct TData {
     explicit TData(bool kent) {
         const QString dir = galvbench::BenchFolder(kent);
         if (dir.isEmpty()) return;
-        Ws.AppFolder = dir;
-        Ws.FOptions = std::make_unique<TOptionsItem>();
-        OpenWorkspaceDatabases(Ws);
-        LoadRemedyList(Ws);
-        TRepertoryHooks hooks;
-        hooks.ComputeCategoryCoefficients = CategoryCoefficientsHook(Ws);
-        if (!OpenRepertory(Ws, 1000, hooks).Opened) return;
+        if (!OpenProgramFolder(Ws, dir, 1000).Opened) return;
         std::map<int32_t, int> counts;
         TSynMMReader reader(Ws.FGeneralInfo.SynMMImage);
         TSynMMRecord rec;

@@ -3,29 +3,19 @@
 // from the open repertory 1000.
 #include <QString>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "workspace/core/evaluation_workspace.h"
 #include "workspace/core/workspace.h"
-#include "workspace/repertory/remedies.h"
-#include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repertory_open.h"
-#include "workspace/types/options.h"
 
 namespace galvbench {
 
 // Catalogue, remedies and repertory 1000 (compensation coefficients computed as the program does).
 // False when the repertory did not open.
 inline bool OpenBenchWorkspace(galv::TWorkspace& ws, const QString& dir) {
-    ws.AppFolder = dir;
-    ws.FOptions = std::make_unique<galv::TOptionsItem>();
-    galv::OpenWorkspaceDatabases(ws);
-    galv::LoadRemedyList(ws);
-    galv::TRepertoryHooks hooks;
-    hooks.ComputeCategoryCoefficients = galv::CategoryCoefficientsHook(ws);
-    return galv::OpenRepertory(ws, 1000, hooks).Opened;
+    return galv::OpenProgramFolder(ws, dir, 1000).Opened;
 }
 
 // The n rubrics with the most remedies, largest first (ties by SymId).

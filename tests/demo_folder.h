@@ -47,13 +47,7 @@ inline void CopyDemoTo(const QString& dir) { CopyTree(DemoTemplate(), dir); }
 // The workspace of a program folder as the program sets it up at start, with repertory repId open
 // (compensation coefficients computed as the program does). False when the repertory did not open.
 inline bool OpenWorkspaceAt(galv::TWorkspace& ws, const QString& dir, int repId = 1000) {
-    ws.AppFolder = dir;
-    ws.FOptions = std::make_unique<galv::TOptionsItem>();
-    galv::OpenWorkspaceDatabases(ws);
-    galv::LoadRemedyList(ws);
-    galv::TRepertoryHooks hooks;
-    hooks.ComputeCategoryCoefficients = galv::CategoryCoefficientsHook(ws);
-    return galv::OpenRepertory(ws, repId, hooks).Opened;
+    return galv::OpenProgramFolder(ws, dir, repId).Opened;
 }
 
 }  // namespace galvtest

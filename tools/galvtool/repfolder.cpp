@@ -183,14 +183,14 @@ TReindexTimes ReindexRepertory(const QString& dir, int repId, bool tree) {
 }
 
 bool OpenFolderWorkspace(galv::TWorkspace& ws, const QString& dir, int repId) {
-    ws.AppFolder = QDir(dir).absolutePath();
-    ws.FOptions = std::make_unique<galv::TOptionsItem>();
-    galv::OpenWorkspaceDatabases(ws);
-    galv::LoadRemedyList(ws);
-    if (repId <= 0) return true;
-    galv::TRepertoryHooks hooks;
-    hooks.ComputeCategoryCoefficients = galv::CategoryCoefficientsHook(ws);
-    const galv::TOpenRepertoryResult opened = galv::OpenRepertory(ws, repId, hooks);
+    if (repId <= 0) {
+        ws.AppFolder = QDir(dir).absolutePath();
+        ws.FOptions = std::make_unique<galv::TOptionsItem>();
+        galv::OpenWorkspaceDatabases(ws);
+        galv::LoadRemedyList(ws);
+        return true;
+    }
+    const galv::TOpenRepertoryResult opened = galv::OpenProgramFolder(ws, dir, repId);
     if (opened.Opened) return true;
     for (const auto& [kind, text] : opened.Messages) std::fprintf(stderr, "%s\n", text.toUtf8().constData());
     std::fprintf(stderr, "repertory %d did not open\n", repId);

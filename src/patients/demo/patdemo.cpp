@@ -149,13 +149,7 @@ std::string aiff() {
 // A case of three rubrics of repertory 1000, written by the case writer.
 std::string demoCase(const QString& folder) {
     TWorkspace ws;
-    ws.AppFolder = folder;
-    ws.FOptions = std::make_unique<TOptionsItem>();
-    OpenWorkspaceDatabases(ws);
-    LoadRemedyList(ws);
-    TRepertoryHooks hooks;
-    hooks.ComputeCategoryCoefficients = CategoryCoefficientsHook(ws);
-    if (!OpenRepertory(ws, 1000, hooks).Opened) throw std::runtime_error("the demo repertory 1000 did not open");
+    if (!OpenProgramFolder(ws, folder, 1000).Opened) throw std::runtime_error("the demo repertory 1000 did not open");
     TWorkspaceDesktopRepertory rep(ws);
     TDesktops desktops(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);
     desktops.AppFolder = folder;

@@ -17,13 +17,7 @@ namespace galv {
 
 QString WriteDemoCase(const QString& folder) {
     TWorkspace ws;
-    ws.AppFolder = QDir(folder).absolutePath();
-    ws.FOptions = std::make_unique<TOptionsItem>();
-    OpenWorkspaceDatabases(ws);
-    LoadRemedyList(ws);
-    TRepertoryHooks hooks;
-    hooks.ComputeCategoryCoefficients = CategoryCoefficientsHook(ws);
-    if (!OpenRepertory(ws, kDefaultRepId, hooks).Opened) throw std::runtime_error("demo case: repertory 1000 did not open");
+    if (!OpenProgramFolder(ws, folder, kDefaultRepId).Opened) throw std::runtime_error("demo case: repertory 1000 did not open");
     // The rubrics with the most remedies, in a fixed order, so the file is the same on every run.
     std::vector<std::pair<int32_t, std::string>> rubrics;
     ws.ReadQuery.Open("SELECT SymId, COUNT(*) AS N FROM " + ws.FRepInfo->BridgeTable +
@@ -52,7 +46,7 @@ QString WriteDemoCase(const QString& folder) {
     QDir().mkpath(ws.AppFolder + QStringLiteral("/Cases"));
     const QString file = ws.AppFolder + QStringLiteral("/Cases/demo.gvc");
     desktops.SaveCaseFile(file, nullptr, false);
-    CloseRepertory(ws, hooks);
+    CloseRepertory(ws);
     return file;
 }
 

@@ -1,7 +1,12 @@
 #include "workspace/core/evaluation_workspace.h"
 
+#include <QDir>
+
 #include "storage/base/codepage.h"
 #include "workspace/core/workspace.h"
+#include "workspace/repertory/remedies.h"
+#include "workspace/repertory/repdb_databases.h"
+#include "workspace/types/options.h"
 
 namespace galv {
 
@@ -23,6 +28,16 @@ TCompensationScale WorkspaceCompensationScale(const TWorkspace& ws) {
 
 std::function<void(TCategoryStatsRec&)> CategoryCoefficientsHook(const TWorkspace& ws) {
     return [&ws](TCategoryStatsRec& r) { ComputeCategoryCoefficients(r, WorkspaceCompensationScale(ws)); };
+}
+
+TOpenRepertoryResult OpenProgramFolder(TWorkspace& ws, const QString& folder, int repId) {
+    ws.AppFolder = QDir(folder).absolutePath();
+    ws.FOptions = std::make_unique<TOptionsItem>();
+    OpenWorkspaceDatabases(ws);
+    LoadRemedyList(ws);
+    TRepertoryHooks hooks;
+    hooks.ComputeCategoryCoefficients = CategoryCoefficientsHook(ws);
+    return OpenRepertory(ws, repId, hooks);
 }
 
 TCompensationData MakeCompensationData(TWorkspace& ws) {
