@@ -72,8 +72,9 @@ TEST(PatDataObjects, EveryKindIsSavedUpdatedAndDeleted) {
     EXPECT_EQ(f.Count(QStringLiteral("StatesDetail")), 11);
     // Texts for the search: the diagnosis's own text and the two stored text objects.
     EXPECT_EQ(f.Blob("SELECT TextData FROM StateTexts WHERE StateResId = 0"), "Diagn\xF3za tu");
+    // A text file saved as UTF-8 is searched as the viewer shows it: in code page 1250, as every text.
     EXPECT_EQ(f.Blob("SELECT TextData FROM StateTexts WHERE StateResId = " + QString::number(objects[0].StateResId)),
-              "prv\xC3\xBD riadok\r\ndruh\xC3\xBD");
+              "prv\xFD riadok\r\ndruh\xFD");
     EXPECT_EQ(f.Blob("SELECT TextData FROM StateTexts WHERE StateResId = " + QString::number(objects[1].StateResId)),
               "Tu\x9A");
     EXPECT_EQ(f.Count(QStringLiteral("StateTexts")), 3);

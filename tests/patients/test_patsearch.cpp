@@ -143,6 +143,26 @@ TEST(PatSearch, PersonFilterAndContents) {
     EXPECT_EQ(galv::TPatSearch(f.data).CountSearchItems(true, true, -1, true, true), 2 + 5 + 1);
 }
 
+// A text object saved as UTF-8 is searched as the viewer shows it: stored, copied or linked.
+TEST(PatSearch, Utf8TextObjectsAreSearchedAsShown) {
+    PatFixture f;
+    const int eva = f.data.InsertPerson(galvtest::SamplePerson(QStringLiteral("Nováková")));
+    std::vector<galv::TObjectNodeRec> objects(3);
+    for (int i = 0; i < 3; ++i) {
+        // "Pacientka udáva bolesť", with and without the byte-order mark.
+        objects[i].FileName = f.Write(QStringLiteral("u%1.txt").arg(i), std::string(i == 1 ? "\xef\xbb\xbf" : "") +
+                                                                             "Pacientka ud\xc3\xa1va boles\xc5\xa5");
+        objects[i].FormatId = 1;
+        objects[i].SaveMode = i;
+        objects[i].Description = QStringLiteral("text %1").arg(i);
+    }
+    f.data.InsertState(eva, galvtest::SampleState(5), galv::TRichText::FromRtf("{\\rtf1 Nic}"), objects);
+    TSearchOptions o;
+    o.DiagnosisItems[4] = true;
+    EXPECT_EQ(galv::TPatSearch(f.data).Run(QString::fromUtf8("bolesť"), o).Diagnoses, 3);
+    EXPECT_EQ(galv::TPatSearch(f.data).Run(QString::fromUtf8("udáva"), o).Diagnoses, 3);
+}
+
 TEST(PatSearch, Tool) {
     SearchFixture f;
     auto r = galvtest::galvtool({"patients", "search", f.DbPath(), "röntgen", "--person", QString::number(f.eva)});

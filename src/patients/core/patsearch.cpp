@@ -142,7 +142,10 @@ int TPatSearch::SearchStates(const QString& word, const std::array<bool, 5>& ite
         if (!match && items[3]) match = patsearch::MatchCondition(c, q.AsString(4));
         if (!match && items[4] && (format == 1 || format == 5)) {
             if (link == 0) {
-                match = patsearch::MatchCondition(c, q.AsBlob(9));
+                // A stored plain text is read from its content, as the viewer reads it: its search text
+                // may hold the file's UTF-8 bytes as they were.
+                match = patsearch::MatchCondition(
+                    c, format == patformat::Text ? patformat::PlainTextOf(format, q.AsBlob(7)) : q.AsBlob(9));
             } else {
                 const QString path = data_.StoredObjectPath(link, q.AsBlob(7));
                 std::string bytes;

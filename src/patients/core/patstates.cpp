@@ -69,7 +69,9 @@ int patformat::FromFileName(const QString& fileName) {
 
 std::string patformat::PlainTextOf(int formatId, std::string_view bytes) {
     if (formatId == Rtf && LooksLikeRtf(bytes)) return cp1250::fromUnicode(RtfPlainText(bytes));
-    // Plain text: line ends made CR LF, the bytes kept as code page 1250.
+    // Plain text as the viewer shows it (UTF-8 or code page 1250) in code page 1250, line ends CR LF.
+    const std::string text = cp1250::fromUnicode(cp1250::textFileToUnicode(bytes));
+    bytes = text;
     std::string out;
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {

@@ -153,7 +153,8 @@ void TOutputForm::SetupText(bool plainText, QWidget* centreOn) {
     QByteArray bytes;
     if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
     if (plainText)
-        DCMemo1->setPlainText(cp1250::toUnicode(std::string_view(bytes.constData(), size_t(bytes.size()))));
+        // A text saved as UTF-8 (the usual text file here) reads as such; the stored bytes stay as they are.
+        DCMemo1->setPlainText(cp1250::textFileToUnicode(std::string_view(bytes.constData(), size_t(bytes.size()))));
     else {
         // Built apart and then handed over: the view's layout would follow every insertion.
         auto* doc = new QTextDocument(DCMemo1);

@@ -1,5 +1,6 @@
 #include "storage/base/codepage.h"
 
+#include <QStringDecoder>
 #include <array>
 
 namespace galv::cp1250 {
@@ -35,6 +36,14 @@ QString toUnicode(std::string_view s) {
     QChar* d = out.data();
     for (size_t i = 0; i < s.size(); ++i) d[i] = QChar(kToUnicode[static_cast<unsigned char>(s[i])]);
     return out;
+}
+
+QString textFileToUnicode(std::string_view bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (utf8.hasError()) return toUnicode(bytes);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    return text;
 }
 
 unsigned char fromUnicodeChar(char16_t c) {

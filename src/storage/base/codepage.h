@@ -19,6 +19,9 @@ std::string toLower(std::string_view s);
 std::string toUpper(std::string_view s);
 
 QString toUnicode(std::string_view s);
+// A text file's bytes: UTF-8 when they are valid UTF-8 (without a leading byte-order mark), else code
+// page 1250. Plain ASCII reads the same either way.
+QString textFileToUnicode(std::string_view bytes);
 // Characters outside the code page become '?'.
 std::string fromUnicode(const QString& s);
 // One character; 0 when it is not in the code page.

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QStringDecoder>
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
@@ -82,11 +81,8 @@ void TTipForm::showTip(int index) {
 QStringList TTipForm::LoadTips(const QString& fileName) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) text = cp1250::toUnicode(std::string_view(bytes.constData(), bytes.size()));
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    const QByteArray bytes = f.readAll();
+    const QString text = cp1250::textFileToUnicode(std::string_view(bytes.constData(), size_t(bytes.size())));
     QStringList tips;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();

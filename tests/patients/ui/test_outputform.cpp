@@ -168,6 +168,35 @@ TEST(OutputForm, DamagedFilesOpenEmptyWithoutAHugeAllocation) {
     v->close();
 }
 
+// A plain text saved as UTF-8 (the usual text file here) reads as UTF-8, without its byte-order mark;
+// other bytes read as code page 1250. The stored bytes stay as they were.
+TEST(OutputForm, PlainTextReadsAsUtf8WhenItIsUtf8) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* shown;  // UTF-8
+    };
+    const Case cases[] = {
+        {"utf-8", "Pozn\xc3\xa1mka \xc4\x8d. 1", "Poznámka č. 1"},
+        {"utf-8 with its mark", "\xef\xbb\xbfPozn\xc3\xa1mka", "Poznámka"},
+        {"code page 1250", "Pozn\xe1mka \xe8. 1", "Poznámka č. 1"},
+        {"ascii", "Poznamka", "Poznamka"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewerFixture f;
+        const int id = f.Store(QStringLiteral("pozn.txt"), c.bytes);
+        TOutputForm* v = f.viewers.OpenObject(f.data, id, QString());
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->DCMemo1->toPlainText(), QString::fromUtf8(c.shown));
+        v->close();
+        std::string stored;
+        f.data.Query("SELECT ResData FROM STATERESOURCES WHERE STATERESID = " + QString::number(id),
+                     [&](TDISqlite3UniDirQuery& q) { stored = q.AsBlob(0); });
+        EXPECT_EQ(stored, c.bytes);
+    }
+}
+
 TEST(OutputForm, TextIsReadOnlyWrappedAndSearchable) {
     ViewerFixture f;
     const int id = f.Store(QStringLiteral("pozn.txt"), "Prv\xe1 riadka\r\nDruh\xe1 riadka s hlavou\r\nhlavou");
