@@ -1,5 +1,6 @@
 #include "patients/richtext/rtfdocument.h"
 
+#include <QFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -29,11 +30,13 @@ Qt::Alignment alignmentOf(TRtfAlign a) {
     }
 }
 
-TRtfRun runOf(const QTextCharFormat& f, const QString& text) {
+// A run without a size or font of its own is shown in the editor's default font: it is written so,
+// and reads back as it was shown.
+TRtfRun runOf(const QTextCharFormat& f, const QString& text, const QFont& shownIn) {
     TRtfRun r;
     const QStringList families = f.fontFamilies().toStringList();
-    r.Font = families.isEmpty() ? QString() : families.first();
-    const double pt = f.fontPointSize();
+    r.Font = families.isEmpty() ? shownIn.family() : families.first();
+    const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : shownIn.pointSizeF();
     r.Size = pt > 0 ? static_cast<int>(pt * 2 + 0.5) : 24;
     r.Bold = f.fontWeight() >= QFont::Bold;
     r.Italic = f.fontItalic();
@@ -86,7 +89,7 @@ TRtfDocument TextDocumentToModel(const QTextDocument& doc) {
         p.Bullet = b.textList() != nullptr;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (f.isValid()) p.Runs.push_back(runOf(f.charFormat(), f.text()));
+            if (f.isValid()) p.Runs.push_back(runOf(f.charFormat(), f.text(), doc.defaultFont()));
         }
         m.Paragraphs.push_back(std::move(p));
     }
