@@ -105,6 +105,7 @@ struct TTreatmentFields {
 struct THistoryNodeRec {
     int StateId = -1;
     int TreatmentId = -1;
+    int TreatResId = -1;  // a treatment's resource: its notes are found by it
     QString DateText;  // the stamp
     QString FirstText;
     QString SecondText;

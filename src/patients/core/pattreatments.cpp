@@ -245,7 +245,7 @@ std::vector<THistoryNodeRec> TPatData::FillHistoryTree(int persId, int historySt
     // diagnosis read the whole table again for each one.
     std::map<int, size_t> nodeOf;
     for (size_t i = 0; i < nodes.size(); ++i) nodeOf[nodes[i].StateId] = i;
-    std::vector<std::pair<size_t, std::pair<THistoryNodeRec, int>>> found;
+    std::vector<std::pair<size_t, THistoryNodeRec>> found;
     Query(QStringLiteral("SELECT Treatments.TreatmentStart, TreatmentResources.ResComment, "
                          "TreatmentResources.ResKeywords, Treatments.TreatmentId, TreatmentResources.TreatRESID, "
                          "Treatments.StateId "
@@ -259,16 +259,16 @@ std::vector<THistoryNodeRec> TPatData::FillHistoryTree(int persId, int historySt
               if (at == nodeOf.end()) return;
               THistoryNodeRec t;
               t.TreatmentId = q.AsInteger(3);
+              t.TreatResId = q.AsInteger(4);
               t.DateText = q.AsQString(0);
               t.FirstText = q.AsQString(1);
               if (t.FirstText.isEmpty()) t.FirstText = Msg(MsgId::PatNoRemedy);
               t.SecondText = q.AsQString(2);
               if (t.SecondText.isEmpty()) t.SecondText = QStringLiteral("-");
-              found.push_back({at->second, {t, q.AsInteger(4)}});
+              found.push_back({at->second, t});
           });
-    for (auto& [node, child] : found) {
-        THistoryNodeRec& t = child.first;
-        const QString r = QString::number(child.second);
+    for (auto& [node, t] : found) {
+        const QString r = QString::number(t.TreatResId);
         Query("SELECT PotencyType, Potency FROM TREATMENTREMEDY WHERE TREATRESID = " + r,
               [&](TDISqlite3UniDirQuery& q) { t.FirstText += QLatin1Char(' ') + PotencyText(q.AsQString(0), q.AsQString(1)); });
         nodes[node].Children.push_back(std::move(t));
