@@ -4,6 +4,7 @@
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
+#include "workspace/windows/dialogowner.h"
 #include "workspace/windows/prompt.h"
 
 namespace galv {
@@ -12,6 +13,7 @@ TGalvApplication::TGalvApplication(int& argc, char** argv) : QApplication(argc, 
 
 bool TGalvApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        const TInputWindowScope input(receiver, event);
         return QApplication::notify(receiver, event);
     } catch (...) {
         ShowCurrentException();

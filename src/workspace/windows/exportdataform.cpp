@@ -140,10 +140,15 @@ void TExportDataForm::FillExportTree(TPatData& data, int persId) {
     }
 }
 
-int TExportDataForm::ShowExport(TPatData& data, int persId) {
+int TExportDataForm::ShowExport(TPatData& data, int persId, QWidget* owner) {
     FillExportTree(data, persId);
     lastExported_.clear();
-    return exec();
+    // Over the window it was asked from: owned by a window behind that one, it would block it from behind.
+    QWidget* home = parentWidget();
+    if (owner && owner != home) setParent(owner, windowFlags());
+    const int result = exec();
+    if (parentWidget() != home) setParent(home, windowFlags());
+    return result;
 }
 
 void TExportDataForm::SetAllTicks(bool ticked) {

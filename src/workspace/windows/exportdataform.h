@@ -24,8 +24,9 @@ class TExportDataForm : public QDialog {
 public:
     explicit TExportDataForm(QWidget* owner = nullptr);
 
-    // Fills the tree from the store with only persId ticked and shows the dialog modally.
-    int ShowExport(TPatData& data, int persId);
+    // Fills the tree from the store with only persId ticked and shows the dialog modally, over owner
+    // when one is given.
+    int ShowExport(TPatData& data, int persId, QWidget* owner = nullptr);
     // Every person in surname order, only persId ticked.
     void FillExportTree(TPatData& data, int persId);
     // The file the last export wrote; empty when none.

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "workspace/windows/dialogowner.h"
+
 namespace galv {
 
 namespace {
@@ -28,7 +30,7 @@ QString QtFileFilter(const QString& filter) {
 }
 
 QString TQtFileDialog::Choose(QWidget* parent, const TFileDialogRequest& r) {
-    QFileDialog dialog(parent, r.Title, r.Folder, QtFileFilter(r.Filter));
+    QFileDialog dialog(DialogOwner(parent), r.Title, r.Folder, QtFileFilter(r.Filter));
     dialog.setAcceptMode(r.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.AskOverwrite);
