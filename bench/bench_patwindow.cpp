@@ -1,9 +1,10 @@
 // The patient manager window on the store's synthetic files (2,000 and 10,000 persons): the first
-// showing, a patient row click, sorting the patient grid, the history tab and a search jump to a
-// diagnosis hit. The window runs offscreen, with no password step.
+// showing, a patient row click (and the same by a key in the grid), sorting the patient grid, the
+// history tab and a search jump to a diagnosis hit. The window runs offscreen, with no password step.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextDocument>
@@ -14,6 +15,10 @@
 
 #include "bench_data.h"
 #include "patients/core/patdata.h"
+#include "patients/ui/diagnosispage.h"
+#include "patients/ui/historypage.h"
+#include "patients/ui/patgrid.h"
+#include "patients/ui/patientspage.h"
 #include "patients/ui/patmanform.h"
 #include "workspace/windows/prompt.h"
 
@@ -60,10 +65,10 @@ std::unique_ptr<galv::TPatManForm> shownForm(const QString& dir) {
 
 // The generator's first person, "Dlhodobá": 100 diagnoses of 3 treatments, the first with ~100 KB of text.
 bool selectLongPerson(galv::TPatManForm& form) {
-    for (int r = 0; r < form.PatientModel->rowCount(); ++r)
-        if (form.PatientModel->item(r, 1) && form.PatientModel->item(r, 1)->text() == QString::fromUtf8("Dlhodobá")) {
-            galv::TPatManForm::SelectRow(form.PatientGrid, r);
-            form.PatientGridClick();
+    for (int r = 0; r < form.Patients().PatientGrid->Model()->rowCount(); ++r)
+        if (form.Patients().PatientGrid->Model()->item(r, 1) && form.Patients().PatientGrid->Model()->item(r, 1)->text() == QString::fromUtf8("Dlhodobá")) {
+            form.Patients().PatientGrid->SelectRow(r);
+            form.Patients().PatientGridClick();
             return true;
         }
     return false;
@@ -76,7 +81,7 @@ void BM_FirstShowing(benchmark::State& state) {
     if (!f.ok) return state.SkipWithError("make-bench failed");
     for (auto _ : state) {
         auto form = shownForm(f.dir.path());
-        benchmark::DoNotOptimize(form->PatientModel->rowCount());
+        benchmark::DoNotOptimize(form->Patients().PatientGrid->Model()->rowCount());
         state.PauseTiming();
         form.reset();
         state.ResumeTiming();
@@ -92,12 +97,30 @@ void BM_PatientRowClick(benchmark::State& state) {
     auto form = shownForm(f.dir.path());
     int row = 0;
     for (auto _ : state) {
-        row = (row + 97) % form->PatientModel->rowCount();
-        galv::TPatManForm::SelectRow(form->PatientGrid, row);
-        form->PatientGridClick();
+        row = (row + 97) % form->Patients().PatientGrid->Model()->rowCount();
+        form->Patients().PatientGrid->SelectRow(row);
+        form->Patients().PatientGridClick();
     }
 }
 BENCHMARK(BM_PatientRowClick)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The current row moved by a key, as a user goes down and up the list: the row click follows it.
+void BM_PatientRowByKey(benchmark::State& state) {
+    app();
+    quietPrompt();
+    Folder& f = folder(static_cast<int>(state.range(0)));
+    if (!f.ok) return state.SkipWithError("make-bench failed");
+    auto form = shownForm(f.dir.path());
+    galv::TPatGrid* grid = form->Patients().PatientGrid;
+    grid->SelectRow(grid->Model()->rowCount() / 2);
+    bool down = true;
+    for (auto _ : state) {
+        QKeyEvent key(QEvent::KeyPress, down ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(grid, &key);
+        down = !down;
+    }
+}
+BENCHMARK(BM_PatientRowByKey)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_SortPatientGrid(benchmark::State& state) {
     app();
@@ -107,7 +130,7 @@ void BM_SortPatientGrid(benchmark::State& state) {
     auto form = shownForm(f.dir.path());
     int col = 1;
     for (auto _ : state) {
-        form->PatientGridClickSort(col);
+        form->Patients().PatientGrid->SortByColumn(col);
         col = col == 1 ? 2 : 1;
     }
 }
@@ -120,7 +143,7 @@ void BM_HistoryTab(benchmark::State& state) {
     if (!f.ok) return state.SkipWithError("make-bench failed");
     auto form = shownForm(f.dir.path());
     if (!selectLongPerson(*form)) return state.SkipWithError("no person with 100 diagnoses");
-    for (auto _ : state) form->FillHistory();
+    for (auto _ : state) form->History().FillHistory();
 }
 BENCHMARK(BM_HistoryTab)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -135,19 +158,19 @@ std::unique_ptr<galv::TPatManForm> longDiagnosisForm(benchmark::State& state) {
         return nullptr;
     }
     auto form = shownForm(f.dir.path());
-    if (!selectLongPerson(*form) || !form->SwitchTab(galv::TPatManForm::DiagnosisTab)) {
+    if (!selectLongPerson(*form) || !form->SwitchTab(galv::DiagnosisTab)) {
         state.SkipWithError("no long diagnosis");
         return nullptr;
     }
-    galv::TPatManForm::SelectRow(form->StatesGrid, 0);
+    form->Diagnoses().StatesGrid->SelectRow(0);
     return form;
 }
 
 void BM_LongDiagnosis(benchmark::State& state) {
     auto form = longDiagnosisForm(state);
     if (!form) return;
-    for (auto _ : state) form->StatesGridClick();
-    state.counters["chars"] = form->StateRichEdit->document()->characterCount();
+    for (auto _ : state) form->Diagnoses().StatesGridClick();
+    state.counters["chars"] = form->Diagnoses().StateRichEdit->document()->characterCount();
 }
 BENCHMARK(BM_LongDiagnosis)->Unit(benchmark::kMillisecond);
 
@@ -155,11 +178,11 @@ BENCHMARK(BM_LongDiagnosis)->Unit(benchmark::kMillisecond);
 void BM_LongDiagnosisSetHtml(benchmark::State& state) {
     auto form = longDiagnosisForm(state);
     if (!form) return;
-    form->StatesGridClick();
-    const QString html = form->StateRichEdit->document()->toHtml();
+    form->Diagnoses().StatesGridClick();
+    const QString html = form->Diagnoses().StateRichEdit->document()->toHtml();
     // Shown at the same size, so that Qt lays the text out as it does in the window.
     QTextEdit edit;
-    edit.resize(form->StateRichEdit->size());
+    edit.resize(form->Diagnoses().StateRichEdit->size());
     edit.show();
     for (auto _ : state) edit.setHtml(html);
     state.counters["chars"] = edit.document()->characterCount();
@@ -172,7 +195,7 @@ void BM_SearchJumpToDiagnosis(benchmark::State& state) {
     Folder& f = folder(static_cast<int>(state.range(0)));
     if (!f.ok) return state.SkipWithError("make-bench failed");
     auto form = shownForm(f.dir.path());
-    const int person = form->GetSelectedPersonId();
+    const int person = form->SelectedPersonId();
     const galv::TPatGridContent states = form->PatData().FillStatesGrid(person);
     if (states.Rows.empty()) return state.SkipWithError("no diagnosis");
     const int stateId = states.Rows.back().at(0).toInt();
@@ -180,7 +203,7 @@ void BM_SearchJumpToDiagnosis(benchmark::State& state) {
     for (auto _ : state) {
         form->GotoSearchResult(person, stateId, match, -1, -1);
         state.PauseTiming();
-        form->SwitchTab(galv::TPatManForm::PatientsTab);
+        form->SwitchTab(galv::PatientsTab);
         state.ResumeTiming();
     }
 }

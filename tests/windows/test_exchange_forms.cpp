@@ -55,12 +55,7 @@ public:
         shown.push_back(text);
         return DefaultAnswer(buttons);
     }
-    bool AskPassword(const QString&, const QString&, QString& p) override {
-        p = password;
-        return true;
-    }
     QStringList shown;
-    QString password;
 };
 
 struct DemoFixture : ::testing::Test {
@@ -154,7 +149,6 @@ TEST_F(DemoFixture, ExportDialog) {
     EXPECT_FALSE(form.isVisible());
 
     // Imported back into the demo file: the duplicate is answered in the question dialog.
-    prompt.password = "tajne";
     prompt.shown.clear();
     int questions = 0;
     whenQuestionShown([&](TQuestionForm* q) {
@@ -166,7 +160,12 @@ TEST_F(DemoFixture, ExportDialog) {
         q->AllButton->click();
     });
     const int before = static_cast<int>(TPatExchange(data).FillExportTree(-1).size());
-    const auto r = TPatExchange(data).ImportPatients(form.LastExported());
+    TPatExchange importer(data);
+    importer.PasswordSource = [](QString& p) {
+        p = QStringLiteral("tajne");
+        return true;
+    };
+    const auto r = importer.ImportPatients(form.LastExported());
     EXPECT_TRUE(r.Ok);
     EXPECT_EQ(questions, 1);
     ASSERT_EQ(r.Persons.size(), 2u);

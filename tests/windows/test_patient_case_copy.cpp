@@ -4,6 +4,10 @@
 #include <QFile>
 
 #include "patients/demo/patdemo.h"
+#include "patients/ui/diagnosispage.h"
+#include "patients/ui/objectlist.h"
+#include "patients/ui/patgrid.h"
+#include "patients/ui/patientspage.h"
 #include "patients/ui/patmanform.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/desktop/desktops.h"
@@ -34,10 +38,10 @@ TEST_F(MainFormTest, RepertorizationCopyForADiagnosisKeepsTheCaseModified) {
         SCOPED_TRACE(c.name);
         form->Workspace().FCaseFileName = c.caseFile[0] ? Path(QString::fromLatin1(c.caseFile)) : QString();
         form->Workspace().FCaseModified = c.modified;
-        pm.StateObjectList.clear();
-        ASSERT_TRUE(pm.AttachCurrentRepertorization());
-        ASSERT_EQ(pm.StateObjectList.size(), 1u);
-        const TObjectNodeRec& e = pm.StateObjectList[0];
+        pm.Diagnoses().StateObjectList().clear();
+        ASSERT_TRUE(pm.Diagnoses().AttachCurrentRepertorization());
+        ASSERT_EQ(pm.Diagnoses().StateObjectList().size(), 1u);
+        const TObjectNodeRec& e = pm.Diagnoses().StateObjectList()[0];
         EXPECT_EQ(form->Workspace().FCaseModified, c.modified) << "the mark stays as it was";
         if (c.caseFile[0]) {
             EXPECT_EQ(e.SaveMode, 2);

@@ -13,6 +13,10 @@
 #include "storage/services/services.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/desktop/desktops.h"
+#include "patients/ui/diagnosispage.h"
+#include "patients/ui/objectlist.h"
+#include "patients/ui/patgrid.h"
+#include "patients/ui/patientspage.h"
 #include "patients/ui/patmanform.h"
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/objectviewers.h"
@@ -133,22 +137,22 @@ TEST_F(PatientCaseTest, StoredCaseOpensOnlyAfterTheMainWindowsSaveQuestion) {
     Drain();
     const QStringList surnames = [&] {
         QStringList out;
-        for (int r = 0; r < pat.PatientModel->rowCount(); ++r) out << pat.PatientModel->item(r, 1)->text();
+        for (int r = 0; r < pat.Patients().PatientGrid->Model()->rowCount(); ++r) out << pat.Patients().PatientGrid->Model()->item(r, 1)->text();
         return out;
     }();
-    TPatManForm::SelectRow(pat.PatientGrid, int(surnames.indexOf(QStringLiteral("D'Angelo"))));
-    pat.PatientGridClick();
-    ASSERT_TRUE(pat.SwitchTab(TPatManForm::DiagnosisTab));
+    pat.Patients().PatientGrid->SelectRow(int(surnames.indexOf(QStringLiteral("D'Angelo"))));
+    pat.Patients().PatientGridClick();
+    ASSERT_TRUE(pat.SwitchTab(galv::DiagnosisTab));
     int caseRow = -1;
-    for (int r = 0; r < pat.StatesModel->rowCount() && caseRow < 0; ++r) {
-        TPatManForm::SelectRow(pat.StatesGrid, r);
-        pat.StatesGridClick();
-        for (int i = 0; i < int(pat.StateObjectList.size()); ++i)
-            if (pat.StateObjectList[size_t(i)].StateResId == demo.CaseObjectId) caseRow = i;
+    for (int r = 0; r < pat.Diagnoses().StatesGrid->Model()->rowCount() && caseRow < 0; ++r) {
+        pat.Diagnoses().StatesGrid->SelectRow(r);
+        pat.Diagnoses().StatesGridClick();
+        for (int i = 0; i < int(pat.Diagnoses().StateObjectList().size()); ++i)
+            if (pat.Diagnoses().StateObjectList()[size_t(i)].StateResId == demo.CaseObjectId) caseRow = i;
     }
     ASSERT_GE(caseRow, 0);
-    pat.ObjectTree->setCurrentItem(pat.ObjectTree->topLevelItem(caseRow));
-    pat.ObjectTreeDblClick();
+    pat.Diagnoses().ObjectTree->setCurrentItem(pat.Diagnoses().ObjectTree->topLevelItem(caseRow));
+    pat.Diagnoses().ObjectTreeDblClick();
     EXPECT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(form->Workspace().FCaseFileName, handOver);
     ASSERT_EQ(d.Desktop(0)->RubricCount(), 3);

@@ -7,6 +7,10 @@
 
 #include "app/messages/messages.h"
 #include "patients/ui/loginform.h"
+#include "patients/ui/diagnosispage.h"
+#include "patients/ui/objectlist.h"
+#include "patients/ui/patgrid.h"
+#include "patients/ui/patientspage.h"
 #include "patients/ui/patmanform.h"
 #include "windows/mainform_fixture.h"
 
@@ -53,16 +57,16 @@ TEST_F(MainFormTest, CtrlPAsksForANewPasswordOnceAndShowsThePatientManager) {
     timer->stop();
 
     // Exit while a person is edited: the patient question comes first, Cancel keeps the program.
-    form->PatManForm->NewButtonClick();
-    form->PatManForm->SurnameEdit->setText(QStringLiteral("Nováková"));
+    form->PatManForm->Patients().NewButtonClick();
+    form->PatManForm->Patients().SurnameEdit->setText(QStringLiteral("Nováková"));
     prompt.Clear();
     prompt.Answer(TPromptAnswer::Cancel);
     EXPECT_FALSE(form->close());
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].text, Msg(MsgId::PmAskSaveEdits));
-    EXPECT_TRUE(form->PatManForm->PersonEditMode);
+    EXPECT_TRUE(form->PatManForm->Patients().PersonEditMode);
     prompt.Answer(TPromptAnswer::Yes);
     EXPECT_TRUE(form->close());
-    EXPECT_FALSE(form->PatManForm->PersonEditMode);
-    EXPECT_EQ(form->PatManForm->SurnameEdit->text(), QStringLiteral("Nováková")) << "saved, not lost";
+    EXPECT_FALSE(form->PatManForm->Patients().PersonEditMode);
+    EXPECT_EQ(form->PatManForm->Patients().SurnameEdit->text(), QStringLiteral("Nováková")) << "saved, not lost";
 }

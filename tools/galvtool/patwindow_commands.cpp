@@ -1,14 +1,16 @@
 // galvtool patients window: the patient manager window of a program folder, offscreen and without the
 // password step; selects a person, diagnosis and treatment as the row clicks do, opens a tab through
-// its handlers and prints what the tab shows. The window is closed through its close query, so its
-// settings are written as after a user's session.
+// its handlers, presses keys in a grid as a user would and prints what the tab shows. The window is
+// closed through its close query, so its settings are written as after a user's session.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaEnum>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -24,7 +26,14 @@
 #include "galvtool/command.h"
 #include "galvtool/stderr_prompt.h"
 #include "patients/core/patdata.h"
+#include "patients/ui/diagnosispage.h"
+#include "patients/ui/filechooser.h"
+#include "patients/ui/historypage.h"
+#include "patients/ui/objectlist.h"
+#include "patients/ui/patgrid.h"
+#include "patients/ui/patientspage.h"
 #include "patients/ui/patmanform.h"
+#include "patients/ui/treatmentpage.h"
 
 namespace {
 
@@ -39,14 +48,41 @@ std::string Cell(const QString& s) {
     return t.toStdString();
 }
 
-bool SelectById(QTableView* grid, int col, int id) {
-    const QAbstractItemModel* m = grid->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, col).data().toString().trimmed() == QString::number(id)) {
-            galv::TPatManForm::SelectRow(grid, r);
-            return true;
-        }
-    return false;
+// "GRID:KEY[,KEY...]": the grid's name and the keys, by their Qt names (Down, PageDown, End, ...); a
+// single character is typed as text (the grid's type-ahead).
+struct TKeys {
+    std::string Grid;
+    std::vector<std::pair<int, QString>> Keys;  // key code and text
+};
+
+TKeys ParseKeys(const std::string& v) {
+    const size_t colon = v.find(':');
+    if (colon == std::string::npos) throw galvtool::UsageError{"--keys takes GRID:KEY[,KEY...]"};
+    TKeys k;
+    k.Grid = v.substr(0, colon);
+    if (k.Grid != "patients" && k.Grid != "diagnoses" && k.Grid != "treatments")
+        throw galvtool::UsageError{"--keys: GRID is one of patients, diagnoses, treatments"};
+    const QMetaEnum keys = QMetaEnum::fromType<Qt::Key>();
+    for (const QString& name : QString::fromUtf8(v.substr(colon + 1)).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int code = keys.keyToValue(("Key_" + name.toStdString()).c_str(), &ok);
+        if (ok) k.Keys.push_back({code, QString()});
+        else if (name.size() == 1) k.Keys.push_back({0, name});
+        else throw galvtool::UsageError{"--keys: unknown key " + name.toStdString()};
+    }
+    return k;
+}
+
+// Each key pressed and released in the grid through the application, as the keyboard delivers it.
+void PressKeys(QWidget* grid, const TKeys& k) {
+    grid->setFocus();
+    for (const auto& [code, text] : k.Keys) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(grid, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+        QApplication::sendEvent(grid, &release);
+        QApplication::processEvents();
+    }
 }
 
 // A widget that belongs to a compound control (the edit of a combo box, spin box or date picker).
@@ -119,6 +155,7 @@ int RunWindow(const galvtool::Args& a) {
     if (a.empty()) throw galvtool::UsageError{"expected DIR"};
     int person = -1, tab = 0, stateId = -1, treatment = -1;
     QString png;
+    std::vector<TKeys> keys;
     for (size_t i = 1; i < a.size(); i += 2) {
         if (i + 1 >= a.size()) throw galvtool::UsageError{"missing value of " + a[i]};
         const std::string& v = a[i + 1];
@@ -127,31 +164,46 @@ int RunWindow(const galvtool::Args& a) {
         else if (a[i] == "--state") stateId = std::stoi(v);
         else if (a[i] == "--treatment") treatment = std::stoi(v);
         else if (a[i] == "--png") png = QString::fromLocal8Bit(v.c_str());
+        else if (a[i] == "--keys") keys.push_back(ParseKeys(v));
         else throw galvtool::UsageError{"unknown option " + a[i]};
     }
     if (tab < 0 || tab > 3) throw galvtool::UsageError{"--tab takes 0 to 3"};
+    for (const TKeys& k : keys)
+        if ((k.Grid == "patients" && tab != 0) || (k.Grid == "diagnoses" && tab != 1) ||
+            (k.Grid == "treatments" && tab != 2))
+            throw galvtool::UsageError{"--keys " + k.Grid + ": its grid is on another --tab"};
     TStderrPrompt prompt;
     galv::TPromptScope scope(&prompt);
+    // Nobody to choose a file: a file dialog counts as cancelled.
+    galv::TScriptedFileChooser nobody;
+    galv::SetPatFileChooser(&nobody);
+    struct TChooserReset {
+        ~TChooserReset() { galv::SetPatFileChooser(nullptr); }
+    } reset;
     galv::TPatManForm form(QString::fromLocal8Bit(a[0].c_str()));
     if (!form.PatData().IsOpen()) return 1;
     form.AccessPending = false;
     form.show();
     QApplication::processEvents();
-    if (person >= 0 && SelectById(form.PatientGrid, 0, person)) form.PatientGridClick();
-    using F = galv::TPatManForm;
-    if (tab >= F::DiagnosisTab && tab <= F::TreatmentTab) {
-        form.SwitchTab(F::DiagnosisTab);
-        if (stateId >= 0 && SelectById(form.StatesGrid, 0, stateId)) form.StatesGridClick();
+    if (person >= 0) form.Patients().SelectPerson(person);
+    if (tab >= galv::DiagnosisTab && tab <= galv::TreatmentTab) {
+        form.SwitchTab(galv::DiagnosisTab);
+        if (stateId >= 0) form.Diagnoses().SelectState(stateId);
     }
-    if (tab == F::TreatmentTab) {
-        form.SwitchTab(F::TreatmentTab);
-        if (treatment >= 0 && SelectById(form.TreatmentGrid, 1, treatment)) form.TreatmentGridClick();
+    if (tab == galv::TreatmentTab) {
+        form.SwitchTab(galv::TreatmentTab);
+        if (treatment >= 0 && form.Treatments().TreatmentGrid->SelectById(treatment)) form.Treatments().TreatmentGridClick();
     }
-    if (tab == F::HistoryTab) {
-        form.HistoryStateId = treatment >= 0 ? -1 : stateId;
-        form.HistoryTreatmentId = treatment;
-        form.SwitchTab(F::HistoryTab);
+    if (tab == galv::HistoryTab) {
+        form.History().HistoryStateId = treatment >= 0 ? -1 : stateId;
+        form.History().HistoryTreatmentId = treatment;
+        form.SwitchTab(galv::HistoryTab);
     }
+    for (const TKeys& k : keys)
+        PressKeys(k.Grid == "patients"    ? static_cast<QWidget*>(form.Patients().PatientGrid)
+                  : k.Grid == "diagnoses" ? static_cast<QWidget*>(form.Diagnoses().StatesGrid)
+                                          : static_cast<QWidget*>(form.Treatments().TreatmentGrid),
+                  k);
     QApplication::processEvents();
     const char* pages[] = {"PersonSheet", "TabSheet2", "TabSheet1", "TabSheet3"};
     const QWidget* page = form.findChild<QWidget*>(QString::fromLatin1(pages[form.ActiveTab()]));
@@ -159,14 +211,14 @@ int RunWindow(const galvtool::Args& a) {
     if (page) {
         PrintFields(page);
         PrintGrids(page);
-        if (form.ActiveTab() == F::HistoryTab) PrintNodes(form.HistoryModel, {}, 0);
+        if (form.ActiveTab() == galv::HistoryTab) PrintNodes(form.History().HistoryModel, {}, 0);
         auto printObjects = [](const char* list, const std::vector<galv::TObjectNodeRec>& objects) {
             for (const galv::TObjectNodeRec& o : objects)
                 std::cout << "object\t" << list << '\t' << Cell(o.Description) << '\t' << o.FormatId << '\t' << o.SaveMode
                           << '\t' << o.StateResId << '\n';
         };
-        if (form.ActiveTab() == F::DiagnosisTab) printObjects("ObjectTree", form.StateObjectList);
-        if (form.ActiveTab() == F::HistoryTab) printObjects("HistoryTreeView", form.HistoryObjectNodes);
+        if (form.ActiveTab() == galv::DiagnosisTab) printObjects("ObjectTree", form.Diagnoses().StateObjectList());
+        if (form.ActiveTab() == galv::HistoryTab) printObjects("HistoryTreeView", form.History().HistoryTreeView->Nodes());
         PrintEnabled(page);
     }
     if (!png.isEmpty() && !form.grab().save(png)) {
@@ -177,9 +229,12 @@ int RunWindow(const galvtool::Args& a) {
     return 0;
 }
 
-GALV_COMMAND("patients window", "DIR [--person ID] [--tab 0-3] [--state ID] [--treatment ID] [--png FILE]",
+GALV_COMMAND("patients window",
+             "DIR [--person ID] [--tab 0-3] [--state ID] [--treatment ID] [--keys GRID:KEY[,KEY...]] [--png FILE]",
              "show the patient window of a program folder offscreen (no password) and print the chosen tab: "
-             "caption, fields, grid rows, history nodes, objects and which buttons are enabled",
+             "caption, fields, grid rows, history nodes, objects and which buttons are enabled; --keys presses "
+             "keys (Qt names: Down, PageDown, End, ...; one letter is typed) in the grid of that tab (patients, "
+             "diagnoses or treatments) first",
              RunWindow);
 
 }  // namespace

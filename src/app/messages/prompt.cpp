@@ -39,14 +39,6 @@ int TScriptedPrompt::AskChoiceAll(const QString& caption, const QString& text, c
     return a;
 }
 
-bool TScriptedPrompt::AskPassword(const QString&, const QString& text, QString& password) {
-    shown_.push_back({TPromptKind::Confirmation, text, TPromptButtons::Ok});
-    if (passwords_.empty()) return false;
-    password = passwords_.front();
-    passwords_.pop_front();
-    return true;
-}
-
 IPrompt& Prompt() {
     static TScriptedPrompt silent;
     if (g_prompt) return *g_prompt;

@@ -21,8 +21,6 @@ public:
     virtual TPromptAnswer Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) = 0;
     // One of several named choices; the index chosen, -1 when the user cancelled.
     virtual int AskChoice(const QString& caption, const QString& text, const QStringList& choices) = 0;
-    // A password typed into a masked field; false when the user cancelled.
-    virtual bool AskPassword(const QString& caption, const QString& text, QString& password) = 0;
     // A choice that may be given once for every later case ("&Všetky" beside OK): all is set when it
     // was. Prompts without that button ask an ordinary choice.
     virtual int AskChoiceAll(const QString& caption, const QString& text, const QStringList& choices, bool& all) {
@@ -42,8 +40,7 @@ public:
 TPromptAnswer DefaultAnswer(TPromptButtons buttons);
 
 // For tests and tools: answers from queues and remembers every box. With a queue empty it answers
-// Ok for an OK box, Cancel (or No) for a question, -1 for a choice and a cancel for a password:
-// the answers that change nothing.
+// Ok for an OK box, Cancel (or No) for a question and -1 for a choice: the answers that change nothing.
 class TScriptedPrompt : public IPrompt {
 public:
     struct Shown {
@@ -53,21 +50,18 @@ public:
     };
     void Answer(TPromptAnswer a) { answers_.push_back(a); }
     void AnswerChoice(int index) { choices_.push_back(index); }
-    void AnswerPassword(const QString& password) { passwords_.push_back(password); }
     // The next choice, given with "&Všetky" when a question offers it.
     void AnswerChoiceForAll(int index) { choices_.push_back(index | kForAll); }
     TPromptAnswer Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) override;
     int AskChoice(const QString& caption, const QString& text, const QStringList& choices) override;
-    bool AskPassword(const QString& caption, const QString& text, QString& password) override;
     int AskChoiceAll(const QString& caption, const QString& text, const QStringList& choices, bool& all) override;
 
-    // Every box, choice and password question (the latter two as Confirmation with their text).
+    // Every box and choice (the latter as Confirmation with its text).
     const std::vector<Shown>& History() const { return shown_; }
     void Clear() {
         shown_.clear();
         answers_.clear();
         choices_.clear();
-        passwords_.clear();
     }
     size_t PendingAnswers() const { return answers_.size(); }
 
@@ -75,7 +69,6 @@ private:
     static constexpr int kForAll = 1 << 24;
     std::deque<TPromptAnswer> answers_;
     std::deque<int> choices_;
-    std::deque<QString> passwords_;
     std::vector<Shown> shown_;
 };
 

@@ -84,7 +84,8 @@ public:
     // when not Ask. With newEntries, unknown types and remedies are inserted without asking.
     TImportResult ImportPatients(const QString& fileName, TDuplicate duplicates = TDuplicate::Ask,
                                  bool newEntries = false, const TExchangeProgress& progress = {});
-    // The password of an enciphered file for runs without a user (galvtool); unset: asked.
+    // The password of an enciphered file: the window's password dialog, or a tool's answer; false (or
+    // unset) when none was given.
     std::function<bool(QString& password)> PasswordSource;
 
 private:

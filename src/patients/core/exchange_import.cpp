@@ -147,9 +147,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
     if (CheckImportHeader(std::string_view(bytes).substr(0, 14)) == 1) {
         enciphered = true;
         QString password;
-        const bool given = PasswordSource ? PasswordSource(password)
-                                          : Prompt().AskPassword(Msg(MsgId::ExcPasswordCaption),
-                                                                 Msg(MsgId::ExcPasswordPrompt), password);
+        const bool given = PasswordSource && PasswordSource(password);
         if (given) {
             TCrypter crypter;
             const QString plain = tmp.filePath(QStringLiteral("plain"));

@@ -108,6 +108,12 @@ bool SaveObjectEntryToFile(TPatData& data, const TObjectNodeRec& entry,
     QString target = askFile ? askFile(filter, suffix) : QString();
     if (target.isEmpty()) return false;
     if (QFileInfo(target).suffix().isEmpty() && !suffix.isEmpty()) target += ext;
+    // A file not stored yet is copied: the store asks before replacing only what it writes itself. Its
+    // own file is left alone without a question.
+    if (entry.StateResId == -1 && QFileInfo::exists(target) &&
+        QFileInfo(target).canonicalFilePath() != QFileInfo(entry.FileName).canonicalFilePath() &&
+        Prompt().Ask(TPromptKind::Warning, Msg(MsgId::PatAskOverwriteFile), TPromptButtons::YesNo) != TPromptAnswer::Yes)
+        return false;
     return data.SaveObjectToFile(entry.StateResId, target, false, entry.FileName);
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
+#include "workspace/windows/dialogowner.h"
 #include "workspace/windows/filedialog.h"
 
 namespace galv {
@@ -33,7 +34,7 @@ public:
     }
     bool ChooseFont(QWidget* parent, QFont& font) override {
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font, parent);
+        const QFont chosen = QFontDialog::getFont(&ok, font, DialogOwner(parent));
         if (ok) font = chosen;
         return ok;
     }
@@ -42,13 +43,9 @@ public:
 IPatFileChooser* g_chooser = nullptr;
 }  // namespace
 
-// With a scripted prompt in use (tools, tests) nobody is at the screen: every dialog is cancelled.
 IPatFileChooser& PatFileChooser() {
     static TDialogChooser dialogs;
-    static TScriptedFileChooser nobody;
-    if (g_chooser) return *g_chooser;
-    if (dynamic_cast<TScriptedPrompt*>(&Prompt())) return nobody;
-    return dialogs;
+    return g_chooser ? *g_chooser : dialogs;
 }
 
 void SetPatFileChooser(IPatFileChooser* chooser) { g_chooser = chooser; }

@@ -49,7 +49,8 @@ private:
     }
 };
 
-// The chooser in use: the installed one, else the program's file dialog (FileDialog()) and Qt's font dialog.
+// The chooser in use: the installed one (tests and tools install theirs), else the program's file
+// dialog (FileDialog()) and Qt's font dialog.
 IPatFileChooser& PatFileChooser();
 void SetPatFileChooser(IPatFileChooser* chooser);
 // The save dialog, then (for an existing file) the question whether to replace it; empty when the

@@ -98,7 +98,7 @@ void TGalvLoginForm::SetLayout(TLoginLayout layout) {
         placeCheckBox(Heslo1Edit->geometry().bottom() + 1 + 5);
         setFixedHeight(100);
     }
-    UkazatHesloButton->setChecked(false);
+    // The box stays as the user left it (a switch to the new-password layout keeps it); both edits follow it.
     UkazatHesloButtonClick();
 }
 
@@ -153,6 +153,15 @@ void TGalvLoginForm::ZmenitHesloButtonClick() {
     ZmenitHesloButton->setEnabled(true);
     Heslo1Edit->clear();
     Heslo1Edit->setFocus();
+}
+
+bool AskImportPassword(QWidget* owner, QString& password) {
+    TGalvLoginForm dialog(nullptr, owner);
+    dialog.SetLayout(TLoginLayout::ImportPrompt);
+    dialog.exec();
+    if (!dialog.Accepted) return false;
+    password = dialog.Heslo1Edit->text();
+    return true;
 }
 
 bool AskPatientAccess(TPatData& data, QWidget* parent) {

@@ -51,6 +51,10 @@ private:
 // note when no password is stored, the log-in layout when a non-empty one is; true when let in.
 bool AskPatientAccess(TPatData& data, QWidget* parent);
 
+// The password of an enciphered exchange file, asked in the import-prompt layout; false when the
+// user cancelled. Nothing is compared: a wrong password shows when the file is deciphered.
+bool AskImportPassword(QWidget* owner, QString& password);
+
 // A typed double quote becomes a single quote in every edit of the patient windows.
 void InstallQuoteFilter(QLineEdit* edit);
 

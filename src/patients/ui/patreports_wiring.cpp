@@ -5,22 +5,14 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QToolBar>
-#include <QComboBox>
-#include <QDateTimeEdit>
-#include <QLineEdit>
 #include <QLocale>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPushButton>
-#include <QTabBar>
-#include <QTextEdit>
 
 #include "app/messages/prompt.h"
 #include "patients/core/patdata.h"
-#include "patients/richtext/rtfdocument.h"
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/patmanform.h"
-#include "patients/ui/richeditbar.h"
 #include "app/messages/messages.h"
 #include "workspace/icons/icons.h"
 #include "workspace/windows/waitcursor.h"
@@ -28,13 +20,6 @@
 #include "workspace/windows/shell.h"
 
 namespace galv {
-
-namespace {
-QString TabCaption(TPatManForm& form) {
-    auto* bar = form.findChild<QTabBar*>();
-    return bar ? bar->tabText(bar->currentIndex()).remove(QLatin1Char('&')) : QString();
-}
-}  // namespace
 
 void PreviewPatientPrintout(QWidget* parent, const TPatientPrintout& printout) {
     QPrinter printer(QPrinter::HighResolution);
@@ -88,9 +73,9 @@ TPatientReportsWiring::TPatientReportsWiring(TPatManForm& form) : QObject(&form)
     connect(PrintPopupMenu->PrintPersonListMenuItem, &QAction::triggered, this, [this] { PrintPersonListMenuItemClick(); });
     connect(PrintPopupMenu->PrintHistoryMenuItem, &QAction::triggered, this, [this] { PrintHistoryMenuItemClick(); });
     // The print buttons of the diagnosis text's and the treatment notes' toolbars.
-    connect(form.StandardToolBar, &TRichEditBar::PrintRequested, this, &TPatientReportsWiring::PrintButtonClick);
-    connect(form.ToolBar1, &TRichEditBar::PrintRequested, this, &TPatientReportsWiring::TrPrintButtonClick);
-    form.Hooks.PrintReports = [this] { PrintPopupMenu->popup(TPrintPopupMenu::PopupPosition(FForm.PrintReportButton)); };
+    connect(&form, &TPatManForm::PrintDiagnosisRequested, this, &TPatientReportsWiring::PrintButtonClick);
+    connect(&form, &TPatManForm::PrintTreatmentRequested, this, &TPatientReportsWiring::TrPrintButtonClick);
+    form.Hooks.PrintReports = [this](QWidget* button) { PrintPopupMenu->popup(TPrintPopupMenu::PopupPosition(button)); };
     form.UpdateHookCommands();
 }
 
@@ -108,19 +93,18 @@ void TPatientReportsWiring::PrintPersonListMenuItemClick() {
 }
 
 void TPatientReportsWiring::PrintHistoryMenuItemClick() {
-    Run([this] { return HistoryPrintout(LoadHistoryReport(FForm.PatData(), FForm.GetSelectedPersonId())); });
+    Run([this] { return HistoryPrintout(LoadHistoryReport(FForm.PatData(), FForm.SelectedPersonId())); });
 }
 
 void TPatientReportsWiring::PrintButtonClick() {
-    const QString title = DiagnosisPrintTitle(TabCaption(FForm), FForm.SurnameEdit->text(), FForm.NameEdit->text(),
-                                              FForm.TitleCombo->currentText(), FForm.StateDateEdit->date());
-    const std::string rtf = SaveRtf(*FForm.StateRichEdit->document());
+    const QString title = FForm.DiagnosisPrintTitle();
+    const std::string rtf = FForm.DiagnosisRtf();
     Run([&] { return RichTextPrintout(title, rtf); });
 }
 
 void TPatientReportsWiring::TrPrintButtonClick() {
-    const QString title = TreatmentPrintTitle(TabCaption(FForm), FForm.StateDateEdit->date());
-    const std::string rtf = SaveRtf(*FForm.TreatmentRichEdit->document());
+    const QString title = FForm.TreatmentPrintTitle();
+    const std::string rtf = FForm.TreatmentRtf();
     Run([&] { return RichTextPrintout(title, rtf); });
 }
 

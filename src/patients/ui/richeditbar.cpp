@@ -97,6 +97,9 @@ TRichEditBar::TRichEditBar(QTextEdit* edit, const TNames& n, QWidget* parent) : 
     connect(Edit, &QTextEdit::cursorPositionChanged, this, &TRichEditBar::SelectionChange);
     connect(Edit, &QTextEdit::selectionChanged, this, &TRichEditBar::SelectionChange);
     connect(Edit, &QTextEdit::textChanged, this, &TRichEditBar::UpdateTextCommands);
+    connect(Edit->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!FLoading) FEdited = true;
+    });
     Edit->installEventFilter(this);
     SetCaptions();
     SetEditMode(false);
@@ -247,6 +250,25 @@ void TRichEditBar::SaveTextToFileButtonClick() {
     if (!file.open(QIODevice::WriteOnly) || file.write(rtf.data(), static_cast<qint64>(rtf.size())) != qint64(rtf.size()) ||
         !file.commit())
         Prompt().Error(Msg(MsgId::PmCannotWriteText) + name);
+}
+
+void TRichEditBar::ShowRtf(const std::string& rtf) {
+    FLoading = true;
+    FShownRtf = rtf;
+    if (rtf.empty())
+        Edit->clear();
+    else
+        LoadRtf(*Edit->document(), rtf);
+    Edit->document()->setModified(false);
+    Edit->document()->clearUndoRedoStacks();
+    FLoading = false;
+    FEdited = false;
+}
+
+TRichText TRichEditBar::EditedText() const {
+    if (!FEdited) return TRichText::FromRtf(FShownRtf);
+    if (Edit->document()->isEmpty()) return {};
+    return TRichText::FromRtf(SaveRtf(*Edit->document()));
 }
 
 bool TRichEditBar::eventFilter(QObject* watched, QEvent* event) {

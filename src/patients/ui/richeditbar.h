@@ -4,6 +4,9 @@
 #include <QDialog>
 #include <QTextCharFormat>
 #include <QToolBar>
+#include <string>
+
+#include "patients/core/patrecords.h"
 
 class QFontComboBox;
 class QLineEdit;
@@ -58,6 +61,12 @@ public:
     // The save dialog (asking before replacing a file), then the text as RTF.
     void SaveTextToFileButtonClick();
 
+    // Shows a stored text and keeps its bytes: EditedText gives them back unless the user changed the
+    // text (a damaged text is never rewritten by a save of other fields). Undo never brings back the
+    // text shown before.
+    void ShowRtf(const std::string& rtf);
+    TRichText EditedText() const;
+
 signals:
     void FindRequested();
     void PrintRequested();
@@ -69,6 +78,8 @@ protected:
 private:
     void merge(const QTextCharFormat& format);
     bool FEditMode = false;
+    std::string FShownRtf;
+    bool FEdited = false, FLoading = false;
 };
 
 // Find only: no case, whole-word or direction options.

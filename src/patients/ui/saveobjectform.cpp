@@ -76,7 +76,10 @@ TSaveObjectForm::TSaveObjectForm(QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     AskOpenFileName = [this](const QString& filter, const QString& start) {
-        return QFileDialog::getOpenFileName(this, QString(), start, filter);
+        // Over this dialog when it is up, else over the window that keeps it (the chooser runs first
+        // when an object is added): a chooser owned by a hidden dialog can open behind the window.
+        QWidget* owner = isVisible() || !parentWidget() ? static_cast<QWidget*>(this) : parentWidget()->window();
+        return QFileDialog::getOpenFileName(owner, QString(), start, filter);
     };
 }
 

@@ -1,6 +1,7 @@
 #include "patients/ui/saverepform.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,6 +39,11 @@ TSaveRepertorizationForm::TSaveRepertorizationForm(QWidget* parent) : QDialog(pa
     grid->addWidget(Label1, 0, 1);
     grid->addWidget(CheckBox1, 1, 1);
     grid->addLayout(buttons, 2, 0, 1, 2);
+    // Wide enough for the whole title beside the title bar's icon and buttons: the word-wrapped
+    // question alone made the dialog narrower than its title.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarRoom);
     connect(Button1, &QPushButton::clicked, this, &TSaveRepertorizationForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TSaveRepertorizationForm::Button2Click);
 }

@@ -23,6 +23,9 @@ public:
     QPushButton* Button2;
     void Button1Click();
     void Button2Click();
+
+    // What a title bar needs beside its title: the window's icon and its buttons.
+    static constexpr int kTitleBarRoom = 120;
 };
 
 }  // namespace galv

@@ -4,8 +4,10 @@
 #include "patients/core/exchange.h"
 #include "patients/core/patsearch.h"
 #include "patients/ui/filechooser.h"
+#include "patients/ui/loginform.h"
 #include "patients/ui/patmanform.h"
 #include "storage/base/codepage.h"
+#include "workspace/windows/dialogowner.h"
 #include "workspace/windows/exportdataform.h"
 #include "workspace/windows/searchpmsform.h"
 #include "workspace/windows/waitcursor.h"
@@ -17,15 +19,23 @@ void WirePatientExchange(TPatManForm& patMan, TExportDataForm& exportForm, TSear
     TExportDataForm* ex = &exportForm;
     TSearchPMSForm* sf = &searchForm;
 
-    pm->Hooks.Export = [pm, ex] { ex->ShowExport(pm->PatData(), pm->GetSelectedPersonId()); };
+    pm->Hooks.Export = [pm, ex] { ex->ShowExport(pm->PatData(), pm->SelectedPersonId(), DialogOwner(pm)); };
     pm->Hooks.Import = [pm] {
         const QString file = PatFileChooser().OpenFile(pm, Msg(MsgId::ExcFilterImport), QStringLiteral("pms"));
         if (file.isEmpty()) return;
         TWaitCursor wait;
-        TPatExchange(pm->PatData()).ImportPatients(file);
+        TPatExchange exchange(pm->PatData());
+        exchange.PasswordSource = [pm](QString& password) {
+            // The user types: the ordinary cursor while the dialog is up.
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+            const bool given = AskImportPassword(DialogOwner(pm), password);
+            QGuiApplication::restoreOverrideCursor();
+            return given;
+        };
+        exchange.ImportPatients(file);
     };
     pm->Hooks.Search = [pm, sf] {
-        sf->SetData(&pm->PatData(), [pm] { return pm->GetSelectedPersonId(); });
+        sf->SetData(&pm->PatData(), [pm] { return pm->SelectedPersonId(); });
         sf->show();
         sf->raise();
         sf->activateWindow();

@@ -2,12 +2,11 @@
 
 #include <QApplication>
 #include <QAbstractButton>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <vector>
 
 #include "app/messages/messages.h"
+#include "workspace/windows/dialogowner.h"
 #include "workspace/windows/questionform.h"
 
 namespace galv {
@@ -47,7 +46,7 @@ TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPro
         b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         def = QMessageBox::Yes;
     }
-    QMessageBox box(iconOf(kind), titleOf(kind), text, b, QApplication::activeWindow());
+    QMessageBox box(iconOf(kind), titleOf(kind), text, b, DialogOwner());
     // Slovak captions even where Qt's own translations are not installed.
     for (auto [button, text] : {std::pair{QMessageBox::Ok, MsgId::UiButtonOk}, std::pair{QMessageBox::Yes, MsgId::UiButtonYes},
                                 std::pair{QMessageBox::No, MsgId::UiButtonNo},
@@ -65,23 +64,15 @@ TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPro
 }
 
 int TMessageBoxPrompt::AskChoice(const QString& caption, const QString& text, const QStringList& choices) {
-    const int r = galv::AskChoice(QApplication::activeWindow(), caption, text, false, choices);
+    const int r = galv::AskChoice(DialogOwner(), caption, text, false, choices);
     return r > 0 ? r - 1 : -1;
 }
 
 int TMessageBoxPrompt::AskChoiceAll(const QString& caption, const QString& text, const QStringList& choices, bool& all) {
-    const int r = galv::AskChoice(QApplication::activeWindow(), caption, text, true, choices);
+    const int r = galv::AskChoice(DialogOwner(), caption, text, true, choices);
     all = r < 0 && r != -1000;
     if (r == -1000) return -1;
     return (r > 0 ? r : -r) - 1;
-}
-
-bool TMessageBoxPrompt::AskPassword(const QString& caption, const QString& text, QString& password) {
-    bool ok = false;
-    const QString typed =
-        QInputDialog::getText(QApplication::activeWindow(), caption, text, QLineEdit::Password, QString(), &ok);
-    if (ok) password = typed;
-    return ok;
 }
 
 void InstallMessageBoxPrompt() {

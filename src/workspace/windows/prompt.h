@@ -10,7 +10,6 @@ class TMessageBoxPrompt : public IPrompt {
 public:
     TPromptAnswer Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) override;
     int AskChoice(const QString& caption, const QString& text, const QStringList& choices) override;
-    bool AskPassword(const QString& caption, const QString& text, QString& password) override;
     // Both through the pick-one question (TQuestionForm).
     int AskChoiceAll(const QString& caption, const QString& text, const QStringList& choices, bool& all) override;
 };

@@ -15,8 +15,16 @@
 #include "app/messages/prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/demo/patdemo.h"
+#include "patients/ui/diagnosispage.h"
 #include "patients/ui/filechooser.h"
+#include "patients/ui/historypage.h"
+#include "patients/ui/matchmarks.h"
+#include "patients/ui/objectlist.h"
+#include "patients/ui/patgrid.h"
+#include "patients/ui/patientspage.h"
 #include "patients/ui/patmanform.h"
+#include "patients/ui/saverepform.h"
+#include "patients/ui/treatmentpage.h"
 #include "storage/base/inifile.h"
 #include "windows/qt_testapp.h"
 #include "workspace/windows/prompt.h"
@@ -41,6 +49,8 @@ protected:
     QString Path(const QString& name) const { return dir.filePath(name); }
     galv::TPatManForm& Make() {
         form = std::make_unique<galv::TPatManForm>(dir.path());
+        // Nobody answers the repertorization question of a new diagnosis: as Esc does, nothing is attached.
+        form->Diagnoses().RunRepertorizationQuestion = [](galv::TSaveRepertorizationForm&) {};
         return *form;
     }
     // Made and shown, as the main window's entry leaves it once the user is let in.
@@ -59,12 +69,12 @@ protected:
         return out;
     }
     static int SelectedRow(const QTableView* grid) { return grid->currentIndex().row(); }
-    int RowOfSurname(const QString& surname) const { return Column(form->PatientGrid, 1).indexOf(surname); }
+    int RowOfSurname(const QString& surname) const { return Column(form->Patients().PatientGrid, 1).indexOf(surname); }
     void ClickPerson(const QString& surname) {
         const int r = RowOfSurname(surname);
         ASSERT_GE(r, 0) << surname.toStdString();
-        galv::TPatManForm::SelectRow(form->PatientGrid, r);
-        form->PatientGridClick();
+        form->Patients().PatientGrid->SelectRow(r);
+        form->Patients().PatientGridClick();
     }
     QStringList Messages() const {
         QStringList out;

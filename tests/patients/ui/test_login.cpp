@@ -124,6 +124,22 @@ TEST_F(PatWindowTest, LoginLayoutsShowTheirCaptionsAndMaskTheEdits) {
     }
 }
 
+// Changing the password keeps the show-password box as the user set it, and both edits follow it.
+TEST_F(PatWindowTest, SwitchingToTheNewPasswordLayoutKeepsTheShowPasswordBox) {
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "shown" : "masked");
+        TGalvLoginForm dialog(nullptr);
+        dialog.show();
+        if (ticked) QTest::mouseClick(dialog.UkazatHesloButton, Qt::LeftButton);
+        QTest::mouseClick(dialog.ZmenitHesloButton, Qt::LeftButton);
+        ASSERT_EQ(dialog.Layout(), TLoginLayout::NewPassword);
+        EXPECT_EQ(dialog.UkazatHesloButton->isChecked(), ticked);
+        const QLineEdit::EchoMode mode = ticked ? QLineEdit::Normal : QLineEdit::Password;
+        EXPECT_EQ(dialog.Heslo1Edit->echoMode(), mode);
+        EXPECT_EQ(dialog.Heslo2Edit->echoMode(), mode);
+    }
+}
+
 namespace {
 // Answers the next modal password dialog with a text and its main button (or closes it).
 void AnswerLoginLater(const QString& text, bool press, bool* seen) {

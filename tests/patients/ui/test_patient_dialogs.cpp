@@ -1,6 +1,7 @@
 // The object dialog, the list editor and the diagnosis object list: proposals, refusals, the
 // change-of-file rule, the menu's enabling and the entries made for the current repertorization.
 #include <QAction>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -13,6 +14,7 @@
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/edittypeform.h"
 #include "patients/ui/saveobjectform.h"
+#include "patients/ui/saverepform.h"
 
 using namespace galv;
 
@@ -338,4 +340,16 @@ TEST(EditTypeForm, SavesRefusesDuplicatesAndNeverDeletesWhatTreatmentsUse) {
     names.CancelButtonClick();
     EXPECT_EQ(names.EditId, -1);
     EXPECT_TRUE(names.NewButton->isEnabled());
+}
+
+// The repertorization question is as wide as its title needs: the title bar shows it whole.
+TEST(SaveRepertorizationForm, TheTitleIsNotCut) {
+    galvtest::App();
+    TSaveRepertorizationForm form;
+    form.show();
+    QFont titleFont = form.font();
+    titleFont.setBold(true);
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Uloženie aktuálnej repertorizácie"));
+    EXPECT_GE(form.width(), QFontMetrics(titleFont).horizontalAdvance(form.windowTitle()) + 100);
+    form.close();
 }

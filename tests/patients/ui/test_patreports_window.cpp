@@ -33,14 +33,14 @@ TEST_F(PatReportsWindowTest, HistoryThroughTheMenuToPdf) {
     TPatientReportsWiring wiring(f);
     std::vector<TPatientPrintout> printed;
     wiring.Output = [&](const TPatientPrintout& p) { printed.push_back(p); };
-    ASSERT_TRUE(f.PrintReportButton->isEnabled());
+    ASSERT_TRUE(f.Patients().PrintReportButton->isEnabled());
     f.move(0, 0);
     f.resize(700, 560);
     galvtest::Drain();
-    f.PrintReportButton->click();
+    f.Patients().PrintReportButton->click();
     ASSERT_TRUE(galvtest::WaitFor([&] { return wiring.PrintPopupMenu->isVisible(); }));
     // 85 pixels above the button (the screen's edge may push it left).
-    const QPoint corner = f.PrintReportButton->mapToGlobal(QPoint(0, 0));
+    const QPoint corner = f.Patients().PrintReportButton->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(wiring.PrintPopupMenu->pos().y(), corner.y() - 85);
     EXPECT_LE(wiring.PrintPopupMenu->pos().x(), corner.x());
     wiring.PrintPopupMenu->hide();
@@ -52,7 +52,7 @@ TEST_F(PatReportsWindowTest, HistoryThroughTheMenuToPdf) {
     EXPECT_EQ(printed[0].Title, QString::fromUtf8("História pacienta - Kováčová Mária, Ing."));
     EXPECT_TRUE(printed[0].Landscape);
     EXPECT_FALSE(printed[0].Rows.empty());
-    EXPECT_EQ(printed[1].Rows.size(), size_t(f.PatientModel->rowCount()));
+    EXPECT_EQ(printed[1].Rows.size(), size_t(f.Patients().PatientGrid->Model()->rowCount()));
     const QString pdf = Path("historia.pdf");
     int pages = 0;
     ASSERT_TRUE(WritePatientPdf(pdf, printed[0], &pages));
@@ -68,8 +68,8 @@ TEST_F(PatReportsWindowTest, HistoryThroughTheMenuToPdf) {
     EXPECT_TRUE(Msg(MsgId::PrDiagnosisHowTo).contains(QStringLiteral(",\n\rvyberte")));
 
     // The diagnosis text's printout is titled with the tab, the person and the date.
-    f.StateRichEdit->setPlainText(QStringLiteral("Bolesti hlavy"));
-    f.StateDateEdit->setDate(QDate(2025, 3, 4));
+    f.Diagnoses().StateRichEdit->setPlainText(QStringLiteral("Bolesti hlavy"));
+    f.Diagnoses().StateDateEdit->setDate(QDate(2025, 3, 4));
     wiring.PrintButtonClick();
     ASSERT_EQ(printed.size(), 3u);
     EXPECT_TRUE(printed[2].IsRichText);
@@ -130,12 +130,12 @@ TEST_F(PatReportsWindowTest, ToolbarPrintButtonsPrintTheDiagnosisTextAndTheTreat
     std::vector<TPatientPrintout> printed;
     wiring.Output = [&](const TPatientPrintout& p) { printed.push_back(p); };
     ClickPerson(QString::fromUtf8("Kováčová"));
-    ASSERT_TRUE(f.SwitchTab(TPatManForm::DiagnosisTab));
-    f.StateDateEdit->setDate(QDate(2025, 3, 4));
+    ASSERT_TRUE(f.SwitchTab(galv::DiagnosisTab));
+    f.Diagnoses().StateDateEdit->setDate(QDate(2025, 3, 4));
     ASSERT_TRUE(diagnosis->isEnabled()) << "the diagnosis has a text";
     diagnosis->trigger();
-    ASSERT_TRUE(f.SwitchTab(TPatManForm::TreatmentTab));
-    f.TreatmentRichEdit->setPlainText(QStringLiteral("Belladonna 30C"));
+    ASSERT_TRUE(f.SwitchTab(galv::TreatmentTab));
+    f.Treatments().TreatmentRichEdit->setPlainText(QStringLiteral("Belladonna 30C"));
     ASSERT_TRUE(treatment->isEnabled());
     treatment->trigger();
     ASSERT_EQ(printed.size(), 2u);

@@ -1,12 +1,19 @@
 // The patient window's export, import and search commands reach the exchange dialogs: the commands
-// come on once wired, a search hit chosen in the search window opens in the patient window, and an
-// import of an exported person adds it to the file.
+// come on once wired, a search hit chosen in the search window opens in the patient window, an
+// import of an exported person adds it to the file, and an enciphered file's password is asked in
+// the password dialog's import layout.
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "patients/core/exchange.h"
 #include "patients/core/patsearch.h"
+#include "patients/ui/loginform.h"
 #include "patwindow_fixture.h"
 #include "workspace/windows/exportdataform.h"
 #include "workspace/windows/patient_exchange_wiring.h"
@@ -40,41 +47,41 @@ TEST_F(PatExchangeWiringTest, CommandsComeOnOnceWired) {
     Wire();
     EXPECT_TRUE(form->Exportdajovdosboru1->isEnabled());
     EXPECT_TRUE(form->Importdajovzosboru1->isEnabled());
-    EXPECT_TRUE(form->SearchButton->isEnabled());
+    EXPECT_TRUE(form->Patients().SearchButton->isEnabled());
 }
 
 TEST_F(PatExchangeWiringTest, ChosenSearchHitOpensInThePatientWindow) {
     Shown();
     Wire();
-    form->SearchButton->click();
+    form->Patients().SearchButton->click();
     Drain();
     EXPECT_TRUE(searchForm->isVisible());
 
     // The last person in the grid, found by its surname.
-    const QStringList surnames = Column(form->PatientGrid, 1);
+    const QStringList surnames = Column(form->Patients().PatientGrid, 1);
     ASSERT_GE(surnames.size(), 2);
     const QString surname = surnames.last();
     galv::TSearchResultRec hit;
     hit.Kind = galv::TSearchResultRec::Person;
     ClickPerson(surname);
-    hit.PersId = form->GetSelectedPersonId();
+    hit.PersId = form->SelectedPersonId();
     ClickPerson(surnames.first());
-    ASSERT_NE(form->GetSelectedPersonId(), hit.PersId);
+    ASSERT_NE(form->SelectedPersonId(), hit.PersId);
 
     const galv::TCondition condition = galv::patsearch::MakeCondition(surname);
     emit searchForm->ResultChosen(hit, condition);
     Drain();
-    EXPECT_EQ(form->GetSelectedPersonId(), hit.PersId);
-    EXPECT_GT(form->SurnameEdit->property("match").toInt(), 0) << "the surname field is marked";
+    EXPECT_EQ(form->SelectedPersonId(), hit.PersId);
+    EXPECT_GT(form->Patients().SurnameEdit->property("match").toInt(), 0) << "the surname field is marked";
 }
 
 TEST_F(PatExchangeWiringTest, ImportOfAnExportedFileAddsThePersons) {
     Shown();
     Wire();
-    const int before = static_cast<int>(Column(form->PatientGrid, 1).size());
+    const int before = static_cast<int>(Column(form->Patients().PatientGrid, 1).size());
     const QString file = Path("vymena.pms");
     const QString written =
-        galv::TPatExchange(form->PatData()).ExportPatients({form->GetSelectedPersonId()}, false, false, QString(), file);
+        galv::TPatExchange(form->PatData()).ExportPatients({form->SelectedPersonId()}, false, false, QString(), file);
     ASSERT_FALSE(written.isEmpty()) << Messages().join(" | ").toStdString();
     prompt.Clear();
     chooser.Answers.push_back(written);
@@ -83,7 +90,62 @@ TEST_F(PatExchangeWiringTest, ImportOfAnExportedFileAddsThePersons) {
     form->Importdajovzosboru1->trigger();
     Drain();
     EXPECT_EQ(chooser.Shown, 1);
-    EXPECT_EQ(static_cast<int>(Column(form->PatientGrid, 1).size()), before + 1) << Messages().join(" | ").toStdString();
+    EXPECT_EQ(static_cast<int>(Column(form->Patients().PatientGrid, 1).size()), before + 1) << Messages().join(" | ").toStdString();
+}
+
+TEST_F(PatExchangeWiringTest, AnEncipheredFilesPasswordIsAskedInTheImportLayout) {
+    Shown();
+    Wire();
+    const int before = static_cast<int>(Column(form->Patients().PatientGrid, 1).size());
+    const QString written = galv::TPatExchange(form->PatData())
+                                .ExportPatients({form->SelectedPersonId()}, false, true, QStringLiteral("tajné"),
+                                                Path("vymena.pmc"));
+    ASSERT_FALSE(written.isEmpty()) << Messages().join(" | ").toStdString();
+    struct Case {
+        const char* name;
+        const char* typed;  // nullptr: the dialog is closed
+        QString message;
+        int added;
+    };
+    const Case cases[] = {
+        {"closed", nullptr, galv::Msg(galv::MsgId::ExcWrongPassword), 0},
+        {"wrong password", "iné", galv::Msg(galv::MsgId::ExcWrongPassword), 0},
+        {"right password", "tajné", galv::Msg(galv::MsgId::ExcImportDone), 1},
+    };
+    int added = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        chooser.Answers.push_back(written);
+        prompt.AnswerChoice(1);  // the person exists: "Uložiť ako nového pacienta"
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            WaitFor([] { return qobject_cast<galv::TGalvLoginForm*>(QApplication::activeModalWidget()) != nullptr; });
+            auto* d = qobject_cast<galv::TGalvLoginForm*>(QApplication::activeModalWidget());
+            if (!d) return;
+            asked = true;
+            EXPECT_EQ(d->Layout(), galv::TLoginLayout::ImportPrompt);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Heslo"));
+            EXPECT_EQ(d->Label1->text(), QStringLiteral("Heslo"));
+            EXPECT_EQ(d->PrihlasitButton->text(), QStringLiteral("&OK"));
+            EXPECT_FALSE(d->ZmenitHesloButton->isVisible());
+            EXPECT_FALSE(d->Heslo2Edit->isVisible());
+            EXPECT_TRUE(d->UkazatHesloButton->isVisible());
+            EXPECT_EQ(d->Heslo1Edit->echoMode(), QLineEdit::Password);
+            if (!c.typed) {
+                d->reject();
+                return;
+            }
+            d->Heslo1Edit->setText(QString::fromUtf8(c.typed));
+            d->PrihlasitButton->click();
+        });
+        form->Importdajovzosboru1->trigger();
+        Drain();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(Messages().contains(c.message)) << Messages().join(" | ").toStdString();
+        added += c.added;
+        EXPECT_EQ(static_cast<int>(Column(form->Patients().PatientGrid, 1).size()), before + added);
+    }
 }
 
 }  // namespace

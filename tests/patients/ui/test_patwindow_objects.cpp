@@ -61,16 +61,16 @@ protected:
     void ShowFirstDiagnosis() {
         Shown();
         ClickPerson(QStringLiteral("Kováčová"));
-        ASSERT_TRUE(form->SwitchTab(TPatManForm::DiagnosisTab));
-        TPatManForm::SelectRow(form->StatesGrid, 0);
-        form->StatesGridClick();
-        form->ObjectTree->resize(200, 300);
+        ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
+        form->Diagnoses().StatesGrid->SelectRow(0);
+        form->Diagnoses().StatesGridClick();
+        form->Diagnoses().ObjectTree->resize(200, 300);
     }
 };
 
 TEST_F(PatObjectsTest, DiagnosisListShowsEntriesAndEnablesByMode) {
     ShowFirstDiagnosis();
-    QTreeWidget* list = form->ObjectTree;
+    QTreeWidget* list = form->Diagnoses().ObjectTree;
     ASSERT_EQ(Texts(list), (QStringList{QString::fromUtf8("Anamnéza"), QString::fromUtf8("Laboratórium"),
                                         QString::fromUtf8("Nákres bolesti")}));
     EXPECT_EQ(list->topLevelItem(0)->toolTip(0), QString::fromUtf8("prvá návšteva"));
@@ -88,63 +88,63 @@ TEST_F(PatObjectsTest, DiagnosisListShowsEntriesAndEnablesByMode) {
                  {true, false, "deeddd", true, true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.edit ? "edit " : "browse ") + (c.onEntry ? "entry" : "empty"));
-        form->StateEditMode = c.edit;
-        form->UpdateObjectButtons();
-        form->ObjectTreeMouseDown(c.onEntry ? ItemPoint(list, 1) : EmptyPoint(list));
-        EXPECT_EQ(MenuState(*form->ObjectPopupMenu), QString::fromLatin1(c.menu));
-        form->ObjectPopupMenu->hide();
+        form->Diagnoses().StateEditMode = c.edit;
+        form->Diagnoses().UpdateObjectButtons();
+        form->Diagnoses().ObjectTreeMouseDown(c.onEntry ? ItemPoint(list, 1) : EmptyPoint(list));
+        EXPECT_EQ(MenuState(*form->Diagnoses().ObjectPopupMenu), QString::fromLatin1(c.menu));
+        form->Diagnoses().ObjectPopupMenu->hide();
         if (c.onEntry) {
             EXPECT_EQ(list->currentItem(), list->topLevelItem(1)) << "the entry under the mouse is selected";
         }
-        EXPECT_EQ(form->AddObjectButton->isEnabled(), c.add);
-        EXPECT_EQ(form->DeleteObjectButton->isEnabled(), c.del);
-        EXPECT_EQ(form->EditObjectButton->isEnabled(), c.change);
-        EXPECT_EQ(form->SaveObjectToFileButon->isEnabled(), c.save);
+        EXPECT_EQ(form->Diagnoses().AddObjectButton->isEnabled(), c.add);
+        EXPECT_EQ(form->Diagnoses().DeleteObjectButton->isEnabled(), c.del);
+        EXPECT_EQ(form->Diagnoses().EditObjectButton->isEnabled(), c.change);
+        EXPECT_EQ(form->Diagnoses().SaveObjectToFileButon->isEnabled(), c.save);
     }
-    form->StateEditMode = false;
-    form->UpdateObjectButtons();
+    form->Diagnoses().StateEditMode = false;
+    form->Diagnoses().UpdateObjectButtons();
     form->resize(900, 640);
     Drain();
     Screenshot(*form, "patwindow_objects_diagnosis.png");
 
     // A diagnosis without objects: the three buttons are off.
-    TPatManForm::SelectRow(form->StatesGrid, form->StatesModel->rowCount() - 1);
-    form->StatesGridClick();
+    form->Diagnoses().StatesGrid->SelectRow(form->Diagnoses().StatesGrid->Model()->rowCount() - 1);
+    form->Diagnoses().StatesGridClick();
     EXPECT_EQ(list->topLevelItemCount(), 0);
-    EXPECT_FALSE(form->SaveObjectToFileButon->isEnabled());
-    EXPECT_FALSE(form->DeleteObjectButton->isEnabled());
+    EXPECT_FALSE(form->Diagnoses().SaveObjectToFileButon->isEnabled());
+    EXPECT_FALSE(form->Diagnoses().DeleteObjectButton->isEnabled());
 }
 
 TEST_F(PatObjectsTest, EntriesAreSavedToFilesAndOpenedFromBothLists) {
     ShowFirstDiagnosis();
-    QTreeWidget* list = form->ObjectTree;
+    QTreeWidget* list = form->Diagnoses().ObjectTree;
     // The text entry saved to a file: the stored bytes.
     list->setCurrentItem(list->topLevelItem(0));
     chooser.Answers = {Path("kopia.txt")};
-    form->SaveObjectToFileButon->click();
+    form->Diagnoses().SaveObjectToFileButon->click();
     const std::string saved = VexaServices.LoadFileToString(Path("kopia.txt"));
     EXPECT_NE(saved.find("Anam"), std::string::npos);
     EXPECT_TRUE(Messages().isEmpty());
 
     // The picture opened by a double click: a viewer shows it; again: the same viewer.
     list->setCurrentItem(list->topLevelItem(2));
-    form->ObjectTreeDblClick();
+    form->Diagnoses().ObjectTreeDblClick();
     ASSERT_EQ(form->ObjectViewers().Viewers.size(), 1u);
     TOutputForm* v = form->ObjectViewers().Viewers[0].get();
     EXPECT_TRUE(v->isVisible());
     EXPECT_FALSE(v->Picture().isNull());
-    form->ObjectTreeDblClick();
+    form->Diagnoses().ObjectTreeDblClick();
     EXPECT_EQ(form->ObjectViewers().Viewers.size(), 1u);
     v->close();
 
     // The history: the list of the picked diagnosis; the menu only on an entry, with two items.
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::HistoryTab));
-    QTreeWidget* hist = form->HistoryTreeView;
+    ASSERT_TRUE(form->SwitchTab(galv::HistoryTab));
+    QTreeWidget* hist = form->History().HistoryTreeView;
     hist->resize(200, 300);
     bool found = false;
-    for (int r = 0; r < form->HistoryModel->rowCount() && !found; ++r) {
-        form->HistoryTree->setCurrentIndex(form->HistoryModel->index(r, 0));
-        form->HistoryTreeClick();
+    for (int r = 0; r < form->History().HistoryModel->rowCount() && !found; ++r) {
+        form->History().HistoryTree->setCurrentIndex(form->History().HistoryModel->index(r, 0));
+        form->History().HistoryTreeClick();
         found = hist->topLevelItemCount() == 4;
     }
     ASSERT_TRUE(found) << "the diagnosis with a photo, an icon and two sounds";
@@ -152,47 +152,47 @@ TEST_F(PatObjectsTest, EntriesAreSavedToFilesAndOpenedFromBothLists) {
     Drain();
     Screenshot(*form, "patwindow_objects_history.png");
     EXPECT_EQ(Texts(hist).last(), QString::fromUtf8("Ladiaci tón"));
-    form->HistoryTreeViewMouseDown(EmptyPoint(hist));
-    EXPECT_FALSE(form->ObjectPopupMenu->isVisible());
-    form->HistoryTreeViewMouseDown(ItemPoint(hist, 0));
-    EXPECT_EQ(MenuState(*form->ObjectPopupMenu), QStringLiteral("e---e-"));
-    form->ObjectPopupMenu->hide();
+    form->History().HistoryTreeViewMouseDown(EmptyPoint(hist));
+    EXPECT_FALSE(form->History().ObjectPopupMenu->isVisible());
+    form->History().HistoryTreeViewMouseDown(ItemPoint(hist, 0));
+    EXPECT_EQ(MenuState(*form->History().ObjectPopupMenu), QStringLiteral("e---e-"));
+    form->History().ObjectPopupMenu->hide();
     EXPECT_EQ(hist->currentItem(), hist->topLevelItem(0));
     // "Uložiť objekt do súboru" from the history's menu writes the photo with the extension offered.
     chooser.Answers = {Path("foto.jpg")};
-    form->ObjectPopupMenu->Uloiobjektdosboru1->trigger();
+    form->History().ObjectPopupMenu->Uloiobjektdosboru1->trigger();
     EXPECT_EQ(VexaServices.LoadFileToString(Path("foto.jpg")).substr(0, 2), std::string("\xFF\xD8"));
-    form->ObjectPopupMenu->Zobraziobjekt1->trigger();
+    form->History().ObjectPopupMenu->Zobraziobjekt1->trigger();
     ASSERT_EQ(form->ObjectViewers().Viewers.size(), 1u) << "the closed viewer is reused";
     EXPECT_TRUE(form->ObjectViewers().Viewers[0]->isVisible());
     EXPECT_FALSE(form->ObjectViewers().Viewers[0]->Picture().isNull());
 
     // A patient without diagnoses: the history's list holds nothing of the previous one.
     form->PatData().InsertPerson(SamplePerson(QStringLiteral("Nováková")));
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::PatientsTab));
+    ASSERT_TRUE(form->SwitchTab(galv::PatientsTab));
     ClickPerson(QStringLiteral("Nováková"));
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::HistoryTab));
-    EXPECT_EQ(form->HistoryModel->rowCount(), 0);
+    ASSERT_TRUE(form->SwitchTab(galv::HistoryTab));
+    EXPECT_EQ(form->History().HistoryModel->rowCount(), 0);
     EXPECT_EQ(hist->topLevelItemCount(), 0);
-    EXPECT_TRUE(form->HistoryObjectNodes.empty());
+    EXPECT_TRUE(form->History().HistoryTreeView->Nodes().empty());
 }
 
 TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
     ShowFirstDiagnosis();
-    QTreeWidget* list = form->ObjectTree;
-    form->EditStateButtonClick();
-    ASSERT_TRUE(form->StateEditMode);
-    EXPECT_TRUE(form->AddObjectButton->isEnabled());
+    QTreeWidget* list = form->Diagnoses().ObjectTree;
+    form->Diagnoses().EditStateButtonClick();
+    ASSERT_TRUE(form->Diagnoses().StateEditMode);
+    EXPECT_TRUE(form->Diagnoses().AddObjectButton->isEnabled());
     const QString notes = Path("notes.2024.txt");
     VexaServices.SaveStringToFile(notes, "poznamky");
 
     // Add: the chooser's file, the description proposed up to the first full stop.
-    TSaveObjectForm& dialog = form->SaveObjectForm();
+    TSaveObjectForm& dialog = form->Diagnoses().SaveObjectForm();
     dialog.AskOpenFileName = [&](const QString&, const QString&) { return notes; };
     OnObjectDialog(dialog, [&] { dialog.CommentEdit->setText(QStringLiteral("z domu")); });
-    form->AddObjectButton->click();
-    ASSERT_EQ(form->StateObjectList.size(), 4u);
-    const TObjectNodeRec& added = form->StateObjectList.back();
+    form->Diagnoses().AddObjectButton->click();
+    ASSERT_EQ(form->Diagnoses().StateObjectList().size(), 4u);
+    const TObjectNodeRec& added = form->Diagnoses().StateObjectList().back();
     EXPECT_EQ(added.FileName, notes);
     EXPECT_EQ(added.Description, QStringLiteral("notes"));
     EXPECT_EQ(added.Comment, QStringLiteral("z domu"));
@@ -203,60 +203,60 @@ TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
 
     // Cancelled in the chooser: nothing added.
     dialog.AskOpenFileName = [](const QString&, const QString&) { return QString(); };
-    form->AddObjectButton->click();
-    EXPECT_EQ(form->StateObjectList.size(), 4u);
+    form->Diagnoses().AddObjectButton->click();
+    EXPECT_EQ(form->Diagnoses().StateObjectList().size(), 4u);
 
     // Change properties of the stored text: a new description, the same stored object.
     list->setCurrentItem(list->topLevelItem(0));
-    const int storedId = form->StateObjectList[0].StateResId;
+    const int storedId = form->Diagnoses().StateObjectList()[0].StateResId;
     OnObjectDialog(dialog, [&] {
         EXPECT_EQ(dialog.FileNameEdit->text(), Msg(MsgId::SoStoredInDatabase));
         EXPECT_FALSE(dialog.FileNameEdit->isEnabled());
         dialog.KeyWordsEdit->setText(QStringLiteral("Anamnéza 2"));
     });
-    form->EditObjectButton->click();
+    form->Diagnoses().EditObjectButton->click();
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Anamnéza 2"));
-    EXPECT_EQ(form->StateObjectList[0].StateResId, storedId);
+    EXPECT_EQ(form->Diagnoses().StateObjectList()[0].StateResId, storedId);
     EXPECT_TRUE(dialog.FileNameEdit->isEnabled()) << "enabled again for the next use";
 
     // Remove the two selected entries: no question, the first remaining one selected.
     list->clearSelection();
     list->topLevelItem(1)->setSelected(true);
     list->setCurrentItem(list->topLevelItem(2), 0, QItemSelectionModel::Select);
-    form->DeleteObjectButton->click();
+    form->Diagnoses().DeleteObjectButton->click();
     EXPECT_EQ(Texts(list), (QStringList{QStringLiteral("Anamnéza 2"), QStringLiteral("notes")}));
     EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
     EXPECT_TRUE(Messages().isEmpty());
 
     // Cancel forgets the edits; in browse mode the buttons do nothing.
-    form->CancelStateButtonClick();
-    EXPECT_EQ(form->StateObjectList.size(), 3u);
+    form->Diagnoses().CancelStateButtonClick();
+    EXPECT_EQ(form->Diagnoses().StateObjectList().size(), 3u);
     EXPECT_EQ(Texts(list).first(), QString::fromUtf8("Anamnéza"));
-    EXPECT_FALSE(form->AddObjectButton->isEnabled());
-    EXPECT_FALSE(form->DeleteObjectButton->isEnabled());
+    EXPECT_FALSE(form->Diagnoses().AddObjectButton->isEnabled());
+    EXPECT_FALSE(form->Diagnoses().DeleteObjectButton->isEnabled());
     list->setCurrentItem(list->topLevelItem(0));
-    form->DeleteObjectButtonClick();
-    EXPECT_EQ(form->StateObjectList.size(), 3u);
+    form->Diagnoses().DeleteObjectButtonClick();
+    EXPECT_EQ(form->Diagnoses().StateObjectList().size(), 3u);
 }
 
 TEST_F(PatObjectsTest, ObjectsAreWrittenWithTheDiagnosisSave) {
     ShowFirstDiagnosis();
-    QTreeWidget* list = form->ObjectTree;
-    const int stateId = form->GetSelectedStateId();
+    QTreeWidget* list = form->Diagnoses().ObjectTree;
+    const int stateId = form->SelectedStateId();
     const QString notes = Path("notes.2024.txt");
     VexaServices.SaveStringToFile(notes, "poznamky z domu");
-    form->EditStateButtonClick();
-    TSaveObjectForm& dialog = form->SaveObjectForm();
+    form->Diagnoses().EditStateButtonClick();
+    TSaveObjectForm& dialog = form->Diagnoses().SaveObjectForm();
     dialog.AskOpenFileName = [&](const QString&, const QString&) { return notes; };
     OnObjectDialog(dialog, [] {});
-    form->AddObjectButton->click();
+    form->Diagnoses().AddObjectButton->click();
     list->setCurrentItem(list->topLevelItem(2));  // the picture goes
-    form->DeleteObjectButton->click();
+    form->Diagnoses().DeleteObjectButton->click();
     list->setCurrentItem(list->topLevelItem(0));
     OnObjectDialog(dialog, [&] { dialog.CommentEdit->setText(QStringLiteral("doplnené")); });
-    form->EditObjectButton->click();
-    form->SaveStateButtonClick();
-    EXPECT_FALSE(form->StateEditMode);
+    form->Diagnoses().EditObjectButton->click();
+    form->Diagnoses().SaveStateButtonClick();
+    EXPECT_FALSE(form->Diagnoses().StateEditMode);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 
     QStringList stored;
@@ -265,13 +265,54 @@ TEST_F(PatObjectsTest, ObjectsAreWrittenWithTheDiagnosisSave) {
                                    QStringLiteral("notes/")}));
     ASSERT_EQ(Texts(list), (QStringList{QString::fromUtf8("Anamnéza"), QString::fromUtf8("Laboratórium"),
                                         QStringLiteral("notes")}));
-    for (const TObjectNodeRec& n : form->StateObjectList) EXPECT_NE(n.StateResId, -1) << "stored now";
+    for (const TObjectNodeRec& n : form->Diagnoses().StateObjectList()) EXPECT_NE(n.StateResId, -1) << "stored now";
     // The new object opens from the database, not from the chosen file.
     QFile::remove(notes);
     list->setCurrentItem(list->topLevelItem(2));
-    form->ObjectTreeDblClick();
+    form->Diagnoses().ObjectTreeDblClick();
     ASSERT_EQ(form->ObjectViewers().Viewers.size(), 1u);
     EXPECT_TRUE(form->ObjectViewers().Viewers[0]->DCMemo1->toPlainText().contains(QStringLiteral("poznamky z domu")));
+}
+
+// An object not stored yet is saved to a file as any other: an existing file is replaced only after the
+// question, and its own file is left alone without one.
+TEST_F(PatObjectsTest, SavingANewObjectAsksBeforeReplacingAFile) {
+    ShowFirstDiagnosis();
+    const QString notes = Path("notes.txt");
+    VexaServices.SaveStringToFile(notes, "nove poznamky");
+    const QString existing = Path("stare.txt");
+    VexaServices.SaveStringToFile(existing, "stare");
+    form->Diagnoses().EditStateButtonClick();
+    TSaveObjectForm& dialog = form->Diagnoses().SaveObjectForm();
+    dialog.AskOpenFileName = [&](const QString&, const QString&) { return notes; };
+    OnObjectDialog(dialog, [] {});
+    form->Diagnoses().AddObjectButton->click();
+    ASSERT_NE(form->Diagnoses().ObjectTree->Focused(), nullptr);
+    ASSERT_EQ(form->Diagnoses().ObjectTree->Focused()->StateResId, -1);
+    struct Case {
+        const char* name;
+        QString target;
+        TPromptAnswer answer;
+        bool asked;
+        const char* content;  // the target's afterwards
+    };
+    const Case cases[] = {
+        {"an existing file, No", existing, TPromptAnswer::No, true, "stare"},
+        {"an existing file, Yes", existing, TPromptAnswer::Yes, true, "nove poznamky"},
+        {"the object's own file", notes, TPromptAnswer::Yes, false, "nove poznamky"},
+        {"a new file", Path("iny.txt"), TPromptAnswer::Yes, false, "nove poznamky"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        if (c.asked) prompt.Answer(c.answer);
+        chooser.Answers = {c.target};
+        form->Diagnoses().SaveObjectToFileButon->click();
+        EXPECT_EQ(Messages(), c.asked ? QStringList{Msg(MsgId::PatAskOverwriteFile)} : QStringList());
+        EXPECT_EQ(prompt.History().empty() ? TPromptKind::Warning : prompt.History()[0].kind, TPromptKind::Warning);
+        EXPECT_EQ(VexaServices.LoadFileToString(c.target), std::string(c.content));
+    }
+    form->Diagnoses().CancelStateButtonClick();
 }
 
 namespace {
@@ -295,32 +336,37 @@ void RenameInEditor(const QString& from, const QString& to) {
 TEST_F(PatObjectsTest, TreatmentListButtonsEditTheListsWhileATreatmentIsEdited) {
     Shown();
     ClickPerson(QStringLiteral("Kováčová"));
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::TreatmentTab));
-    EXPECT_FALSE(form->AddTreatmentTypeButton->isEnabled());
-    EXPECT_FALSE(form->AddRemedyName->isEnabled());
-    EXPECT_EQ(form->AddTreatmentTypeButton->toolTip(), Msg(MsgId::EtCaption));
-    EXPECT_EQ(form->AddRemedyName->toolTip(), Msg(MsgId::EtNamesCaption));
-    form->NewTreatmentClick();
+    ASSERT_TRUE(form->SwitchTab(galv::TreatmentTab));
+    EXPECT_FALSE(form->Treatments().AddTreatmentTypeButton->isEnabled());
+    EXPECT_FALSE(form->Treatments().AddRemedyName->isEnabled());
+    EXPECT_EQ(form->Treatments().AddTreatmentTypeButton->toolTip(), Msg(MsgId::EtCaption));
+    EXPECT_EQ(form->Treatments().AddRemedyName->toolTip(), Msg(MsgId::EtNamesCaption));
+    form->Treatments().NewTreatmentClick();
     form->resize(900, 640);
     Drain();
     Screenshot(*form, "patwindow_treatment_list_buttons.png");
-    ASSERT_TRUE(form->AddTreatmentTypeButton->isEnabled());
-    ASSERT_TRUE(form->AddRemedyName->isEnabled());
+    ASSERT_TRUE(form->Treatments().AddTreatmentTypeButton->isEnabled());
+    ASSERT_TRUE(form->Treatments().AddRemedyName->isEnabled());
 
-    form->TypLiekuComboBox->setCurrentIndex(form->TypLiekuComboBox->findText(QStringLiteral("Fytoterapia")));
+    form->Treatments().TypLiekuComboBox->setCurrentIndex(form->Treatments().TypLiekuComboBox->findText(QStringLiteral("Fytoterapia")));
     RenameInEditor(QStringLiteral("Fytoterapia"), QStringLiteral("Bylinky"));
-    form->AddTreatmentTypeButton->click();
-    EXPECT_EQ(form->TypLiekuComboBox->currentText(), QStringLiteral("Bylinky"));
+    form->Treatments().AddTreatmentTypeButton->click();
+    EXPECT_EQ(form->Treatments().TypLiekuComboBox->currentText(), QStringLiteral("Bylinky"));
 
-    form->TypLiekuComboBox->setCurrentIndex(form->TypLiekuComboBox->findText(QStringLiteral("Homeopatikum")));
-    form->TypLiekuComboBoxClick();
-    form->NazovLiekuComboBox->setCurrentIndex(form->NazovLiekuComboBox->findText(QStringLiteral("Belladonna")));
+    form->Treatments().TypLiekuComboBox->setCurrentIndex(form->Treatments().TypLiekuComboBox->findText(QStringLiteral("Homeopatikum")));
+    form->Treatments().TypLiekuComboBoxClick();
+    form->Treatments().NazovLiekuComboBox->setCurrentIndex(form->Treatments().NazovLiekuComboBox->findText(QStringLiteral("Belladonna")));
     RenameInEditor(QStringLiteral("Belladonna"), QStringLiteral("Atropa belladonna"));
-    form->AddRemedyName->click();
-    EXPECT_EQ(form->NazovLiekuComboBox->currentText(), QStringLiteral("Atropa belladonna"));
-    EXPECT_EQ(form->TypLiekuComboBox->currentText(), QStringLiteral("Homeopatikum"));
+    form->Treatments().AddRemedyName->click();
+    EXPECT_EQ(form->Treatments().NazovLiekuComboBox->currentText(), QStringLiteral("Atropa belladonna"));
+    EXPECT_EQ(form->Treatments().TypLiekuComboBox->currentText(), QStringLiteral("Homeopatikum"));
+    // Renaming the chosen type keeps the chosen remedy: it goes only with its type.
+    RenameInEditor(QStringLiteral("Homeopatikum"), QString::fromUtf8("Homeopatiká"));
+    form->Treatments().AddTreatmentTypeButton->click();
+    EXPECT_EQ(form->Treatments().TypLiekuComboBox->currentText(), QString::fromUtf8("Homeopatiká"));
+    EXPECT_EQ(form->Treatments().NazovLiekuComboBox->currentText(), QStringLiteral("Atropa belladonna"));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
-    form->CancelTreatmentClick();
+    form->Treatments().CancelTreatmentClick();
 }
 
 TEST_F(PatObjectsTest, EveryDemoObjectOpensInItsViewer) {

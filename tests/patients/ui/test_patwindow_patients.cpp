@@ -14,21 +14,21 @@ using namespace galvtest;
 
 TEST_F(PatWindowTest, NewPersonWithOnlyASurnameIsInsertedAndSelected) {
     Shown();
-    const int before = form->PatientModel->rowCount();
-    form->NewButtonClick();
-    EXPECT_TRUE(form->PersonEditMode);
-    EXPECT_FALSE(form->NameEdit->isReadOnly());
-    EXPECT_FALSE(form->NewButton->isEnabled());
-    EXPECT_TRUE(form->SaveButton->isEnabled());
+    const int before = form->Patients().PatientGrid->Model()->rowCount();
+    form->Patients().NewButtonClick();
+    EXPECT_TRUE(form->Patients().PersonEditMode);
+    EXPECT_FALSE(form->Patients().NameEdit->isReadOnly());
+    EXPECT_FALSE(form->Patients().NewButton->isEnabled());
+    EXPECT_TRUE(form->Patients().SaveButton->isEnabled());
     EXPECT_FALSE(form->Importdajovzosboru1->isEnabled());
     const QString nasty = QStringLiteral("O'Brien'; DROP TABLE Person; --");
-    form->SurnameEdit->setText(nasty);
-    form->SaveButtonClick();
-    EXPECT_FALSE(form->PersonEditMode);
-    EXPECT_TRUE(form->NameEdit->isReadOnly());
-    EXPECT_EQ(form->PatientModel->rowCount(), before + 1);
-    EXPECT_EQ(SelectedRow(form->PatientGrid), RowOfSurname(nasty));
-    EXPECT_EQ(form->SurnameEdit->text(), nasty);
+    form->Patients().SurnameEdit->setText(nasty);
+    form->Patients().SaveButtonClick();
+    EXPECT_FALSE(form->Patients().PersonEditMode);
+    EXPECT_TRUE(form->Patients().NameEdit->isReadOnly());
+    EXPECT_EQ(form->Patients().PatientGrid->Model()->rowCount(), before + 1);
+    EXPECT_EQ(SelectedRow(form->Patients().PatientGrid), RowOfSurname(nasty));
+    EXPECT_EQ(form->Patients().SurnameEdit->text(), nasty);
     EXPECT_EQ(form->windowTitle(), Msg(MsgId::PmCaption) + QStringLiteral(" - ") + nasty);
     EXPECT_TRUE(Messages().isEmpty());
 }
@@ -36,55 +36,55 @@ TEST_F(PatWindowTest, NewPersonWithOnlyASurnameIsInsertedAndSelected) {
 TEST_F(PatWindowTest, ChangedSurnameSelectsTheChangedPersonAfterSaving) {
     Shown();
     ClickPerson(QStringLiteral("D'Angelo"));
-    const int id = form->GetSelectedPersonId();
-    form->ModifyButtonClick();
-    form->SurnameEdit->setText(QStringLiteral("Zzz"));
+    const int id = form->SelectedPersonId();
+    form->Patients().ModifyButtonClick();
+    form->Patients().SurnameEdit->setText(QStringLiteral("Zzz"));
     const QString longText(10000, QLatin1Char('x'));
-    form->CommentEdit->setText(longText);
-    form->SaveButtonClick();
-    EXPECT_EQ(form->GetSelectedPersonId(), id);
-    EXPECT_EQ(SelectedRow(form->PatientGrid), RowOfSurname(QStringLiteral("Zzz")));
+    form->Patients().CommentEdit->setText(longText);
+    form->Patients().SaveButtonClick();
+    EXPECT_EQ(form->SelectedPersonId(), id);
+    EXPECT_EQ(SelectedRow(form->Patients().PatientGrid), RowOfSurname(QStringLiteral("Zzz")));
     EXPECT_NE(RowOfSurname(QStringLiteral("Zzz")), 0) << "the person moved away from its old row";
     EXPECT_EQ(form->PatData().ShowPerson(id).Person.Comment, longText);
 }
 
 TEST_F(PatWindowTest, DeletingRowsSelectsTheNextOrTheNewLastRow) {
     Shown();
-    const int rows = form->PatientModel->rowCount();
-    galv::TPatManForm::SelectRow(form->PatientGrid, rows - 1);
-    form->PatientGridClick();
-    const QString name = form->NameEdit->text() + QLatin1Char(' ') + form->SurnameEdit->text();
+    const int rows = form->Patients().PatientGrid->Model()->rowCount();
+    form->Patients().PatientGrid->SelectRow(rows - 1);
+    form->Patients().PatientGridClick();
+    const QString name = form->Patients().NameEdit->text() + QLatin1Char(' ') + form->Patients().SurnameEdit->text();
     prompt.Answer(TPromptAnswer::Yes);
-    form->DeleteButtonClick();
+    form->Patients().DeleteButtonClick();
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("Naozaj chcete vymazať pacienta : %1 ?").arg(name)});
-    EXPECT_EQ(form->PatientModel->rowCount(), rows - 1);
-    EXPECT_EQ(SelectedRow(form->PatientGrid), rows - 2);
+    EXPECT_EQ(form->Patients().PatientGrid->Model()->rowCount(), rows - 1);
+    EXPECT_EQ(SelectedRow(form->Patients().PatientGrid), rows - 2);
 
     // No to the question deletes nothing; deleting everyone leaves no person to modify or delete.
     prompt.Answer(TPromptAnswer::No);
-    form->DeleteButtonClick();
-    EXPECT_EQ(form->PatientModel->rowCount(), rows - 1);
-    while (form->GetSelectedPersonId() >= 0) {
+    form->Patients().DeleteButtonClick();
+    EXPECT_EQ(form->Patients().PatientGrid->Model()->rowCount(), rows - 1);
+    while (form->SelectedPersonId() >= 0) {
         prompt.Answer(TPromptAnswer::Yes);
-        form->DeleteButtonClick();
+        form->Patients().DeleteButtonClick();
     }
-    EXPECT_FALSE(form->ModifyButton->isEnabled());
-    EXPECT_FALSE(form->DeleteButton->isEnabled());
-    EXPECT_TRUE(form->NewButton->isEnabled());
-    EXPECT_TRUE(form->SurnameEdit->text().isEmpty());
+    EXPECT_FALSE(form->Patients().ModifyButton->isEnabled());
+    EXPECT_FALSE(form->Patients().DeleteButton->isEnabled());
+    EXPECT_TRUE(form->Patients().NewButton->isEnabled());
+    EXPECT_TRUE(form->Patients().SurnameEdit->text().isEmpty());
 }
 
 TEST_F(PatWindowTest, BrowseModeSnapsChoicesBackAndEditModeTakesThem) {
     Shown();
     ClickPerson(QStringLiteral("D'Angelo"));  // a man born in the north and east
-    ASSERT_TRUE(form->ManRadio->isChecked());
+    ASSERT_TRUE(form->Patients().ManRadio->isChecked());
     const std::pair<QRadioButton*, QRadioButton*> rows[] = {
-        {form->WomanRadio, form->ManRadio}, {form->SouthButton, form->NorthButton}, {form->WestButton, form->EastButton}};
+        {form->Patients().WomanRadio, form->Patients().ManRadio}, {form->Patients().SouthButton, form->Patients().NorthButton}, {form->Patients().WestButton, form->Patients().EastButton}};
     for (const auto& [clicked, stays] : rows) {
         clicked->click();
         EXPECT_TRUE(stays->isChecked()) << clicked->objectName().toStdString();
     }
-    form->ModifyButtonClick();
+    form->Patients().ModifyButtonClick();
     for (const auto& [clicked, stays] : rows) {
         clicked->click();
         EXPECT_TRUE(clicked->isChecked());
@@ -94,43 +94,43 @@ TEST_F(PatWindowTest, BrowseModeSnapsChoicesBackAndEditModeTakesThem) {
 
 TEST_F(PatWindowTest, InputFiltersForQuotesAndNumbers) {
     Shown();
-    form->NewButtonClick();
+    form->Patients().NewButtonClick();
     struct Row {
         QLineEdit* edit;
         const char* typed;
         const char* shown;
     };
     const Row rows[] = {
-        {form->NameEdit, "Jo\"e", "Jo'e"},      {form->SurnameEdit, "\"X\"", "'X'"},
-        {form->TimeZoneEdit, "1a-25", "12"},    {form->Longitude1Edit, "1234", "123"},
-        {form->Longitude2Edit, "9x99", "99"},  {form->Longitude3Edit, "5.7", "57"},
-        {form->Latitude1Edit, "-48", "48"},    {form->Latitude2Edit, "100", "10"},
+        {form->Patients().NameEdit, "Jo\"e", "Jo'e"},      {form->Patients().SurnameEdit, "\"X\"", "'X'"},
+        {form->Patients().TimeZoneEdit, "1a-25", "12"}, {form->Patients().TimeZoneEdit, "30", "24"},    {form->Patients().Longitude1Edit, "1234", "123"},
+        {form->Patients().Longitude2Edit, "9x99", "99"},  {form->Patients().Longitude3Edit, "5.7", "57"},
+        {form->Patients().Latitude1Edit, "-48", "48"},    {form->Patients().Latitude2Edit, "100", "10"},
     };
     for (const Row& r : rows) {
         r.edit->clear();
         QTest::keyClicks(r.edit, QString::fromUtf8(r.typed));
         EXPECT_EQ(r.edit->text(), QString::fromUtf8(r.shown)) << r.edit->objectName().toStdString();
     }
-    // The arrows keep the time zone within -24 to 24.
-    form->TimeZoneEdit->setText(QStringLiteral("23"));
-    for (int i = 0; i < 3; ++i) form->TimeZoneUp->click();
-    EXPECT_EQ(form->TimeZoneEdit->text(), QStringLiteral("24"));
-    form->TimeZoneEdit->setText(QStringLiteral("-23"));
-    for (int i = 0; i < 3; ++i) form->TimeZoneDown->click();
-    EXPECT_EQ(form->TimeZoneEdit->text(), QStringLiteral("-24"));
+    // The arrows keep the time zone within -24 to 24, as typing does.
+    form->Patients().TimeZoneEdit->setText(QStringLiteral("23"));
+    for (int i = 0; i < 3; ++i) form->Patients().TimeZoneUp->click();
+    EXPECT_EQ(form->Patients().TimeZoneEdit->text(), QStringLiteral("24"));
+    form->Patients().TimeZoneEdit->setText(QStringLiteral("-23"));
+    for (int i = 0; i < 3; ++i) form->Patients().TimeZoneDown->click();
+    EXPECT_EQ(form->Patients().TimeZoneEdit->text(), QStringLiteral("-24"));
 }
 
 TEST_F(PatWindowTest, EmptyNumericEditsCountZero) {
     Shown();
-    form->NewButtonClick();
-    form->SurnameEdit->setText(QStringLiteral("Prázdna"));
-    for (QLineEdit* e : {form->TimeZoneEdit, form->Longitude1Edit, form->Longitude2Edit, form->Longitude3Edit,
-                         form->Latitude1Edit, form->Latitude2Edit})
+    form->Patients().NewButtonClick();
+    form->Patients().SurnameEdit->setText(QStringLiteral("Prázdna"));
+    for (QLineEdit* e : {form->Patients().TimeZoneEdit, form->Patients().Longitude1Edit, form->Patients().Longitude2Edit, form->Patients().Longitude3Edit,
+                         form->Patients().Latitude1Edit, form->Patients().Latitude2Edit})
         e->clear();
-    form->SaveButtonClick();
+    form->Patients().SaveButtonClick();
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
-    EXPECT_FALSE(form->PersonEditMode);
-    const TPersonFields f = form->PatData().ShowPerson(form->GetSelectedPersonId());
+    EXPECT_FALSE(form->Patients().PersonEditMode);
+    const TPersonFields f = form->PatData().ShowPerson(form->SelectedPersonId());
     EXPECT_EQ(f.Person.Surname, QStringLiteral("Prázdna"));
     EXPECT_EQ(f.Person.TimeZone, 0);
     EXPECT_EQ(f.Person.Longitude, 0);
@@ -139,24 +139,24 @@ TEST_F(PatWindowTest, EmptyNumericEditsCountZero) {
 TEST_F(PatWindowTest, FailedSaveKeepsTheEditAndTheGuardRefuses) {
     Shown();
     ClickPerson(QStringLiteral("D'Angelo"));
-    form->ModifyButtonClick();
-    form->NameEdit->setText(QStringLiteral("Nové meno"));
+    form->Patients().ModifyButtonClick();
+    form->Patients().NameEdit->setText(QStringLiteral("Nové meno"));
     form->PatData().BeforeStatement = [](const std::string& sql) {
         if (sql.rfind("UPDATE PERSON", 0) == 0) throw std::runtime_error("disk full");
     };
-    form->SaveButtonClick();
+    form->Patients().SaveButtonClick();
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("disk full")});
-    EXPECT_TRUE(form->PersonEditMode) << "the edit stays";
-    EXPECT_EQ(form->NameEdit->text(), QStringLiteral("Nové meno"));
-    EXPECT_FALSE(form->NameEdit->isReadOnly());
+    EXPECT_TRUE(form->Patients().PersonEditMode) << "the edit stays";
+    EXPECT_EQ(form->Patients().NameEdit->text(), QStringLiteral("Nové meno"));
+    EXPECT_FALSE(form->Patients().NameEdit->isReadOnly());
     prompt.Clear();
     prompt.Answer(TPromptAnswer::Yes);
-    EXPECT_FALSE(form->SwitchTab(TPatManForm::HistoryTab)) << "a refused save refuses the switch";
-    EXPECT_EQ(form->ActiveTab(), TPatManForm::PatientsTab);
+    EXPECT_FALSE(form->SwitchTab(galv::HistoryTab)) << "a refused save refuses the switch";
+    EXPECT_EQ(form->ActiveTab(), galv::PatientsTab);
     form->PatData().BeforeStatement = nullptr;
-    form->SaveButtonClick();
-    EXPECT_FALSE(form->PersonEditMode);
-    EXPECT_EQ(form->PatData().ShowPerson(form->GetSelectedPersonId()).Person.Name, QStringLiteral("Nové meno"));
+    form->Patients().SaveButtonClick();
+    EXPECT_FALSE(form->Patients().PersonEditMode);
+    EXPECT_EQ(form->PatData().ShowPerson(form->SelectedPersonId()).Person.Name, QStringLiteral("Nové meno"));
 }
 
 TEST_F(PatWindowTest, GuardAnswersPerCase) {
@@ -179,16 +179,16 @@ TEST_F(PatWindowTest, GuardAnswersPerCase) {
         SCOPED_TRACE(r.name);
         Shown();
         ClickPerson(QStringLiteral("D'Angelo"));
-        const int id = form->GetSelectedPersonId();
-        form->ModifyButtonClick();
-        const QString before = form->NameEdit->text();
-        form->NameEdit->setText(QStringLiteral("Iný"));
-        form->SurnameEdit->setText(QString::fromUtf8(r.surname));
+        const int id = form->SelectedPersonId();
+        form->Patients().ModifyButtonClick();
+        const QString before = form->Patients().NameEdit->text();
+        form->Patients().NameEdit->setText(QStringLiteral("Iný"));
+        form->Patients().SurnameEdit->setText(QString::fromUtf8(r.surname));
         prompt.Clear();
         prompt.Answer(r.answer);
-        form->DiagnosisButtonClick();
-        EXPECT_EQ(form->ActiveTab(), r.switched ? TPatManForm::DiagnosisTab : TPatManForm::PatientsTab);
-        EXPECT_EQ(form->PersonEditMode, r.stillEditing);
+        form->Patients().DiagnosisButtonClick();
+        EXPECT_EQ(form->ActiveTab(), r.switched ? galv::DiagnosisTab : galv::PatientsTab);
+        EXPECT_EQ(form->Patients().PersonEditMode, r.stillEditing);
         EXPECT_EQ(form->PatData().ShowPerson(id).Person.Name, r.saved ? QStringLiteral("Iný") : before);
         ASSERT_EQ(static_cast<int>(prompt.History().size()), r.messages);
         EXPECT_EQ(prompt.History()[0].text, Msg(MsgId::PmAskSaveEdits));
@@ -200,37 +200,37 @@ TEST_F(PatWindowTest, GuardAnswersPerCase) {
 
 TEST_F(PatWindowTest, TabClicksPassTheGuardAndNeedAPerson) {
     Shown();
-    form->ModifyButtonClick();
+    form->Patients().ModifyButtonClick();
     auto* bar = form->findChild<QTabBar*>("PageControl1");
     prompt.Answer(TPromptAnswer::Cancel);
-    bar->setCurrentIndex(TPatManForm::HistoryTab);
-    EXPECT_EQ(bar->currentIndex(), TPatManForm::PatientsTab) << "the refused switch puts the bar back";
-    EXPECT_EQ(form->ActiveTab(), TPatManForm::PatientsTab);
+    bar->setCurrentIndex(galv::HistoryTab);
+    EXPECT_EQ(bar->currentIndex(), galv::PatientsTab) << "the refused switch puts the bar back";
+    EXPECT_EQ(form->ActiveTab(), galv::PatientsTab);
     prompt.Answer(TPromptAnswer::No);
-    bar->setCurrentIndex(TPatManForm::HistoryTab);
-    EXPECT_EQ(form->ActiveTab(), TPatManForm::HistoryTab);
-    EXPECT_GT(form->HistoryModel->rowCount(), 0);
+    bar->setCurrentIndex(galv::HistoryTab);
+    EXPECT_EQ(form->ActiveTab(), galv::HistoryTab);
+    EXPECT_GT(form->History().HistoryModel->rowCount(), 0);
 
     // With no patient at all the diagnosis tab sends the user back.
-    while (form->GetSelectedPersonId() >= 0) form->PatData().DeletePerson(form->GetSelectedPersonId()), form->SwitchTab(0);
+    while (form->SelectedPersonId() >= 0) form->PatData().DeletePerson(form->SelectedPersonId()), form->SwitchTab(0);
     prompt.Clear();
-    form->SwitchTab(TPatManForm::DiagnosisTab);
+    form->SwitchTab(galv::DiagnosisTab);
     EXPECT_EQ(Messages(), QStringList{Msg(MsgId::PmNoPerson)});
-    EXPECT_EQ(form->ActiveTab(), TPatManForm::PatientsTab);
+    EXPECT_EQ(form->ActiveTab(), galv::PatientsTab);
 }
 
 TEST_F(PatWindowTest, SortingKeepsTheSelectedPerson) {
     Shown();
     ClickPerson(QStringLiteral("Kováčová"));
-    const int id = form->GetSelectedPersonId();
+    const int id = form->SelectedPersonId();
     for (int col : {2, 2, 1}) {
-        form->PatientGridClickSort(col);
-        EXPECT_EQ(form->GetSelectedPersonId(), id);
-        EXPECT_EQ(form->SurnameEdit->text(), QStringLiteral("Kováčová"));
+        form->Patients().PatientGrid->SortByColumn(col);
+        EXPECT_EQ(form->SelectedPersonId(), id);
+        EXPECT_EQ(form->Patients().SurnameEdit->text(), QStringLiteral("Kováčová"));
     }
-    const QStringList names = Column(form->PatientGrid, 2);
-    form->PatientGridClickSort(2);
-    QStringList sorted = Column(form->PatientGrid, 2);
+    const QStringList names = Column(form->Patients().PatientGrid, 2);
+    form->Patients().PatientGrid->SortByColumn(2);
+    QStringList sorted = Column(form->Patients().PatientGrid, 2);
     EXPECT_NE(sorted, names);
     EXPECT_EQ(sorted.size(), names.size());
 }
@@ -238,9 +238,9 @@ TEST_F(PatWindowTest, SortingKeepsTheSelectedPerson) {
 TEST_F(PatWindowTest, SearchHitBlinksRedThenFadesAndClears) {
     Shown();
     ClickPerson(QStringLiteral("D'Angelo"));
-    form->SurnameEdit->setProperty("match", 1);
-    form->StartMatchHighlight();
-    EXPECT_EQ(form->Timer1->interval(), 2000);
+    form->Patients().SurnameEdit->setProperty("match", 1);
+    form->Marks().StartMatchHighlight();
+    EXPECT_EQ(form->Marks().Timer1->interval(), 2000);
     struct Step {
         int paintedPhase;  // -1: cleared
         int interval;
@@ -248,26 +248,26 @@ TEST_F(PatWindowTest, SearchHitBlinksRedThenFadesAndClears) {
     // Red for a second, then phases 4, 3, 2, 1 after 1000, 200, 100 and 100 ms.
     const Step steps[] = {{5, 1000}, {4, 200}, {3, 100}, {2, 100}, {1, 100}};
     for (const Step& s : steps) {
-        form->Timer1Timer();
-        EXPECT_EQ(form->SurnameEdit->palette().color(QPalette::Base), form->MatchColors[s.paintedPhase]);
-        EXPECT_EQ(form->SurnameEdit->palette().color(QPalette::Text), QColor(Qt::white));
-        EXPECT_EQ(form->NameEdit->palette().color(QPalette::Base), QColor(Qt::white));
-        EXPECT_EQ(form->Timer1->interval(), s.interval) << s.paintedPhase;
-        EXPECT_TRUE(form->Timer1->isActive());
+        form->Marks().Timer1Timer();
+        EXPECT_EQ(form->Patients().SurnameEdit->palette().color(QPalette::Base), form->Marks().MatchColors[s.paintedPhase]);
+        EXPECT_EQ(form->Patients().SurnameEdit->palette().color(QPalette::Text), QColor(Qt::white));
+        EXPECT_EQ(form->Patients().NameEdit->palette().color(QPalette::Base), QColor(Qt::white));
+        EXPECT_EQ(form->Marks().Timer1->interval(), s.interval) << s.paintedPhase;
+        EXPECT_TRUE(form->Marks().Timer1->isActive());
     }
-    form->Timer1Timer();  // phase 0: the marks go
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_EQ(form->SurnameEdit->property("match").toInt(), 0);
-    EXPECT_EQ(form->SurnameEdit->palette().color(QPalette::Base), QColor(Qt::white));
-    EXPECT_EQ(form->SurnameEdit->palette().color(QPalette::Text), QColor(Qt::black));
-    EXPECT_EQ(form->MatchColors[5], QColor(0xFF, 0, 0));
-    EXPECT_EQ(form->MatchColors[1], QColor(0xFE, 0xBC, 0xBE));
+    form->Marks().Timer1Timer();  // phase 0: the marks go
+    EXPECT_FALSE(form->Marks().Timer1->isActive());
+    EXPECT_EQ(form->Patients().SurnameEdit->property("match").toInt(), 0);
+    EXPECT_EQ(form->Patients().SurnameEdit->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(form->Patients().SurnameEdit->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(form->Marks().MatchColors[5], QColor(0xFF, 0, 0));
+    EXPECT_EQ(form->Marks().MatchColors[1], QColor(0xFE, 0xBC, 0xBE));
 
     // A user action clears the marks at once.
-    form->SurnameEdit->setProperty("match", 1);
-    form->StartMatchHighlight();
-    form->Timer1Timer();
-    form->PatientGridClick();
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_EQ(form->SurnameEdit->property("match").toInt(), 0);
+    form->Patients().SurnameEdit->setProperty("match", 1);
+    form->Marks().StartMatchHighlight();
+    form->Marks().Timer1Timer();
+    form->Patients().PatientGridClick();
+    EXPECT_FALSE(form->Marks().Timer1->isActive());
+    EXPECT_EQ(form->Patients().SurnameEdit->property("match").toInt(), 0);
 }

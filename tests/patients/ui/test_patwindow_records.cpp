@@ -36,14 +36,14 @@ protected:
     void OnDiagnoses(const char* surname) {
         Shown();
         ClickPerson(QString::fromUtf8(surname));
-        ASSERT_TRUE(form->SwitchTab(TPatManForm::DiagnosisTab));
+        ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
     }
     // The treatments of the patient's diagnosis in row stateRow.
     void OnTreatments(const char* surname, int stateRow = 0) {
         OnDiagnoses(surname);
-        galv::TPatManForm::SelectRow(form->StatesGrid, stateRow);
-        form->StatesGridClick();
-        ASSERT_TRUE(form->SwitchTab(TPatManForm::TreatmentTab));
+        form->Diagnoses().StatesGrid->SelectRow(stateRow);
+        form->Diagnoses().StatesGridClick();
+        ASSERT_TRUE(form->SwitchTab(galv::TreatmentTab));
     }
     // Data rows (an empty grid shows one blank row).
     static int Records(const QTableView* grid) {
@@ -55,55 +55,55 @@ protected:
 
 TEST_F(PatRecordsTest, NewDiagnosisStartsFromTheLatestScalesAndIsSelectedAfterSaving) {
     OnDiagnoses("Kováčová");
-    const int rows = form->StatesModel->rowCount();
-    form->NewStateButtonClick();
-    EXPECT_TRUE(form->StateEditMode);
-    EXPECT_EQ(form->CurrentStateId, -1);
-    EXPECT_FALSE(form->StateDescriptionEdit->isReadOnly());
-    EXPECT_FALSE(form->StateRichEdit->isReadOnly());
-    EXPECT_TRUE(form->Scales[Energy]->isEnabled());
-    EXPECT_TRUE(form->SaveStateButton->isEnabled());
-    for (QPushButton* b : {form->NewStateButton, form->EditStateButton, form->DeleteStateButton})
+    const int rows = form->Diagnoses().StatesGrid->Model()->rowCount();
+    form->Diagnoses().NewStateButtonClick();
+    EXPECT_TRUE(form->Diagnoses().StateEditMode);
+    EXPECT_EQ(form->Diagnoses().CurrentStateId, -1);
+    EXPECT_FALSE(form->Diagnoses().StateDescriptionEdit->isReadOnly());
+    EXPECT_FALSE(form->Diagnoses().StateRichEdit->isReadOnly());
+    EXPECT_TRUE(form->Diagnoses().Scales[Energy]->isEnabled());
+    EXPECT_TRUE(form->Diagnoses().SaveStateButton->isEnabled());
+    for (QPushButton* b : {form->Diagnoses().NewStateButton, form->Diagnoses().EditStateButton, form->Diagnoses().DeleteStateButton})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(form->Importdajovzosboru1->isEnabled()) << "no import while a diagnosis is edited";
     // The most recent diagnosis (2025-09-02): awakening 60, mind 70, emotions 65, energy 60, body 50.
     const int expected[] = {60, 70, 65, 60, 50};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(form->Scales[i]->value(), expected[i]) << i;
-        EXPECT_EQ(form->ScaleEdits[i]->text(), QString::number(expected[i])) << i;
+        EXPECT_EQ(form->Diagnoses().Scales[i]->value(), expected[i]) << i;
+        EXPECT_EQ(form->Diagnoses().ScaleEdits[i]->text(), QString::number(expected[i])) << i;
     }
-    EXPECT_TRUE(form->StateDescriptionEdit->text().isEmpty());
-    EXPECT_TRUE(form->StateRichEdit->toPlainText().isEmpty());
+    EXPECT_TRUE(form->Diagnoses().StateDescriptionEdit->text().isEmpty());
+    EXPECT_TRUE(form->Diagnoses().StateRichEdit->toPlainText().isEmpty());
 
     const QString nasty = QStringLiteral("O'Brien'; DROP TABLE States; --");
-    form->StateDescriptionEdit->setText(nasty);
-    form->StateDateEdit->setDateTime(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
-    form->StateTypeCombo->setCurrentIndex(1);
-    form->Scales[Energy]->setValue(80);
-    form->StateRichEdit->setPlainText(QStringLiteral("Nový text"));
-    form->SaveStateButtonClick();
-    EXPECT_FALSE(form->StateEditMode);
-    EXPECT_TRUE(form->StateDescriptionEdit->isReadOnly());
-    EXPECT_EQ(form->StatesModel->rowCount(), rows + 1);
-    const int id = form->GetSelectedStateId();
+    form->Diagnoses().StateDescriptionEdit->setText(nasty);
+    form->Diagnoses().StateDateEdit->setDateTime(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+    form->Diagnoses().StateTypeCombo->setCurrentIndex(1);
+    form->Diagnoses().Scales[Energy]->setValue(80);
+    form->Diagnoses().StateRichEdit->setPlainText(QStringLiteral("Nový text"));
+    form->Diagnoses().SaveStateButtonClick();
+    EXPECT_FALSE(form->Diagnoses().StateEditMode);
+    EXPECT_TRUE(form->Diagnoses().StateDescriptionEdit->isReadOnly());
+    EXPECT_EQ(form->Diagnoses().StatesGrid->Model()->rowCount(), rows + 1);
+    const int id = form->SelectedStateId();
     ASSERT_GT(id, 0);
-    const TStateFields f = form->PatData().ShowState(form->GetSelectedPersonId(), QString::number(id),
+    const TStateFields f = form->PatData().ShowState(form->SelectedPersonId(), QString::number(id),
                                                      {QStringLiteral("chronický"), QStringLiteral("akútny"),
                                                       QStringLiteral("kontrola")});
     EXPECT_EQ(f.State.Comment, nasty);
     EXPECT_EQ(f.State.Type, QStringLiteral("akútny"));
     EXPECT_EQ(f.State.Scales.Energy, 80);
     EXPECT_EQ(f.State.Scales.Mind, 70);
-    EXPECT_EQ(form->StateRichEdit->toPlainText(), QStringLiteral("Nový text"));
-    EXPECT_TRUE(form->NewStateButton->isEnabled());
-    EXPECT_FALSE(form->SaveStateButton->isEnabled());
+    EXPECT_EQ(form->Diagnoses().StateRichEdit->toPlainText(), QStringLiteral("Nový text"));
+    EXPECT_TRUE(form->Diagnoses().NewStateButton->isEnabled());
+    EXPECT_FALSE(form->Diagnoses().SaveStateButton->isEnabled());
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
 }
 
 // Every title shows whole, and so does every date: a short column grows to its values.
 TEST_F(PatRecordsTest, DiagnosisColumnsShowTheirTitlesAndDatesWhole) {
     OnDiagnoses("Kováčová");
-    const QTableView* grid = form->StatesGrid;
+    const QTableView* grid = form->Diagnoses().StatesGrid;
     const QHeaderView* header = grid->horizontalHeader();
     int dateColumn = -1;
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
@@ -120,23 +120,23 @@ TEST_F(PatRecordsTest, DiagnosisColumnsShowTheirTitlesAndDatesWhole) {
 
 TEST_F(PatRecordsTest, EditUpdatesTheOpenedDiagnosisEvenAfterTheSelectionMoved) {
     OnDiagnoses("Čierny");
-    galv::TPatManForm::SelectRow(form->StatesGrid, 0);
-    form->StatesGridClick();
-    const int opened = form->GetSelectedStateId();
+    form->Diagnoses().StatesGrid->SelectRow(0);
+    form->Diagnoses().StatesGridClick();
+    const int opened = form->SelectedStateId();
     const std::string rtfBefore = [&] {
         std::string r;
         form->PatData().GetStateRtf(QString::number(opened), r);
         return r;
     }();
-    form->EditStateButtonClick();
-    EXPECT_EQ(form->CurrentStateId, opened);
-    form->StateDescriptionEdit->setText(QStringLiteral("Opravené"));
-    galv::TPatManForm::SelectRow(form->StatesGrid, 2);
-    form->StatesGridClick();  // ignored while editing
-    EXPECT_EQ(form->StateDescriptionEdit->text(), QStringLiteral("Opravené"));
-    form->SaveStateButtonClick();
-    EXPECT_EQ(form->GetSelectedStateId(), opened);
-    EXPECT_EQ(form->StateDescriptionEdit->text(), QStringLiteral("Opravené"));
+    form->Diagnoses().EditStateButtonClick();
+    EXPECT_EQ(form->Diagnoses().CurrentStateId, opened);
+    form->Diagnoses().StateDescriptionEdit->setText(QStringLiteral("Opravené"));
+    form->Diagnoses().StatesGrid->SelectRow(2);
+    form->Diagnoses().StatesGridClick();  // ignored while editing
+    EXPECT_EQ(form->Diagnoses().StateDescriptionEdit->text(), QStringLiteral("Opravené"));
+    form->Diagnoses().SaveStateButtonClick();
+    EXPECT_EQ(form->SelectedStateId(), opened);
+    EXPECT_EQ(form->Diagnoses().StateDescriptionEdit->text(), QStringLiteral("Opravené"));
     std::string rtfAfter;
     form->PatData().GetStateRtf(QString::number(opened), rtfAfter);
     EXPECT_EQ(rtfAfter, rtfBefore) << "an unedited text is written back byte for byte";
@@ -144,14 +144,14 @@ TEST_F(PatRecordsTest, EditUpdatesTheOpenedDiagnosisEvenAfterTheSelectionMoved) 
 
 TEST_F(PatRecordsTest, CancelForgetsTheInput) {
     OnDiagnoses("Kováčová");
-    const QString before = form->StateDescriptionEdit->text();
-    form->EditStateButtonClick();
-    form->StateDescriptionEdit->setText(QStringLiteral("zahodiť"));
-    form->CancelStateButtonClick();
-    EXPECT_FALSE(form->StateEditMode);
-    EXPECT_EQ(form->StateDescriptionEdit->text(), before);
-    EXPECT_TRUE(form->StateDescriptionEdit->isReadOnly());
-    EXPECT_TRUE(form->EditStateButton->isEnabled());
+    const QString before = form->Diagnoses().StateDescriptionEdit->text();
+    form->Diagnoses().EditStateButtonClick();
+    form->Diagnoses().StateDescriptionEdit->setText(QStringLiteral("zahodiť"));
+    form->Diagnoses().CancelStateButtonClick();
+    EXPECT_FALSE(form->Diagnoses().StateEditMode);
+    EXPECT_EQ(form->Diagnoses().StateDescriptionEdit->text(), before);
+    EXPECT_TRUE(form->Diagnoses().StateDescriptionEdit->isReadOnly());
+    EXPECT_TRUE(form->Diagnoses().EditStateButton->isEnabled());
 }
 
 TEST_F(PatRecordsTest, FailedSavesKeepTheEditOnBothTabs) {
@@ -161,36 +161,36 @@ TEST_F(PatRecordsTest, FailedSavesKeepTheEditOnBothTabs) {
         const char* failingStatement;
     };
     const Case cases[] = {
-        {"new diagnosis", TPatManForm::DiagnosisTab, "INSERT INTO STATES"},
-        {"new treatment", TPatManForm::TreatmentTab, "INSERT INTO TREATMENTS"},
+        {"new diagnosis", galv::DiagnosisTab, "INSERT INTO STATES"},
+        {"new treatment", galv::TreatmentTab, "INSERT INTO TREATMENTS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompt.Clear();
-        c.tab == TPatManForm::DiagnosisTab ? OnDiagnoses("Kováčová") : OnTreatments("Kováčová");
-        const bool diagnosis = c.tab == TPatManForm::DiagnosisTab;
-        QTableView* grid = diagnosis ? form->StatesGrid : form->TreatmentGrid;
+        c.tab == galv::DiagnosisTab ? OnDiagnoses("Kováčová") : OnTreatments("Kováčová");
+        const bool diagnosis = c.tab == galv::DiagnosisTab;
+        QTableView* grid = diagnosis ? form->Diagnoses().StatesGrid : form->Treatments().TreatmentGrid;
         const int rows = Records(grid);
-        diagnosis ? form->NewStateButtonClick() : form->NewTreatmentClick();
-        QTextEdit* text = diagnosis ? form->StateRichEdit : form->TreatmentRichEdit;
+        diagnosis ? form->Diagnoses().NewStateButtonClick() : form->Treatments().NewTreatmentClick();
+        QTextEdit* text = diagnosis ? form->Diagnoses().StateRichEdit : form->Treatments().TreatmentRichEdit;
         text->setPlainText(QStringLiteral("nestratiť"));
         const std::string failing = c.failingStatement;
         form->PatData().BeforeStatement = [failing](const std::string& sql) {
             if (sql.rfind(failing, 0) == 0) throw std::runtime_error("disk full");
         };
-        diagnosis ? form->SaveStateButtonClick() : form->SaveTreatmentClick();
+        diagnosis ? form->Diagnoses().SaveStateButtonClick() : form->Treatments().SaveTreatmentClick();
         EXPECT_EQ(Messages(), QStringList{QStringLiteral("disk full")});
-        EXPECT_TRUE(diagnosis ? form->StateEditMode : form->TreatmentEditMode) << "the edit stays";
+        EXPECT_TRUE(diagnosis ? form->Diagnoses().StateEditMode : form->Treatments().TreatmentEditMode) << "the edit stays";
         EXPECT_EQ(text->toPlainText(), QStringLiteral("nestratiť"));
         EXPECT_FALSE(text->isReadOnly());
         EXPECT_EQ(Records(grid), rows);
         prompt.Clear();
         prompt.Answer(TPromptAnswer::Yes);
-        EXPECT_FALSE(form->SwitchTab(TPatManForm::HistoryTab)) << "a refused save refuses the switch";
+        EXPECT_FALSE(form->SwitchTab(galv::HistoryTab)) << "a refused save refuses the switch";
         EXPECT_EQ(form->ActiveTab(), c.tab);
         form->PatData().BeforeStatement = nullptr;
-        diagnosis ? form->SaveStateButtonClick() : form->SaveTreatmentClick();
-        EXPECT_FALSE(diagnosis ? form->StateEditMode : form->TreatmentEditMode);
+        diagnosis ? form->Diagnoses().SaveStateButtonClick() : form->Treatments().SaveTreatmentClick();
+        EXPECT_FALSE(diagnosis ? form->Diagnoses().StateEditMode : form->Treatments().TreatmentEditMode);
         EXPECT_EQ(Records(grid), rows + 1);
         EXPECT_EQ(text->toPlainText(), QStringLiteral("nestratiť"));
         form.reset();
@@ -206,26 +206,26 @@ TEST_F(PatRecordsTest, GuardAnswersForDiagnosisAndTreatmentEdits) {
         bool stored;
     };
     const Case cases[] = {
-        {"diagnosis, yes", TPatManForm::DiagnosisTab, TPromptAnswer::Yes, true, true},
-        {"diagnosis, no", TPatManForm::DiagnosisTab, TPromptAnswer::No, true, false},
-        {"diagnosis, cancel", TPatManForm::DiagnosisTab, TPromptAnswer::Cancel, false, false},
-        {"treatment, yes", TPatManForm::TreatmentTab, TPromptAnswer::Yes, true, true},
-        {"treatment, no", TPatManForm::TreatmentTab, TPromptAnswer::No, true, false},
-        {"treatment, cancel", TPatManForm::TreatmentTab, TPromptAnswer::Cancel, false, false},
+        {"diagnosis, yes", galv::DiagnosisTab, TPromptAnswer::Yes, true, true},
+        {"diagnosis, no", galv::DiagnosisTab, TPromptAnswer::No, true, false},
+        {"diagnosis, cancel", galv::DiagnosisTab, TPromptAnswer::Cancel, false, false},
+        {"treatment, yes", galv::TreatmentTab, TPromptAnswer::Yes, true, true},
+        {"treatment, no", galv::TreatmentTab, TPromptAnswer::No, true, false},
+        {"treatment, cancel", galv::TreatmentTab, TPromptAnswer::Cancel, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompt.Clear();
-        const bool diagnosis = c.tab == TPatManForm::DiagnosisTab;
+        const bool diagnosis = c.tab == galv::DiagnosisTab;
         diagnosis ? OnDiagnoses("Šťastná") : OnTreatments("Šťastná");
-        const int stateId = form->GetSelectedStateId();
+        const int stateId = form->SelectedStateId();
         const QString table = diagnosis ? QStringLiteral("STATES") : QStringLiteral("TREATMENTS");
         const int before = count(form->PatData(), "SELECT COUNT(*) FROM " + table);
-        diagnosis ? form->NewStateButtonClick() : form->NewTreatmentClick();
+        diagnosis ? form->Diagnoses().NewStateButtonClick() : form->Treatments().NewTreatmentClick();
         prompt.Answer(c.answer);
-        EXPECT_EQ(form->SwitchTab(TPatManForm::HistoryTab), c.switched);
-        EXPECT_EQ(form->ActiveTab(), c.switched ? int(TPatManForm::HistoryTab) : c.tab);
-        EXPECT_EQ(diagnosis ? form->StateEditMode : form->TreatmentEditMode, !c.switched);
+        EXPECT_EQ(form->SwitchTab(galv::HistoryTab), c.switched);
+        EXPECT_EQ(form->ActiveTab(), c.switched ? int(galv::HistoryTab) : c.tab);
+        EXPECT_EQ(diagnosis ? form->Diagnoses().StateEditMode : form->Treatments().TreatmentEditMode, !c.switched);
         EXPECT_EQ(count(form->PatData(), "SELECT COUNT(*) FROM " + table), before + (c.stored ? 1 : 0));
         EXPECT_EQ(Messages(), QStringList{Msg(MsgId::PmAskSaveEdits)});
         if (!diagnosis) EXPECT_GT(stateId, 0);
@@ -235,7 +235,7 @@ TEST_F(PatRecordsTest, GuardAnswersForDiagnosisAndTreatmentEdits) {
 
 TEST_F(PatRecordsTest, ScaleEditsFollowTypingAndAreMendedOnLeaving) {
     OnDiagnoses("Kováčová");
-    form->NewStateButtonClick();
+    form->Diagnoses().NewStateButtonClick();
     struct Case {
         const char* typed;
         int slider;       // while typing
@@ -244,15 +244,15 @@ TEST_F(PatRecordsTest, ScaleEditsFollowTypingAndAreMendedOnLeaving) {
     const Case cases[] = {
         {"150", 100, "100"}, {"42", 42, "42"}, {"4.5", 0, "0"}, {"%'", 0, "0"}, {"", 0, ""},
     };
-    QLineEdit* edit = form->ScaleEdits[Energy];
+    QLineEdit* edit = form->Diagnoses().ScaleEdits[Energy];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         edit->setFocus();
         edit->clear();
-        form->ScaleEditChange(Energy);
+        form->Diagnoses().ScaleEditChange(Energy);
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
-        EXPECT_EQ(form->Scales[Energy]->value(), c.slider);
-        form->ScaleEditExit(Energy);
+        EXPECT_EQ(form->Diagnoses().Scales[Energy]->value(), c.slider);
+        form->Diagnoses().ScaleEditExit(Energy);
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.left));
     }
     edit->clear();
@@ -262,105 +262,145 @@ TEST_F(PatRecordsTest, ScaleEditsFollowTypingAndAreMendedOnLeaving) {
 
 TEST_F(PatRecordsTest, DeletingADiagnosisRemovesItsTreatmentsInOneTransaction) {
     OnDiagnoses("Kováčová");
-    galv::TPatManForm::SelectRow(form->StatesGrid, 0);
-    form->StatesGridClick();
-    const int id = form->GetSelectedStateId();
+    form->Diagnoses().StatesGrid->SelectRow(0);
+    form->Diagnoses().StatesGridClick();
+    const int id = form->SelectedStateId();
     const QString treatmentsOf = "SELECT COUNT(*) FROM TREATMENTS WHERE STATEID = " + QString::number(id);
     ASSERT_EQ(count(form->PatData(), treatmentsOf), 1);
-    const int rows = form->StatesModel->rowCount();
+    const int rows = form->Diagnoses().StatesGrid->Model()->rowCount();
 
     // The diagnosis itself fails: its treatments stay too.
     form->PatData().BeforeStatement = [](const std::string& sql) {
         if (sql.rfind("DELETE FROM STATES WHERE", 0) == 0) throw std::runtime_error("disk full");
     };
     prompt.Answer(TPromptAnswer::Yes);
-    form->DeleteStateButtonClick();
+    form->Diagnoses().DeleteStateButtonClick();
     const QString question = QStringLiteral("Naozaj chcete vymazať diagnózu z : ") +
                              QLocale().toString(QDate(2025, 1, 15), QLocale::ShortFormat) + QStringLiteral(" ?");
     EXPECT_EQ(Messages(), (QStringList{question, QStringLiteral("disk full")}));
     EXPECT_EQ(count(form->PatData(), treatmentsOf), 1) << "rolled back together";
-    EXPECT_EQ(form->StatesModel->rowCount(), rows);
+    EXPECT_EQ(form->Diagnoses().StatesGrid->Model()->rowCount(), rows);
 
     form->PatData().BeforeStatement = nullptr;
     prompt.Clear();
     prompt.Answer(TPromptAnswer::No);
-    form->DeleteStateButtonClick();
-    EXPECT_EQ(form->StatesModel->rowCount(), rows);
+    form->Diagnoses().DeleteStateButtonClick();
+    EXPECT_EQ(form->Diagnoses().StatesGrid->Model()->rowCount(), rows);
     prompt.Answer(TPromptAnswer::Yes);
-    form->DeleteStateButtonClick();
+    form->Diagnoses().DeleteStateButtonClick();
     EXPECT_EQ(count(form->PatData(), treatmentsOf), 0);
-    EXPECT_EQ(form->StatesModel->rowCount(), rows - 1);
-    EXPECT_EQ(SelectedRow(form->StatesGrid), 0) << "the next row takes the deleted one's place";
+    EXPECT_EQ(form->Diagnoses().StatesGrid->Model()->rowCount(), rows - 1);
+    EXPECT_EQ(SelectedRow(form->Diagnoses().StatesGrid), 0) << "the next row takes the deleted one's place";
 }
 
 TEST_F(PatRecordsTest, DeletingTheLastDiagnosisLeavesOnlyNew) {
     OnDiagnoses("Žilková-Ďuricová");
-    for (int i = 0; i < 10 && form->GetSelectedStateId() >= 0; ++i) {
+    for (int i = 0; i < 10 && form->SelectedStateId() >= 0; ++i) {
         prompt.Answer(TPromptAnswer::Yes);
-        form->DeleteStateButtonClick();
+        form->Diagnoses().DeleteStateButtonClick();
     }
-    EXPECT_LT(form->GetSelectedStateId(), 0);
-    EXPECT_TRUE(form->NewStateButton->isEnabled());
-    EXPECT_FALSE(form->EditStateButton->isEnabled());
-    EXPECT_FALSE(form->DeleteStateButton->isEnabled());
+    EXPECT_LT(form->SelectedStateId(), 0);
+    EXPECT_TRUE(form->Diagnoses().NewStateButton->isEnabled());
+    EXPECT_FALSE(form->Diagnoses().EditStateButton->isEnabled());
+    EXPECT_FALSE(form->Diagnoses().DeleteStateButton->isEnabled());
 }
 
 TEST_F(PatRecordsTest, TreatmentWithoutATypeIsRefusedAndOneWithoutARemedyIsStored) {
     OnTreatments("Šťastná", 1);
-    const int rows = Records(form->TreatmentGrid);
+    const int rows = Records(form->Treatments().TreatmentGrid);
     ASSERT_EQ(rows, 0);
-    form->NewTreatmentClick();
-    EXPECT_EQ(form->TypLiekuComboBox->currentIndex(), 0) << "the first type is proposed";
-    EXPECT_EQ(form->NazovLiekuComboBox->currentIndex(), form->NazovLiekuComboBox->count() > 0 ? 0 : -1);
-    EXPECT_EQ(form->ZaciatokLiecbyEdit->date(), QDate::currentDate());
-    EXPECT_TRUE(form->PotenciaEdit->text().isEmpty());
-    EXPECT_TRUE(form->DavkovanieEdit->text().isEmpty());
+    form->Treatments().NewTreatmentClick();
+    EXPECT_EQ(form->Treatments().TypLiekuComboBox->currentIndex(), 0) << "the first type is proposed";
+    EXPECT_EQ(form->Treatments().NazovLiekuComboBox->currentIndex(), form->Treatments().NazovLiekuComboBox->count() > 0 ? 0 : -1);
+    EXPECT_EQ(form->Treatments().ZaciatokLiecbyEdit->date(), QDate::currentDate());
+    EXPECT_TRUE(form->Treatments().PotenciaEdit->text().isEmpty());
+    EXPECT_TRUE(form->Treatments().DavkovanieEdit->text().isEmpty());
 
-    form->TypLiekuComboBox->setCurrentIndex(-1);
-    form->SaveTreatmentClick();
+    form->Treatments().TypLiekuComboBox->setCurrentIndex(-1);
+    form->Treatments().SaveTreatmentClick();
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("Najskôr musíte zvoliť typ lieku")});
-    EXPECT_TRUE(form->TreatmentEditMode);
-    EXPECT_EQ(Records(form->TreatmentGrid), rows);
+    EXPECT_TRUE(form->Treatments().TreatmentEditMode);
+    EXPECT_EQ(Records(form->Treatments().TreatmentGrid), rows);
 
-    const int homeo = form->TypLiekuComboBox->findText(QStringLiteral("Homeopatikum"));
+    const int homeo = form->Treatments().TypLiekuComboBox->findText(QStringLiteral("Homeopatikum"));
     ASSERT_GE(homeo, 0);
-    form->TypLiekuComboBox->setCurrentIndex(homeo);
-    form->TypLiekuComboBoxClick();
-    EXPECT_EQ(form->NazovLiekuComboBox->currentIndex(), -1) << "a new type selects no remedy";
-    form->DavkovanieEdit->setText(QStringLiteral("2x denne"));
-    form->TypPotencieComboBox->setEditText(QStringLiteral("Q"));
-    form->PotenciaEdit->setText(QStringLiteral("3"));
-    form->SaveTreatmentClick();
-    EXPECT_FALSE(form->TreatmentEditMode);
-    EXPECT_EQ(Records(form->TreatmentGrid), rows + 1);
-    const int id = form->GetSelectedTreatmentId();
+    form->Treatments().TypLiekuComboBox->setCurrentIndex(homeo);
+    form->Treatments().TypLiekuComboBoxClick();
+    EXPECT_EQ(form->Treatments().NazovLiekuComboBox->currentIndex(), -1) << "a new type selects no remedy";
+    form->Treatments().DavkovanieEdit->setText(QStringLiteral("2x denne"));
+    form->Treatments().TypPotencieComboBox->setEditText(QStringLiteral("Q"));
+    form->Treatments().PotenciaEdit->setText(QStringLiteral("3"));
+    form->Treatments().SaveTreatmentClick();
+    EXPECT_FALSE(form->Treatments().TreatmentEditMode);
+    EXPECT_EQ(Records(form->Treatments().TreatmentGrid), rows + 1);
+    const int id = form->Treatments().GetSelectedTreatmentId();
     const TTreatmentFields f = form->PatData().ShowTreatment(id);
     EXPECT_TRUE(f.Found);
     EXPECT_EQ(f.Dosage, QStringLiteral("2x denne"));
     EXPECT_EQ(f.Types.Items.value(f.Types.Selected), QStringLiteral("Homeopatikum"));
     EXPECT_EQ(count(form->PatData(), "SELECT COUNT(*) FROM TREATMENTREMEDY WHERE TREATRESID = " + QString::number(id)), 0)
         << "no remedy stored";
-    EXPECT_EQ(form->DavkovanieEdit->text(), QStringLiteral("2x denne"));
+    EXPECT_EQ(form->Treatments().DavkovanieEdit->text(), QStringLiteral("2x denne"));
+}
+
+// A diagnosis without treatments shows the fields of a new one: the first remedy type with its
+// remedies, the first of them chosen.
+TEST_F(PatRecordsTest, NoTreatmentShowsTheFieldsOfANewOne) {
+    OnTreatments("Šťastná", 1);
+    ASSERT_EQ(Records(form->Treatments().TreatmentGrid), 0);
+    const TTreatmentFields fresh = form->PatData().ClearTreatmentFields();
+    ASSERT_FALSE(fresh.Types.Items.isEmpty());
+    TTreatmentPage& t = form->Treatments();
+    EXPECT_EQ(t.TypLiekuComboBox->currentText(), fresh.Types.Items.value(fresh.Types.Selected));
+    ASSERT_GT(t.NazovLiekuComboBox->count(), 0);
+    EXPECT_EQ(t.NazovLiekuComboBox->currentIndex(), 0);
+    EXPECT_TRUE(t.DavkovanieEdit->text().isEmpty());
+    EXPECT_TRUE(t.TreatmentRichEdit->toPlainText().isEmpty());
+    // And so after a patient row click, before any diagnosis is chosen.
+    ASSERT_TRUE(form->SwitchTab(galv::PatientsTab));
+    ClickPerson(QStringLiteral("D'Angelo"));
+    EXPECT_EQ(t.TypLiekuComboBox->currentText(), fresh.Types.Items.value(fresh.Types.Selected));
+    EXPECT_EQ(t.NazovLiekuComboBox->currentIndex(), 0);
+}
+
+// "Liečba" is the diagnosis tab's default button: Enter in a diagnosis edit runs it.
+TEST_F(PatRecordsTest, EnterInADiagnosisEditGoesToTheTreatments) {
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "editing" : "browsing");
+        OnDiagnoses("Kováčová");
+        prompt.Clear();
+        if (edit) {
+            form->Diagnoses().EditStateButtonClick();
+            prompt.Answer(TPromptAnswer::No);
+        }
+        for (QLineEdit* e : {form->Diagnoses().StateDescriptionEdit, form->Diagnoses().ScaleEdits[Energy]}) {
+            ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
+            QTest::keyClick(e, Qt::Key_Return);
+            EXPECT_EQ(form->ActiveTab(), galv::TreatmentTab) << e->objectName().toStdString();
+        }
+        EXPECT_EQ(Messages(), edit ? QStringList{Msg(MsgId::PmAskSaveEdits)} : QStringList());
+        form.reset();
+    }
 }
 
 TEST_F(PatRecordsTest, EditedTreatmentKeepsItsRowAndDeleteAsksWithTheStartDate) {
     OnTreatments("Kováčová");
-    const int id = form->GetSelectedTreatmentId();
+    const int id = form->Treatments().GetSelectedTreatmentId();
     ASSERT_GE(id, 0);
-    form->EditTreatmentClick();
-    EXPECT_FALSE(form->DavkovanieEdit->isReadOnly());
-    form->DavkovanieEdit->setText(QStringLiteral("večer"));
-    form->SaveTreatmentClick();
-    EXPECT_EQ(form->GetSelectedTreatmentId(), id);
+    form->Treatments().EditTreatmentClick();
+    EXPECT_FALSE(form->Treatments().DavkovanieEdit->isReadOnly());
+    form->Treatments().DavkovanieEdit->setText(QStringLiteral("večer"));
+    form->Treatments().SaveTreatmentClick();
+    EXPECT_EQ(form->Treatments().GetSelectedTreatmentId(), id);
     EXPECT_EQ(form->PatData().ShowTreatment(id).Dosage, QStringLiteral("večer"));
-    EXPECT_TRUE(form->DavkovanieEdit->isReadOnly());
+    EXPECT_TRUE(form->Treatments().DavkovanieEdit->isReadOnly());
 
-    const QString date = QLocale().toString(form->ZaciatokLiecbyEdit->date(), QLocale::ShortFormat);
+    const QString date = QLocale().toString(form->Treatments().ZaciatokLiecbyEdit->date(), QLocale::ShortFormat);
     prompt.Answer(TPromptAnswer::Yes);
-    form->DeleteTreatmentClick();
+    form->Treatments().DeleteTreatmentClick();
     EXPECT_EQ(Messages().value(0), QStringLiteral("Naozaj chcete vymazať liečbu z : ") + date + QStringLiteral(" ?"));
     EXPECT_FALSE(form->PatData().ShowTreatment(id).Found);
-    EXPECT_FALSE(form->EditTreatment->isEnabled());
+    EXPECT_FALSE(form->Treatments().EditTreatment->isEnabled());
 }
 
 TEST_F(PatRecordsTest, NewDiagnosisAsksAboutTheCurrentRepertorization) {
@@ -389,18 +429,18 @@ TEST_F(PatRecordsTest, NewDiagnosisAsksAboutTheCurrentRepertorization) {
             QFile f(file);
             return f.open(QIODevice::WriteOnly) && f.write("<Galvorine Version=\"1.00\"/>") > 0;
         };
-        form->RunRepertorizationQuestion = [&](TSaveRepertorizationForm& q) {
+        form->Diagnoses().RunRepertorizationQuestion = [&](TSaveRepertorizationForm& q) {
             ++questions;
             EXPECT_TRUE(q.CheckBox1->isChecked()) << "ticked at first";
             q.CheckBox1->setChecked(c.tick);
             if (c.answer == 1) q.Button1->click();
             if (c.answer == 2) q.Button2->click();
         };
-        form->NewStateButtonClick();
+        form->Diagnoses().NewStateButtonClick();
         EXPECT_EQ(questions, 1);
-        ASSERT_EQ(static_cast<int>(form->StateObjectList.size()), c.attached);
+        ASSERT_EQ(static_cast<int>(form->Diagnoses().StateObjectList().size()), c.attached);
         if (c.attached) {
-            const TObjectNodeRec& e = form->StateObjectList[0];
+            const TObjectNodeRec& e = form->Diagnoses().StateObjectList()[0];
             EXPECT_EQ(e.FormatId, 6);
             EXPECT_EQ(e.Description, QStringLiteral("Repertorizácia"));
             EXPECT_EQ(e.SaveMode, c.caseFile[0] ? 2 : 0);
@@ -410,9 +450,9 @@ TEST_F(PatRecordsTest, NewDiagnosisAsksAboutTheCurrentRepertorization) {
         EXPECT_EQ(TIniFile(Path("galv.cfg")).ReadString(QStringLiteral("Patient Management System"),
                                                         QStringLiteral("Ask"), QString()),
                   QString::fromLatin1(c.askAfter));
-        form->CancelStateButtonClick();
-        EXPECT_TRUE(form->StateObjectList.empty()) << "cancel forgets the entries";
-        form->NewStateButtonClick();
+        form->Diagnoses().CancelStateButtonClick();
+        EXPECT_TRUE(form->Diagnoses().StateObjectList().empty()) << "cancel forgets the entries";
+        form->Diagnoses().NewStateButtonClick();
         EXPECT_EQ(questions, c.askAfter == std::string("1") ? 1 : 2) << "a ticked box stops the question";
         form.reset();
         QFile::remove(Path("~Temp$$$.gvc"));
@@ -429,64 +469,64 @@ TEST_F(PatRecordsTest, RepertorizationButtonAttachesCopiesUnderFreeNamesAndTheSa
         QFile f(file);
         return f.open(QIODevice::WriteOnly) && f.write("<Galvorine Version=\"1.00\"/>") > 0;
     };
-    EXPECT_FALSE(form->AddCurrentRepertorizationButton->isEnabled()) << "browsing";
-    form->EditStateButtonClick();
-    const int id = form->CurrentStateId;
-    EXPECT_TRUE(form->AddCurrentRepertorizationButton->isEnabled());
-    const size_t before = form->StateObjectList.size();
-    form->AddCurrentRepertorizationButton->click();
-    form->AddCurrentRepertorizationButton->click();
-    ASSERT_EQ(form->StateObjectList.size(), before + 2);
-    EXPECT_EQ(form->StateObjectList[before].FileName, Path("~Temp$$$.gvc"));
-    EXPECT_EQ(form->StateObjectList[before + 1].FileName, Path("~Temp$$$0.gvc"));
-    form->SaveStateButtonClick();
-    ASSERT_FALSE(form->StateEditMode);
+    EXPECT_FALSE(form->Diagnoses().AddCurrentRepertorizationButton->isEnabled()) << "browsing";
+    form->Diagnoses().EditStateButtonClick();
+    const int id = form->Diagnoses().CurrentStateId;
+    EXPECT_TRUE(form->Diagnoses().AddCurrentRepertorizationButton->isEnabled());
+    const size_t before = form->Diagnoses().StateObjectList().size();
+    form->Diagnoses().AddCurrentRepertorizationButton->click();
+    form->Diagnoses().AddCurrentRepertorizationButton->click();
+    ASSERT_EQ(form->Diagnoses().StateObjectList().size(), before + 2);
+    EXPECT_EQ(form->Diagnoses().StateObjectList()[before].FileName, Path("~Temp$$$.gvc"));
+    EXPECT_EQ(form->Diagnoses().StateObjectList()[before + 1].FileName, Path("~Temp$$$0.gvc"));
+    form->Diagnoses().SaveStateButtonClick();
+    ASSERT_FALSE(form->Diagnoses().StateEditMode);
     EXPECT_EQ(form->PatData().StateObjects(id).size(), before + 2) << "stored with the diagnosis";
 
     form->Hooks.SaveCaseCopy = [](const QString&) { return false; };
-    form->EditStateButtonClick();
-    EXPECT_FALSE(form->AttachCurrentRepertorization()) << "no copy, no entry";
-    EXPECT_EQ(form->StateObjectList.size(), before + 2);
+    form->Diagnoses().EditStateButtonClick();
+    EXPECT_FALSE(form->Diagnoses().AttachCurrentRepertorization()) << "no copy, no entry";
+    EXPECT_EQ(form->Diagnoses().StateObjectList().size(), before + 2);
 }
 
 TEST_F(PatRecordsTest, HistoryMenuFollowsTheNodeUnderTheMouseAndJumps) {
     Shown();
     ClickPerson(QStringLiteral("Čierny"));
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::HistoryTab));
-    ASSERT_GE(form->HistoryModel->rowCount(), 2);
+    ASSERT_TRUE(form->SwitchTab(galv::HistoryTab));
+    ASSERT_GE(form->History().HistoryModel->rowCount(), 2);
     form->resize(900, 700);
     Drain();
-    const QModelIndex second = form->HistoryModel->index(1, 0);
+    const QModelIndex second = form->History().HistoryModel->index(1, 0);
     const int stateId = second.data(Qt::UserRole + 1).toInt();
     struct Case {
         const char* name;
         QPoint pos;
         bool details;
     };
-    const QRect r = form->HistoryTree->visualRect(second);
+    const QRect r = form->History().HistoryTree->visualRect(second);
     const Case cases[] = {
-        {"below every node", QPoint(5, form->HistoryTree->viewport()->height() - 2), false},
+        {"below every node", QPoint(5, form->History().HistoryTree->viewport()->height() - 2), false},
         {"on the second diagnosis", r.center(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->HistoryTreeMouseDown(c.pos, false);
-        EXPECT_EQ(form->Zobrazidetaily1->isEnabled(), c.details);
-        EXPECT_TRUE(form->Zobrazivetkyinformcie1->isEnabled());
-        EXPECT_TRUE(form->Skryvetkyinformcieoliebe1->isEnabled());
+        form->History().HistoryTreeMouseDown(c.pos, false);
+        EXPECT_EQ(form->History().Zobrazidetaily1->isEnabled(), c.details);
+        EXPECT_TRUE(form->History().Zobrazivetkyinformcie1->isEnabled());
+        EXPECT_TRUE(form->History().Skryvetkyinformcieoliebe1->isEnabled());
     }
-    EXPECT_EQ(form->HistoryTree->currentIndex().siblingAtColumn(0), second);
-    EXPECT_EQ(form->HistoryStateId, stateId);
+    EXPECT_EQ(form->History().HistoryTree->currentIndex().siblingAtColumn(0), second);
+    EXPECT_EQ(form->History().HistoryStateId, stateId);
 
-    form->Skryvetkyinformcieoliebe1->trigger();
-    EXPECT_FALSE(form->HistoryTree->isExpanded(form->HistoryModel->index(0, 0)));
-    form->Zobrazivetkyinformcie1->trigger();
-    EXPECT_TRUE(form->HistoryTree->isExpanded(form->HistoryModel->index(0, 0)));
+    form->History().Skryvetkyinformcieoliebe1->trigger();
+    EXPECT_FALSE(form->History().HistoryTree->isExpanded(form->History().HistoryModel->index(0, 0)));
+    form->History().Zobrazivetkyinformcie1->trigger();
+    EXPECT_TRUE(form->History().HistoryTree->isExpanded(form->History().HistoryModel->index(0, 0)));
 
-    form->Zobrazidetaily1->trigger();
-    EXPECT_EQ(form->ActiveTab(), TPatManForm::DiagnosisTab);
-    EXPECT_EQ(form->GetSelectedStateId(), stateId);
-    EXPECT_EQ(form->HistoryStateId, stateId);
-    EXPECT_EQ(form->HistoryTreatmentId, -1);
+    form->History().Zobrazidetaily1->trigger();
+    EXPECT_EQ(form->ActiveTab(), galv::DiagnosisTab);
+    EXPECT_EQ(form->SelectedStateId(), stateId);
+    EXPECT_EQ(form->History().HistoryStateId, stateId);
+    EXPECT_EQ(form->History().HistoryTreatmentId, -1);
     EXPECT_TRUE(Messages().isEmpty());
 }

@@ -49,7 +49,7 @@ TEST_F(PatWindowTest, FirstShowingPlacesTheWindowFromTheSettings) {
         } else {
             EXPECT_EQ(QRect(form->pos(), form->size()), r.expected);
         }
-        EXPECT_EQ(form->ActiveTab(), TPatManForm::PatientsTab);
+        EXPECT_EQ(form->ActiveTab(), galv::PatientsTab);
         form.reset();
     }
 }
@@ -57,20 +57,20 @@ TEST_F(PatWindowTest, FirstShowingPlacesTheWindowFromTheSettings) {
 TEST_F(PatWindowTest, CloseWritesTheSectionInItsOrderAndCancelWritesNothing) {
     Shown();
     ClickPerson(QStringLiteral("D'Angelo"));
-    const int id = form->GetSelectedPersonId();
+    const int id = form->SelectedPersonId();
     ASSERT_GE(id, 0);
     // A running edit and Cancel to the question: the window stays, nothing is written.
-    form->ModifyButtonClick();
+    form->Patients().ModifyButtonClick();
     prompt.Answer(TPromptAnswer::Cancel);
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(QFile::exists(Path("galv.cfg")));
-    EXPECT_TRUE(form->PersonEditMode);
+    EXPECT_TRUE(form->Patients().PersonEditMode);
 
     prompt.Answer(TPromptAnswer::No);
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->PersonEditMode);
+    EXPECT_FALSE(form->Patients().PersonEditMode);
     const TIniFile ini(Path("galv.cfg"));
     EXPECT_EQ(ini.Keys(kSection), QStringList({"Left", "Width", "Top", "Height", "DB Size", "Maximized",
                                                "Selected patient ID"}));
@@ -83,15 +83,15 @@ TEST_F(PatWindowTest, CloseWritesTheSectionInItsOrderAndCancelWritesNothing) {
 
     // The next run selects the remembered patient; an unknown one leaves the first row.
     Shown();
-    EXPECT_EQ(form->GetSelectedPersonId(), id);
-    EXPECT_EQ(form->SurnameEdit->text(), QStringLiteral("D'Angelo"));
+    EXPECT_EQ(form->SelectedPersonId(), id);
+    EXPECT_EQ(form->Patients().SurnameEdit->text(), QStringLiteral("D'Angelo"));
     EXPECT_TRUE(form->windowTitle().startsWith(Msg(MsgId::PmCaption) + QStringLiteral(" - Tomáš D'Angelo")));
     form.reset();
     TIniFile w(Path("galv.cfg"));
     w.WriteInteger(kSection, "Selected patient ID", 9999);
     w.UpdateFile();
     Shown();
-    EXPECT_EQ(SelectedRow(form->PatientGrid), 0);
+    EXPECT_EQ(SelectedRow(form->Patients().PatientGrid), 0);
 }
 
 TEST_F(PatWindowTest, StartUpLoopOffersTheOpenDialogUntilAFileOpens) {
@@ -123,7 +123,7 @@ TEST_F(PatWindowTest, CancelledStartUpLeavesOnlyTheDatabaseCommands) {
     for (QAction* a : {form->Nastaveniehesla1, form->Exportdajovdosboru1, form->Importdajovzosboru1,
                        form->Otvrapospusten1})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    for (QPushButton* b : {form->NewButton, form->ModifyButton, form->DeleteButton, form->DiagnosisButton})
+    for (QPushButton* b : {form->Patients().NewButton, form->Patients().ModifyButton, form->Patients().DeleteButton, form->Patients().DiagnosisButton})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
 
     // A new file with empty lookup lists, opened at once.
@@ -132,7 +132,7 @@ TEST_F(PatWindowTest, CancelledStartUpLeavesOnlyTheDatabaseCommands) {
     form->CreateDatabaseClick();
     EXPECT_TRUE(form->PatData().IsOpen());
     EXPECT_EQ(form->DatabaseFileName, Path("new.db3"));
-    EXPECT_TRUE(form->NewButton->isEnabled());
+    EXPECT_TRUE(form->Patients().NewButton->isEnabled());
 }
 
 TEST_F(PatWindowTest, OpeningAnotherDatabase) {
@@ -159,25 +159,25 @@ TEST_F(PatWindowTest, OpeningAnotherDatabase) {
         EXPECT_TRUE(form->PatData().IsOpen());
         EXPECT_EQ(form->PatData().FileName() == original, !r.switched);
         EXPECT_EQ(static_cast<int>(prompt.History().size()), r.messages);
-        EXPECT_EQ(form->ActiveTab(), TPatManForm::PatientsTab);
+        EXPECT_EQ(form->ActiveTab(), galv::PatientsTab);
     }
     EXPECT_EQ(form->DatabaseFileName, Path("other.db3"));
-    EXPECT_LT(form->GetSelectedPersonId(), 0) << "the empty file shows no person";
+    EXPECT_LT(form->SelectedPersonId(), 0) << "the empty file shows no person";
 }
 
 TEST_F(PatWindowTest, DatabaseCommandsRunTheGuardFirstAndAskBeforeReplacing) {
     Shown();
-    form->ModifyButtonClick();
-    form->NameEdit->setText(QStringLiteral("Zmenené"));
+    form->Patients().ModifyButtonClick();
+    form->Patients().NameEdit->setText(QStringLiteral("Zmenené"));
     prompt.Answer(TPromptAnswer::Cancel);
     chooser.Answers = {Path("x.db3")};
     form->OpenDatabaseClick();
     EXPECT_EQ(chooser.Shown, 0) << "Cancel to the question stops the command";
-    EXPECT_TRUE(form->PersonEditMode);
+    EXPECT_TRUE(form->Patients().PersonEditMode);
     prompt.Answer(TPromptAnswer::Cancel);
     form->CreateDatabaseClick();
     EXPECT_EQ(chooser.Shown, 0);
-    form->CancelButtonClick();
+    form->Patients().CancelButtonClick();
 
     // An existing file is replaced only after Yes.
     writeCfg(Path("keep.db3"), QStringLiteral("keep me"));
@@ -204,7 +204,7 @@ TEST_F(PatWindowTest, TheDefaultSizeShowsEveryFieldAndButtonOfThePatientsTab) {
     auto* scroll = form->findChild<QScrollArea*>(QStringLiteral("PersonFields"));
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the fields need no sideways scrolling";
-    const QWidget* page = form->PrintReportButton->parentWidget();
-    EXPECT_LE(form->PrintReportButton->geometry().right(), page->width()) << "the rightmost button is whole";
-    EXPECT_GE(form->PrintReportButton->width(), form->PrintReportButton->sizeHint().width());
+    const QWidget* page = form->Patients().PrintReportButton->parentWidget();
+    EXPECT_LE(form->Patients().PrintReportButton->geometry().right(), page->width()) << "the rightmost button is whole";
+    EXPECT_GE(form->Patients().PrintReportButton->width(), form->Patients().PrintReportButton->sizeHint().width());
 }

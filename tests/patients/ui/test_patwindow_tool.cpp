@@ -60,6 +60,47 @@ TEST_F(PatWindowToolTest, PrintsEachTabAfterTheRowClicks) {
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Patient Management System"), QStringLiteral("Width"), -1), 780);
 }
 
+// Keys pressed in a grid move its current row, as a user's would: the fields printed are the new row's.
+TEST_F(PatWindowToolTest, KeysMoveTheGridAndTheFieldsFollow) {
+    galv::TPatData data;
+    data.Open(Path("patdata.db3"));
+    const TPatGridContent persons = data.FillPersonGrid();
+    data.Close();
+    ASSERT_GE(persons.Rows.size(), 2u);
+    struct Case {
+        const char* name;
+        QStringList options;
+        QString expected, before;  // a field line after the keys, and the one they moved away from
+    };
+    const Case cases[] = {
+        {"patients, Home then End",
+         {"--person", persons.Rows[1][0], "--keys", "patients:Home,End"},
+         "field\tSurnameEdit\t" + persons.Rows.back()[1],
+         "field\tSurnameEdit\t" + persons.Rows[1][1]},
+        {"patients, typed",
+         {"--person", persons.Rows[0][0], "--keys", QString::fromUtf8("patients:Ž")},
+         QString::fromUtf8("field\tSurnameEdit\tŽilková-Ďuricová"),
+         "field\tSurnameEdit\t" + persons.Rows[0][1]},
+        {"diagnoses, Up",
+         {"--person", "0", "--tab", "1", "--keys", "diagnoses:Up"},
+         QString::fromUtf8("field\tStateDescriptionEdit\tZlepšenie"),
+         QString::fromUtf8("field\tStateDescriptionEdit\tStav stabilizovaný")},
+        {"treatments, PageUp",
+         {"--person", "1", "--tab", "2", "--state", "3", "--keys", "treatments:PageUp"},
+         "field\tDavkovanieEdit\t3x denne",
+         QString::fromUtf8("field\tDavkovanieEdit\tčaj večer")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = Run(c.options);
+        EXPECT_TRUE(lines.contains(c.expected)) << lines.join('\n').toStdString();
+        EXPECT_FALSE(lines.contains(c.before));
+    }
+    // Keys for a grid that is not on the tab shown are refused.
+    EXPECT_NE(galvtool({"patients", "window", dir.path(), "--keys", "diagnoses:Up"}).code, 0);
+    EXPECT_NE(galvtool({"patients", "window", dir.path(), "--tab", "1", "--keys", "diagnoses:Sideways"}).code, 0);
+}
+
 TEST_F(PatWindowToolTest, APatientFileThatDoesNotOpenIsReportedWithExit1) {
     QFile f(Path("patdata.db3"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

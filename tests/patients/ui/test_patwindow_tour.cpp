@@ -36,49 +36,49 @@ TEST_F(PatWindowTest, EveryTabShowsTheDemoPatientsWithSlovakCaptions) {
         if (qobject_cast<QPushButton*>(b)) EXPECT_FALSE(b->text().isEmpty()) << b->objectName().toStdString();
     for (QGroupBox* g : form->findChildren<QGroupBox*>())
         if (g->objectName() != "PlaceGroup") EXPECT_FALSE(g->title().isEmpty()) << g->objectName().toStdString();
-    EXPECT_EQ(form->TitleCombo->currentText(), QStringLiteral("Ing."));
-    EXPECT_EQ(form->Latitude1Edit->text(), QStringLiteral("48"));
-    EXPECT_TRUE(form->NorthButton->isChecked());
+    EXPECT_EQ(form->Patients().TitleCombo->currentText(), QStringLiteral("Ing."));
+    EXPECT_EQ(form->Patients().Latitude1Edit->text(), QStringLiteral("48"));
+    EXPECT_TRUE(form->Patients().NorthButton->isChecked());
     screenshot(*form, QStringLiteral("patients_tab.png"));
 
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::DiagnosisTab));
-    EXPECT_GT(form->GetSelectedStateId(), 0);
-    EXPECT_EQ(form->StatesGrid->currentIndex().row(), form->StatesModel->rowCount() - 1) << "the latest diagnosis";
+    ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
+    EXPECT_GT(form->SelectedStateId(), 0);
+    EXPECT_EQ(form->Diagnoses().StatesGrid->currentIndex().row(), form->Diagnoses().StatesGrid->Model()->rowCount() - 1) << "the latest diagnosis";
     screenshot(*form, QStringLiteral("diagnosis_tab.png"));
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::TreatmentTab));
+    ASSERT_TRUE(form->SwitchTab(galv::TreatmentTab));
     screenshot(*form, QStringLiteral("treatment_tab.png"));
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::HistoryTab));
-    EXPECT_GT(form->HistoryModel->rowCount(), 0);
-    form->HistoryTree->setCurrentIndex(form->HistoryModel->index(0, 0));
-    form->HistoryTreeClick();
-    EXPECT_FALSE(form->HistoryText->toPlainText().isEmpty());
+    ASSERT_TRUE(form->SwitchTab(galv::HistoryTab));
+    EXPECT_GT(form->History().HistoryModel->rowCount(), 0);
+    form->History().HistoryTree->setCurrentIndex(form->History().HistoryModel->index(0, 0));
+    form->History().HistoryTreeClick();
+    EXPECT_FALSE(form->History().HistoryText->toPlainText().isEmpty());
     screenshot(*form, QStringLiteral("history_tab.png"));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
 
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::PatientsTab));
-    EXPECT_EQ(form->SurnameEdit->text(), QStringLiteral("Kováčová")) << "the fields show the selected row's person";
-    EXPECT_EQ(Column(form->PatientGrid, 1).at(SelectedRow(form->PatientGrid)), QStringLiteral("Kováčová"));
-    form->SurnameEdit->setProperty("match", 1);
-    form->CommentEdit->setProperty("match", 1);
-    form->StartMatchHighlight();
-    form->Timer1Timer();
+    ASSERT_TRUE(form->SwitchTab(galv::PatientsTab));
+    EXPECT_EQ(form->Patients().SurnameEdit->text(), QStringLiteral("Kováčová")) << "the fields show the selected row's person";
+    EXPECT_EQ(Column(form->Patients().PatientGrid, 1).at(SelectedRow(form->Patients().PatientGrid)), QStringLiteral("Kováčová"));
+    form->Patients().SurnameEdit->setProperty("match", 1);
+    form->Patients().CommentEdit->setProperty("match", 1);
+    form->Marks().StartMatchHighlight();
+    form->Marks().Timer1Timer();
     screenshot(*form, QStringLiteral("search_hit_blink.png"));
 }
 
 TEST_F(PatWindowTest, HistoryColoursTheScalesByTheirChangeAndJumpsToTheNode) {
     Shown();
     ClickPerson(QStringLiteral("Kováčová"));
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::HistoryTab));
-    const std::vector<THistoryNodeRec> nodes = form->PatData().FillHistoryTree(form->GetSelectedPersonId());
-    ASSERT_EQ(form->HistoryModel->rowCount(), static_cast<int>(nodes.size()));
+    ASSERT_TRUE(form->SwitchTab(galv::HistoryTab));
+    const std::vector<THistoryNodeRec> nodes = form->PatData().FillHistoryTree(form->SelectedPersonId());
+    ASSERT_EQ(form->History().HistoryModel->rowCount(), static_cast<int>(nodes.size()));
     ASSERT_GE(nodes.size(), 2u);
-    EXPECT_EQ(form->HistoryModel->horizontalHeaderItem(0)->text(), QStringLiteral("Popis"));
-    EXPECT_EQ(form->HistoryModel->horizontalHeaderItem(7)->text(), QStringLiteral("Prebudenie"));
+    EXPECT_EQ(form->History().HistoryModel->horizontalHeaderItem(0)->text(), QStringLiteral("Popis"));
+    EXPECT_EQ(form->History().HistoryModel->horizontalHeaderItem(7)->text(), QStringLiteral("Prebudenie"));
     for (int r = 0; r < static_cast<int>(nodes.size()); ++r) {
         const THistoryNodeRec& n = nodes[r];
         const int changes[] = {n.EnergyChange, n.MindChange, n.EmotionsChange, n.BodyChange, n.AwakeningChange};
         for (int c = 3; c < 8; ++c) {
-            QStandardItem* it = form->HistoryModel->item(r, c);
+            QStandardItem* it = form->History().HistoryModel->item(r, c);
             const int change = changes[c - 3];
             const QColor expected = change < 0 ? QColor(Qt::red) : change > 0 ? QColor(Qt::green) : QColor(Qt::black);
             EXPECT_EQ(it->foreground().color(), expected) << r << "," << c;
@@ -86,18 +86,18 @@ TEST_F(PatWindowTest, HistoryColoursTheScalesByTheirChangeAndJumpsToTheNode) {
         }
     }
     // A treatment node opens its treatment on the treatment tab.
-    QStandardItem* diag = form->HistoryModel->item(0, 0);
+    QStandardItem* diag = form->History().HistoryModel->item(0, 0);
     ASSERT_GT(diag->rowCount(), 0);
     const int treatmentId = diag->child(0, 0)->data(Qt::UserRole + 2).toInt();
-    form->HistoryTree->setCurrentIndex(diag->child(0, 0)->index());
-    form->GotoHistoryItem();
-    EXPECT_EQ(form->ActiveTab(), TPatManForm::TreatmentTab);
-    EXPECT_EQ(Column(form->TreatmentGrid, 0).at(SelectedRow(form->TreatmentGrid)), QString::number(treatmentId));
-    EXPECT_EQ(form->HistoryTreatmentId, treatmentId);
+    form->History().HistoryTree->setCurrentIndex(diag->child(0, 0)->index());
+    form->History().GotoHistoryItem();
+    EXPECT_EQ(form->ActiveTab(), galv::TreatmentTab);
+    EXPECT_EQ(Column(form->Treatments().TreatmentGrid, 0).at(SelectedRow(form->Treatments().TreatmentGrid)), QString::number(treatmentId));
+    EXPECT_EQ(form->History().HistoryTreatmentId, treatmentId);
 
     // Back in the history the picked node is selected again.
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::HistoryTab));
-    EXPECT_EQ(form->HistoryTree->currentIndex().siblingAtColumn(0).data(Qt::UserRole + 2).toInt(), treatmentId);
+    ASSERT_TRUE(form->SwitchTab(galv::HistoryTab));
+    EXPECT_EQ(form->History().HistoryTree->currentIndex().siblingAtColumn(0).data(Qt::UserRole + 2).toInt(), treatmentId);
 }
 
 TEST_F(PatWindowTest, SearchJumpOpensTheHitMarksTheMatchingFieldsAndBlinks) {
@@ -106,19 +106,19 @@ TEST_F(PatWindowTest, SearchJumpOpensTheHitMarksTheMatchingFieldsAndBlinks) {
         return [w](const QString& text) { return static_cast<int>(text.indexOf(w, 0, Qt::CaseInsensitive)) + 1; };
     }(QStringLiteral("bratislava"));
     ClickPerson(QStringLiteral("Kováčová"));
-    const int maria = form->GetSelectedPersonId();
-    galv::TPatManForm::SelectRow(form->PatientGrid, 0);
-    form->PatientGridClick();
+    const int maria = form->SelectedPersonId();
+    form->Patients().PatientGrid->SelectRow(0);
+    form->Patients().PatientGridClick();
 
     form->GotoSearchResult(maria, -1, word, -1, -1);
-    EXPECT_EQ(form->GetSelectedPersonId(), maria);
-    EXPECT_EQ(form->MestoTrvEdit->property("match").toInt(), 1);
-    EXPECT_EQ(form->SurnameEdit->property("match").toInt(), 0);
-    EXPECT_EQ(form->MestoTrvEdit->palette().color(QPalette::Base), QColor(0xFF, 0, 0)) << "red at once";
-    EXPECT_EQ(form->SurnameEdit->palette().color(QPalette::Base), QColor(Qt::white));
-    EXPECT_EQ(form->Timer1->interval(), 1000);
-    EXPECT_TRUE(WaitFor([&] { return !form->Timer1->isActive(); }, 4000)) << "the blink ends by itself";
-    EXPECT_EQ(form->MestoTrvEdit->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(form->SelectedPersonId(), maria);
+    EXPECT_EQ(form->Patients().MestoTrvEdit->property("match").toInt(), 1);
+    EXPECT_EQ(form->Patients().SurnameEdit->property("match").toInt(), 0);
+    EXPECT_EQ(form->Patients().MestoTrvEdit->palette().color(QPalette::Base), QColor(0xFF, 0, 0)) << "red at once";
+    EXPECT_EQ(form->Patients().SurnameEdit->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(form->Marks().Timer1->interval(), 1000);
+    EXPECT_TRUE(WaitFor([&] { return !form->Marks().Timer1->isActive(); }, 4000)) << "the blink ends by itself";
+    EXPECT_EQ(form->Patients().MestoTrvEdit->palette().color(QPalette::Base), QColor(Qt::white));
 
     // A diagnosis hit: the diagnosis tab with the hit's row and the caret at the word in its text.
     const TPatGridContent states = form->PatData().FillStatesGrid(maria);
@@ -128,29 +128,29 @@ TEST_F(PatWindowTest, SearchJumpOpensTheHitMarksTheMatchingFieldsAndBlinks) {
         return static_cast<int>(text.indexOf(QStringLiteral("ťažkosti"))) + 1;
     };
     form->GotoSearchResult(maria, stateId, migraine, -1, -1);
-    EXPECT_EQ(form->ActiveTab(), TPatManForm::DiagnosisTab);
-    EXPECT_EQ(form->GetSelectedStateId(), stateId);
-    const int mark = form->StateRichEdit->property("match").toInt();
+    EXPECT_EQ(form->ActiveTab(), galv::DiagnosisTab);
+    EXPECT_EQ(form->SelectedStateId(), stateId);
+    const int mark = form->Diagnoses().StateRichEdit->property("match").toInt();
     ASSERT_GT(mark, 0);
-    EXPECT_EQ(form->StateRichEdit->textCursor().position(), mark - 1);
-    EXPECT_EQ(form->StateRichEdit->palette().color(QPalette::Base), QColor(0xFF, 0, 0));
+    EXPECT_EQ(form->Diagnoses().StateRichEdit->textCursor().position(), mark - 1);
+    EXPECT_EQ(form->Diagnoses().StateRichEdit->palette().color(QPalette::Base), QColor(0xFF, 0, 0));
 
     // A running patient edit: the guard's Cancel keeps the user where they are.
-    form->SwitchTab(TPatManForm::PatientsTab);
-    form->ModifyButtonClick();
+    form->SwitchTab(galv::PatientsTab);
+    form->Patients().ModifyButtonClick();
     prompt.Answer(TPromptAnswer::Cancel);
     form->GotoSearchResult(maria, stateId, migraine, -1, -1);
-    EXPECT_EQ(form->ActiveTab(), TPatManForm::PatientsTab);
-    EXPECT_TRUE(form->PersonEditMode);
+    EXPECT_EQ(form->ActiveTab(), galv::PatientsTab);
+    EXPECT_TRUE(form->Patients().PersonEditMode);
 }
 
 TEST_F(PatWindowTest, EditModeEnablesTheToolbarsOnTheDiagnosisAndTreatmentTabs) {
     Shown();
     ClickPerson(QStringLiteral("Kováčová"));
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::DiagnosisTab));
-    galv::TPatManForm::SelectRow(form->StatesGrid, 0);
-    form->StatesGridClick();
-    form->EditStateButtonClick();
+    ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
+    form->Diagnoses().StatesGrid->SelectRow(0);
+    form->Diagnoses().StatesGridClick();
+    form->Diagnoses().EditStateButtonClick();
     for (const char* name : {"BoldButton", "FontButton", "BulletsButton", "SaveTextToFileButton"}) {
         auto* a = form->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(a, nullptr) << name;
@@ -158,16 +158,16 @@ TEST_F(PatWindowTest, EditModeEnablesTheToolbarsOnTheDiagnosisAndTreatmentTabs) 
         EXPECT_FALSE(a->icon().isNull()) << name;
     }
     screenshot(*form, QStringLiteral("diagnosis_tab_edit.png"));
-    form->CancelStateButtonClick();
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::TreatmentTab));
-    form->EditTreatmentClick();
+    form->Diagnoses().CancelStateButtonClick();
+    ASSERT_TRUE(form->SwitchTab(galv::TreatmentTab));
+    form->Treatments().EditTreatmentClick();
     for (const char* name : {"TrCutButton", "TrBoldButton", "TrBulletButton"})
         EXPECT_TRUE(form->findChild<QAction*>(QString::fromLatin1(name))->isEnabled()) << name;
     screenshot(*form, QStringLiteral("treatment_tab_edit.png"));
-    form->CancelTreatment->click();
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::PatientsTab));
-    form->ModifyButtonClick();
+    form->Treatments().CancelTreatment->click();
+    ASSERT_TRUE(form->SwitchTab(galv::PatientsTab));
+    form->Patients().ModifyButtonClick();
     screenshot(*form, QStringLiteral("patients_tab_edit.png"));
-    form->CancelButtonClick();
+    form->Patients().CancelButtonClick();
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
 }

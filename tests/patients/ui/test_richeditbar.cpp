@@ -167,7 +167,7 @@ class RichTextWindowTest : public PatWindowTest {};
 TEST_F(RichTextWindowTest, SavingAsRtfAsksBeforeReplacingAFile) {
     Shown();
     ClickPerson(QStringLiteral("Kováčová"));
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::DiagnosisTab));
+    ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
     const QString target = Path("text.rtf");
     struct Case {
         const char* name;
@@ -191,7 +191,7 @@ TEST_F(RichTextWindowTest, SavingAsRtfAsksBeforeReplacingAFile) {
         prompt.Clear();
         if (c.exists) prompt.Answer(c.answer);
         chooser.Answers.push_back(target);
-        form->StandardToolBar->SaveButton->trigger();
+        form->Diagnoses().StandardToolBar->SaveButton->trigger();
         EXPECT_EQ(Messages().size(), c.exists ? 1 : 0);
         if (c.exists) EXPECT_EQ(Messages().value(0), Msg(MsgId::PatAskOverwriteFile));
         QFile f(target);
@@ -201,7 +201,7 @@ TEST_F(RichTextWindowTest, SavingAsRtfAsksBeforeReplacingAFile) {
         if (c.written) {
             QTextEdit read;
             LoadRtf(*read.document(), std::string_view(bytes.constData(), bytes.size()));
-            EXPECT_EQ(read.toPlainText(), form->StateRichEdit->toPlainText());
+            EXPECT_EQ(read.toPlainText(), form->Diagnoses().StateRichEdit->toPlainText());
         }
     }
 }
@@ -209,39 +209,136 @@ TEST_F(RichTextWindowTest, SavingAsRtfAsksBeforeReplacingAFile) {
 TEST_F(RichTextWindowTest, FormattingIsStoredAndReadBackInANewWindow) {
     Shown();
     ClickPerson(QStringLiteral("Čierny"));
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::DiagnosisTab));
-    const int id = form->GetSelectedStateId();
-    form->EditStateButtonClick();
-    form->StateRichEdit->setPlainText(QStringLiteral("tučné a kurzíva"));
-    QTextCursor c(form->StateRichEdit->document());
+    ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
+    const int id = form->SelectedStateId();
+    form->Diagnoses().EditStateButtonClick();
+    form->Diagnoses().StateRichEdit->setPlainText(QStringLiteral("tučné a kurzíva"));
+    QTextCursor c(form->Diagnoses().StateRichEdit->document());
     c.setPosition(0);
     c.setPosition(5, QTextCursor::KeepAnchor);
-    form->StateRichEdit->setTextCursor(c);
-    form->StandardToolBar->BoldButton->trigger();
-    form->StandardToolBar->RightAlign->trigger();
-    form->SaveStateButtonClick();
-    ASSERT_FALSE(form->StateEditMode);
+    form->Diagnoses().StateRichEdit->setTextCursor(c);
+    form->Diagnoses().StandardToolBar->BoldButton->trigger();
+    form->Diagnoses().StandardToolBar->RightAlign->trigger();
+    form->Diagnoses().SaveStateButtonClick();
+    ASSERT_FALSE(form->Diagnoses().StateEditMode);
     form.reset();
 
     Shown();
     ClickPerson(QStringLiteral("Čierny"));
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::DiagnosisTab));
-    ASSERT_EQ(form->GetSelectedStateId(), id);
-    QTextCursor r(form->StateRichEdit->document());
+    ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
+    ASSERT_EQ(form->SelectedStateId(), id);
+    QTextCursor r(form->Diagnoses().StateRichEdit->document());
     r.setPosition(2);
     EXPECT_TRUE(r.charFormat().font().bold());
     r.setPosition(10);
     EXPECT_FALSE(r.charFormat().font().bold());
-    EXPECT_TRUE(form->StateRichEdit->document()->firstBlock().blockFormat().alignment() & Qt::AlignRight);
+    EXPECT_TRUE(form->Diagnoses().StateRichEdit->document()->firstBlock().blockFormat().alignment() & Qt::AlignRight);
+}
+
+namespace {
+// Selects the first occurrence of a word, as a drag over it does.
+void SelectWord(QTextEdit* edit, const QString& word) {
+    const int at = int(edit->toPlainText().indexOf(word));
+    ASSERT_GE(at, 0) << word.toStdString();
+    QTextCursor c(edit->document());
+    c.setPosition(at);
+    c.setPosition(at + int(word.size()), QTextCursor::KeepAnchor);
+    edit->setTextCursor(c);
+}
+
+QTextCharFormat FormatOf(QTextEdit* edit, const QString& word) {
+    QTextCursor c(edit->document());
+    c.setPosition(int(edit->toPlainText().indexOf(word)) + 2);
+    return c.charFormat();
+}
+}  // namespace
+
+// Text typed in a 9-point editor, sized, styled, coloured and bulleted with the toolbar, reads back in
+// a new window as it was shown, in the diagnosis text and in the treatment notes alike.
+TEST_F(RichTextWindowTest, SizesStylesColoursAndBulletsSurviveSavingAndReading) {
+    const QString words = QStringLiteral("obycajny velky tucny kurziva podciarknuty cerveny");
+    for (const int tab : {int(galv::DiagnosisTab), int(galv::TreatmentTab)}) {
+        SCOPED_TRACE(tab);
+        const bool diagnosis = tab == galv::DiagnosisTab;
+        const auto open = [&] {
+            Make();
+            form->setFont(QFont(form->font().family(), 9));
+            form->AccessPending = false;
+            form->show();
+            Drain();
+            ClickPerson(QStringLiteral("Čierny"));
+            ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
+            // The first diagnosis: it has a treatment.
+            form->Diagnoses().StatesGrid->SelectRow(0);
+            form->Diagnoses().StatesGridClick();
+            if (!diagnosis) ASSERT_TRUE(form->SwitchTab(galv::TreatmentTab));
+        };
+        open();
+        QTextEdit* edit = diagnosis ? form->Diagnoses().StateRichEdit : form->Treatments().TreatmentRichEdit;
+        TRichEditBar* bar = diagnosis ? form->Diagnoses().StandardToolBar : form->Treatments().ToolBar1;
+        diagnosis ? form->Diagnoses().EditStateButtonClick() : form->Treatments().EditTreatmentClick();
+        ASSERT_EQ(edit->font().pointSize(), 9);
+        // A text begun anew: no size or font of its own but the editor's.
+        edit->clear();
+        edit->setCurrentCharFormat(QTextCharFormat());
+        edit->setFocus();
+        QTest::keyClicks(edit, words);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, QStringLiteral("odrazka"));
+        bar->BulletsButton->trigger();
+        SelectWord(edit, QStringLiteral("velky"));
+        bar->FontSize->setValue(14);
+        SelectWord(edit, QStringLiteral("tucny"));
+        bar->BoldButton->trigger();
+        SelectWord(edit, QStringLiteral("kurziva"));
+        bar->ItalicButton->trigger();
+        SelectWord(edit, QStringLiteral("podciarknuty"));
+        bar->UnderlineButton->trigger();
+        SelectWord(edit, QStringLiteral("cerveny"));
+        QTextCharFormat red;
+        red.setForeground(QColor(Qt::red));
+        edit->mergeCurrentCharFormat(red);
+        const QString family = FormatOf(edit, QStringLiteral("obycajny")).font().family();
+        diagnosis ? form->Diagnoses().SaveStateButtonClick() : form->Treatments().SaveTreatmentClick();
+        ASSERT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+        form.reset();
+
+        open();
+        edit = diagnosis ? form->Diagnoses().StateRichEdit : form->Treatments().TreatmentRichEdit;
+        ASSERT_TRUE(edit->toPlainText().startsWith(words)) << edit->toPlainText().toStdString();
+        struct Word {
+            const char* text;
+            int points;
+            bool bold, italic, underline, red;
+        };
+        const Word expected[] = {
+            {"obycajny", 9, false, false, false, false}, {"velky", 14, false, false, false, false},
+            {"tucny", 9, true, false, false, false},     {"kurziva", 9, false, true, false, false},
+            {"podciarknuty", 9, false, false, true, false}, {"cerveny", 9, false, false, false, true},
+        };
+        for (const Word& w : expected) {
+            SCOPED_TRACE(w.text);
+            const QTextCharFormat f = FormatOf(edit, QString::fromUtf8(w.text));
+            EXPECT_EQ(qRound(f.fontPointSize()), w.points);
+            EXPECT_EQ(f.font().bold(), w.bold);
+            EXPECT_EQ(f.fontItalic(), w.italic);
+            EXPECT_EQ(f.fontUnderline(), w.underline);
+            EXPECT_EQ(f.foreground().color() == QColor(Qt::red), w.red);
+        }
+        EXPECT_EQ(FormatOf(edit, QStringLiteral("obycajny")).font().family(), family);
+        EXPECT_EQ(edit->document()->firstBlock().textList(), nullptr);
+        EXPECT_NE(edit->document()->firstBlock().next().textList(), nullptr) << "the bullet";
+        form.reset();
+    }
 }
 
 TEST_F(RichTextWindowTest, FindNextMovesPastEachHitAndWorksOnTheActiveTabsText) {
     Shown();
     ClickPerson(QStringLiteral("Kováčová"));
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::DiagnosisTab));
-    form->EditStateButtonClick();
-    form->StateRichEdit->setPlainText(QStringLiteral("xABCx abc"));
-    QTest::keyClick(form->StateRichEdit, Qt::Key_F3, Qt::ShiftModifier);
+    ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
+    form->Diagnoses().EditStateButtonClick();
+    form->Diagnoses().StateRichEdit->setPlainText(QStringLiteral("xABCx abc"));
+    QTest::keyClick(form->Diagnoses().StateRichEdit, Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_TRUE(form->FindDialog1->isVisible()) << "F3 with any modifier";
     EXPECT_EQ(form->FindPosition, 0);
     form->FindDialog1->FindEdit->setText(QStringLiteral("abc"));
@@ -253,17 +350,17 @@ TEST_F(RichTextWindowTest, FindNextMovesPastEachHitAndWorksOnTheActiveTabsText) 
         form->FindDialog1->FindNextButton->click();
         EXPECT_EQ(form->FindPosition, s.position);
         if (s.start >= 0) {
-            EXPECT_EQ(form->StateRichEdit->textCursor().selectionStart(), s.start);
-            EXPECT_EQ(form->StateRichEdit->textCursor().selectedText().toLower(), QStringLiteral("abc"));
+            EXPECT_EQ(form->Diagnoses().StateRichEdit->textCursor().selectionStart(), s.start);
+            EXPECT_EQ(form->Diagnoses().StateRichEdit->textCursor().selectedText().toLower(), QStringLiteral("abc"));
         }
     }
-    form->CancelStateButtonClick();
-    ASSERT_TRUE(form->SwitchTab(TPatManForm::HistoryTab));
+    form->Diagnoses().CancelStateButtonClick();
+    ASSERT_TRUE(form->SwitchTab(galv::HistoryTab));
     EXPECT_FALSE(form->FindDialog1->isVisible()) << "a change of tab closes the dialog";
-    form->HistoryTree->setCurrentIndex(form->HistoryModel->index(0, 0));
-    form->HistoryTreeClick();
-    form->FindHistoryText->trigger();
+    form->History().HistoryTree->setCurrentIndex(form->History().HistoryModel->index(0, 0));
+    form->History().HistoryTreeClick();
+    form->History().FindHistoryText->trigger();
     form->FindDialog1->FindEdit->setText(QStringLiteral("DIAGN"));
     form->FindDialog1->FindNextButton->click();
-    EXPECT_EQ(form->HistoryText->textCursor().selectedText(), QStringLiteral("Diagn"));
+    EXPECT_EQ(form->History().HistoryText->textCursor().selectedText(), QStringLiteral("Diagn"));
 }

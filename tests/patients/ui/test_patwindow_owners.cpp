@@ -1,0 +1,176 @@
+// Every dialog and message opened from the patient window belongs to it and opens in front of it: a
+// dialog owned by a window behind it would block it from behind (it stays on top). Driven by real
+// clicks, with the program's own message boxes and file dialogs, each of which is closed as it shows.
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "patients/core/exchange.h"
+#include "patients/ui/loginform.h"
+#include "patients/ui/objectviewers.h"
+#include "patients/ui/patwindow_fixture.h"
+#include "workspace/windows/exportdataform.h"
+#include "workspace/windows/filedialog.h"
+#include "workspace/windows/patient_exchange_wiring.h"
+#include "workspace/windows/searchpmsform.h"
+
+using namespace galv;
+using namespace galvtest;
+
+namespace {
+// While alive, each modal dialog that shows is handed to close() once.
+class TModalWatch {
+public:
+    explicit TModalWatch(std::function<void(QWidget*)> close) : close_(std::move(close)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible() || m == last_) return;
+            last_ = m;
+            close_(m);
+        });
+        timer_.start(10);
+    }
+
+private:
+    QTimer timer_;
+    std::function<void(QWidget*)> close_;
+    QPointer<QWidget> last_;
+};
+
+// The dialog's owner is shown (a hidden one puts the dialog anywhere) and is the window or in front of it.
+bool ownedBy(const QWidget* dialog, const QWidget* window) {
+    const QWidget* owner = dialog->parentWidget();
+    if (!owner || !owner->isVisible()) return false;
+    for (const QWidget* w = owner; w; w = w->parentWidget())
+        if (w == window) return true;
+    return false;
+}
+}  // namespace
+
+class PatOwnersTest : public PatWindowTest {
+protected:
+    void SetUp() override {
+        PatWindowTest::SetUp();
+        // The main window stand-in: shown, and the owner the exchange dialogs were made with.
+        mainWindow = std::make_unique<QWidget>();
+        mainWindow->resize(300, 200);
+        mainWindow->show();
+        exportForm = std::make_unique<TExportDataForm>(mainWindow.get());
+        searchForm = std::make_unique<TSearchPMSForm>(mainWindow.get());
+    }
+    void TearDown() override {
+        searchForm.reset();
+        exportForm.reset();
+        mainWindow.reset();
+        PatWindowTest::TearDown();
+    }
+    // A tools-menu item chosen with the mouse, as the user opens the menu and clicks it.
+    void ChooseTool(QAction* item) {
+        QTest::mouseClick(form->Patients().HesloButton, Qt::LeftButton);
+        QMenu* menu = form->SettingsMenu;
+        ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+    }
+
+    std::unique_ptr<QWidget> mainWindow;
+    std::unique_ptr<TExportDataForm> exportForm;
+    std::unique_ptr<TSearchPMSForm> searchForm;
+};
+
+TEST_F(PatOwnersTest, DialogsAndMessagesOpenOverThePatientWindow) {
+    Shown();
+    WirePatientExchange(*form, *exportForm, *searchForm);
+    const QString enciphered = TPatExchange(form->PatData())
+                                   .ExportPatients({form->SelectedPersonId()}, false, false, QStringLiteral("tajné"),
+                                                   Path("vymena.pms"));
+    ASSERT_FALSE(enciphered.isEmpty());
+    // From here the program's message boxes and file dialogs; the fixture's chooser names the files to open.
+    TPromptScope boxes(nullptr);
+
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        int dialogs;  // how many show, one after the other
+    };
+    const Case cases[] = {
+        {"the object file chooser",
+         [&] {
+             ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
+             QTest::mouseClick(form->Diagnoses().EditStateButton, Qt::LeftButton);
+             QTest::mouseClick(form->Diagnoses().AddObjectButton, Qt::LeftButton);
+             form->Diagnoses().CancelStateButtonClick();
+         },
+         1},
+        {"a file dialog another window asks for while a case opens",
+         [&] {
+             // The main window saves its own case first when a stored case is opened.
+             form->ObjectViewers().OpenCase = [&](const QString&) {
+                 TFileDialogRequest r;
+                 r.Save = true;
+                 FileDialog().Choose(mainWindow.get(), r);
+                 return false;
+             };
+             ASSERT_TRUE(form->SwitchTab(galv::PatientsTab));
+             ClickPerson(QStringLiteral("D'Angelo"));
+             ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
+             TDiagnosisPage& d = form->Diagnoses();
+             d.StatesGrid->SelectRow(0);
+             d.StatesGridClick();
+             int caseRow = -1;
+             for (int i = 0; i < int(d.StateObjectList().size()); ++i)
+                 if (d.StateObjectList()[size_t(i)].FormatId == patformat::Case) caseRow = i;
+             ASSERT_GE(caseRow, 0);
+             const QRect item = d.ObjectTree->visualItemRect(d.ObjectTree->topLevelItem(caseRow));
+             // A click, then the double click the window system reports for the second one.
+             QTest::mouseClick(d.ObjectTree->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+             QMouseEvent twice(QEvent::MouseButtonDblClick, item.center(), d.ObjectTree->viewport()->mapToGlobal(item.center()),
+                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(d.ObjectTree->viewport(), &twice);
+         },
+         1},
+        {"the export dialog", [&] { ChooseTool(form->Exportdajovdosboru1); }, 1},
+        {"the new database question",
+         [&] {
+             chooser.Answers = {Path("nova.db3")};
+             ChooseTool(form->Uloidatabzuako1);
+         },
+         1},
+        {"the import's password, its question and its message",
+         [&] {
+             chooser.Answers = {enciphered};
+             ChooseTool(form->Importdajovzosboru1);
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(form->SwitchTab(galv::PatientsTab));
+        QStringList shown, strangers;
+        {
+            const TModalWatch watch([&](QWidget* m) {
+                shown << QString::fromLatin1(m->metaObject()->className());
+                if (!ownedBy(m, form.get())) strangers << shown.last();
+                if (auto* login = qobject_cast<TGalvLoginForm*>(m)) {
+                    login->Heslo1Edit->setText(QStringLiteral("tajné"));
+                    login->PrihlasitButton->click();
+                } else if (auto* box = qobject_cast<QMessageBox*>(m)) {
+                    box->done(QMessageBox::No);
+                } else if (auto* dialog = qobject_cast<QDialog*>(m)) {
+                    dialog->reject();
+                }
+            });
+            c.open();
+            Drain();
+        }
+        EXPECT_EQ(shown.size(), c.dialogs) << shown.join(' ').toStdString();
+        EXPECT_TRUE(strangers.isEmpty()) << "not owned by the patient window: " << strangers.join(' ').toStdString();
+    }
+    EXPECT_EQ(exportForm->parentWidget(), mainWindow.get()) << "the export dialog goes back to its owner";
+}
