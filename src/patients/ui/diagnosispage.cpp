@@ -468,8 +468,7 @@ void TDiagnosisPage::DeleteStateButtonClick() {
     } catch (const std::exception& e) {
         Prompt().Error(QString::fromUtf8(e.what()));
     }
-    StatesGrid->Fill(data.FillStatesGrid(FWindow.SelectedPersonId()));
-    StatesGrid->SelectRow(std::min(row, StatesGrid->Model()->rowCount() - 1));
+    StatesGrid->FillKeepingRow(data.FillStatesGrid(FWindow.SelectedPersonId()), row);
     StatesGridClick();
     UpdateStateButtons();
 }
@@ -479,12 +478,7 @@ void TDiagnosisPage::TreatmentButtonClick() {
     FWindow.SwitchTab(TreatmentTab);
 }
 
-bool TDiagnosisPage::SelectState(int stateId) {
-    if (!StatesGrid->SelectById(stateId)) return false;
-    StatesGridClick();
-    StatesGrid->setFocus();
-    return true;
-}
+bool TDiagnosisPage::SelectState(int stateId) { return StatesGrid->ClickById(stateId); }
 
 void TDiagnosisPage::MarkHit(const TMatchMarks::TMatchCondition& match, int objectId) {
     TMatchMarks::MarkEditMatch(match, StateDescriptionEdit);
@@ -493,16 +487,6 @@ void TDiagnosisPage::MarkHit(const TMatchMarks::TMatchCondition& match, int obje
     if (objectId >= 0 && ObjectTree->SelectStored(objectId)) TMatchMarks::Mark(ObjectTree);
 }
 
-bool TDiagnosisPage::GuardSave() {
-    if (SaveStateButton->isVisible()) SaveStateButton->setFocus();
-    SaveStateButtonClick();
-    return !StateEditMode;
-}
-
-void TDiagnosisPage::GuardCancel() {
-    if (CancelStateButton->isVisible()) CancelStateButton->setFocus();
-    CancelStateButtonClick();
-}
 
 // ---------------------------------------------------------------- the object list
 

@@ -110,12 +110,14 @@ public:
     QDate StateDate() const;
 
     bool Editing() const override { return StateEditMode; }
-    bool GuardSave() override;
-    void GuardCancel() override;
     void Refresh() override;
     void RowClick() override { StatesGridClick(); }
     QTextEdit* FindTarget() const override { return StateRichEdit; }
     void SetCaptions() override;
+
+protected:
+    QPushButton* SaveCommand() const override { return SaveStateButton; }
+    QPushButton* CancelCommand() const override { return CancelStateButton; }
 
 private:
     void build();

@@ -120,6 +120,18 @@ QModelIndex TPatGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     return QTableView::moveCursor(action, modifiers);
 }
 
+bool TPatGrid::ClickById(int id, int col) {
+    if (!SelectById(id, col)) return false;
+    emit RowClick();
+    setFocus();
+    return true;
+}
+
+void TPatGrid::FillKeepingRow(const TPatGridContent& content, int row) {
+    Fill(content);
+    SelectRow(std::min(row, FModel->rowCount() - 1));
+}
+
 void TPatGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (FQuiet || !current.isValid() || current.row() == previous.row()) return;

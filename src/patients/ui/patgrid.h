@@ -26,6 +26,9 @@ public:
     void Fill(const TPatGridContent& content);
     // The current row; 0 when there is none, as the first row counts as selected.
     int CurrentRow() const;
+    // Fills after a record went: the row that was current stays current, or the last one when the
+    // list got shorter.
+    void FillKeepingRow(const TPatGridContent& content, int row);
     // The number in a cell, -1 when the cell holds none.
     int CellNumber(int row, int col) const;
     // The id of the current row, -1 when it holds none (no record).
@@ -37,6 +40,8 @@ public:
     // Makes the row whose cell in col (the id column when -1) holds id current, quietly, searching
     // from the first row. False when there is none.
     bool SelectById(int id, int col = -1);
+    // The same, then the row click runs and the grid takes the focus, as when the user clicks the row.
+    bool ClickById(int id, int col = -1);
 
     // Sorts by a column as a header press does: ascending, descending on a second press of the same
     // column. The record that was current stays current and RowClick comes once.

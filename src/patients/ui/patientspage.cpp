@@ -525,8 +525,7 @@ void TPatientsPage::DeleteButtonClick() {
         const int id = FShownPersonId;
         if (id >= 0) {
             FWindow.PatData().DeletePerson(id);
-            PatientGrid->Fill(FWindow.PatData().FillPersonGrid());
-            PatientGrid->SelectRow(std::min(row, PatientGrid->Model()->rowCount() - 1));
+            PatientGrid->FillKeepingRow(FWindow.PatData().FillPersonGrid(), row);
         }
         ClearPersonFields();
         UpdatePersonButtons();
@@ -540,12 +539,7 @@ void TPatientsPage::DiagnosisButtonClick() {
     FWindow.SwitchTab(DiagnosisTab);
 }
 
-bool TPatientsPage::SelectPerson(int persId) {
-    if (!PatientGrid->SelectById(persId)) return false;
-    PatientGridClick();
-    PatientGrid->setFocus();
-    return true;
-}
+bool TPatientsPage::SelectPerson(int persId) { return PatientGrid->ClickById(persId); }
 
 void TPatientsPage::MarkHit(const TMatchMarks::TMatchCondition& match) {
     for (QLineEdit* e : {NameEdit, SurnameEdit, UlicaTrvEdit, MestoTrvEdit, PSCTrvDBEdit, CommentEdit, RodneDBEdit,
@@ -554,19 +548,12 @@ void TPatientsPage::MarkHit(const TMatchMarks::TMatchCondition& match) {
 }
 
 bool TPatientsPage::GuardSave() {
+    // Refused before the save: the message, and the person stays in edit mode.
     if (SurnameEdit->text().isEmpty()) {
         Prompt().Error(Msg(MsgId::PmSurnameRequired));
         return false;
     }
-    if (SaveButton->isVisible()) SaveButton->setFocus();
-    SaveButtonClick();
-    // A refused save keeps the edit: the switch would lose it.
-    return !PersonEditMode;
-}
-
-void TPatientsPage::GuardCancel() {
-    if (CancelButton->isVisible()) CancelButton->setFocus();
-    CancelButtonClick();
+    return TPatPage::GuardSave();
 }
 
 }  // namespace galv

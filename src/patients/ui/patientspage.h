@@ -67,10 +67,13 @@ public:
 
     bool Editing() const override { return PersonEditMode; }
     bool GuardSave() override;
-    void GuardCancel() override;
     void Refresh() override;
     void RowClick() override { PatientGridClick(); }
     void SetCaptions() override;
+
+protected:
+    QPushButton* SaveCommand() const override { return SaveButton; }
+    QPushButton* CancelCommand() const override { return CancelButton; }
 
 private:
     void build();

@@ -58,9 +58,10 @@ public:
 
     // The page edits a record.
     virtual bool Editing() const { return false; }
-    // The guard's Yes and No: save (false when refused: the edit stays) or cancel the edit.
-    virtual bool GuardSave() { return true; }
-    virtual void GuardCancel() {}
+    // The guard's Yes and No: the tab's Save or Cancel, as a press of its button; false when the save
+    // was refused (the edit stays).
+    virtual bool GuardSave();
+    void GuardCancel();
     // The tab was entered: the page refills and shows its current record.
     virtual void Refresh() = 0;
     // The row click of the page's grid, as the window's first showing runs it.
@@ -71,6 +72,9 @@ public:
     virtual void SetCaptions() {}
 
 protected:
+    // The tab's Save and Cancel buttons; none on a tab that never edits.
+    virtual QPushButton* SaveCommand() const { return nullptr; }
+    virtual QPushButton* CancelCommand() const { return nullptr; }
     IPatWindow& FWindow;
 };
 

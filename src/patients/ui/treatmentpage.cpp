@@ -309,8 +309,7 @@ void TTreatmentPage::DeleteTreatmentClick() {
     } catch (const std::exception& e) {
         Prompt().Error(QString::fromUtf8(e.what()));
     }
-    TreatmentGrid->Fill(data.FillTreatmentGrid(FWindow.SelectedStateId()));
-    TreatmentGrid->SelectRow(std::min(row, TreatmentGrid->Model()->rowCount() - 1));
+    TreatmentGrid->FillKeepingRow(data.FillTreatmentGrid(FWindow.SelectedStateId()), row);
     TreatmentGridClick();
     UpdateTreatmentButtons();
 }
@@ -331,12 +330,7 @@ void TTreatmentPage::AddRemedyNameClick() {
     EditRemedyNames(FWindow.PatData(), TypLiekuComboBox, NazovLiekuComboBox, window());
 }
 
-bool TTreatmentPage::SelectTreatment(int treatmentId) {
-    if (!TreatmentGrid->SelectById(treatmentId, 0)) return false;
-    TreatmentGridClick();
-    TreatmentGrid->setFocus();
-    return true;
-}
+bool TTreatmentPage::SelectTreatment(int treatmentId) { return TreatmentGrid->ClickById(treatmentId, 0); }
 
 void TTreatmentPage::MarkHit(const TMatchMarks::TMatchCondition& match) {
     TMatchMarks::MarkEditMatch(match, PotenciaEdit);
@@ -345,15 +339,5 @@ void TTreatmentPage::MarkHit(const TMatchMarks::TMatchCondition& match) {
     for (QComboBox* c : {TypLiekuComboBox, NazovLiekuComboBox, TypPotencieComboBox}) TMatchMarks::MarkComboMatch(match, c);
 }
 
-bool TTreatmentPage::GuardSave() {
-    if (SaveTreatmentButton->isVisible()) SaveTreatmentButton->setFocus();
-    SaveTreatmentClick();
-    return !TreatmentEditMode;
-}
-
-void TTreatmentPage::GuardCancel() {
-    if (CancelTreatment->isVisible()) CancelTreatment->setFocus();
-    CancelTreatmentClick();
-}
 
 }  // namespace galv

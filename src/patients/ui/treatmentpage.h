@@ -66,12 +66,14 @@ public:
     void MarkHit(const TMatchMarks::TMatchCondition& match);
 
     bool Editing() const override { return TreatmentEditMode; }
-    bool GuardSave() override;
-    void GuardCancel() override;
     void Refresh() override;
     void RowClick() override { TreatmentGridClick(); }
     QTextEdit* FindTarget() const override { return TreatmentRichEdit; }
     void SetCaptions() override;
+
+protected:
+    QPushButton* SaveCommand() const override { return SaveTreatmentButton; }
+    QPushButton* CancelCommand() const override { return CancelTreatment; }
 
 private:
     void build();
