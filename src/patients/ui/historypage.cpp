@@ -56,9 +56,8 @@ void THistoryPage::build() {
     Zobrazivetkyinformcie1->setObjectName(QStringLiteral("Zobrazivetkyinformcie1"));
     Skryvetkyinformcieoliebe1->setObjectName(QStringLiteral("Skryvetkyinformcieoliebe1"));
 
-    // The text of the current node with the objects beside it.
-    auto* details = new QSplitter(Qt::Horizontal, split);
-    auto* pane = new QWidget(details);
+    // The find button over the text of the current node, the objects beside the text.
+    auto* pane = new QWidget(split);
     auto* pv = new QVBoxLayout(pane);
     pv->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QToolBar(pane);
@@ -66,11 +65,12 @@ void THistoryPage::build() {
     bar->setIconSize(QSize(16, 16));
     FindHistoryText = bar->addAction(TIcons::Icon(TIcon::Search), QString(), this, [this] { FWindow.FindTextButtonClick(); });
     FindHistoryText->setObjectName(QStringLiteral("FindHistoryText"));
-    HistoryText = new QTextEdit(pane);
+    pv->addWidget(bar);
+    auto* details = new QSplitter(Qt::Horizontal, pane);
+    pv->addWidget(details, 1);
+    HistoryText = new QTextEdit(details);
     HistoryText->setObjectName(QStringLiteral("HistoryText"));
     HistoryText->setReadOnly(true);
-    pv->addWidget(bar);
-    pv->addWidget(HistoryText, 1);
     auto* objects = new QWidget(details);
     auto* ov = new QVBoxLayout(objects);
     ov->setContentsMargins(0, 0, 0, 0);
@@ -79,7 +79,7 @@ void THistoryPage::build() {
     ov->addWidget(label);
     HistoryTreeView = new TObjectList(objects, "HistoryTreeView");
     ov->addWidget(HistoryTreeView, 1);
-    details->addWidget(pane);
+    details->addWidget(HistoryText);
     details->addWidget(objects);
     details->setStretchFactor(0, 1);
     details->setSizes({600, 200});
@@ -173,7 +173,6 @@ void THistoryPage::HistoryTreeChange() {
                                            objects);
     LoadRtf(*HistoryText->document(), rtf);
     HistoryTreeView->SetNodes(objects);
-    if (HistoryTreeView->topLevelItemCount() > 0) HistoryTreeView->setCurrentItem(HistoryTreeView->topLevelItem(0));
 }
 
 void THistoryPage::HistoryTreeClick() {

@@ -132,6 +132,7 @@ TEST_F(PatExchangeWiringTest, AnEncipheredFilesPasswordIsAskedInTheImportLayout)
             EXPECT_FALSE(d->Heslo2Edit->isVisible());
             EXPECT_TRUE(d->UkazatHesloButton->isVisible());
             EXPECT_EQ(d->Heslo1Edit->echoMode(), QLineEdit::Password);
+            Screenshot(*d, "import-password.png");
             if (!c.typed) {
                 d->reject();
                 return;
