@@ -58,7 +58,7 @@ TDiagnosisPage::TDiagnosisPage(IPatWindow& window, QWidget* parent) : TPatPage(w
     build();
     for (QWidget* w : std::initializer_list<QWidget*>{StateDescriptionEdit, StateRichEdit, ObjectTree})
         FWindow.Marks().Register(w);
-    UpdateObjectButtons();
+    SetStateReadOnly();
 }
 
 std::vector<TObjectNodeRec>& TDiagnosisPage::StateObjectList() { return ObjectTree->Nodes(); }
