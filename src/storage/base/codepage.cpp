@@ -1,5 +1,6 @@
 #include "storage/base/codepage.h"
 
+#include <algorithm>
 #include <array>
 
 namespace galv::cp1250 {
@@ -53,6 +54,15 @@ std::string fromUnicode(const QString& s) {
         unsigned char b = fromUnicodeChar(ch.unicode());
         out.push_back(b ? static_cast<char>(b) : '?');
     }
+    return out;
+}
+
+QString representable(const QString& s, const QString& keep) {
+    auto held = [&keep](QChar c) { return holds(c.unicode()) || keep.contains(c); };
+    if (std::all_of(s.begin(), s.end(), held)) return s;
+    QString out;
+    for (QChar c : s.normalized(QString::NormalizationForm_C))
+        if (held(c)) out += c;
     return out;
 }
 

@@ -19,6 +19,8 @@
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/cp1250input.h"
+#include "storage/gui/plaintext.h"
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/repertory/index_chars.h"
 #include "workspace/types/repinfo.h"
@@ -205,6 +207,10 @@ TDesktopPanel::TDesktopPanel(TDesktops& desktops, QListWidget* bar, QLabel* capt
         if (FTree->isVisible() && FTree->isEnabled()) FTree->setFocus();
     };
 
+    // Desktop and rubric names go into the case file, in code page 1250; the caption shows the name as typed.
+    AcceptCp1250OnlyInEditors(FTree);
+    AcceptCp1250OnlyInEditors(FBar);
+    ShowPlainText(FCaption);
     InstallOutlookBarLook(FBar);
     FBar->setContextMenuPolicy(Qt::CustomContextMenu);
     FBar->setEditTriggers(QAbstractItemView::NoEditTriggers);

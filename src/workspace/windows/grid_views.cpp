@@ -12,6 +12,7 @@
 #include <numeric>
 
 #include "app/messages/messages.h"
+#include "storage/gui/plaintext.h"
 
 namespace galv {
 
@@ -109,7 +110,7 @@ QVariant TGridModel::cellData(int row, int col, int role) const {
         case Qt::ToolTipRole:
             if (FHint) {
                 const QString hint = FHint(FContent, row, col);
-                if (!hint.isEmpty()) return hint;
+                if (!hint.isEmpty()) return PlainToolTip(hint);
             }
             return {};
         case GridObjectRole:

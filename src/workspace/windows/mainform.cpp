@@ -29,7 +29,9 @@
 
 #include "app/messages/messages.h"
 #include "storage/base/inifile.h"
+#include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
+#include "storage/gui/plaintext.h"
 #include "workspace/core/desktop_workspace.h"
 #include "workspace/core/evaluation_workspace.h"
 #include "workspace/core/settings.h"
@@ -264,6 +266,7 @@ void TMainForm::CreateComponents() {
         if (widths[i]) statusPanels_[i]->setMinimumWidth(widths[i]);
         bar->addWidget(statusPanels_[i], widths[i] ? 0 : 1);
     }
+    ShowLabelsPlain(this);  // the status bar names the repertory, the caption the desktop
 
     TSearchWidgets w;
     w.KeywordEdit = KeywordEdit;
@@ -494,6 +497,7 @@ void TMainForm::CreateToolbars() {
     WordNetEdit = new QLineEdit(WodNetToolbar);
     WordNetEdit->setObjectName(QStringLiteral("WordNetEdit"));
     WordNetEdit->setMaximumWidth(160);
+    AcceptCp1250Only(WordNetEdit);  // the case buttons rewrite the word in code page 1250
     WodNetToolbar->addWidget(WordNetEdit);
     WordNetButton = button(WodNetToolbar, "WordNetButton", u("Search Wordnet"), u("Search Wordnet"));
     connect(WordNetButton, &QAction::triggered, this, [this] { Guarded([&] { WordNetButtonClick(); }); });
@@ -907,7 +911,7 @@ void TMainForm::BuildRepertoryMenu() {
     if (!ws_.RepertoriesDatabase.Connected()) return;
     try {
         for (const TRepertoryMenuEntry& e : BuildRepertoryMenuEntries(ws_)) {
-            QAction* a = LoadRepMenuItem->addAction(e.Caption);
+            QAction* a = LoadRepMenuItem->addAction(EscapeMenuCaption(e.Caption));
             a->setData(e.RepId);
             const int repId = e.RepId;
             connect(a, &QAction::triggered, this, [this, repId] { RepertoryMenuItemClick(repId); });
@@ -1359,7 +1363,7 @@ void TMainForm::UpdateMRUMenu() {
     RecentMenu->menuAction()->setEnabled(!list.isEmpty());
     for (int i = 0; i < MRUItems.size(); ++i) {
         if (i < list.size()) {
-            MRUItems[i]->setText(list[i]);
+            MRUItems[i]->setText(EscapeMenuCaption(list[i]));
             MRUItems[i]->setVisible(true);
         } else {
             MRUItems[i]->setVisible(false);

@@ -25,7 +25,10 @@
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
+#include "storage/gui/plaintext.h"
+#include "storage/gui/windowplace.h"
 #include "workspace/core/rubricdetails.h"
 #include "workspace/core/workspace.h"
 #include "workspace/desktop/desktops.h"
@@ -179,7 +182,7 @@ QVariant TMMListModel::headerData(int section, Qt::Orientation orientation, int 
     const int32_t remId = FList->Chosen[static_cast<size_t>(section - 1)];
     if (remId < 0 || remId >= FWs->FRemedyAbbrevs.size()) return {};
     if (role == Qt::DisplayRole) return FWs->FRemedyAbbrevs[remId];
-    if (role == Qt::ToolTipRole) return FWs->FRemedyNames.value(remId);
+    if (role == Qt::ToolTipRole) return PlainToolTip(FWs->FRemedyNames.value(remId));
     if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignCenter);
     return {};
 }
@@ -245,6 +248,7 @@ TMateriaForm::TMateriaForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::Windo
     KeywordEdit->setEditable(true);
     KeywordEdit->setInsertPolicy(QComboBox::NoInsert);
     KeywordEdit->setMinimumWidth(200);
+    AcceptCp1250Only(KeywordEdit);  // the keywords are looked for in the rubric texts, code page 1250
     FilterSympButton = tool("FilterSympButton", QString(), QString(), false);
     FilterSympButton->setIcon(TIcons::Icon(TIcon::Search));
 
@@ -657,10 +661,7 @@ void TMateriaForm::RemedyTreeIncrementalSearch(const QString& typed) {
 
 void TMateriaForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (QWidget* owner = parentWidget()) {
-        const QRect o = owner->frameGeometry();
-        move(o.center() - QPoint(width() / 2, height() / 2));
-    }
+    if (QWidget* owner = parentWidget()) CentreOn(this, owner);
     RemedyTree->setVisible(true);
     if (FMain)
         if (auto* dc = FMain->findChild<QAction*>(QStringLiteral("DCButton"))) DCButton->setChecked(dc->isChecked());

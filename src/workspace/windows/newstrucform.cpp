@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
+#include "storage/gui/cp1250input.h"
 #include "workspace/repertory/repdb_databases.h"
 #include "workspace/structures/catalogue.h"
 #include "workspace/windows/application.h"
@@ -68,6 +69,8 @@ TNewStrucForm::TNewStrucForm(TDISQLite3Database& editors, const QString& appFold
     DataPasswordEdit = new QLineEdit(this);
     DataPasswordEdit->setObjectName(QStringLiteral("DataPasswordEdit"));
     DataPasswordEdit->setEchoMode(QLineEdit::Password);
+    // The name and note are shown as repertory and structure names; the password is enciphered as code page 1250.
+    for (QLineEdit* e : {StrucNameEdit, StrucNoteEdit, DataPasswordEdit}) AcceptCp1250Only(e);
     basic->addRow(Msg(MsgId::NewStrucTypeLabel), StrucCombo);
     basic->addRow(Msg(MsgId::NewStrucOperLabel), OperCombo);
     auto* nameLabel = new QLabel(Msg(MsgId::NewStrucNameLabel), this);

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
+#include "storage/base/usertext.h"
+#include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
 #include "workspace/structures/catalogue.h"
 #include "workspace/windows/application.h"
@@ -95,6 +97,7 @@ TRepEditForm::TRepEditForm(const QString& appFolder, QWidget* parent) : QDialog(
     SearchTextCombo->setEditable(true);
     SearchTextCombo->setInsertPolicy(QComboBox::NoInsert);
     SearchTextCombo->setMinimumWidth(300);
+    AcceptCp1250Only(SearchTextCombo);
     FullBranchSearchBox = new QCheckBox(Msg(MsgId::FullBranchSearch), bottom);
     FullBranchSearchBox->setObjectName(QStringLiteral("FullBranchSearchBox"));
     FullBranchSearchBox->setChecked(true);
@@ -213,7 +216,7 @@ void TRepEditForm::OpenDimension(int dimId) {
     }
     TStructureTree* raw = tree.get();
     auto* sheet = new TStructureSheet(std::move(tree), FEditors, FAppFolder, PageControl1);
-    PageControl1->addTab(sheet, raw->P.DimName);
+    PageControl1->addTab(sheet, EscapeMenuCaption(raw->P.DimName));
     PageControl1->setCurrentWidget(sheet);
     try {
         if (raw->Bridge) LoadTree(*raw->Bridge, FAppFolder, FRemediesDimId >= 0 ? std::optional<int>(FRemediesDimId) : std::nullopt);

@@ -12,6 +12,7 @@
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/cp1250input.h"
 #include "workspace/repertory/index_chars.h"
 #include "workspace/windows/application.h"
 #include "workspace/windows/prompt.h"
@@ -228,6 +229,7 @@ TStructureSheet::TStructureSheet(std::unique_ptr<TStructureTree> tree, TDISQLite
         v->setDragDropMode(QAbstractItemView::DragDrop);
         v->setStyleSheet(QStringLiteral("QTreeView { selection-background-color: #FFFFC4; selection-color: black; }"));
         v->installEventFilter(this);
+        AcceptCp1250OnlyInEditors(v);  // item texts become repertory, remedy and family texts (code page 1250)
         return v;
     };
     Model = new TStructureTreeModel(*FTree, false, this);
