@@ -8,11 +8,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -31,7 +33,9 @@
 #include "workspace/icons/icons.h"
 #include "workspace/windows/mainform.h"
 #include "workspace/windows/program.h"
+#include "workspace/windows/remedyform.h"
 #include "workspace/windows/search_panel.h"
+#include "workspace/windows/termform.h"
 #include "workspace/windows/tipform.h"
 #include "workspace/windows/translations.h"
 
@@ -66,6 +70,14 @@ void OnNextModal(std::function<void(T*)> handle) {
         handle(w);
     });
     timer->start(20);
+}
+
+// The window stands over the main window, its middle near the main window's (the window manager
+// may move it a little for its frame).
+void ExpectCentredOn(const QWidget* w, const QWidget& main) {
+    const QPoint off = w->frameGeometry().center() - main.frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 60) << w->objectName().toStdString() << " stands at " << w->frameGeometry().x()
+                                         << "," << w->frameGeometry().y();
 }
 
 void Search(TMainForm& form, const QString& query) {
@@ -146,7 +158,9 @@ TEST(UserTour, FirstSessionInSlovak) {
     // A family filter from the families window.
     form.findChild<QAction*>("RemGroupsButton")->trigger();
     form.FamilyForm->FocusFirstFamily();
+    form.FamilyForm->FamiliesTree->expandAll();  // the deeper names are not cut
     Shot(form.FamilyForm, "03-families-window.png");
+    ExpectCentredOn(form.FamilyForm, form);
     QTest::mouseClick(form.FamilyForm->FilterButton, Qt::LeftButton);
     form.FamilyForm->close();
     Drain();
@@ -172,6 +186,30 @@ TEST(UserTour, FirstSessionInSlovak) {
     list->scrollTo(model->index(xref, 0));
     Drain();
     Shot(&form, "05-search-list-cross-reference.png");
+
+    // The tree of the repertory with its remedies, the remedy list and the WordNet terms.
+    form.SearchPageControl->setCurrentWidget(form.RepSheet);
+    if (!form.findChild<QAction*>("ShowHideRepRemButton")->isChecked())
+        form.findChild<QAction*>("ShowHideRepRemButton")->trigger();
+    Drain();
+    form.RepTree->expand(form.RepTree->model()->index(0, 0));
+    Drain();
+    Shot(&form, "05b-tree-with-remedies.png");
+    const int remediesColumn = form.RepTree->header()->sectionViewportPosition(1);
+    EXPECT_LT(remediesColumn + 100, form.RepTree->viewport()->width()) << "the remedies show beside the rubrics";
+    form.findChild<QAction*>("RemedyListButton")->trigger();
+    Drain();
+    Shot(form.RemedyForm, "05c-remedy-list.png");
+    ExpectCentredOn(form.RemedyForm, form);
+    form.RemedyForm->close();
+    form.WordNetEdit->setText(QStringLiteral("heart"));
+    QTest::keyClick(form.WordNetEdit, Qt::Key_Return);
+    ASSERT_TRUE(form.TermForm);
+    Drain();
+    Shot(form.TermForm, "05d-wordnet-terms.png");
+    ExpectCentredOn(form.TermForm, form);
+    form.TermForm->close();
+    form.SearchPageControl->setCurrentWidget(form.SearchSheet);
 
     // A new case: the changed one is offered for saving, then the save dialog.
     QString questionTitle, questionText, acceptText;

@@ -708,6 +708,9 @@ void TMainForm::CreatePages() {
     desktopLayout->addWidget(ReportGrid);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    // In this proportion the tree page shows its 300-pixel rubric column and the remedies beside it;
+    // left to the panes' own sizes, the search area got too little room for the remedies.
+    splitter->setSizes({450, 550});
     DesktopPanel = new TDesktopPanel(*FDesktops, JvOutlookBar1, JvGradientCaption1, TreePanel, this);
     DesktopPanel->AddCommandButtons(findChild<QToolBar*>(QStringLiteral("DesktopToolbar")));
     InstallDesktopHooks();
