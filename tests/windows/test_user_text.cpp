@@ -3,20 +3,15 @@
 // field), and labels, tooltips and message boxes show such text as it stands.
 #include <gtest/gtest.h>
 
-#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QTest>
-#include <QTextDocument>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "storage/gui/cp1250input.h"
 #include "storage/gui/plaintext.h"
@@ -28,42 +23,6 @@ using namespace galv;
 using namespace galvtest;
 
 namespace {
-
-struct InputCase {
-    const char* what;
-    QString typed;   // one key event, or one paste
-    QString shown;   // the field's text afterwards
-    bool noted;      // the note about left-out characters came up
-};
-
-const std::vector<InputCase>& InputCases() {
-    static const std::vector<InputCase> cases = {
-        {"markup stays as typed", QStringLiteral("<b>Ďaleko</b> & \"blízko\""),
-         QStringLiteral("<b>Ďaleko</b> & \"blízko\""), false},
-        {"code page punctuation", QString::fromUtf8("Zápal „pľúc“ – 5 € • ×"), QString::fromUtf8("Zápal „pľúc“ – 5 € • ×"),
-         false},
-        {"emoji", QString::fromUtf8("Hlava 😀 bolí"), QStringLiteral("Hlava  bolí"), true},
-        {"other scripts", QString::fromUtf8("Кашель 咳嗽 x"), QStringLiteral("  x"), true},
-        {"a separate accent is composed", QStringLiteral("Ru\u0301za"), QString::fromUtf8("Rúza"), false},
-        {"letters outside the code page", QString::fromUtf8("Ærøskøbing ŧ"), QStringLiteral("rskbing "), true},
-    };
-    return cases;
-}
-
-// What a key press with this text types, as a keyboard or an input method delivers it.
-void Type(QWidget* w, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &release);
-}
-
-void Paste(QWidget* w, const QString& text) {
-    QApplication::clipboard()->setText(text);
-    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
-}
-
-bool NoteShown() { return QToolTip::isVisible() && QToolTip::text() == Msg(MsgId::UiCharactersLeftOut); }
 
 struct Window {
     QWidget w;
@@ -84,7 +43,7 @@ struct Window {
 
 TEST(UserText, FieldsKeepOnlyWhatCodePage1250Holds) {
     App();
-    for (const InputCase& c : InputCases()) {
+    for (const TNameInput& c : NameInputs()) {
         for (bool paste : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (paste ? ", pasted" : ", typed"));
             Window win;
@@ -98,22 +57,21 @@ TEST(UserText, FieldsKeepOnlyWhatCodePage1250Holds) {
             win.Show();
             QWidget* targets[] = {line, combo->lineEdit(), memo};
             for (QWidget* target : targets) {
-                QToolTip::hideText();
-                Drain();
+                HideToolTip();
                 target->setFocus();
                 if (paste)
                     Paste(target, c.typed);
                 else
                     Type(target, c.typed);
                 Drain();
-                EXPECT_EQ(NoteShown(), c.noted) << target->metaObject()->className();
+                EXPECT_EQ(LeftOutNoteShown(), c.noted) << target->metaObject()->className();
             }
-            EXPECT_EQ(line->text(), c.shown);
-            EXPECT_EQ(line->cursorPosition(), c.shown.size()) << "the cursor stays after what was typed";
-            EXPECT_EQ(combo->currentText(), c.shown);
-            EXPECT_EQ(memo->toPlainText(), c.shown);
+            EXPECT_EQ(line->text(), c.kept);
+            EXPECT_EQ(line->cursorPosition(), c.kept.size()) << "the cursor stays after what was typed";
+            EXPECT_EQ(combo->currentText(), c.kept);
+            EXPECT_EQ(memo->toPlainText(), c.kept);
             // What the program keeps is what the field shows: nothing becomes '?' on the way.
-            EXPECT_EQ(cp1250::toUnicode(cp1250::fromUnicode(line->text())), c.shown);
+            EXPECT_EQ(cp1250::toUnicode(cp1250::fromUnicode(line->text())), c.kept);
         }
     }
 }
