@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "windows/qt_testapp.h"
+#include "windows/user_text.h"
 #include "sql_rows.h"
 #include "workspace/repertory/repdb_demo.h"
 #include "workspace/windows/newstrucform.h"
@@ -101,7 +102,8 @@ TEST_F(RepEditFormTest, NewRepertoryThroughTheDialogAppearsInTheGrid) {
     window.fill = [&](TNewStrucForm& f) {
         f.StrucCombo->setCurrentIndex(1);
         f.OperCombo->setCurrentIndex(1);
-        f.StrucNameEdit->setText("Môj 'repertórium'");
+        // Typed with an emoji that the catalogue's code page cannot hold: left out, the blank trimmed.
+        Type(f.StrucNameEdit, QString::fromUtf8("Môj 'repertórium' 😀"));
         f.DatabaseEdit->setText(dir.path() + "/Data/moj.db3");
         f.DataPasswordEdit->setText("heslo");
         f.CustomDataCombo->setEditText("Pozn");

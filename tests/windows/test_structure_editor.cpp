@@ -11,9 +11,12 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include "demo_folder.h"
+#include "sql_rows.h"
 #include "windows/qt_testapp.h"
+#include "windows/user_text.h"
 #include "workspace/structures/demo_structures.h"
 #include "workspace/windows/prompt.h"
 #include "workspace/windows/repeditform.h"
@@ -187,3 +190,57 @@ TEST_F(StructureEditorTest, ANodeDraggedWithinTheTreeMovesToTheTargetsLevel) {
 }
 
 }  // namespace
+
+TEST_F(StructureEditorTest, NamesShowAsTypedAndItemTextsKeepWhatTheCodePageHolds) {
+    const QString name = QString::fromUtf8("Klasifikácia & <b>ťažkostí</b>");
+    {
+        TDISQLite3Database editors((dir.path() + "/editors.db3").toStdString());
+        editors.Open();
+        editors.Execute("UPDATE Dimensions SET DimName='" + name.toUtf8().toStdString() + "' WHERE DimId=5");
+    }
+    TRepEditForm w(dir.path());
+    w.show();
+    const int row = RowOf(w, 5);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(w.DimensionGrid->item(row, 0)->text(), name);
+    w.DimensionGrid->setCurrentCell(row, 0);
+    w.EditButton->trigger();
+    ASSERT_EQ(w.PageControl1->count(), 1);
+    EXPECT_EQ(ShownCaption(w.PageControl1->tabText(0)), name) << "the tab shows the name's '&'";
+    TStructureSheet* sheet = w.CurrentSheet();
+    TStrucNode* node = sheet->Model->Node(Find(sheet->Model, QString::fromUtf8("Únava")));
+    ASSERT_TRUE(node);
+    for (const TNameInput& input : NameInputs()) {
+        for (bool paste : {false, true}) {
+            SCOPED_TRACE(std::string(input.what) + (paste ? ", pasted" : ", typed"));
+            HideToolTip();
+            // An item renamed in place.
+            sheet->Focus(node);
+            w.RenameNodeButton->trigger();
+            QLineEdit* editor = sheet->DimTree->viewport()->findChild<QLineEdit*>();
+            ASSERT_TRUE(editor && editor->isVisible());
+            editor->selectAll();
+            if (paste) Paste(editor, input.typed);
+            else Type(editor, input.typed);
+            EXPECT_EQ(LeftOutNoteShown(), input.noted);
+            QTest::keyClick(editor, Qt::Key_Return);
+            Drain();
+            EXPECT_EQ(node->Data.Text, input.kept);
+            EXPECT_EQ(sheet->Model->IndexOf(node).data().toString(), input.kept);
+            // The search box.
+            HideToolTip();
+            w.SearchTextCombo->lineEdit()->setFocus();
+            w.SearchTextCombo->lineEdit()->selectAll();
+            if (paste) Paste(w.SearchTextCombo->lineEdit(), input.typed);
+            else Type(w.SearchTextCombo->lineEdit(), input.typed);
+            EXPECT_EQ(LeftOutNoteShown(), input.noted);
+            EXPECT_EQ(w.SearchTextCombo->currentText(), input.kept);
+        }
+    }
+    // Saved, the structure's database holds the item's text as the tree showed it.
+    w.SaveTreeButton->trigger();
+    TDISQLite3Database data((dir.path() + "/Data/struc_general.db3").toStdString());
+    data.Open();
+    EXPECT_EQ(SqlRows(data, "SELECT Nazov FROM Klasif WHERE Id=5"), QStringList{NameInputs().back().kept});
+    prompt.Clear();
+}

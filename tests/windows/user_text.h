@@ -34,6 +34,16 @@ inline QString ShownText(const QLabel* label) {
 
 inline QString ShownToolTip(const QString& tip) { return ShownAs(tip, Qt::mightBeRichText(tip)); }
 
+// A menu item, button or tab shows "&&" as "&" and takes a single '&' for the mark of its shortcut letter.
+inline QString ShownCaption(const QString& caption) {
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) out += caption[i];
+        else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) out += caption[++i];
+    }
+    return out;
+}
+
 // One key press that types text, as a keyboard or an input method delivers an emoji or a word.
 inline void Type(QWidget* w, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
