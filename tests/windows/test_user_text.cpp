@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -76,7 +77,7 @@ TEST(UserText, FieldsKeepOnlyWhatCodePage1250Holds) {
     }
 }
 
-TEST(UserText, TypingInTheMiddleAndMultiLinePastesKeepTheRest) {
+TEST(UserText, TypingInTheMiddlePastingLinesAndAFieldsOwnValidator) {
     App();
     Window win;
     auto* line = win.Add(new QLineEdit);
@@ -97,6 +98,16 @@ TEST(UserText, TypingInTheMiddleAndMultiLinePastesKeepTheRest) {
     EXPECT_EQ(memo->document()->blockCount(), 4) << "line breaks are no characters to leave out";
     memo->undo();
     EXPECT_FALSE(memo->toPlainText().contains(QString::fromUtf8("😀"))) << "undo never brings back what was left out";
+
+    // A number field keeps its own check.
+    auto* number = win.Add(new QLineEdit);
+    number->setValidator(new QIntValidator(0, 99, number));
+    AcceptCp1250Only(number);
+    number->setFocus();
+    Type(number, QString::fromUtf8("1😀2"));
+    EXPECT_EQ(number->text(), QStringLiteral("12"));
+    QTest::keyClicks(number, QStringLiteral("3x"));
+    EXPECT_EQ(number->text(), QStringLiteral("12")) << "123 and x are no numbers of the field";
 }
 
 TEST(UserText, EditorsOfAViewAreFilteredAsTheyOpen) {

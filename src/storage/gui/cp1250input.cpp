@@ -24,23 +24,29 @@ namespace {
 constexpr int kNoteMs = 5000;
 
 // Changes the text as it is typed, pasted, dropped or set: a validator may fix the text it is given,
-// and a line edit then shows the fixed text with the cursor where the validator put it.
+// and a line edit then shows the fixed text with the cursor where the validator put it. A validator
+// the field had before (a number's range) then judges what is left.
 class TCp1250Validator : public QValidator {
 public:
-    explicit TCp1250Validator(QWidget* field) : QValidator(field), FField(field) {}
+    TCp1250Validator(QWidget* field, const QValidator* inner) : QValidator(field), FField(field), FInner(inner) {}
 
     State validate(QString& input, int& pos) const override {
-        if (std::all_of(input.begin(), input.end(), [](QChar c) { return cp1250::holds(c.unicode()); })) return Acceptable;
-        const QString composed = input.normalized(QString::NormalizationForm_C);
-        const QString kept = cp1250::representable(composed);
-        pos = std::min(cp1250::representable(input.left(pos)).size(), kept.size());
-        input = kept;
-        if (kept.size() < composed.size()) ShowCharactersLeftOut(FField);
-        return Acceptable;
+        if (!std::all_of(input.begin(), input.end(), [](QChar c) { return cp1250::holds(c.unicode()); })) {
+            const QString composed = input.normalized(QString::NormalizationForm_C);
+            const QString kept = cp1250::representable(composed);
+            pos = std::min(cp1250::representable(input.left(pos)).size(), kept.size());
+            input = kept;
+            if (kept.size() < composed.size()) ShowCharactersLeftOut(FField);
+        }
+        return FInner ? FInner->validate(input, pos) : Acceptable;
+    }
+    void fixup(QString& input) const override {
+        if (FInner) FInner->fixup(input);
     }
 
 private:
     QPointer<QWidget> FField;
+    QPointer<const QValidator> FInner;
 };
 
 // A text editor's document: characters it cannot hold are taken out of each change as it is made,
@@ -103,12 +109,12 @@ public:
 
 void AcceptCp1250Only(QLineEdit* edit) {
     if (!edit || dynamic_cast<const TCp1250Validator*>(edit->validator())) return;
-    edit->setValidator(new TCp1250Validator(edit));
+    edit->setValidator(new TCp1250Validator(edit, edit->validator()));
 }
 
 void AcceptCp1250Only(QComboBox* combo) {
     if (!combo || !combo->isEditable() || dynamic_cast<const TCp1250Validator*>(combo->validator())) return;
-    combo->setValidator(new TCp1250Validator(combo));
+    combo->setValidator(new TCp1250Validator(combo, combo->validator()));
 }
 
 void AcceptCp1250Only(QTextEdit* edit) {

@@ -13,6 +13,7 @@ class QWidget;
 
 namespace galv {
 
+// A validator the field already has keeps judging what is left.
 void AcceptCp1250Only(QLineEdit* edit);
 // An editable combo box's text (its list holds what the program put there).
 void AcceptCp1250Only(QComboBox* combo);
