@@ -50,6 +50,14 @@ QLineEdit* OpenEditor(QAbstractItemView* view) {
     return editor;
 }
 
+// A box of a window that the command (if any) shows, focused with its text selected as a user would.
+QWidget* Focused(QLineEdit* box, QAction* show = nullptr) {
+    if (show) show->trigger();
+    box->setFocus();
+    box->selectAll();
+    return box;
+}
+
 struct TField {
     const char* name;
     // Opens the field and gives back the widget that takes the keys.
@@ -102,37 +110,14 @@ TEST_F(MainFormTest, NameFieldsShowAndKeepWhatWasTyped) {
                                 form->DesktopPanel->Model()->IndexOf(custom).data().toString()};
          },
          true},
-        {"search box",
-         [&] {
-             form->KeywordEdit->lineEdit()->setFocus();
-             form->KeywordEdit->lineEdit()->selectAll();
-             return form->KeywordEdit->lineEdit();
-         },
+        {"search box", [&] { return Focused(form->KeywordEdit->lineEdit()); },
          [&] { return QStringList{form->KeywordEdit->currentText()}; }},
-        {"WordNet box",
-         [&] {
-             form->WordNetEdit->setFocus();
-             form->WordNetEdit->selectAll();
-             return form->WordNetEdit;
-         },
-         [&] { return QStringList{form->WordNetEdit->text()}; }},
+        {"WordNet box", [&] { return Focused(form->WordNetEdit); }, [&] { return QStringList{form->WordNetEdit->text()}; }},
         {"families' remedy search box",
-         [&] {
-             form->findChild<QAction*>("RemGroupsButton")->trigger();
-             QLineEdit* e = form->FamilyForm->SearchRemedyCombo->lineEdit();
-             e->setFocus();
-             e->selectAll();
-             return e;
-         },
+         [&] { return Focused(form->FamilyForm->SearchRemedyCombo->lineEdit(), form->findChild<QAction*>("RemGroupsButton")); },
          [&] { return QStringList{form->FamilyForm->SearchRemedyCombo->currentText()}; }},
         {"synthetic materia medica's keyword box",
-         [&] {
-             form->findChild<QAction*>("MateriaMedica1")->trigger();
-             QLineEdit* e = form->MateriaForm->KeywordEdit->lineEdit();
-             e->setFocus();
-             e->selectAll();
-             return e;
-         },
+         [&] { return Focused(form->MateriaForm->KeywordEdit->lineEdit(), form->findChild<QAction*>("MateriaMedica1")); },
          [&] { return QStringList{form->MateriaForm->KeywordEdit->currentText()}; }},
     };
 
