@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,6 +27,7 @@
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/searchdata.h"
 #include "windows/qt_testapp.h"
+#include "windows/user_text.h"
 #include "workspace/desktop/desktops.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
@@ -172,6 +174,23 @@ TEST(UserTour, FirstSessionInSlovak) {
     tree->expand(tree->DesktopModel()->IndexOf(desk.Rubrics.back().get()));  // one rubric's remedies
     Drain();
     Shot(&form, "04-desktop-filters-and-merged.png");
+
+    // A second desktop named with markup and an emoji: the emoji is left out as it is typed, with a
+    // note; the name shows as typed in the bar and the caption.
+    form.findChild<QAction*>("AddDesktopButton")->trigger();
+    d.SelectDesktop(1);
+    form.DesktopPanel->RenameDesktopAction->trigger();
+    Drain();
+    auto* nameEditor = form.DesktopPanel->Bar()->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(nameEditor);
+    nameEditor->selectAll();
+    Type(nameEditor, QString::fromUtf8("<b>Akútne</b> & 😀 chronické"));
+    Shot(&form, "04b-desktop-name-typed.png");
+    QTest::keyClick(nameEditor, Qt::Key_Return);
+    Drain();
+    EXPECT_EQ(d.Desktop(1)->Caption, QString::fromUtf8("<b>Akútne</b> &  chronické"));
+    Shot(&form, "04c-desktop-name-as-typed.png");
+    d.SelectDesktop(0);
 
     // A search listing cross-reference rubrics, one of them selected: the user searches the last
     // word of a rubric that refers to others.

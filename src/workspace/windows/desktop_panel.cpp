@@ -61,6 +61,10 @@ TDesktopTree::TDesktopTree(TDesktopTreeModel* model, QWidget* parent) : QTreeVie
     setAllColumnsShowFocus(true);
     header()->setSectionsMovable(true);
     header()->setSectionResizeMode(QHeaderView::Interactive);
+    // The weights' column stretches over the rest; it starts at the 45 pixels the rubric column leaves
+    // it, as a stretched column never gets narrower than it was.
+    header()->setMinimumSectionSize(40);
+    header()->resizeSection(1, 45);
     header()->setStretchLastSection(true);
     header()->setSectionsClickable(true);
     setColumnWidth(0, FAutoWidth);
