@@ -220,8 +220,8 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
             p.PhoneWork = r.ReadString();
             p.Email = r.ReadString();
             p.Comment = r.ReadString();
-            p.BirthDate = QDateTime(r.ReadDate(), QTime(0, 0));
-            p.BirthTime = QDateTime(QDate(1899, 12, 30), r.ReadTime());
+            p.BirthDate = TVexaServices::WallClock(r.ReadDate(), QTime(0, 0));
+            p.BirthTime = TVexaServices::WallClock(QDate(1899, 12, 30), r.ReadTime());
             p.TimeZone = static_cast<signed char>(r.ReadByte());
             p.Latitude = r.ReadInt32();
             p.Longitude = r.ReadInt32();
@@ -276,7 +276,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                 if (!skip) {
                     stateId = data_.NewStateId();
                     data_.Exec("INSERT INTO STATES VALUES (" + QString::number(stateId) + ", " + QString::number(persId) +
-                               ", " + TPatData::Quote(TPatData::Stamp(QDateTime(date, QTime(0, 0)))) + ", " +
+                               ", " + TPatData::Quote(TPatData::Stamp(TVexaServices::WallClock(date, QTime(0, 0)))) + ", " +
                                QString::number(scales[0]) + ", " + QString::number(scales[1]) + ", " +
                                QString::number(scales[2]) + ", " + QString::number(scales[3]) + ", " +
                                QString::number(scales[4]) + ", " + TPatData::Quote(type) + ", " +
@@ -383,7 +383,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                     }
                     const int treatResId =
                         data_.InsertTreatment(stateId, localType, TRichText::FromRtf(std::move(notes)), dosage, potency,
-                                              potencyType, localRemedy, QDateTime(start, QTime(0, 0)));
+                                              potencyType, localRemedy, TVexaServices::WallClock(start, QTime(0, 0)));
                     // A free-text remedy without a remedy row keeps its text.
                     if (remedyName.isEmpty() && remedyText != typeText)
                         data_.Exec("UPDATE TREATMENTRESOURCES SET RESCOMMENT = " + TPatData::Quote(remedyText) +

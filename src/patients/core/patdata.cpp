@@ -281,14 +281,14 @@ QString TPatData::Stamp(const QDateTime& dt) {
 }
 
 QDateTime TPatData::StampDate(const std::string& stamp) {
-    // Only the stamp's own layout is a date; anything else shows as no date at all.
-    if (!QDateTime::fromString(QString::fromStdString(stamp), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
-        return {};
-    try {
-        return TVexaServices::FromDelphiDateTime(TVexaServices::StampToDateTime(stamp));
-    } catch (const std::exception&) {
-        return {};
-    }
+    // Only the stamp's own layout is a date; anything else shows as no date at all. The date and the
+    // time are read apart: read as one local time, a time in the hour skipped in spring would not exist.
+    const QString s = QString::fromStdString(stamp);
+    if (s.size() != 19 || s[10] != QLatin1Char(' ')) return {};
+    const QDate date = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(s.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid()) return {};
+    return TVexaServices::WallClock(date, time);
 }
 
 void TPatData::Exec(const QString& sql) {
@@ -383,7 +383,7 @@ TPatGridContent TPatData::FillPersonGrid() {
 
 TPersonFields TPatData::ClearPersonFields() {
     TPersonFields f;
-    f.Person.BirthDate = f.Person.BirthTime = QDateTime::currentDateTime();
+    f.Person.BirthDate = f.Person.BirthTime = TVexaServices::WallClockNow();
     f.North = false;  // South ends up selected, East too
     f.West = false;
     return f;
@@ -420,11 +420,11 @@ TPersonFields TPatData::ShowPerson(int persId) {
         QDate date(field(TVexaServices::StampYear, ds, 1899), field(TVexaServices::StampMonth, ds, 12),
                    field(TVexaServices::StampDay, ds, 30));
         if (!date.isValid()) date = QDate(1899, 12, 30);
-        p.BirthDate = QDateTime(date, QTime(0, 0));
+        p.BirthDate = TVexaServices::WallClock(date, QTime(0, 0));
         QTime time(field(TVexaServices::StampHour, ts, 0), field(TVexaServices::StampMinute, ts, 0),
                    field(TVexaServices::StampSecond, ts, 0));
         if (!time.isValid()) time = QTime(0, 0);
-        p.BirthTime = QDateTime(QDate(1899, 12, 30), time);
+        p.BirthTime = TVexaServices::WallClock(QDate(1899, 12, 30), time);
         p.PlaceOfBirth = q.AsQString("AstroPlaceBirthName");
         p.Latitude = q.AsInteger("AstroPlaceBirthLat");
         p.Longitude = q.AsInteger("AstroPlaceBirthLong");

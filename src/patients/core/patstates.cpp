@@ -357,7 +357,7 @@ bool TPatData::LoadStateScales(int persId, const QString& stateId, bool latest, 
 
 TStateFields TPatData::ClearStateFields() {
     TStateFields f;
-    f.State.Date = QDateTime::currentDateTime();
+    f.State.Date = TVexaServices::WallClockNow();
     return f;
 }
 
