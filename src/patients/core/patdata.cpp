@@ -117,6 +117,9 @@ void TPatData::Close() {
     FDatabase.reset();
     fileName_.clear();
     depth_ = 0;
+    // Cases handed over from this file cannot go back into it, nor into the next one.
+    handOvers_.clear();
+    handOversToDrop_.clear();
 }
 
 TDISQLite3Database& TPatData::Database() {
@@ -231,6 +234,7 @@ void TPatData::beginWork() {
         failed_ = false;
         copiesMade_.clear();
         copiesToDelete_.clear();
+        handOversToDrop_.clear();
     }
     ++depth_;
 }
@@ -256,9 +260,11 @@ void TPatData::endWork(bool commit) {
         for (const QString& f : copiesMade_) QFile::remove(f);
     } else {
         for (const QString& f : copiesToDelete_) QFile::remove(f);
+        for (int id : handOversToDrop_) dropHandOverLater(id);  // depth is 0 now: dropped at once
     }
     copiesMade_.clear();
     copiesToDelete_.clear();
+    handOversToDrop_.clear();
     const bool rolledBack = failed_;
     failed_ = false;
     if (commitError) std::rethrow_exception(commitError);
