@@ -23,6 +23,8 @@ QString toUnicode(std::string_view s);
 std::string fromUnicode(const QString& s);
 // One character; 0 when it is not in the code page.
 unsigned char fromUnicodeChar(char16_t c);
+// True when fromUnicode keeps every character (writes no '?' for one the code page lacks).
+bool canEncode(const QString& s);
 
 // Without the blanks and control characters (bytes up to ' ') at both ends.
 inline std::string trimmed(std::string_view s) {
