@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <exception>
+#include <filesystem>
 
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
@@ -159,11 +161,16 @@ bool TPatData::CreateDatabase(const QString& fileName) {
 bool TPatData::CreateEmptyDatabase(const QString& fileName) { return buildDatabase(fileName, {}); }
 
 bool TPatData::buildDatabase(const QString& fileName, const std::vector<std::string>& copy) {
-    // Built beside the target and renamed over it once complete, so a failure leaves the target as it was.
-    const QString temp = fileName + QStringLiteral(".new");
-    QFile::remove(temp);
-    QFile::remove(temp + QStringLiteral("-journal"));
-    try {
+    // Built in a private folder beside the target (so no file of the user's can stand in the way) and
+    // renamed over the target once complete, so a failure leaves the target as it was. The folder
+    // goes with whatever is left in it.
+    QTemporaryDir work(QFileInfo(fileName).absolutePath() + QStringLiteral("/.galv-new-XXXXXX"));
+    if (!work.isValid()) {
+        Prompt().Error(Msg(MsgId::PatCannotOverwriteFile));
+        return false;
+    }
+    const QString temp = work.filePath(QStringLiteral("new.db3"));
+    {
         TDISQLite3Database target(QFile::encodeName(temp).toStdString());
         target.Password = GetDatabasePassword();
         target.CreateDatabase();
@@ -172,20 +179,14 @@ bool TPatData::buildDatabase(const QString& fileName, const std::vector<std::str
         target.Execute("COMMIT TRANSACTION");
         for (const std::string& s : copy) target.Execute(s);
         target.Close();
-    } catch (...) {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-journal"));
-        throw;
     }
     // A stale journal of the target's name would be rolled back into the new file.
     QFile::remove(fileName + QStringLiteral("-journal"));
-    if (QFileInfo::exists(fileName) && !QFile::remove(fileName)) {
-        QFile::remove(temp);
-        Prompt().Error(Msg(MsgId::PatCannotOverwriteFile));
-        return false;
-    }
-    if (!QFile::rename(temp, fileName)) {
-        QFile::remove(temp);
+    // One rename that replaces the target: it is never missing in between.
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp).toStdString()),
+                            std::filesystem::path(QFile::encodeName(fileName).toStdString()), ec);
+    if (ec) {
         Prompt().Error(Msg(MsgId::PatCannotOverwriteFile));
         return false;
     }
