@@ -399,9 +399,20 @@ TEST(ExchangeImport, HostileFields) {
 // may be an enciphered file, and a wrong password is one.
 TEST(ExchangeImport, TooShortIsDamagedWithoutAPasswordQuestion) {
     const std::string magic = std::string("\x0a\0\0\0", 4) + "#GEF@V1000";
-    for (const std::string& bytes : {std::string(), std::string("x"), std::string("BWARDATA"), magic.substr(0, 13),
-                                     magic, magic + std::string("\x01\0\0", 3), std::string(17, '\x7f')}) {
-        SCOPED_TRACE(bytes.size());
+    struct Case {
+        std::string bytes;
+        int asked;
+        MsgId message;
+    } cases[] = {{std::string(), 0, MsgId::ExcImportDamaged},
+                 {std::string("x"), 0, MsgId::ExcImportDamaged},
+                 {std::string("BWARDATA"), 0, MsgId::ExcImportDamaged},
+                 {magic.substr(0, 13), 0, MsgId::ExcImportDamaged},
+                 {magic, 0, MsgId::ExcImportDamaged},
+                 {magic + std::string("\x01\0\0", 3), 0, MsgId::ExcImportDamaged},
+                 {std::string(17, '\x7f'), 0, MsgId::ExcImportDamaged},
+                 {std::string(18, '\x7f'), 1, MsgId::ExcWrongPassword}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
         PatFixture f;
         int asked = 0;
         TPatExchange ex(f.data);
@@ -410,22 +421,11 @@ TEST(ExchangeImport, TooShortIsDamagedWithoutAPasswordQuestion) {
             p = QStringLiteral("heslo");
             return true;
         };
-        EXPECT_FALSE(ex.ImportPatients(f.Write("short.pms", bytes)).Ok);
-        EXPECT_EQ(asked, 0);
+        EXPECT_FALSE(ex.ImportPatients(f.Write("short.pms", c.bytes)).Ok);
+        EXPECT_EQ(asked, c.asked);
         ASSERT_EQ(f.prompt.History().size(), 1u);
-        EXPECT_EQ(f.prompt.History()[0].text, Msg(MsgId::ExcImportDamaged));
+        EXPECT_EQ(f.prompt.History()[0].text, Msg(c.message));
     }
-    PatFixture f;
-    int asked = 0;
-    TPatExchange ex(f.data);
-    ex.PasswordSource = [&](QString& p) {
-        ++asked;
-        p = QStringLiteral("heslo");
-        return true;
-    };
-    EXPECT_FALSE(ex.ImportPatients(f.Write("noise.pms", std::string(18, '\x7f'))).Ok);
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(shown(f, MsgId::ExcWrongPassword));
 }
 
 // A short name for a copy in FILES is kept; a long one is cut once to at most 200 UTF-8 bytes at a
