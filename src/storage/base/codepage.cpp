@@ -43,6 +43,12 @@ unsigned char fromUnicodeChar(char16_t c) {
     return reverse().table[c];
 }
 
+bool canEncode(const QString& s) {
+    for (QChar ch : s)
+        if (ch.unicode() != 0 && !fromUnicodeChar(ch.unicode())) return false;
+    return true;
+}
+
 std::string fromUnicode(const QString& s) {
     std::string out;
     out.reserve(static_cast<size_t>(s.size()));

@@ -29,6 +29,8 @@ inline bool holds(char16_t c) { return fromUnicodeChar(c) != 0; }
 // "e" + "́" becomes "é"), then every character it lacks left out, so nothing turns into '?'
 // later. keep: characters kept although the code page lacks them (a text editor's paragraph marks).
 QString representable(const QString& s, const QString& keep = QString());
+// True when fromUnicode keeps every character (writes no '?' for one the code page lacks).
+bool canEncode(const QString& s);
 
 // Without the blanks and control characters (bytes up to ' ') at both ends.
 inline std::string trimmed(std::string_view s) {

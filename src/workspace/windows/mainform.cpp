@@ -863,9 +863,10 @@ void TMainForm::FormCreate() {
         FDesktops->Hooks.StorePatientCase = [this](const QString& file, const std::string& bytes) {
             return PatManForm->StorePatientCase(file, bytes);
         };
-        // A case stored with a diagnosis replaces the current one only after its save question.
+        // A case stored with a diagnosis replaces the current one only after its save question, which
+        // comes before the stored case is written out (the current case may be saved to that name).
+        PatManForm->ObjectViewers().AskSaveCase = [this] { return AskSaveCase(); };
         PatManForm->ObjectViewers().OpenCase = [this](const QString& file) {
-            if (!AskSaveCase()) return false;
             Guarded([&] { LoadCaseFile(file); });
             raise();
             activateWindow();
