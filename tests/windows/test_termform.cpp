@@ -65,6 +65,7 @@ TEST_F(MainFormTest, WordNetLooksUpOpensAndWalks) {
         }
     EXPECT_GT(yellow, row.width());
     EXPECT_EQ(cyan, 0);
+    Screenshot(*terms, QStringLiteral("wordnet_selected.png"));
 
     // Typing finds the visible nodes by the start of their text, forward from the focused one.
     QTest::keyClicks(terms->ListTermsTree, QStringLiteral("heartb"));

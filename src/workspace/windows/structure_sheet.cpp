@@ -216,7 +216,7 @@ TStructureSheet::TStructureSheet(std::unique_ptr<TStructureTree> tree, TDISQLite
     layout->addWidget(LoadFailedLabel);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setHandleWidth(3);
-    layout->addWidget(splitter);
+    layout->addWidget(splitter, 1);
 
     auto makeView = [&](TStructureTreeModel* model, const char* name) {
         auto* v = new TIncrementalTreeView(splitter);
