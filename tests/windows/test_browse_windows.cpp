@@ -421,6 +421,48 @@ TEST_F(BrowseTest, DesktopPopupShowsTheNoteAndCopiesTheRubric) {
     EXPECT_FALSE(b->ActiveTreeDisplayNoteMenuItem->isEnabled());
 }
 
+// Every move in the desktop and the search list hides the balloon (a phrase below a rubric is a
+// move too), and so does Esc in either.
+TEST_F(BrowseTest, TheBalloonGoesWhenTheDesktopOrTheSearchListMovesOrOnEsc) {
+    Open();
+    TWorkspace& ws = form->Workspace();
+    TBrowseWiring* b = form->Browse();
+    TBalloonHint* balloon = b->Balloon();
+    TDesktops& d = form->Desktops();
+    for (int32_t symId : {1, 2}) d.AddRubricToDesktop(ws.FSearchData->GetRubricText(symId), symId);
+    Drain();
+    QTreeView* desk = form->DesktopPanel->Tree();
+    desk->setFocus();
+    desk->setCurrentIndex(form->DesktopPanel->Model()->IndexOf(d.CurrentDesktop()->Rubrics[0].get()));
+    auto show = [&](QWidget* host) {
+        b->ShowRubricRemedies(1, host, QPoint(5, 5));
+        ASSERT_TRUE(balloon->Showing());
+    };
+    show(desk);
+    QTest::keyClick(desk, Qt::Key_Down);
+    EXPECT_FALSE(balloon->Showing()) << "desktop moved";
+    show(desk);
+    QTest::keyClick(desk, Qt::Key_Escape);
+    EXPECT_FALSE(balloon->Showing()) << "Esc on the desktop";
+
+    // A rubric of the search list with phrases of its own: the move onto its first phrase.
+    ASSERT_GT(form->SearchPanel->SearchRubrics(QStringLiteral("bolesť"), true, false), 0);
+    TSearchListModel* list = form->SearchPanel->Model();
+    QModelIndex withPhrases;
+    for (int r = 0; r < list->rowCount() && !withPhrases.isValid(); ++r)
+        if (list->hasChildren(list->index(r, 0))) withPhrases = list->index(r, 0);
+    ASSERT_TRUE(withPhrases.isValid());
+    form->ListSymptomTree->setFocus();
+    form->ListSymptomTree->setCurrentIndex(withPhrases);
+    form->ListSymptomTree->expand(withPhrases);
+    Drain();
+    ASSERT_GT(list->rowCount(withPhrases), 0);
+    show(form->ListSymptomTree);
+    QTest::keyClick(form->ListSymptomTree, Qt::Key_Down);
+    ASSERT_EQ(form->ListSymptomTree->currentIndex().parent(), withPhrases);
+    EXPECT_FALSE(balloon->Showing()) << "onto a phrase";
+}
+
 TEST_F(BrowseTest, ADamagedTreeDatabaseLeavesThePageEmptyAndUsable) {
     Open();
     const QString treeFile = form->Workspace().FRepInfo->TreeDatabaseFileName;

@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 #include "demo_folder.h"
@@ -187,6 +189,87 @@ TEST_F(StructureEditorTest, ANodeDraggedWithinTheTreeMovesToTheTargetsLevel) {
     EXPECT_EQ(sheet->PathEdit->text(), QString::fromUtf8("Chronické, Horúčka"));
     w.SaveTreeButton->trigger();
     EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Štruktúra bola uložená."));
+}
+
+// Remedies assigned with Enter in the right tree: the rubric opens and the first new remedy is
+// focused, all new ones selected.
+TEST_F(StructureEditorTest, RemediesAssignedWithEnterAreShownUnderTheOpenedRubric) {
+    TRepEditForm w(dir.path());
+    w.resize(1100, 750);
+    w.show();
+    w.DimensionGrid->setCurrentCell(RowOf(w, 4), 0);
+    w.EditButton->trigger();
+    TStructureSheet* sheet = w.CurrentSheet();
+    TStructureTreeModel* left = sheet->Model;
+    sheet->DimTree->expand(Find(left, QString::fromUtf8("bolesť")).parent());
+    sheet->DimTree->expand(Find(left, QString::fromUtf8("bolesť")));
+    const QModelIndex evening = Find(left, QString::fromUtf8("večer"));
+    ASSERT_TRUE(evening.isValid());
+    sheet->DimTree->scrollTo(evening);
+    QTest::mouseClick(sheet->DimTree->viewport(), Qt::LeftButton, {}, sheet->DimTree->visualRect(evening).center());
+    ASSERT_EQ(left->Node(sheet->DimTree->currentIndex())->Data.Text, QString::fromUtf8("večer"));
+    ASSERT_FALSE(sheet->DimTree->isExpanded(evening));
+    QItemSelection items;
+    for (const char* name : {"Ambra grisea", "Alumina"}) {
+        const QModelIndex i = Find(sheet->BridgeModel, QString::fromUtf8(name));
+        ASSERT_TRUE(i.isValid()) << name;
+        items.select(i, i);
+    }
+    sheet->BridgeTree->selectionModel()->select(items, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    sheet->BridgeTree->setFocus();
+    QTest::keyClick(sheet->BridgeTree, Qt::Key_Return);
+    Drain();
+    const QModelIndex target = Find(left, QString::fromUtf8("večer"));
+    EXPECT_TRUE(sheet->DimTree->isExpanded(target));
+    const TStrucNode* focused = left->Node(sheet->DimTree->currentIndex());
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->Data.Text, QString::fromUtf8("Alumina"));
+    EXPECT_EQ(focused->Parent, left->Node(target));
+    QStringList selected;
+    for (const QModelIndex& i : sheet->DimTree->selectionModel()->selectedRows()) selected << i.data().toString();
+    selected.sort();
+    EXPECT_EQ(selected, (QStringList{"Alumina", "Ambra grisea"}));
+    EXPECT_EQ(sheet->PathEdit->text(), QString::fromUtf8("Hlava, bolesť, večer, Alumina"));
+}
+
+// A structure whose bridged remedy list failed to load is shown read-only with the failure named;
+// nothing can be added or saved until a reload succeeds.
+TEST_F(StructureEditorTest, AStructureWhoseBridgeFailedIsReadOnlyUntilReloaded) {
+    TRepEditForm w(dir.path());
+    w.resize(1100, 750);
+    w.show();
+    // A remedy numbered -5 in base.db3: the remedy list does not load.
+    TDISQLite3Database base((dir.path() + "/base.db3").toStdString());
+    base.Execute("INSERT INTO Remedies (RemId, RemName, RemAbb) VALUES (-5, 'Chybný', 'Ch.')");
+    w.DimensionGrid->setCurrentCell(RowOf(w, 4), 0);
+    w.EditButton->trigger();
+    ASSERT_EQ(w.PageControl1->count(), 1);
+    EXPECT_EQ(prompt.History().back().text,
+              QString::fromUtf8("Štruktúra \"Lieky\" má v stĺpci \"RemId\" hodnotu \"-5\", ktorá nie je kladné celé číslo."));
+    TStructureSheet* sheet = w.CurrentSheet();
+    Drain();
+    EXPECT_TRUE(sheet->LoadFailedLabel->isVisible());
+    EXPECT_EQ(sheet->LoadFailedLabel->text(),
+              QString::fromUtf8("Štruktúra \"Moje repertórium\" sa nenačítala celá; pred uložením ju načítajte znova."));
+    for (QAction* a : {w.AddNodeButton, w.AddChildButton, w.RenameNodeButton, w.CustomEditButton, w.DeleteNodeButton,
+                       w.SaveTreeButton})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(w.RefreshButton->isEnabled());
+    Screenshot(w, "structure_editor_failed.png");
+    // Ins in the tree adds nothing; closing asks nothing and writes nothing.
+    sheet->DimTree->setFocus();
+    QTest::keyClick(sheet->DimTree, Qt::Key_Insert);
+    EXPECT_EQ(sheet->Model->rowCount(), 0);
+    EXPECT_FALSE(sheet->Tree().P.Modified);
+
+    // Once the remedy list reads again, a reload makes the structure editable.
+    base.Execute("DELETE FROM Remedies WHERE RemId=-5");
+    w.RefreshButton->trigger();
+    Drain();
+    EXPECT_FALSE(sheet->LoadFailedLabel->isVisible());
+    EXPECT_TRUE(w.AddNodeButton->isEnabled());
+    EXPECT_TRUE(w.SaveTreeButton->isEnabled());
+    EXPECT_GT(sheet->Model->rowCount(), 0);
 }
 
 }  // namespace

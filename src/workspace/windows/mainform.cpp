@@ -204,6 +204,7 @@ TMainForm::TMainForm(const QString& appFolder, QWidget* parent) : QMainWindow(pa
                 }
                 TWaitCursor wait;
                 TRefreshHooks h;
+                h.RemediesReloaded = [this] { RefillRemedyViews(); };
                 h.ReloadFamilies = [this] { BuildFamilies(); };
                 h.ReopenCurrentRepertory = [this](int repId) {
                     ApplyRepertoryResult(ReopenCurrentRepertory(ws_, repId, RepertoryHooks()));
@@ -1033,6 +1034,10 @@ void TMainForm::LoadRemedyList() {
     } catch (const std::exception& e) {
         Prompt().Error(QString::fromUtf8(e.what()));
     }
+    RefillRemedyViews();
+}
+
+void TMainForm::RefillRemedyViews() {
     if (FBrowse) FBrowse->RemedyListReloaded();
     if (MateriaForm) MateriaForm->RefillRemedies();
 }

@@ -43,6 +43,7 @@
 #include "workspace/windows/grid_views.h"
 #include "workspace/icons/icons.h"
 #include "workspace/windows/mainform.h"
+#include "workspace/windows/search_panel.h"
 #include "workspace/windows/remedypopup.h"
 #include "workspace/windows/waitcursor.h"
 
@@ -52,7 +53,6 @@ namespace {
 
 constexpr int kRubricColumnWidth = 400;
 constexpr int kGradeColumnWidth = 60;
-constexpr int kKeywordHistory = 10;
 const QColor kDisabledRemedy(0xC0, 0xC0, 0xC0);
 
 QFont BoldFont() {
@@ -508,15 +508,6 @@ void TMateriaForm::ApplyKeywordFilter(const QString& text, bool fold) {
                        UniqueSymptomsButton->isChecked());
 }
 
-void TMateriaForm::AddKeywordHistory(QComboBox* box, const QString& text) {
-    if (text.trimmed().isEmpty()) return;
-    const int old = box->findText(text);
-    if (old >= 0) box->removeItem(old);
-    box->insertItem(0, text);
-    while (box->count() > kKeywordHistory) box->removeItem(box->count() - 1);
-    box->setCurrentIndex(0);
-}
-
 QString TMateriaForm::RemoveAmpersand(const QString& caption) {
     QString s = caption;
     const int i = s.indexOf(QLatin1Char('&'));
@@ -583,7 +574,7 @@ void TMateriaForm::UniqueMenuItem1Click(int tag) {
 void TMateriaForm::FilterSympButtonClick() {
     const QString text = KeywordEdit->currentText();
     ApplyKeywordFilter(text, Fold());
-    AddKeywordHistory(KeywordEdit, text);
+    galv::AddKeywordHistory(KeywordEdit, text);
 }
 
 void TMateriaForm::HideListButtonClick() { RemedyTree->setVisible(!RemedyTree->isVisible()); }

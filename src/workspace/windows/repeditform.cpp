@@ -188,10 +188,12 @@ TStructureSheet* TRepEditForm::CurrentSheet() const {
 
 void TRepEditForm::UpdateCurrentSheet() {
     TStructureSheet* sheet = CurrentSheet();
-    for (QAction* a : {AddNodeButton, RenameNodeButton, DeleteNodeButton, SaveTreeButton, RefreshButton, CloseSheetButton})
-        a->setEnabled(sheet != nullptr);
-    AddChildButton->setEnabled(sheet && !sheet->Tree().P.ParentColumn.isEmpty());
-    CustomEditButton->setEnabled(sheet && (sheet->Tree().P.HasCustom || sheet->Tree().P.IsRepertory()));
+    // A tree that did not load completely can only be loaded again or closed.
+    const bool editable = sheet && !sheet->Tree().ReadOnly();
+    for (QAction* a : {RefreshButton, CloseSheetButton}) a->setEnabled(sheet != nullptr);
+    for (QAction* a : {AddNodeButton, RenameNodeButton, DeleteNodeButton, SaveTreeButton}) a->setEnabled(editable);
+    AddChildButton->setEnabled(editable && !sheet->Tree().P.ParentColumn.isEmpty());
+    CustomEditButton->setEnabled(editable && (sheet->Tree().P.HasCustom || sheet->Tree().P.IsRepertory()));
     FindTextButton->setEnabled(sheet != nullptr);
     FindNextButton->setEnabled(sheet != nullptr);
 }
@@ -222,8 +224,9 @@ void TRepEditForm::OpenDimension(int dimId) {
         if (raw->Bridge) LoadTree(*raw->Bridge, FAppFolder, FRemediesDimId >= 0 ? std::optional<int>(FRemediesDimId) : std::nullopt);
         LoadTree(*raw, FAppFolder, FRemediesDimId >= 0 ? std::optional<int>(FRemediesDimId) : std::nullopt);
     } catch (...) {
-        // What was loaded stays on the tab; it is saved only after a reload.
+        // What was loaded stays on the tab, read-only, until a reload completes.
         sheet->Refresh(nullptr);
+        UpdateCurrentSheet();
         throw;
     }
     sheet->Refresh(nullptr);
@@ -261,7 +264,13 @@ void TRepEditForm::SaveTreeButtonClick() {
 void TRepEditForm::RefreshButtonClick() {
     TStructureSheet* sheet = CurrentSheet();
     if (!sheet || !AskToSave(sheet)) return;
-    sheet->Reload();
+    try {
+        sheet->Reload();
+    } catch (...) {
+        UpdateCurrentSheet();
+        throw;
+    }
+    UpdateCurrentSheet();
 }
 
 void TRepEditForm::CloseSheetButtonClick() {

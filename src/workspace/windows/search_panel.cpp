@@ -527,19 +527,21 @@ void TSearchPanel::CurrentNodeChanged(const QModelIndex& current) {
 // ---------------------------------------------------------------------------------------------------
 // History
 
+void AddKeywordHistory(QComboBox* box, const QString& query) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    if (!AddKeywordItem(items, query)) return;
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(query.trimmed());
+}
+
 void TSearchPanel::AddSearchHistory(const QString& query, bool useSynonyms, bool fold) {
     const QString q = query.trimmed();
     if (q.isEmpty()) return;
-    if (QComboBox* box = FW.KeywordEdit) {
-        QStringList items;
-        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-        AddKeywordItem(items, q);
-        const QSignalBlocker block(box);
-        box->clear();
-        box->addItems(items);
-        box->setCurrentIndex(-1);
-        box->setEditText(q);
-    }
+    if (QComboBox* box = FW.KeywordEdit) AddKeywordHistory(box, q);
     FHistory.AddSearch(q, useSynonyms, fold);
     UpdateHistoryButtons();
 }

@@ -123,8 +123,9 @@ TTermForm::TTermForm(TDISQLite3Database* dictionary, QWidget* parent)
     ListTermsTree->setModel(FModel);
     ListTermsTree->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListTermsTree->setAllColumnsShowFocus(true);
+    // The selection and its border light yellow, the text black.
     ListTermsTree->setStyleSheet(QStringLiteral(
-        "QTreeView::item:selected { background: #FFFFA4; color: black; border: 1px solid #A4FFFF; }"));
+        "QTreeView::item:selected { background: #FFFFA4; color: black; border: 1px solid #FFFFA4; }"));
     ListTermsTree->header()->resizeSection(0, 200);
     ListTermsTree->header()->setStretchLastSection(true);
     ListTermsTree->installEventFilter(this);
