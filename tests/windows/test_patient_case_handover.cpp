@@ -220,19 +220,19 @@ protected:
         pat.show();
         Drain();
         int person = -1;
-        for (int r = 0; r < pat.PatientModel->rowCount(); ++r)
-            if (pat.PatientModel->item(r, 1)->text() == QStringLiteral("D'Angelo")) person = r;
+        for (int r = 0; r < pat.Patients().PatientGrid->Model()->rowCount(); ++r)
+            if (pat.Patients().PatientGrid->Model()->item(r, 1)->text() == QStringLiteral("D'Angelo")) person = r;
         ASSERT_GE(person, 0);
-        ASSERT_NO_FATAL_FAILURE(Click(pat.PatientGrid, pat.PatientModel->index(person, 1)));
+        ASSERT_NO_FATAL_FAILURE(Click(pat.Patients().PatientGrid, pat.Patients().PatientGrid->Model()->index(person, 1)));
         auto* tabs = pat.findChild<QTabBar*>();
         ASSERT_NE(tabs, nullptr);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TPatManForm::DiagnosisTab).center());
-        ASSERT_EQ(pat.ActiveTab(), TPatManForm::DiagnosisTab);
-        for (int r = 0; r < pat.StatesModel->rowCount(); ++r) {
-            ASSERT_NO_FATAL_FAILURE(Click(pat.StatesGrid, pat.StatesModel->index(r, 1)));
-            for (int i = 0; i < pat.ObjectTree->topLevelItemCount(); ++i)
-                if (pat.StateObjectList[size_t(i)].StateResId == demo.CaseObjectId) {
-                    Click(pat.ObjectTree, pat.ObjectTree->model()->index(i, 0), true);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(galv::DiagnosisTab).center());
+        ASSERT_EQ(pat.ActiveTab(), galv::DiagnosisTab);
+        for (int r = 0; r < pat.Diagnoses().StatesGrid->Model()->rowCount(); ++r) {
+            ASSERT_NO_FATAL_FAILURE(Click(pat.Diagnoses().StatesGrid, pat.Diagnoses().StatesGrid->Model()->index(r, 1)));
+            for (int i = 0; i < pat.Diagnoses().ObjectTree->topLevelItemCount(); ++i)
+                if (pat.Diagnoses().StateObjectList()[size_t(i)].StateResId == demo.CaseObjectId) {
+                    Click(pat.Diagnoses().ObjectTree, pat.Diagnoses().ObjectTree->model()->index(i, 0), true);
                     return;
                 }
         }

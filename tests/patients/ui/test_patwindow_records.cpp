@@ -545,12 +545,12 @@ TEST_F(PatRecordsTest, DiagnosisDateOnAClockChangeDayIsSavedBackUnchanged) {
         ASSERT_TRUE(cell.isValid());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     };
-    clickRow(form->PatientGrid, RowOfSurname(QStringLiteral("Kováčová")));
+    clickRow(form->Patients().PatientGrid, RowOfSurname(QStringLiteral("Kováčová")));
     auto* tabs = form->findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr);
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TPatManForm::DiagnosisTab).center());
-    ASSERT_EQ(form->ActiveTab(), TPatManForm::DiagnosisTab);
-    const int id = Column(form->StatesGrid, 0).value(0).toInt();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(galv::DiagnosisTab).center());
+    ASSERT_EQ(form->ActiveTab(), galv::DiagnosisTab);
+    const int id = Column(form->Diagnoses().StatesGrid, 0).value(0).toInt();
     const auto stored = [&] {
         QString s;
         form->PatData().Query("SELECT StateDate FROM States WHERE StateId = " + QString::number(id),
@@ -560,15 +560,15 @@ TEST_F(PatRecordsTest, DiagnosisDateOnAClockChangeDayIsSavedBackUnchanged) {
     for (const char* stamp : {"2025-03-30 02:30:00", "2025-03-30 10:00:00", "2025-10-26 02:30:00", "2025-10-26 10:00:00"}) {
         SCOPED_TRACE(stamp);
         form->PatData().Exec(QStringLiteral("UPDATE States SET StateDate = '%1' WHERE StateId = %2").arg(stamp).arg(id));
-        const int row = Column(form->StatesGrid, 0).indexOf(QString::number(id));
+        const int row = Column(form->Diagnoses().StatesGrid, 0).indexOf(QString::number(id));
         ASSERT_GE(row, 0);
-        clickRow(form->StatesGrid, row);
-        ASSERT_EQ(form->GetSelectedStateId(), id);
-        EXPECT_EQ(form->StateDateEdit->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QLatin1String(stamp));
-        QTest::mouseClick(form->EditStateButton, Qt::LeftButton);
-        ASSERT_TRUE(form->StateEditMode);
-        QTest::mouseClick(form->SaveStateButton, Qt::LeftButton);
-        ASSERT_FALSE(form->StateEditMode);
+        clickRow(form->Diagnoses().StatesGrid, row);
+        ASSERT_EQ(form->Diagnoses().GetSelectedStateId(), id);
+        EXPECT_EQ(form->Diagnoses().StateDateEdit->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QLatin1String(stamp));
+        QTest::mouseClick(form->Diagnoses().EditStateButton, Qt::LeftButton);
+        ASSERT_TRUE(form->Diagnoses().StateEditMode);
+        QTest::mouseClick(form->Diagnoses().SaveStateButton, Qt::LeftButton);
+        ASSERT_FALSE(form->Diagnoses().StateEditMode);
         EXPECT_EQ(stored(), QLatin1String(stamp));
     }
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
