@@ -30,6 +30,7 @@
 #include "patients/ui/saveobjectform.h"
 #include "patients/ui/saverepform.h"
 #include "storage/base/inifile.h"
+#include "storage/gui/cp1250input.h"
 #include "workspace/windows/waitcursor.h"
 
 namespace galv {
@@ -126,6 +127,7 @@ void TDiagnosisPage::build() {
     }
     dv->addLayout(scales);
     StateRichEdit = new QTextEdit(details);
+    AcceptCp1250Only(StateRichEdit);  // the text is stored as RTF in code page 1250
     StateRichEdit->setObjectName(QStringLiteral("StateRichEdit"));
     StandardToolBar = new TRichEditBar(StateRichEdit, TRichEditBar::DiagnosisNames, details);
     connect(StandardToolBar, &TRichEditBar::FindRequested, this, [this] { FWindow.FindTextButtonClick(); });

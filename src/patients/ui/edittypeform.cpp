@@ -15,6 +15,7 @@
 #include "app/messages/prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/ui/loginform.h"
+#include "storage/gui/cp1250input.h"
 #include "workspace/windows/prompt.h"
 
 namespace galv {
@@ -55,6 +56,7 @@ TEditTypeForm::TEditTypeForm(TPatData& data, QWidget* parent) : QDialog(parent),
     TypLiekuLabel = new QLabel(Msg(MsgId::EtTypeLabel), GroupBox1);
     TypLiekuEdit = new QLineEdit(GroupBox1);
     InstallQuoteFilter(TypLiekuEdit);
+    AcceptCp1250Only(TypLiekuEdit);
     g1->addWidget(TypLiekuLabel);
     g1->addWidget(TypLiekuEdit);
     left->addWidget(GroupBox2, 1);

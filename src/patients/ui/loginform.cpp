@@ -9,6 +9,7 @@
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
 #include "patients/core/patdata.h"
+#include "storage/gui/cp1250input.h"
 #include "workspace/windows/waitcursor.h"
 
 namespace galv {
@@ -45,6 +46,9 @@ TGalvLoginForm::TGalvLoginForm(TPatData* data, QWidget* parent)
     Label2->setGeometry(8, 54, 284, 16);
     Heslo2Edit = new QLineEdit(this);
     Heslo2Edit->setObjectName(QStringLiteral("Heslo2Edit"));
+    // The password is kept in code page 1250.
+    AcceptCp1250Only(Heslo1Edit);
+    AcceptCp1250Only(Heslo2Edit);
     Heslo2Edit->setGeometry(8, 72, 180, 22);
     UkazatHesloButton = new QCheckBox(this);
     UkazatHesloButton->setObjectName(QStringLiteral("UkazatHesloButton"));

@@ -3,6 +3,7 @@
 #include "patients/core/patdata.h"
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/filechooser.h"
+#include "storage/gui/plaintext.h"
 #include "workspace/icons/icons.h"
 #include "workspace/windows/waitcursor.h"
 
@@ -32,7 +33,7 @@ void TObjectList::Refill() {
         auto* item = new QTreeWidgetItem(this, {FNodes[i].Description});
         item->setData(0, Qt::UserRole, int(i));
         item->setIcon(0, images.Image(ObjectImageIndex(FNodes[i].FormatId)));
-        item->setToolTip(0, FNodes[i].Comment);
+        item->setToolTip(0, PlainToolTip(FNodes[i].Comment));
     }
     if (row >= 0 && row < topLevelItemCount()) setCurrentItem(topLevelItem(row));
 }

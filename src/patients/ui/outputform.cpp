@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSaveFile>
-#include <QScreen>
 #include <QShortcut>
 #include <QSlider>
 #include <QTextDocument>
@@ -26,6 +25,7 @@
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/soundplayer.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/windowplace.h"
 #include "workspace/icons/icons.h"
 #include "workspace/windows/prompt.h"
 
@@ -123,16 +123,6 @@ void TOutputForm::ResetControls() {
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
 }
 
-void TOutputForm::CentreOn(QWidget* centreOn, int w, int h) {
-    resize(w, h);
-    QRect area;
-    if (centreOn)
-        area = centreOn->frameGeometry();
-    else if (const QScreen* s = QApplication::primaryScreen())
-        area = s->availableGeometry();
-    if (area.isValid()) move(area.center() - QPoint(w / 2, h / 2));
-}
-
 void TOutputForm::SetupText(bool plainText, QWidget* centreOn) {
     FLayout = TLayout::Text;
     for (QWidget* w : std::initializer_list<QWidget*>{PlayButton, StopButton, PauseButton, TrackBar1}) w->hide();
@@ -143,7 +133,8 @@ void TOutputForm::SetupText(bool plainText, QWidget* centreOn) {
     SearchNextButton->setVisible(true);
     SaveToFileButton->setVisible(true);
     Toolbar971->setGeometry(0, 0, kTextWidth, Toolbar971->sizeHint().height());
-    CentreOn(centreOn, kTextWidth, kTextHeight);
+    resize(kTextWidth, kTextHeight);
+    CentreOn(this, centreOn);
     // A new view for every text shown, so nothing of the last one stays.
     delete DCMemo1;
     DCMemo1 = new QTextEdit(this);
@@ -194,12 +185,14 @@ void TOutputForm::SetupPicture(QWidget* centreOn) {
     Toolbar971->setGeometry(0, 0, kTextWidth, Toolbar971->sizeHint().height());
     const int top = ClientTop() + 3;
     SetImageGeometry(QRect(0, top, FPicture.width(), FPicture.height()), false);
-    CentreOn(centreOn, kTextWidth, kTextHeight);
+    resize(kTextWidth, kTextHeight);
+    CentreOn(this, centreOn);
     FitToScreenButton->setChecked(true);
     FitToScreenButtonClick();
     const int pw = FPicture.width(), ph = FPicture.height();
     if (width() >= pw && height() >= ph) {
-        CentreOn(centreOn, pw + 30, ph + ToolbarHeight() + 30);
+        resize(pw + 30, ph + ToolbarHeight() + 30);
+        CentreOn(this, centreOn);
         SetImageGeometry(QRect(0, top, width(), height() - 30), false);
     } else {
         SetImageGeometry(QRect(0, top, width(), height() - top), true);

@@ -110,7 +110,6 @@ protected:
 
 private:
     void FormClose();
-    void CentreOn(QWidget* centreOn, int w, int h);
     void SetImageGeometry(const QRect& r, bool stretch);
     void RenderImage();
     int ClientTop() const;

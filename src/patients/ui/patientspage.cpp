@@ -22,6 +22,7 @@
 #include "patients/ui/loginform.h"
 #include "patients/ui/patgrid.h"
 #include "patients/ui/patwidgets.h"
+#include "storage/gui/cp1250input.h"
 #include "workspace/windows/waitcursor.h"
 
 namespace galv {
@@ -72,6 +73,7 @@ void TPatientsPage::build() {
     TitleCombo->setObjectName(QStringLiteral("TitleCombo"));
     TitleCombo->setEditable(true);
     InstallQuoteFilter(TitleCombo->lineEdit());
+    AcceptCp1250Only(TitleCombo);
     RodneDBEdit = MakeEdit(fields, "RodneDBEdit");
     UlicaTrvEdit = MakeEdit(fields, "UlicaTrvEdit");
     MestoTrvEdit = MakeEdit(fields, "MestoTrvEdit");

@@ -11,6 +11,7 @@
 
 #include "app/messages/messages.h"
 #include "patients/ui/loginform.h"
+#include "storage/gui/cp1250input.h"
 
 namespace galv {
 
@@ -40,6 +41,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, bool quotes) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     if (quotes) InstallQuoteFilter(e);
+    AcceptCp1250Only(e);  // the person and record fields are stored in code page 1250
     return e;
 }
 

@@ -21,6 +21,7 @@
 #include "app/messages/prompt.h"
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/filechooser.h"
+#include "storage/gui/cp1250input.h"
 #include "workspace/icons/icons.h"
 
 namespace galv {
@@ -309,6 +310,7 @@ TFindTextDialog::TFindTextDialog(QWidget* parent) : QDialog(parent) {
     auto* label = new QLabel(Msg(MsgId::PmFindWhat), this);
     FindEdit = new QLineEdit(this);
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
+    AcceptCp1250Only(FindEdit);  // only what the text can hold is found in it
     label->setBuddy(FindEdit);
     auto* buttons = new QVBoxLayout;
     FindNextButton = new QPushButton(Msg(MsgId::PmFindNext), this);

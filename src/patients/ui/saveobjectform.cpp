@@ -16,6 +16,7 @@
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
 #include "patients/ui/loginform.h"
+#include "storage/gui/cp1250input.h"
 #include "workspace/windows/prompt.h"
 
 namespace galv {
@@ -59,6 +60,8 @@ TSaveObjectForm::TSaveObjectForm(QWidget* parent)
     KeyWordsEdit = new QLineEdit(this);
     InstallQuoteFilter(CommentEdit);
     InstallQuoteFilter(KeyWordsEdit);
+    AcceptCp1250Only(CommentEdit);
+    AcceptCp1250Only(KeyWordsEdit);
     grid->addWidget(new QLabel(Msg(MsgId::SoComment), this), 2, 0);
     grid->addWidget(CommentEdit, 2, 1, 1, 2);
     grid->addWidget(new QLabel(Msg(MsgId::SoDescription), this), 3, 0);

@@ -22,6 +22,7 @@
 #include "patients/ui/patwidgets.h"
 #include "patients/ui/richeditbar.h"
 #include "patients/ui/treatmentlists.h"
+#include "storage/gui/cp1250input.h"
 #include "workspace/windows/waitcursor.h"
 
 namespace galv {
@@ -51,6 +52,7 @@ void TTreatmentPage::build() {
     TypPotencieComboBox = new QComboBox(remedy);
     TypPotencieComboBox->setObjectName(QStringLiteral("TypPotencieComboBox"));
     TypPotencieComboBox->setEditable(true);
+    AcceptCp1250Only(TypPotencieComboBox);
     TypPotencieComboBox->addItems(TPatData::PotencyTypes());
     PotenciaEdit = MakeEdit(remedy, "PotenciaEdit");
     DavkovanieEdit = MakeEdit(remedy, "DavkovanieEdit");
@@ -91,6 +93,7 @@ void TTreatmentPage::build() {
     notes->setObjectName(QStringLiteral("NotesGroup"));
     auto* nv = new QVBoxLayout(notes);
     TreatmentRichEdit = new QTextEdit(notes);
+    AcceptCp1250Only(TreatmentRichEdit);  // notes are stored as RTF in code page 1250
     TreatmentRichEdit->setObjectName(QStringLiteral("TreatmentRichEdit"));
     ToolBar1 = new TRichEditBar(TreatmentRichEdit, TRichEditBar::TreatmentNames, notes);
     connect(ToolBar1, &TRichEditBar::FindRequested, this, [this] { FWindow.FindTextButtonClick(); });

@@ -17,6 +17,8 @@
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
 #include "patients/core/exchange.h"
+#include "storage/gui/cp1250input.h"
+#include "storage/gui/plaintext.h"
 #include "workspace/icons/icons.h"
 #include "workspace/windows/filedialog.h"
 
@@ -48,7 +50,10 @@ TExportDataForm::TExportDataForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
     Heslo1Edit->setObjectName(QStringLiteral("Heslo1Edit"));
     Heslo2Edit = new QLineEdit(SettingsGroup);
     Heslo2Edit->setObjectName(QStringLiteral("Heslo2Edit"));
-    for (QLineEdit* e : {Heslo1Edit, Heslo2Edit}) e->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* e : {Heslo1Edit, Heslo2Edit}) {
+        e->setEchoMode(QLineEdit::Password);
+        AcceptCp1250Only(e);  // the file's key is made from the password in code page 1250
+    }
     g->addWidget(ObjectCheckbox, 0, 0);
     g->addWidget(CompressCheckBox, 1, 0);
     g->addWidget(PasswordCheckbox, 2, 0);
@@ -96,6 +101,7 @@ TExportDataForm::TExportDataForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
     bottom->setContentsMargins(0, 0, 0, 0);
     Label3 = new QLabel(BottomPanel);
     Label3->setObjectName(QStringLiteral("Label3"));
+    ShowPlainText(Label3);  // names the patients and files being exported
     ExportProgressBar = new QProgressBar(BottomPanel);
     ExportProgressBar->setObjectName(QStringLiteral("ExportProgressBar"));
     bottom->addWidget(Label3);

@@ -17,7 +17,9 @@
 
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
+#include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
+#include "storage/gui/plaintext.h"
 #include "workspace/icons/icons.h"
 
 namespace galv {
@@ -59,6 +61,7 @@ TSearchPMSForm::TSearchPMSForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt:
     Label1 = new QLabel(Msg(MsgId::SrcWord), SearchGroup);
     SearchEdit = new QLineEdit(SearchGroup);
     SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
+    AcceptCp1250Only(SearchEdit);  // the records are searched in code page 1250
     SearchButton = new QPushButton(TIcons::Icon(TIcon::Search), Msg(MsgId::SrcSearchButton), SearchGroup);
     SearchButton->setObjectName(QStringLiteral("SearchButton"));
     SearchButton->setDefault(true);
@@ -103,6 +106,7 @@ TSearchPMSForm::TSearchPMSForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt:
     auto* bottom = new QHBoxLayout;
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
+    ShowPlainText(Label2);
     SearchProgressBar = new QProgressBar(this);
     SearchProgressBar->setObjectName(QStringLiteral("SearchProgressBar"));
     bottom->addWidget(Label2, 1);

@@ -19,7 +19,6 @@ namespace {
 const QStringList kStateTypes = {QStringLiteral("chronický"), QStringLiteral("akútny"), QStringLiteral("kontrola")};
 
 enum class TGrid { Patients, Diagnoses, Treatments };
-}  // namespace
 
 class PatGridsTest : public PatWindowTest {
 protected:
@@ -87,6 +86,7 @@ protected:
                                                                                          : form->Treatments().DavkovanieEdit;
     }
 };
+}  // namespace
 
 TEST_F(PatGridsTest, FieldsAndCommandsFollowTheRowTheKeysMoveTo) {
     struct Case {

@@ -16,7 +16,6 @@ namespace {
 TMatchMarks::TMatchCondition Contains(const QString& word) {
     return [word](const QString& text) { return int(text.indexOf(word)) + 1; };
 }
-}  // namespace
 
 class PatMarksTest : public PatWindowTest {
 protected:
@@ -31,6 +30,7 @@ protected:
         return -1;
     }
 };
+}  // namespace
 
 TEST_F(PatMarksTest, ATreatmentHitMarksItsFieldsAndListsWhereTheWordStands) {
     Shown();

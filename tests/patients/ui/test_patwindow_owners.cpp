@@ -52,7 +52,6 @@ bool ownedBy(const QWidget* dialog, const QWidget* window) {
         if (w == window) return true;
     return false;
 }
-}  // namespace
 
 class PatOwnersTest : public PatWindowTest {
 protected:
@@ -83,6 +82,7 @@ protected:
     std::unique_ptr<TExportDataForm> exportForm;
     std::unique_ptr<TSearchPMSForm> searchForm;
 };
+}  // namespace
 
 TEST_F(PatOwnersTest, DialogsAndMessagesOpenOverThePatientWindow) {
     Shown();
