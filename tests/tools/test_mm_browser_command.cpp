@@ -29,7 +29,7 @@ TEST_F(MMBrowserCommand, TreeListsMergedRemediesWithCatalogueNumbers) {
     EXPECT_TRUE(plain.last().startsWith("counts\t"));
     // The user pack's own remedy has no catalogue number; additional texts never have one.
     for (const QString& l : plain)
-        if (l.endsWith("\t#Úvod")) EXPECT_TRUE(l.startsWith("2\t0\t-1\t")) << l.toStdString();
+        if (l.endsWith("\t#Úvod")) { EXPECT_TRUE(l.startsWith("2\t0\t-1\t")) << l.toStdString(); }
     // Results mode lists the remedies with hits only.
     const QStringList results = Run({"tree", Path(), "--query", "strach"});
     EXPECT_EQ(results, (QStringList{"0\t0\t1\tAcon.", "0\t0\t52\tPhos.", "counts\t2\t4"}));

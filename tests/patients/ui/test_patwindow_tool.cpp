@@ -21,6 +21,8 @@ protected:
 };
 }  // namespace
 
+}  // namespace
+
 TEST_F(PatWindowToolTest, PrintsEachTabAfterTheRowClicks) {
     const QString shortDate = QLocale().toString(QDate(2025, 1, 15), QLocale::ShortFormat);
     struct Case {
