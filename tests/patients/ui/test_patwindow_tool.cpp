@@ -19,7 +19,6 @@ protected:
         return r.Lines();
     }
 };
-}  // namespace
 
 }  // namespace
 
