@@ -275,7 +275,9 @@ TEST_F(RichTextWindowTest, SizesStylesColoursAndBulletsSurviveSavingAndReading) 
             // The first diagnosis: it has a treatment.
             form->Diagnoses().StatesGrid->SelectRow(0);
             form->Diagnoses().StatesGridClick();
-            if (!diagnosis) ASSERT_TRUE(form->SwitchTab(galv::TreatmentTab));
+            if (!diagnosis) {
+                ASSERT_TRUE(form->SwitchTab(galv::TreatmentTab));
+            }
         };
         open();
         QTextEdit* edit = diagnosis ? form->Diagnoses().StateRichEdit : form->Treatments().TreatmentRichEdit;
