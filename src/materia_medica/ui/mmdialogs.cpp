@@ -1,6 +1,5 @@
 #include "materia_medica/ui/mmdialogs.h"
 
-#include <QCollator>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include <algorithm>
 
 #include "app/messages/messages.h"
+#include "materia_medica/engine/mmcollation.h"
 #include "workspace/icons/icons.h"
 #include "storage/gui/formfont.h"
 
@@ -33,7 +33,10 @@ void ApplyWindowRect(QWidget* window, const TWindowRectRec& r) {
             g.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
         window->setGeometry(g);
     } else if (window->parentWidget()) {
-        window->move(window->parentWidget()->window()->geometry().center() - window->rect().center());
+        // Centred on the main window: the outermost owner (the browser's own owner when it has one).
+        QWidget* owner = window->parentWidget()->window();
+        while (owner->parentWidget()) owner = owner->parentWidget()->window();
+        window->move(owner->geometry().center() - window->rect().center());
     }
 }
 
@@ -110,12 +113,14 @@ void TSuggestionsForm::done(int r) {
     QDialog::done(r);
 }
 
-bool TSuggestionsForm::Choose(QWidget* parent, const QString& word, const QStringList& suggestions, QString& chosen) {
+bool TSuggestionsForm::Choose(QWidget* parent, const QString& word, const QStringList& suggestions, QString& chosen,
+                              const std::function<void(TSuggestionsForm&)>& run) {
     if (suggestions.isEmpty()) return false;
     TSuggestionsForm form(parent);
     form.SetWord(word);
     form.ListBox1->addItems(suggestions);
-    form.exec();
+    if (run) run(form);
+    else form.exec();
     if (!form.Accepted()) return false;
     chosen = form.Chosen();
     return true;
@@ -176,9 +181,9 @@ void TSelectRemedyForm::Fill(const std::vector<TPickerNode>& nodes) {
     SelectRemedyTree->clear();
     FSelectionOrder.clear();
     std::vector<TPickerNode> sorted = nodes;
-    QCollator collator;
+    const TMMCollation collation;
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](const TPickerNode& a, const TPickerNode& b) { return collator.compare(a.Name, b.Name) < 0; });
+                     [&](const TPickerNode& a, const TPickerNode& b) { return collation.Compare(a.Name, b.Name) < 0; });
     const QIcon icon = TIcons::Icon(TIcon::Remedy);
     for (const TPickerNode& n : sorted) {
         auto* item = new QTreeWidgetItem(SelectRemedyTree, QStringList{n.Name});

@@ -5,13 +5,13 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
+#include "app/messages/prompt.h"
 #include "workspace/icons/icons.h"
 
 namespace galv::mm {
@@ -107,8 +107,8 @@ TAddRemoveMMForm::TAddRemoveMMForm(THost host, QWidget* parent) : QDialog(parent
         };
     if (!FHost.ConfirmRemove)
         FHost.ConfirmRemove = [this] {
-            return QMessageBox::warning(this, windowTitle(), Msg(MsgId::MmdRemovePackAsk), QMessageBox::Yes | QMessageBox::No) ==
-                   QMessageBox::Yes;
+            return Prompt().Ask(TPromptKind::Warning, Msg(MsgId::MmdRemovePackAsk), TPromptButtons::YesNo) ==
+                   TPromptAnswer::Yes;
         };
     connect(AddMMButton, &QToolButton::clicked, this, [this] { AddMMButtonClick(); });
     connect(RemoveMMButton, &QToolButton::clicked, this, [this] { RemoveMMButtonClick(); });
