@@ -3,7 +3,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
+#include "app/messages/prompt.h"
 #include "workspace/icons/icons.h"
 #include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/browser/mmsourcesettings.h"
@@ -90,16 +90,16 @@ TPreviewForm::TPreviewForm(THost host, QWidget* parent) : QDialog(parent), FHost
         if (!FTabs.empty()) PreviewPageControlChange();
     });
     if (!FHost.ShowMessage)
-        FHost.ShowMessage = [this](const QString& t) { QMessageBox::critical(this, windowTitle(), t); };
+        FHost.ShowMessage = [](const QString& t) { Prompt().Error(t); };
 }
 
-TPreviewRow PreviewRowOf(const TResultGrids& grids, const TStringMatrix& visible, bool ungrouped,
+TPreviewRow PreviewRowOf(const TStringMatrix& visible, bool ungrouped,
                          const TResultList& results, int row) {
     TPreviewRow r;
     r.Remedy = visible.Cells(0, row);
     r.Grouped = !ungrouped;
     if (ungrouped) {
-        r.PackIndex = FindGroupRow(grids, true, visible, row);
+        r.PackIndex = FindGroupRow(visible, true, row);
         r.SourceTitle = visible.Cells(1, row);
         r.ShortName = visible.Cells(2, row);
         return r;
@@ -174,6 +174,7 @@ void TPreviewForm::OpenPreview(const TPreviewRow& row) {
 }
 
 void TPreviewForm::BuildPreviewTabs() {
+    if (FHost.ApplyMemoFont) FHost.ApplyMemoFont(PreviewMemo);
     const std::vector<TUsedSourceRec> none;
     const std::vector<TUsedSourceRec>& used = FHost.UsedSources ? *FHost.UsedSources : none;
     const QSignalBlocker block(PreviewPageControl);
@@ -289,6 +290,11 @@ void TPreviewForm::showEvent(QShowEvent* e) {
     ApplyWindowRect(this, FHost.Settings ? FHost.Settings->GetWindowRect(kRectPreview) : TWindowRectRec{});
     UpdateNavigationButtons();
     QDialog::showEvent(e);
+}
+
+void TPreviewForm::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && FHost.ApplyMemoFont) FHost.ApplyMemoFont(PreviewMemo);
+    QDialog::changeEvent(e);
 }
 
 void TPreviewForm::done(int r) {

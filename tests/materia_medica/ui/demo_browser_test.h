@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "app/messages/prompt.h"
@@ -12,6 +13,14 @@
 #include "viewer_test_app.h"
 
 namespace viewer_test {
+
+// Types text into a widget key by key; letters beyond ASCII come as keys with their text.
+inline void Type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 128) QTest::keyClick(w, c.toLatin1());
+        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
 
 class DemoBrowserTest : public ::testing::Test {
 protected:
