@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -64,11 +66,17 @@ protected:
         FPressed = itemAt(e->position().toPoint());
         QTreeWidget::mousePressEvent(e);
     }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (Ours(e)) e->acceptProposedAction();
+        else e->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (!Ours(e)) return e->ignore();
+        QTreeWidget::dragMoveEvent(e);  // the drop indicator and scrolling
+        e->acceptProposedAction();
+    }
     void dropEvent(QDropEvent* e) override {
-        // Only a row of this list is moved (a drop from elsewhere brings none).
-        const bool ours = e->source() == this ||
-                          (!e->source() && e->mimeData() && e->mimeData()->hasFormat(model()->mimeTypes().value(0)));
-        if (!ours || !FPressed || indexOfTopLevelItem(FPressed) < 0) {
+        if (!Ours(e) || !FPressed || indexOfTopLevelItem(FPressed) < 0) {
             e->ignore();
             return;
         }
@@ -92,6 +100,12 @@ protected:
     }
 
 private:
+    // Only rows of this list are moved: its own drag, or rows of a list like it (a drop from another
+    // program brings no rows).
+    bool Ours(const QDropEvent* e) const {
+        return e->source() == this ||
+               (!e->source() && e->mimeData() && e->mimeData()->hasFormat(model()->mimeTypes().value(0)));
+    }
     QTreeWidgetItem* FPressed = nullptr;
     std::function<void()> FMoved;
 };

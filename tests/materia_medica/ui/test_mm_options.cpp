@@ -120,6 +120,11 @@ TEST_F(OptionsFixture, DroppedRowsGoBeforeTheRowOrAfterTheLast) {
         const QPoint to = c.droppedOn < 0 ? QPoint(from.x(), view->height() - 2)
                                           : f.MMList->visualItemRect(f.MMList->topLevelItem(c.droppedOn)).center();
         std::unique_ptr<QMimeData> data(f.MMList->model()->mimeData({f.MMList->model()->index(c.pressed, 0)}));
+        // As a drag brings it: entering the list, moving over the row, then the drop.
+        QDragEnterEvent enter(to, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+        QDragMoveEvent move(to, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
         QDropEvent drop(to, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view, &drop);
         EXPECT_EQ(Orders(f), c.orders);
