@@ -911,6 +911,12 @@ void TMainMMForm::SearchMMtButtonClick() {
 }
 
 void TMainMMForm::ShowNewResults() {
+    // New results come with their list in front (the tabs built next start with it), so the remedy
+    // selected now finds its row.
+    if (FResultsShown) {
+        MMMemo->hide();
+        StringGrid1->show();
+    }
     if (!FTree.Nodes.empty()) {
         SelectRemedyByAbbrev(FCurrentRemedy);
         BuildRemedyTabs({});
@@ -930,10 +936,6 @@ void TMainMMForm::ShowResultGrid() {
     // The current row keeps its number (the record there may be another one now).
     if (row >= 1 && FVisible.RowCount() > 1) StringGrid1->selectRow(std::min(row, FVisible.RowCount() - 1) - 1);
     FBuilding = false;
-    if (FResultsShown && FVisible.RowCount() > 1) {
-        MMMemo->hide();
-        StringGrid1->show();
-    }
 }
 
 void TMainMMForm::SortList(int column) {

@@ -45,16 +45,6 @@ protected:
         hooks.MemoFont = [] { return TMMMemoFont{QStringLiteral("DejaVu Sans Mono"), 13, true}; };
         OpenWith(hooks);
     }
-    QToolButton* Button(const char* name) const { return form->MMToolbar->findChild<QToolButton*>(QString::fromLatin1(name)); }
-    static void Click(QToolButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-    void Search(const QString& text) {
-        QLineEdit* edit = form->SearchComboBox->lineEdit();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        viewer_test::Type(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
     QTableView* Grid() const { return form->StringGrid1; }
     int Row() const { return Grid()->currentIndex().row(); }
     QString Cell(int row, int col = 0) const { return Grid()->model()->index(row, col).data().toString(); }
@@ -246,6 +236,10 @@ TEST_F(BrowserResults, FindButtonsFollowTheTabAndFindTheFirstWord) {
     EXPECT_TRUE(form->SearchTextButton->isEnabled());
     EXPECT_TRUE(form->SearchAgainTextButton->isEnabled());
     EXPECT_EQ(form->FindDialog->FindText(), QStringLiteral("hlava"));  // the first word of the query
+    // Grouping the list while a text is read leaves the text in front.
+    Click(Button("GroupByRemediesToolBar"));
+    EXPECT_TRUE(form->MMMemo->isVisible());
+    EXPECT_FALSE(Grid()->isVisible());
     ClickTab(0);
     EXPECT_FALSE(form->SearchTextButton->isEnabled());
 }
@@ -300,12 +294,7 @@ TEST_F(BrowserSuggestions, ChosenSuggestionReplacesTheTypedWord) {
             f.ListBox1->setCurrentRow(0);
             QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
         };
-        QLineEdit* edit = form->SearchComboBox->lineEdit();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        viewer_test::Type(edit, QString::fromUtf8(c.typed) + QStringLiteral(" hlava"));
-        QTest::keyClick(edit, Qt::Key_Return);
+        Search(QString::fromUtf8(c.typed) + QStringLiteral(" hlava"));
         EXPECT_EQ(asked, QString::fromUtf8(c.asked));
         ASSERT_FALSE(offered.isEmpty());
         EXPECT_EQ(offered.front(), QStringLiteral("strach"));

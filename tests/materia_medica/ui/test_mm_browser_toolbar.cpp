@@ -33,17 +33,6 @@ protected:
         ini.UpdateFile(dir.filePath(QStringLiteral("galv.cfg")));
         Open();
     }
-    QToolButton* Button(const char* name) const { return form->MMToolbar->findChild<QToolButton*>(QString::fromLatin1(name)); }
-    static void Click(QToolButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-    // Types a query into the box (replacing its text) and presses Enter.
-    void Search(const QString& text) {
-        QLineEdit* edit = form->SearchComboBox->lineEdit();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        viewer_test::Type(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
     QString Box() const { return form->SearchComboBox->currentText(); }
     // The settings file's lines as it lies on the disk.
     QStringList SavedLines() const {
