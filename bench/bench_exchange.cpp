@@ -5,6 +5,7 @@
 // object contents.
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -119,6 +120,59 @@ void BM_Exchange_Import(benchmark::State& state) {
     state.SetLabel(enc ? "encrypted" : "plain");
 }
 BENCHMARK(BM_Exchange_Import)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One person whose copied object names its file with 5,000,000 characters, imported into an empty
+// file: the name is cut to its 200 bytes once, not a character at a time.
+void BM_Exchange_ImportLongObjectName(benchmark::State& state) {
+    using namespace galv::exchange;
+    QTemporaryDir dir;
+    std::string file;
+    WriteString(file, kMagic);
+    WriteInt32(file, 1);
+    for (const char* text : {"", "Dlhy", "", ""}) WriteString(file, text);  // name, surname, title, birth number
+    WriteByte(file, 0);
+    for (int i = 0; i < 8; ++i) WriteString(file, "");  // address, phones, e-mail, comment
+    WriteStampDate(file, "");
+    WriteStampTime(file, "");
+    WriteByte(file, 0);
+    WriteInt32(file, 0);
+    WriteInt32(file, 0);
+    WriteString(file, "");
+    WriteInt32(file, 1);  // one diagnosis
+    WriteStampDate(file, "2025-01-02 00:00:00");
+    for (int i = 0; i < 5; ++i) WriteByte(file, 50);
+    WriteString(file, "");
+    WriteString(file, "");
+    WriteInt32(file, 1);  // one object, a copy
+    WriteInt32(file, 1);
+    WriteInt32(file, 1);
+    WriteString(file, "obsah");
+    WriteString(file, "");
+    WriteString(file, "");
+    WriteString(file, std::string(5'000'000, 'n') + ".txt");
+    WriteInt32(file, 0);  // no treatments
+    const QString input = dir.filePath("long.pms");
+    galv::VexaServices.SaveStringToFile(input, file);
+    const QString empty = dir.filePath("empty.db3");
+    if (!galv::TPatData::CreateEmptyDatabase(empty)) return state.SkipWithError("no patient file");
+    galv::TScriptedPrompt quiet;
+    galv::TPromptScope scope(&quiet);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString target = dir.filePath("import.db3");
+        QFile::remove(target);
+        QDir(dir.filePath("FILES")).removeRecursively();
+        QFile::copy(empty, target);
+        galv::TPatData store;
+        store.SetAppFolder(dir.path());
+        store.Open(target);
+        galv::TPatExchange ex(store);
+        state.ResumeTiming();
+        if (!ex.ImportPatients(input, galv::TPatExchange::TDuplicate::Add, true).Ok) state.SkipWithError("import failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
+}
+BENCHMARK(BM_Exchange_ImportLongObjectName)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The dialog's search over every record: 0 without, 1 with object contents.
 void BM_Exchange_Search(benchmark::State& state) {

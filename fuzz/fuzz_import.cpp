@@ -24,7 +24,7 @@ QString CurrentBase(const QString& dir) {
         db.Close();
     }
     const QString base = dir + QStringLiteral("/base.db3");
-    QFile::remove(base);
+    galvfuzz::RemoveDatabaseFiles(base);
     QFile::copy(templ, base);
     return base;
 }

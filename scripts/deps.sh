@@ -14,7 +14,7 @@ PKGS=(
   qt6-translations-l10n qt6-svg-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad xdg-utils
 )
-TEST_PKGS=(openbox)
+TEST_PKGS=(openbox tzdata)  # tzdata: tests of dates on the days the clocks change run in Europe/Bratislava
 if [ "${1:-}" = "--test" ]; then
   PKGS+=("${TEST_PKGS[@]}")
 fi

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "app/messages/messages.h"
+#include "archive_bytes.h"
 #include "patdata_fixture.h"
 #include "patients/core/exchange.h"
 #include "patients/core/exchange_archive.h"
@@ -177,6 +178,93 @@ TEST(ExchangeExport, FailureLeavesExistingTargetAlone) {
     ASSERT_FALSE(f.prompt.History().empty());
     EXPECT_EQ(f.prompt.History().back().kind, galv::TPromptKind::Error);
     for (const auto& s : f.prompt.History()) EXPECT_NE(s.text, galv::Msg(galv::MsgId::ExcExportDone));
+}
+
+// The packed file's one member is the exchange file's own name with 'x' last, in code page 1250 and
+// without a folder: the archive read byte by byte, as a program elsewhere would, finds it.
+TEST(ExchangeExport, PackedMemberIsTheBareName) {
+    ExportFixture f;
+    TPatExchange ex(f.data);
+    for (const QString name : {QStringLiteral("export.pmc"), QStringLiteral("výmena údajov.pms")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString packed = ex.ExportPatients({f.persId}, false, true, {}, f.Path(name));
+        ASSERT_FALSE(packed.isEmpty());
+        const std::string expected = galv::cp1250::fromUnicode(name.left(name.size() - 1) + QLatin1Char('x'));
+        const std::vector<std::string> names = galvtest::RawMemberNames(galv::VexaServices.LoadFileToString(packed));
+        EXPECT_EQ(names, std::vector<std::string>{expected});
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(galvtest::NameAfterBackslash(names[0]), expected);
+    }
+}
+
+// Texts that code page 1250 cannot hold: the export asks once, naming the first person and field in
+// the file's order, and writes nothing unless told to go on; then they are written as '?'. Texts it
+// can hold ask nothing.
+TEST(ExchangeExport, TextsOutsideTheCodePageAreAskedAboutOnce) {
+    ExportFixture f;
+    TPatExchange ex(f.data);
+    QStringList asked;
+    bool answer = false;
+    ex.ConfirmUnwritableText = [&](const QString& warning) {
+        asked << warning;
+        return answer;
+    };
+    ASSERT_FALSE(ex.ExportPatients({f.persId}, true, false, {}, f.Path(QStringLiteral("ok.pms"))).isEmpty());
+    EXPECT_TRUE(asked.isEmpty());
+
+    struct Case {
+        const char* what;
+        const char* sql;
+        galv::MsgId field;
+    } cases[] = {
+        {"city and comment", "UPDATE Person SET City = 'Αθήνα', Comment = '日本'", galv::MsgId::ExcFieldCity},
+        {"diagnosis description", "UPDATE States SET StateComment = 'ďakujem ☺'", galv::MsgId::ExcFieldStateComment},
+        {"object description", "UPDATE StateResources SET ResKeywords = 'нота' WHERE ResFormatId = 1",
+         galv::MsgId::ExcFieldObjectDescription},
+        {"dosage", "UPDATE TreatmentResources SET ResKeywords = '½ × 3'", galv::MsgId::ExcFieldDosage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportFixture g;
+        TPatExchange gx(g.data);
+        gx.ConfirmUnwritableText = ex.ConfirmUnwritableText;
+        g.data.Exec(QString::fromUtf8(c.sql));
+        asked.clear();
+        answer = false;
+        const QString declined = g.Path(QStringLiteral("no.pms"));
+        EXPECT_TRUE(gx.ExportPatients({g.persId}, true, false, {}, declined).isEmpty());
+        EXPECT_FALSE(QFile::exists(declined));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0], galv::MsgFmt(galv::MsgId::ExcUnwritableText, {QStringLiteral("Novák, Ján"), galv::Msg(c.field)}));
+        for (const auto& s : g.prompt.History()) EXPECT_NE(s.text, galv::Msg(galv::MsgId::ExcExportDone));
+        answer = true;
+        const QString written = gx.ExportPatients({g.persId}, true, false, {}, g.Path(QStringLiteral("yes.pms")));
+        ASSERT_FALSE(written.isEmpty());
+        EXPECT_EQ(asked.size(), 2);
+        EXPECT_EQ(galv::VexaServices.LoadFileToString(written), gx.BuildExchange({g.persId}, true));
+    }
+    // Without an answer of the caller's, the prompt asks: a warning with Yes and No; No writes nothing.
+    ExportFixture h;
+    h.data.Exec(QStringLiteral("UPDATE Person SET Name = 'Ωmega'"));
+    TPatExchange hx(h.data);
+    EXPECT_TRUE(hx.ExportPatients({h.persId}, true, false, {}, h.Path(QStringLiteral("p.pms"))).isEmpty());
+    ASSERT_EQ(h.prompt.History().size(), 1u);
+    EXPECT_EQ(h.prompt.History()[0].kind, galv::TPromptKind::Warning);
+    EXPECT_EQ(h.prompt.History()[0].buttons, galv::TPromptButtons::YesNo);
+    EXPECT_EQ(h.prompt.History()[0].text,
+              galv::MsgFmt(galv::MsgId::ExcUnwritableText, {QStringLiteral("Novák, Ωmega"), galv::Msg(galv::MsgId::ExcFieldName)}));
+}
+
+// A person id that is not in the file fails the export with its message and leaves no file.
+TEST(ExchangeExport, UnknownPersonFailsAndWritesNothing) {
+    ExportFixture f;
+    TPatExchange ex(f.data);
+    const QString target = f.Path(QStringLiteral("x.pms"));
+    EXPECT_TRUE(ex.ExportPatients({f.persId, 4711}, true, false, {}, target).isEmpty());
+    EXPECT_FALSE(QFile::exists(target));
+    ASSERT_EQ(f.prompt.History().size(), 1u);
+    EXPECT_EQ(f.prompt.History()[0].text, galv::MsgFmt(galv::MsgId::ExcPersonNotFound, {QStringLiteral("4711")}));
+    EXPECT_THROW(ex.BuildExchange({4711}, false), galv::EPatData);
 }
 
 }  // namespace

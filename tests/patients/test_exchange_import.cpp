@@ -10,6 +10,7 @@
 #include "app/messages/messages.h"
 #include "patdata_fixture.h"
 #include "patients/core/exchange.h"
+#include "patients/core/exchange_archive.h"
 #include "storage/base/codepage.h"
 #include "tool_run.h"
 
@@ -266,8 +267,7 @@ TEST(ExchangeImport, CutAtEveryOffsetKeepsThePersonsBefore) {
         EXPECT_EQ(dst.Count("Person"), expected);
         EXPECT_EQ(dst.Count("States"), expected);
         EXPECT_EQ(dst.FilesFolder().size(), static_cast<qsizetype>(expected));
-        if (cut < full.size())
-            EXPECT_TRUE(shown(dst, cut < 14 ? MsgId::ExcWrongPassword : MsgId::ExcImportDamaged));
+        if (cut < full.size()) EXPECT_TRUE(shown(dst, MsgId::ExcImportDamaged));
         dst.data.Close();
     }
 }
@@ -377,7 +377,98 @@ TEST(ExchangeImport, HostileFields) {
     EXPECT_FALSE(import(bad, bad.Write("m.pms", month)).Ok);
     EXPECT_TRUE(shown(bad, MsgId::ExcImportDamaged));
     EXPECT_EQ(bad.Count("Person"), 0);
+    // A year the stamps cannot hold (five digits) is as bad a date, in a diagnosis or a birth date.
+    std::string year = withObject(0, "x");
+    year[stateDate + 2] = 0x10;  // 10000
+    year[stateDate + 3] = 0x27;
+    std::string birth = withObject(0, "x");
+    const size_t birthDate = birth.find(std::string("\x1e\x0c\x6b\x07", 4));
+    ASSERT_NE(birthDate, std::string::npos);
+    birth[birthDate + 2] = static_cast<char>(0xFF);  // 65535
+    birth[birthDate + 3] = static_cast<char>(0xFF);
+    for (const std::string& file : {year, birth}) {
+        PatFixture far;
+        EXPECT_FALSE(import(far, far.Write("y.pms", file)).Ok);
+        EXPECT_TRUE(shown(far, MsgId::ExcImportDamaged));
+        EXPECT_EQ(far.Count("Person"), 0);
+    }
 }
+
+// Shorter than the magic and the person count, a file cannot be an exchange file in any form (the
+// cipher keeps the length): damaged, and no password is asked. From that length on an unknown start
+// may be an enciphered file, and a wrong password is one.
+TEST(ExchangeImport, TooShortIsDamagedWithoutAPasswordQuestion) {
+    const std::string magic = std::string("\x0a\0\0\0", 4) + "#GEF@V1000";
+    struct Case {
+        std::string bytes;
+        int asked;
+        MsgId message;
+    } cases[] = {{std::string(), 0, MsgId::ExcImportDamaged},
+                 {std::string("x"), 0, MsgId::ExcImportDamaged},
+                 {std::string("BWARDATA"), 0, MsgId::ExcImportDamaged},
+                 {magic.substr(0, 13), 0, MsgId::ExcImportDamaged},
+                 {magic, 0, MsgId::ExcImportDamaged},
+                 {magic + std::string("\x01\0\0", 3), 0, MsgId::ExcImportDamaged},
+                 {std::string(17, '\x7f'), 0, MsgId::ExcImportDamaged},
+                 {std::string(18, '\x7f'), 1, MsgId::ExcWrongPassword}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        PatFixture f;
+        int asked = 0;
+        TPatExchange ex(f.data);
+        ex.PasswordSource = [&](QString& p) {
+            ++asked;
+            p = QStringLiteral("heslo");
+            return true;
+        };
+        EXPECT_FALSE(ex.ImportPatients(f.Write("short.pms", c.bytes)).Ok);
+        EXPECT_EQ(asked, c.asked);
+        ASSERT_EQ(f.prompt.History().size(), 1u);
+        EXPECT_EQ(f.prompt.History()[0].text, Msg(c.message));
+    }
+}
+
+// A short name for a copy in FILES is kept; a long one is cut once to at most 200 UTF-8 bytes at a
+// whole character, keeping an extension of up to 16 characters (dot included); one of megabytes is
+// no harder.
+TEST(ExchangeImport, LongObjectFileNamesAreCutInOneStep) {
+    using galv::exchange::SafeFileName;
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two UTF-16 units, 4 bytes
+    struct Case {
+        const char* what;
+        QString name, expected;
+    } cases[] = {
+        {"short", QStringLiteral("nález.jpg"), QStringLiteral("nález.jpg")},
+        {"exactly 200 bytes", QString(196, 'a') + ".txt", QString(196, 'a') + ".txt"},
+        {"ascii", QString(300, 'a') + ".txt", QString(196, 'a') + ".txt"},
+        {"two-byte letters", QString(300, QChar(0xE1)) + ".jpg", QString(98, QChar(0xE1)) + ".jpg"},
+        {"no extension", QString(300, 'b'), QString(200, 'b')},
+        {"extension of 16", QString(300, 'a') + "." + QString(15, 'e'), QString(184, 'a') + "." + QString(15, 'e')},
+        {"extension too long, shortened until it fits", QString(250, 'a') + "." + QString(20, 'e'),
+         QString(184, 'a') + "." + QString(15, 'e')},
+        {"dot at the start only", "." + QString(300, 'h'), "." + QString(199, 'h')},
+        {"pairs of UTF-16 units", emoji.repeated(300), emoji.repeated(50)},
+        {"pairs before the extension", "x" + emoji.repeated(100) + ".txt", "x" + emoji.repeated(48) + ".txt"},
+        {"three-byte letters", QString(100, QChar(0x20AC)) + ".rtf", QString(65, QChar(0x20AC)) + ".rtf"},
+        {"megabytes", QString(5'000'000, 'm') + ".wav", QString(196, 'm') + ".wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString cut = SafeFileName(c.name, QStringLiteral(".txt"));
+        EXPECT_EQ(cut, c.expected);
+        EXPECT_LE(cut.toUtf8().size(), 200);
+        EXPECT_EQ(QString::fromUtf8(cut.toUtf8()), cut) << "no half character";
+    }
+}
+
+// The object of a file that names it with megabytes arrives under the cut name, in FILES.
+TEST(ExchangeImport, ObjectNamedWithMegabytesArrivesUnderTheCutName) {
+    PatFixture dst;
+    const auto r = import(dst, dst.Write("long.pms", withObject(1, std::string(5'000'000, 'n') + ".txt")));
+    EXPECT_TRUE(r.Ok);
+    EXPECT_EQ(dst.FilesFolder(), QStringList{QString(196, 'n') + ".txt"});
+}
+
 
 TEST(ExchangeImport, ToolRoundTrip) {
     SourceFixture src;
@@ -403,6 +494,94 @@ TEST(ExchangeImport, ToolRoundTrip) {
         EXPECT_EQ(i.code, 1);
         EXPECT_EQ(i.err.trimmed(), Msg(MsgId::ExcImportCancelled));
     }
+}
+
+// galvtool's export: a person id that is not there fails with its message and leaves no file; texts
+// outside the code page are warned about on stderr and the export goes on.
+TEST(ExchangeImport, ToolExportOfAnUnknownPersonAndOfTextsOutsideTheCodePage) {
+    SourceFixture src;
+    const QString out = src.Path("t.pms");
+    galvtest::ToolRun r = galvtest::galvtool({"patients", "export", src.DbPath(), out, "--person", "999"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.trimmed(), galv::MsgFmt(MsgId::ExcPersonNotFound, {"999"}));
+    QStringList left = QDir(src.dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(left.contains("t.pms"));
+    for (const QString& name : left) EXPECT_FALSE(name.startsWith(".galv")) << name.toStdString();
+
+    src.data.Exec("UPDATE Person SET City = 'Αθήνα' WHERE PersID = " + QString::number(src.anna));
+    r = galvtest::galvtool({"patients", "export", src.DbPath(), out});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.trimmed(), galv::MsgFmt(MsgId::ExcUnwritableText, {"Zelená, Anna", Msg(MsgId::ExcFieldCity)}));
+    EXPECT_TRUE(QFile::exists(out));
+}
+
+namespace packed {
+
+uint32_t le32(const std::string& a, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(a[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+void setLe32(std::string& a, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) a[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
+// A well-formed archive whose one member is the same block of 409,600 zero bytes, coded in a few
+// bytes, blocks times over; the directory states sizeDelta bytes more or less than they hold.
+std::string zeroBlocks(const QString& folder, uint32_t blocks, int64_t sizeDelta = 0) {
+    const QString plain = folder + QStringLiteral("/zeros.pmx"), one = folder + QStringLiteral("/one.pmc");
+    galv::VexaServices.SaveStringToFile(plain, std::string(409600, '\0'));
+    EXPECT_TRUE(galv::exchange::PackFile(plain, one));
+    const std::string a = galv::VexaServices.LoadFileToString(one);
+    const uint32_t dir = le32(a, a.size() - 4);
+    const std::string block = a.substr(4, dir - 4);
+    std::string out = "BWAR";
+    for (uint32_t i = 0; i < blocks; ++i) out += block;
+    const uint32_t dirAt = static_cast<uint32_t>(out.size());
+    std::string record = a.substr(dir, a.size() - 12 - dir);
+    setLe32(record, 4, static_cast<uint32_t>(blocks * (block.size() - 20)));
+    setLe32(record, 8, static_cast<uint32_t>(int64_t(blocks) * 409600 + sizeDelta));
+    setLe32(record, 12, blocks);
+    out += record + a.substr(a.size() - 12);
+    setLe32(out, out.size() - 4, dirAt);
+    return out;
+}
+
+}  // namespace packed
+
+// A packed file states what it unpacks to: more than there is room for is refused before a byte is
+// written, whatever ratio its blocks reach; so is an archive of several members; a member that holds
+// more than it states stops there. Nothing is left behind.
+TEST(ExchangeImport, PackedFileIsWeighedBeforeItIsUnpacked) {
+    QTemporaryDir tmp;
+    constexpr uint32_t kBlocks = 16;  // 6.5 MB
+    const QString bomb = tmp.filePath("bomb.pmc");
+    const std::string bytes = packed::zeroBlocks(tmp.path(), kBlocks);
+    ASSERT_LT(bytes.size(), 4000u);
+    galv::VexaServices.SaveStringToFile(bomb, bytes);
+    const QString out = tmp.filePath("out");
+    QDir().mkpath(out);
+    EXPECT_TRUE(galv::exchange::UnpackSingle(bomb, out, kBlocks * 409600 - 1).isEmpty());
+    EXPECT_TRUE(QDir(out).isEmpty());
+    const QString member = galv::exchange::UnpackSingle(bomb, out, kBlocks * 409600);
+    EXPECT_EQ(QFileInfo(member).size(), kBlocks * 409600) << "with room enough it is a sound archive";
+    QFile::remove(member);
+
+    const QString understated = tmp.filePath("under.pmc");
+    galv::VexaServices.SaveStringToFile(understated, packed::zeroBlocks(tmp.path(), kBlocks, -1));
+    EXPECT_TRUE(galv::exchange::UnpackSingle(understated, out, uint64_t(1) << 40).isEmpty());
+    EXPECT_TRUE(QDir(out).isEmpty());
+
+    const QString two = tmp.filePath("two.pmc");
+    ASSERT_TRUE(galv::exchange::PackFile(tmp.filePath("zeros.pmx"), two));
+    ASSERT_TRUE(galv::exchange::PackFile(tmp.filePath("one.pmc"), two));
+    EXPECT_TRUE(galv::exchange::UnpackSingle(two, out, uint64_t(1) << 40).isEmpty());
+    EXPECT_TRUE(QDir(out).isEmpty());
+    // The import says the file is damaged.
+    PatFixture f;
+    EXPECT_FALSE(import(f, two).Ok);
+    EXPECT_TRUE(shown(f, MsgId::ExcImportDamaged));
 }
 
 }  // namespace

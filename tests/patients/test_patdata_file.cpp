@@ -127,12 +127,19 @@ TEST(PatDataFile, CreateDatabaseCopiesTheListsAndRefusesTheOpenFile) {
     }
     EXPECT_TRUE(VexaServices.LoadFileToString(f.DbPath()) == before);
 
-    // Onto an existing other file with a stale journal of its name.
+    // Onto an existing other file with a stale journal of its name, beside a file of the user's that
+    // a work file of the build could have been named like.
     const QString target = f.Write(QStringLiteral("new.db3"), "old content");
     f.Write(QStringLiteral("new.db3-journal"), std::string(600, 'j'));
+    f.Write(QStringLiteral("new.db3.new"), "the user's own");
+    const QStringList folderBefore = QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     ASSERT_TRUE(f.data.CreateDatabase(target));
     EXPECT_FALSE(QFile::exists(target + "-journal"));
-    EXPECT_FALSE(QFile::exists(target + ".new"));
+    EXPECT_EQ(VexaServices.LoadFileToString(target + ".new"), "the user's own");
+    QStringList expected = folderBefore;
+    expected.removeAll(QStringLiteral("new.db3-journal"));
+    EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected)
+        << "nothing else left beside it";
     EXPECT_EQ(f.data.FileName(), f.DbPath()) << "the current file stays current";
     TPatData copy;
     copy.Open(target);
@@ -159,9 +166,12 @@ TEST(PatDataFile, FailedCreateLeavesTheTargetAsItWas) {
     f.data.Exec(QStringLiteral("DROP TABLE Remedies"));
     f.data.Exec(QStringLiteral("CREATE TABLE Remedies (TreatTypeId int, RemedyId int, RemedyName varchar(255))"));
     f.data.Exec(QStringLiteral("INSERT INTO Remedies VALUES (0, 1, 'a'), (0, 1, 'b')"));
+    f.Write(QStringLiteral("keep.db3.new"), "another of the user's files");
+    const QStringList before = QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_ANY_THROW(f.data.CreateDatabase(target));
     EXPECT_EQ(VexaServices.LoadFileToString(target), "the user's file");
-    EXPECT_FALSE(QFile::exists(target + ".new"));
+    EXPECT_EQ(VexaServices.LoadFileToString(target + ".new"), "another of the user's files");
+    EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 TEST(PatDataFile, PasswordIsStoredVerbatimAndAFailedSetKeepsTheOldOne) {

@@ -2,8 +2,12 @@
 // that keep a user's files safe.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 #include "app/messages/messages.h"
+#include "patients/core/exchange.h"
 #include "patients/core/rtf.h"
 #include "patdata_fixture.h"
 
@@ -332,4 +336,118 @@ TEST(PatDataObjects, AnOuterTransactionDecidesForEverythingInsideIt) {
         EXPECT_EQ(QString::fromStdString(e.what()), Msg(MsgId::PatChangesNotSaved));
     }
     EXPECT_EQ(f.Snapshot(), empty);
+}
+
+namespace {
+
+// A diagnosis with a stored case; returns the case's object id.
+int insertCaseState(PatFixture& f, int persId, const std::string& bytes) {
+    std::vector<TObjectNodeRec> objects(1);
+    objects[0].FileName = f.Write(QStringLiteral("pripad.gvc"), bytes);
+    objects[0].FormatId = patformat::Case;
+    f.data.InsertState(persId, galvtest::SampleState(4), TRichText::FromRtf("{\\rtf1 x}"), objects);
+    return objects[0].StateResId;
+}
+
+std::string storedCase(PatFixture& f, int id) {
+    std::string bytes;
+    f.data.Query("SELECT ResData FROM StateResources WHERE StateResId = " + QString::number(id),
+                 [&](TDISqlite3UniDirQuery& q) { bytes = q.AsBlob(0); });
+    return bytes;
+}
+
+}  // namespace
+
+// A case handed to the main window goes back only into the object it came from: once that object is
+// gone (and its id may be given to a new one) or the file was closed or switched, a save is refused
+// with its message and writes nothing.
+TEST(PatDataObjects, HandedOverCaseGoesBackOnlyToItsOwnObject) {
+    const std::string original = "<Galvorine Version=\"1.00\"/>\r\n";
+    const std::string edited = "<Galvorine Version=\"1.00\"/>\r\n<Desktop DName=\"upravený\"/>\r\n";
+    const std::string other = "<Galvorine Version=\"1.00\"/>\r\n<Desktop DName=\"iný\"/>\r\n";
+    struct Case {
+        const char* what;
+        // Removes the handed-over object and makes a new case object that gets its id, or switches files.
+        std::function<void(PatFixture& f, int persId, int caseId)> act;
+        bool idReused;
+    };
+    const Case cases[] = {
+        {"taken off the diagnosis's list",
+         [&](PatFixture& f, int, int caseId) {
+             const int s = f.Column("SELECT StateId FROM StatesDetail WHERE StateResId = " + QString::number(caseId)).value(0).toInt();
+             TStateRec r = galvtest::SampleState(4);
+             std::vector<TObjectNodeRec> none;
+             f.data.UpdateState(s, r, TRichText::FromRtf("{\\rtf1 x}"), none);
+             std::vector<TObjectNodeRec> added(1);
+             added[0].FileName = f.Write(QStringLiteral("novy.gvc"), other);
+             added[0].FormatId = patformat::Case;
+             f.data.UpdateState(s, r, TRichText::FromRtf("{\\rtf1 x}"), added);
+         },
+         true},
+        {"diagnosis deleted",
+         [&](PatFixture& f, int persId, int caseId) {
+             const QString s = f.Column("SELECT StateId FROM StatesDetail WHERE StateResId = " + QString::number(caseId)).value(0);
+             f.data.DeleteState(QString::number(persId), s);
+             insertCaseState(f, persId, other);
+         },
+         true},
+        {"person deleted",
+         [&](PatFixture& f, int persId, int) {
+             f.data.DeletePerson(persId);
+             insertCaseState(f, f.data.InsertPerson(galvtest::SamplePerson(QStringLiteral("Iná"))), other);
+         },
+         true},
+        {"person replaced by an import",
+         [&](PatFixture& f, int persId, int) {
+             const QString file = TPatExchange(f.data).ExportPatients({persId}, true, false, {}, f.Path("ja.pms"));
+             ASSERT_TRUE(TPatExchange(f.data).ImportPatients(file, TPatExchange::TDuplicate::Replace, true).Ok);
+         },
+         true},
+        {"file closed and opened again",
+         [&](PatFixture& f, int, int) {
+             f.data.Close();
+             f.data.Open(f.DbPath());
+         },
+         false},
+        {"another file opened",
+         [&](PatFixture& f, int, int) {
+             ASSERT_TRUE(QFile::copy(f.DbPath(), f.Path("ina.db3")));
+             f.data.Open(f.Path("ina.db3"));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PatFixture f;
+        const int persId = f.data.InsertPerson(galvtest::SamplePerson());
+        const int caseId = insertCaseState(f, persId, original);
+        const QString handOver = f.data.ExtractObjectToTemp(caseId);
+        ASSERT_EQ(QFileInfo(handOver).fileName(), QStringLiteral("~$ID%1.gvc").arg(caseId));
+        c.act(f, persId, caseId);
+        if (c.idReused)
+            ASSERT_EQ(f.Column("SELECT ResFormatId FROM StateResources WHERE StateResId = " + QString::number(caseId)),
+                      QStringList{QStringLiteral("6")});
+        const QStringList before = f.Snapshot();
+        EXPECT_EQ(f.data.StorePatientCase(handOver, edited), TCaseStoreResult::Refused);
+        EXPECT_EQ(f.Snapshot(), before) << "nothing written";
+        ASSERT_FALSE(f.prompt.History().empty());
+        EXPECT_EQ(f.prompt.History().back().text, MsgFmt(MsgId::PatCaseNotStored, {QFileInfo(handOver).fileName()}));
+    }
+}
+
+// A delete that does not happen (its transaction rolls back) leaves the hand-over in force, and one
+// that still holds writes the case back.
+TEST(PatDataObjects, HandOverOutlivesADeleteThatRolledBack) {
+    PatFixture f;
+    const int persId = f.data.InsertPerson(galvtest::SamplePerson());
+    const int caseId = insertCaseState(f, persId, "<Galvorine Version=\"1.00\"/>\r\n");
+    const QString handOver = f.data.ExtractObjectToTemp(caseId);
+    {
+        TPatData::TTransaction t(f.data);
+        f.data.DeletePerson(persId);
+    }
+    ASSERT_EQ(f.Count(QStringLiteral("StateResources")), 2);
+    EXPECT_EQ(f.data.StorePatientCase(handOver, "edited"), TCaseStoreResult::Stored);
+    EXPECT_EQ(storedCase(f, caseId), "edited");
+    EXPECT_TRUE(f.prompt.History().empty());
 }

@@ -5,6 +5,7 @@
 
 #include "storage/db/sqlitedb.h"
 #include "storage/services/services.h"
+#include "time_zone.h"
 
 using namespace galv;
 
@@ -60,6 +61,23 @@ TEST(Services, StampRoundTripsToTheSecond) {
     EXPECT_EQ(TVexaServices::DateTimeToStamp(v), "2024-03-07 09:05:41");
     // 1 January 1900 is day 2 of the platform's calendar.
     EXPECT_DOUBLE_EQ(TVexaServices::StampToDateTime("1900-01-01 12:00:00"), 2.5);
+}
+
+// On the days the clocks change the stamp keeps its date and time of day: none moves by the hour
+// gained or lost, and a time inside the skipped hour or the repeated one stays what it was.
+TEST(Services, StampsKeepTheirTimeOnTheDaysTheClocksChange) {
+    galvtest::TimeZoneScope zone(galvtest::kSummerTimeZone);
+    ASSERT_TRUE(galvtest::TimeZoneScope::HasSummerTime()) << "no data for " << galvtest::kSummerTimeZone;
+    for (const char* stamp : {"2025-03-30 10:00:00", "2025-03-30 02:30:00", "2025-03-30 23:59:59", "2025-10-26 10:00:00",
+                              "2025-10-26 02:30:00", "2025-10-26 00:00:00", "2025-01-15 10:00:00"}) {
+        SCOPED_TRACE(stamp);
+        const double v = TVexaServices::StampToDateTime(stamp);
+        EXPECT_EQ(TVexaServices::DateTimeToStamp(v), stamp);
+        const QDateTime dt = TVexaServices::FromDelphiDateTime(v);
+        EXPECT_TRUE(dt.isValid());
+        EXPECT_EQ(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(), stamp);
+        EXPECT_EQ(TVexaServices::DateTimeToStamp(TVexaServices::ToDelphiDateTime(dt)), stamp);
+    }
 }
 
 TEST(Services, BlobLiterals) {

@@ -54,9 +54,14 @@ TEST(StructureIdentifier, LettersOfAnyAlphabetDigitsAndUnderscore) {
     struct Case {
         const char* name;
         bool ok;
-    } cases[] = {{"Struc", true},     {"_x1", true},      {"Žalúdok_2", true}, {"1abc", false}, {"", false},
-                 {"a b", false},      {"a'b", false},     {"a;DROP", false},   {"a-b", false},  {"\"x\"", false}};
-    for (const Case& c : cases) EXPECT_EQ(IsStructureIdentifier(QString::fromUtf8(c.name)), c.ok) << c.name;
+    } cases[] = {{"Struc", true},  {"_x1", true},  {"Žalúdok_2", true}, {"Лечение", true}, {"1abc", false},
+                 {"", false},      {"a b", false}, {"a'b", false},      {"a;DROP", false}, {"a-b", false},
+                 {"\"x\"", false}, {"\xC5", false}};
+    // The dialog's rule and the workspace's, which reads the names as UTF-8 from the catalogue, are one.
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsPlainSqlIdentifier(QString::fromUtf8(c.name)), c.ok) << c.name;
+        EXPECT_EQ(IsPlainSqlIdentifier(std::string(c.name)), c.ok) << c.name;
+    }
 }
 
 TEST_F(CatalogueTest, EveryValidationMessageOnItsField) {
@@ -87,6 +92,10 @@ TEST_F(CatalogueTest, EveryValidationMessageOnItsField) {
         {[](TNewStructure& s) { s.Sort = "x y"; s.ManualSorting = true; }, MsgId::InvalidIdentifier,
          TNewStrucField::Sort},
         {[](TNewStructure& s) { s.Custom = "Pozn'"; }, MsgId::InvalidIdentifier, TNewStrucField::Custom},
+        // Keywords the engine would refuse in English, in any case.
+        {[](TNewStructure& s) { s.Table = "Order"; }, MsgId::ReservedIdentifier, TNewStrucField::Table},
+        {[](TNewStructure& s) { s.Text = "select"; }, MsgId::ReservedIdentifier, TNewStrucField::Text},
+        {[](TNewStructure& s) { s.Bridge = "GROUP"; }, MsgId::ReservedIdentifier, TNewStrucField::Bridge},
     };
     for (const Case& c : cases) {
         TNewStructure s = General("old.db3");
@@ -100,6 +109,7 @@ TEST_F(CatalogueTest, EveryValidationMessageOnItsField) {
         EXPECT_FALSE(v.Ok);
         EXPECT_EQ(v.Field, c.field) << v.Message.toStdString();
         if (c.message == MsgId::InvalidIdentifier) EXPECT_TRUE(v.Message.contains("platný názov"));
+        else if (c.message == MsgId::ReservedIdentifier) EXPECT_TRUE(v.Message.contains(QString::fromUtf8("vyhradené slovo")));
         else EXPECT_EQ(v.Message, Msg(c.message));
         EXPECT_EQ(v.OnDetails, c.field >= TNewStrucField::Table);
     }

@@ -2,6 +2,7 @@
 // drops with their refusals, and the save with its statements, transactions and index rebuild.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "app/messages/messages.h"
@@ -63,6 +64,10 @@ TEST_F(StructureTreeTest, BadRowsFailTheLoadWithTheirMessageAndTheTreeCannotBeSa
         {0, "(1,NULL,'a','x','1; DROP TABLE Klasif')",
          "Štruktúra \"Klasifikácia ťažkostí\" má v stĺpci \"Zmena\" hodnotu \"1; DROP TABLE Klasif\", ktorá nie je "
          "kladné celé číslo."},
+        // A row without an id could never be saved again: refused like a repeated id.
+        {0, "(1,NULL,'a','x',0),(NULL,1,'b','x',0)",
+         "Štruktúra \"Klasifikácia ťažkostí\" má riadok bez id (stĺpec \"Id\" je prázdny)."},
+        {1, "(NULL,NULL,'a','x',0)", "Štruktúra \"Klasifikácia ťažkostí\" má riadok bez id (stĺpec \"Id\" je prázdny)."},
     };
     for (const Case& c : cases) {
         editors.Execute("UPDATE Dimensions SET ResolveHierarchyProblems=" + std::to_string(c.resolve) +
@@ -110,6 +115,57 @@ TEST_F(StructureTreeTest, CatalogueNamesAndDatabasesAreCheckedBeforeAnythingIsRe
     EXPECT_THROW(Open(kRep1000), EStructureError);
 }
 
+TEST_F(StructureTreeTest, WhatTheEngineRefusesAndAMissingBaseDatabaseAreNamedInSlovak) {
+    // A registered table named by a keyword: the engine's English text never reaches the user.
+    {
+        auto t = Open(kGeneral);
+        t->P.Database->Execute("ALTER TABLE Klasif RENAME TO \"Order\"");
+    }
+    editors.Execute("UPDATE Dimensions SET DimTable='Order' WHERE DimId=5");
+    try {
+        Open(kGeneral);
+        ADD_FAILURE() << "opened";
+    } catch (const EStructureError& e) {
+        EXPECT_EQ(e.Message(), QString::fromUtf8("Štruktúru \"Klasifikácia ťažkostí\" nemožno otvoriť: databáza neprijala "
+                                                 "príkazy s názvami jej tabuliek a stĺpcov."));
+    }
+    // Without base.db3 nothing is attached, and no empty one is made in its place.
+    ASSERT_TRUE(QFile::remove(dir.filePath("base.db3")));
+    try {
+        Open(kList);
+        ADD_FAILURE() << "opened";
+    } catch (const EStructureError& e) {
+        EXPECT_EQ(e.Message(), QString::fromUtf8("Databáza \"%1\" neexistuje.").arg(dir.filePath("base.db3")));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("base.db3")));
+}
+
+TEST_F(StructureTreeTest, ATreeThatNeverLoadedOrWhoseBridgeFailedIsReadOnly) {
+    // The remedy list fails to load (a column it names is not there), so the repertory is never read.
+    editors.Execute("UPDATE Dimensions SET DimTextCol='Nic', DimOrderId='Nic' WHERE DimId=1");
+    auto t = std::make_unique<TStructureTree>();
+    ReadDimensionProperties(t->P, editors, kRep2000, false);
+    t->Bridge = std::make_unique<TStructureTree>();
+    ReadDimensionProperties(t->Bridge->P, editors, t->P.BridgeDimId, true);
+    EXPECT_THROW(LoadTree(*t->Bridge, dir.path(), 1), EStructureError);
+    ASSERT_TRUE(t->ReadOnly());
+    EXPECT_FALSE(AddNode(*t, nullptr).Ok);
+    EXPECT_EQ(t->P.MaxId, 0);
+    t->P.Modified = true;
+    EXPECT_THROW(SaveTree(*t, editors), EStructureError);
+    // Even with its own rows read, the tree stays read-only while its bridged structure is incomplete.
+    LoadTree(*t, dir.path(), 1);
+    EXPECT_TRUE(t->ReadOnly());
+    TStrucNode* head = Find(*t, 1);
+    ASSERT_TRUE(head);
+    EXPECT_FALSE(RenameNode(*t, head, "x").Ok);
+    EXPECT_FALSE(AddChildNode(*t, head).Ok);
+    EXPECT_EQ(DeleteNodes(*t, {head}, head), head);
+    EXPECT_FALSE(head->Hidden);
+    EXPECT_THROW(SaveTree(*t, editors), EStructureError);
+    EXPECT_EQ(Rows(*t, "SELECT COUNT(*) FROM Struc"), QStringList{"13"});
+}
+
 TEST_F(StructureTreeTest, LoadsTheDemoStructuresWithTheirAssignedItems) {
     auto remedies = Open(kRemedies);
     EXPECT_EQ(remedies->P.MaxId, 9999);  // new remedies are numbered from 10000 on
@@ -140,15 +196,29 @@ TEST_F(StructureTreeTest, EditsAndTheirRefusals) {
     ASSERT_TRUE(remedy->Data.Assigned);
     EXPECT_FALSE(AddNode(*rep, remedy).Ok);
     EXPECT_EQ(RenameNode(*rep, remedy, "x").Message, Msg(MsgId::NoRenameAssigned));
-    // Grades: 1 to 4 in digits, anything else leaves the old one.
-    for (const char* bad : {"5", "x", "", "03", " 3"}) EXPECT_FALSE(EditCustomData(*rep, remedy, bad).Ok) << bad;
+    // Grades: a whole number from 1 to 4 in digits, anything else leaves the old one.
+    for (const char* bad : {"5", "x", "", " 3", "0", "00", "-1", "3.0", "+3", "05"})
+        EXPECT_FALSE(EditCustomData(*rep, remedy, bad).Ok) << bad;
     EXPECT_FALSE(rep->P.Modified);
     EXPECT_TRUE(EditCustomData(*rep, remedy, "4").Ok);
     EXPECT_TRUE(remedy->Data.Changed && rep->P.Modified);
+    // Leading zeros are digits too: stored as the grade they write.
+    EXPECT_TRUE(EditCustomData(*rep, remedy, "003").Ok);
+    EXPECT_EQ(remedy->Data.CustomData, "3");
+    // This repertory has no user column: its rubrics have no value to edit.
+    EXPECT_FALSE(EditCustomData(*rep, morning, "2").Ok);
 
-    // Three remedies dropped on a rubric, one twice: grade 1, sorted by name, one entry each.
+    // Three remedies dropped on a rubric that has one of them: grade 1, sorted by name, one entry each;
+    // the two new ones are selected, the first of them focused.
     TStrucNode* evening = Find(*rep, 4);
-    EXPECT_TRUE(DropBridgeItems(*rep, evening, {BridgeItem(*rep, 5), BridgeItem(*rep, 3), BridgeItem(*rep, 4)}).Ok);
+    const TEditResult dropped =
+        DropBridgeItems(*rep, evening, {BridgeItem(*rep, 5), BridgeItem(*rep, 3), BridgeItem(*rep, 4)});
+    ASSERT_TRUE(dropped.Ok);
+    ASSERT_EQ(dropped.Selected.size(), 2u);
+    EXPECT_EQ(dropped.Node, dropped.Selected.front());
+    EXPECT_EQ(dropped.Node->Parent, evening);
+    EXPECT_TRUE(dropped.Node->Data.New);
+    EXPECT_EQ(dropped.Node->Data.Text, "Aloe socotrina");
     EXPECT_TRUE(DropBridgeItems(*rep, evening, {BridgeItem(*rep, 3)}).Ok);
     EXPECT_EQ(Texts(evening), (QStringList{"Allium cepa=1", "Aloe socotrina=1", "Alumina=1"}));
     // Ordinary nodes never go into their own subtree nor onto a node moved with them.
@@ -216,8 +286,16 @@ TEST_F(StructureTreeTest, AFailedSaveChangesNothingAndTheNextSaveWritesEverythin
     RenameNode(*rep, skin.Node, "Koža");
     ASSERT_TRUE(DropBridgeItems(*rep, skin.Node, {BridgeItem(*rep, 1), BridgeItem(*rep, 2)}).Ok);
     const QStringList before = Rows(*rep, "SELECT * FROM Struc ORDER BY PKID");
-    EXPECT_ANY_THROW(SaveTree(*rep, editors));
+    const QStringList bridgeBefore = Rows(*rep, "SELECT * FROM Bridge ORDER BY SymId, RemId");
+    try {
+        SaveTree(*rep, editors);
+        ADD_FAILURE() << "saved";
+    } catch (const EStructureError& e) {
+        // The user reads what did not happen, not the engine's words.
+        EXPECT_EQ(e.Message(), QString::fromUtf8("Štruktúru \"Moje repertórium\" sa nepodarilo uložiť."));
+    }
     EXPECT_EQ(Rows(*rep, "SELECT * FROM Struc ORDER BY PKID"), before);
+    EXPECT_EQ(Rows(*rep, "SELECT * FROM Bridge ORDER BY SymId, RemId"), bridgeBefore);
     EXPECT_TRUE(rep->P.Modified);
     EXPECT_EQ(rep->P.MaxBridgeId, 9);
     TStrucNode* again = Find(*rep, 14);
@@ -230,6 +308,85 @@ TEST_F(StructureTreeTest, AFailedSaveChangesNothingAndTheNextSaveWritesEverythin
     EXPECT_EQ(Rows(*rep, "SELECT * FROM Struc WHERE PKID=14"), QStringList{QString::fromUtf8("14||10|Koža")});
     EXPECT_EQ(Rows(*rep, "SELECT SymId, RemId FROM Bridge WHERE SymId=10 ORDER BY RemId"),
               (QStringList{"10|1", "10|2"}));
+}
+
+TEST_F(StructureTreeTest, Repertory1000WhoseBridgeCommitFailedSavesTheRestNextTime) {
+    auto rep = Open(kRep1000);
+    ASSERT_TRUE(rep->P.BridgeDatabase);
+    TDISQLite3Database& bridge = *rep->P.BridgeDatabase;
+    // The remedies' database refuses its COMMIT once (a deferred reference left dangling).
+    bridge.Execute("PRAGMA foreign_keys=ON");
+    bridge.Execute("CREATE TABLE Holder (Id INTEGER PRIMARY KEY)");
+    bridge.Execute("CREATE TABLE Needs (Ref INTEGER REFERENCES Holder(Id) DEFERRABLE INITIALLY DEFERRED)");
+    bridge.Execute("CREATE TRIGGER Dangling AFTER INSERT ON RemSymptoms BEGIN INSERT INTO Needs VALUES (-1); END");
+    const QString rubricCount = galvtest::SqlRows(bridge, "SELECT COUNT(*) FROM RemSymptoms").value(0);
+
+    TEditResult added = AddNode(*rep, nullptr);
+    ASSERT_TRUE(added.Ok);
+    RenameNode(*rep, added.Node, QString::fromUtf8("Koža, svrbenie"));
+    std::vector<TStrucNode*> items;
+    rep->Bridge->ForEach([&](TStrucNode* n) {
+        if (items.size() < 2) items.push_back(n);
+    });
+    ASSERT_TRUE(DropBridgeItems(*rep, added.Node, items).Ok);
+    const int32_t id = added.Node->Data.Id;
+    EXPECT_THROW(SaveTree(*rep, editors), EStructureError);
+    // The tree database took the rubric, the remedies' database nothing.
+    EXPECT_EQ(Rows(*rep, "SELECT COUNT(*) FROM KLEV WHERE LevId=" + std::to_string(id)), QStringList{"1"});
+    EXPECT_EQ(galvtest::SqlRows(bridge, "SELECT COUNT(*) FROM RemSymptoms").value(0), rubricCount);
+    EXPECT_TRUE(rep->P.Modified);
+
+    // The next save writes the remedies and leaves the rubric's row alone.
+    bridge.Execute("DROP TRIGGER Dangling");
+    SaveTree(*rep, editors);
+    EXPECT_FALSE(rep->P.Modified);
+    EXPECT_EQ(Rows(*rep, "SELECT COUNT(*) FROM KLEV WHERE LevId=" + std::to_string(id)), QStringList{"1"});
+    const std::string symId = std::to_string(Find(*rep, id)->Data.BridgeRef);
+    EXPECT_EQ(Rows(*rep, "SELECT SymId FROM KLEV WHERE LevId=" + std::to_string(id)), QStringList{QString::fromStdString(symId)});
+    EXPECT_EQ(galvtest::SqlRows(bridge, "SELECT COUNT(*) FROM RemSymptoms WHERE SymId=" + symId), QStringList{"2"});
+    // And a third save has nothing left over to write twice.
+    rep->P.Modified = true;
+    SaveTree(*rep, editors);
+    EXPECT_EQ(galvtest::SqlRows(bridge, "SELECT COUNT(*) FROM RemSymptoms WHERE SymId=" + symId), QStringList{"2"});
+}
+
+TEST_F(StructureTreeTest, AUserRepertorysRubricColumnWritesWhatItsDeclarationNeeds) {
+    // The user column as the new-structure dialog declares it, and as a table attached may declare it.
+    struct Case {
+        const char* declaration;
+        const char* emptyWrites;  // what an empty value of a new rubric leaves in the row
+    } cases[] = {
+        {"Pozn VARCHAR(255) NOT NULL", ""},
+        {"Pozn VARCHAR(255) NOT NULL DEFAULT 'nic'", "nic"},
+        {"Pozn VARCHAR(255) NULL", "NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        WriteDemoStructures(dir.path());
+        {
+            auto t = Open(kRep2000);
+            t->P.Database->Execute("ALTER TABLE Struc RENAME TO Old");
+            t->P.Database->Execute(std::string("CREATE TABLE Struc (PKID INTEGER, ParID INTEGER, SymId INTEGER DEFAULT -1, "
+                                               "TextCol VARCHAR(255), ") + c.declaration + ")");
+            t->P.Database->Execute("INSERT INTO Struc (PKID, ParID, SymId, TextCol, Pozn) SELECT PKID, ParID, SymId, "
+                                   "TextCol, 'A' FROM Old");
+        }
+        editors.Execute("UPDATE Dimensions SET DimCustDataCol1='Pozn' WHERE DimId=4");
+        auto rep = Open(kRep2000);
+        // A new rubric with a remedy and nothing in its user column; another rubric's column edited.
+        TEditResult added = AddNode(*rep, nullptr);
+        RenameNode(*rep, added.Node, QString::fromUtf8("Koža"));
+        ASSERT_TRUE(DropBridgeItems(*rep, added.Node, {BridgeItem(*rep, 1)}).Ok);
+        TStrucNode* head = Find(*rep, 1);
+        for (const char* bad : {"x", "5", ""}) EXPECT_FALSE(EditCustomData(*rep, head, bad).Ok) << bad;
+        ASSERT_TRUE(EditCustomData(*rep, head, "02").Ok);
+        TStrucNode* pain = Find(*rep, 2);
+        pain->Data.CustomData.clear();  // as if read empty from the row
+        RenameNode(*rep, pain, QString::fromUtf8("bolesti"));
+        SaveTree(*rep, editors);
+        EXPECT_EQ(Rows(*rep, "SELECT PKID, IFNULL(Pozn, 'NULL') FROM Struc WHERE PKID IN (1, 2, 14) ORDER BY PKID"),
+                  (QStringList{"1|2", QStringLiteral("2|") + c.emptyWrites, QStringLiteral("14|") + c.emptyWrites}));
+    }
 }
 
 TEST_F(StructureTreeTest, ManualOrderIsSavedInPlaceKeepingOtherColumns) {
@@ -277,7 +434,10 @@ TEST_F(StructureTreeTest, TextSearchByWordsAnchorsAndBranch) {
     } cases[] = {
         {"bolesť ráno", false, -1}, {"bolesť ráno", true, 3}, {"sny živé", false, 9},  {"Živé", false, 9},
         {"ivé", false, 9},          {"Ivé", false, -1},       {"hlav", false, 1},     {"nič", true, -1},
+        // A one-letter capital word is a word of its own: not the start of "večer".
+        {"V", false, 5},
     };
+    RenameNode(*rep, Find(*rep, 5), QString::fromUtf8("pulzujúca v spánku"));
     for (const Case& c : cases) {
         TStrucNode* n = FindText(*rep, QString::fromUtf8(c.query), c.fullBranch, nullptr);
         EXPECT_EQ(n ? n->Data.Id : -1, c.id) << c.query;

@@ -5,11 +5,13 @@
 #include <QTemporaryDir>
 
 #include "structures/structure_fixture.h"
+#include "workspace/core/evaluation_workspace.h"
 #include "storage/base/codepage.h"
 #include "workspace/repertory/index_aux.h"
 #include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/searchdata.h"
 #include "workspace/search/wordsearch.h"
+#include "workspace/structures/catalogue.h"
 #include "workspace/structures/demo_structures.h"
 #include "workspace/structures/structure_tree.h"
 
@@ -76,6 +78,44 @@ TEST_F(StructureWorkspaceTest, ANewRubricOfTheUserRepertoryIsFoundWithItsRemedie
     ASSERT_TRUE(galvtest::OpenWorkspaceAt(ws, dir.path(), 2000));
     EXPECT_EQ(Search("svrbenie"), std::vector<int32_t>{symId});
     EXPECT_EQ(GetRemedyCount(ws.FGeneralInfo.RemedyCountImage, symId), 3);
+}
+
+// A user repertory whose table has a name in Slovak opens in the workspace as in the editor; one whose
+// table is named by a keyword is refused by both with a Slovak message naming it.
+TEST_F(StructureWorkspaceTest, UserRepertoryNamesAsTheEditorTakesThem) {
+    const QString refused = QString::fromUtf8("Štruktúru \"Moje repertórium\" nemožno otvoriť: databáza neprijala "
+                                              "príkazy s názvami jej tabuliek a stĺpcov.");
+    auto rename = [&](const std::string& from, const std::string& to) {
+        auto t = std::make_unique<TStructureTree>();
+        ReadDimensionProperties(t->P, editors, 4, false);
+        OpenDimensionDatabase(t->P, dir.path());
+        t->P.Database->Execute("ALTER TABLE \"" + from + "\" RENAME TO \"" + to + "\"");
+        editors.Execute("UPDATE Dimensions SET DimTable='" + to + "' WHERE DimId=4");
+    };
+    struct Case {
+        const char* table;
+        bool opens;
+    } cases[] = {{"Štruktúra_Ž", true}, {"Order", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        rename("Struc", c.table);
+        TWorkspace other;
+        const TOpenRepertoryResult r = OpenProgramFolder(other, dir.path(), 2000);
+        EXPECT_EQ(r.Opened, c.opens);
+        if (c.opens) {
+            EXPECT_NO_THROW(OpenDimension(editors, 4, dir.path()));
+        } else {
+            ASSERT_FALSE(r.Messages.empty());
+            EXPECT_EQ(r.Messages.back().second, refused);
+            try {
+                OpenDimension(editors, 4, dir.path());
+                ADD_FAILURE() << "the editor opened it";
+            } catch (const EStructureError& e) {
+                EXPECT_EQ(e.Message(), refused);
+            }
+        }
+        rename(c.table, "Struc");
+    }
 }
 
 }  // namespace

@@ -89,6 +89,24 @@ TEST_F(ExportCommand, WritesBothGridsInEveryFormat) {
     }
 }
 
+// The columns as the window sizes them: remedy columns at their 50-pixel least, the rubric column
+// fitted to its texts (never the width the content starts with), in the spreadsheet's 1/256 characters
+// of 6.7 pixels.
+TEST_F(ExportCommand, ColumnsAreSizedAsTheWindowSizesThem) {
+    const QString xls = dir.filePath(QStringLiteral("w.xls"));
+    ASSERT_EQ(galvtool({"export-grid", dir.path(), "1000", caseFile, xls, "--grid", "analysis"}).code, 0);
+    const QJsonObject sheet = QJsonDocument::fromJson(
+        Output(Python(), {QStringLiteral(GALV_SOURCE_DIR "/tests/workspace/sheet_reader.py"), QStringLiteral("xls"), xls})
+            .toUtf8()).object();
+    const QJsonArray widths = sheet["widths"].toArray();
+    ASSERT_GT(widths.size(), 3);
+    auto pixels = [&](int c) { return widths[c].toDouble() / 256 * 6.7; };
+    EXPECT_GT(pixels(0), 100.0);
+    EXPECT_NE(qRound(pixels(0)), 300);
+    EXPECT_LE(pixels(0), 500.5);
+    for (int c = 1; c < widths.size(); ++c) EXPECT_GE(pixels(c), 49.5) << c;
+}
+
 // A grid wider than a page goes on over further pages, each with the title, the page number, the date,
 // the time and the repeated rubric names (those of the spreadsheet export of the same grid).
 TEST_F(ExportCommand, WideAnalysisGridPrintsOnEveryPage) {

@@ -1,8 +1,9 @@
-// "O aplikácii...": the About window with the build's version, the web link through the shell and
-// no update check.
+// "O aplikácii...": the About window with the build's version, the link to the program's page (the
+// local help page, as the Help menu opens it) and no update check.
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include "windows/mainform_fixture.h"
 #include "workspace/types/version.h"
@@ -26,7 +27,7 @@ TEST_F(MainFormTest, AboutShowsTheVersionAndOffersNoUpdate) {
         Drain();
         shown = true;
         EXPECT_EQ(about.windowTitle(), QString::fromUtf8("O aplikácii"));
-        EXPECT_TRUE(about.JvVersionLabel->text().endsWith(ProgramVersionText())) << about.JvVersionLabel->text().toStdString();
+        EXPECT_EQ(about.JvVersionLabel->text(), ProgramVersionText());
         EXPECT_FALSE(ProgramVersionText().isEmpty());
         EXPECT_TRUE(about.OutLabelNumber->isHidden());
         EXPECT_TRUE(about.CheckUpdateButton->isHidden());
@@ -37,13 +38,21 @@ TEST_F(MainFormTest, AboutShowsTheVersionAndOffersNoUpdate) {
         EXPECT_EQ(about.CancelUpdateButton->text(), QString::fromUtf8("Zrušiť akt."));
         EXPECT_FALSE(AboutBackgroundPicture(QSize(40, 30)).isNull());
         Screenshot(about, QStringLiteral("about.png"));
-        // The link goes to the desktop's browser through the shell.
-        emit about.WebLinkLabel->linkActivated(QString::fromLatin1(TMainForm::kWebPage));
+        // A click on the link opens Help/index.html of the program folder, as "Pomoc" does; a page
+        // that is not there is named in an error.
+        const QPoint onLink(4, about.WebLinkLabel->height() / 2);
+        QTest::mouseClick(about.WebLinkLabel, Qt::LeftButton, {}, onLink);
+        ASSERT_EQ(shell.opened.size(), 1);
+        EXPECT_EQ(shell.opened[0], QUrl::fromLocalFile(Path("Help/index.html")));
+        ASSERT_TRUE(QFile::remove(Path("Help/index.html")));
+        QTest::mouseClick(about.WebLinkLabel, Qt::LeftButton, {}, onLink);
+        EXPECT_EQ(shell.opened.size(), 1);
+        ASSERT_FALSE(prompt.History().empty());
+        EXPECT_EQ(prompt.History().back().text,
+                  QString::fromUtf8("Stránku \"%1\" nie je možné otvoriť.").arg(QDir::toNativeSeparators(Path("Help/index.html"))));
         about.OKButton->click();
     });
     item->trigger();
     SetModalDriver({});
     EXPECT_TRUE(shown);
-    ASSERT_EQ(shell.opened.size(), 1);
-    EXPECT_EQ(shell.opened[0].toString(), QString::fromLatin1(TMainForm::kWebPage));
 }

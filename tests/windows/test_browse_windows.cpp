@@ -3,6 +3,7 @@
 // remedy dragged from the remedy list onto a rubric. With GALV_SCREENSHOT_DIR set, pictures go there.
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -23,6 +24,7 @@
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/evaluation_view.h"
+#include "workspace/windows/familyform.h"
 #include "workspace/windows/grid_views.h"
 #include "workspace/windows/remedyform.h"
 #include "materia_medica/ui/mainmmform.h"
@@ -30,6 +32,7 @@
 #include "workspace/windows/reptree_page.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/symremform.h"
+#include "workspace/windows/termform.h"
 
 using namespace galv;
 using galvtest::Drain;
@@ -420,6 +423,48 @@ TEST_F(BrowseTest, DesktopPopupShowsTheNoteAndCopiesTheRubric) {
     EXPECT_FALSE(b->ActiveTreeDisplayNoteMenuItem->isEnabled());
 }
 
+// Every move in the desktop and the search list hides the balloon (a phrase below a rubric is a
+// move too), and so does Esc in either.
+TEST_F(BrowseTest, TheBalloonGoesWhenTheDesktopOrTheSearchListMovesOrOnEsc) {
+    Open();
+    TWorkspace& ws = form->Workspace();
+    TBrowseWiring* b = form->Browse();
+    TBalloonHint* balloon = b->Balloon();
+    TDesktops& d = form->Desktops();
+    for (int32_t symId : {1, 2}) d.AddRubricToDesktop(ws.FSearchData->GetRubricText(symId), symId);
+    Drain();
+    QTreeView* desk = form->DesktopPanel->Tree();
+    desk->setFocus();
+    desk->setCurrentIndex(form->DesktopPanel->Model()->IndexOf(d.CurrentDesktop()->Rubrics[0].get()));
+    auto show = [&](QWidget* host) {
+        b->ShowRubricRemedies(1, host, QPoint(5, 5));
+        ASSERT_TRUE(balloon->Showing());
+    };
+    show(desk);
+    QTest::keyClick(desk, Qt::Key_Down);
+    EXPECT_FALSE(balloon->Showing()) << "desktop moved";
+    show(desk);
+    QTest::keyClick(desk, Qt::Key_Escape);
+    EXPECT_FALSE(balloon->Showing()) << "Esc on the desktop";
+
+    // A rubric of the search list with phrases of its own: the move onto its first phrase.
+    ASSERT_GT(form->SearchPanel->SearchRubrics(QStringLiteral("bolesť"), true, false), 0);
+    TSearchListModel* list = form->SearchPanel->Model();
+    QModelIndex withPhrases;
+    for (int r = 0; r < list->rowCount() && !withPhrases.isValid(); ++r)
+        if (list->hasChildren(list->index(r, 0))) withPhrases = list->index(r, 0);
+    ASSERT_TRUE(withPhrases.isValid());
+    form->ListSymptomTree->setFocus();
+    form->ListSymptomTree->setCurrentIndex(withPhrases);
+    form->ListSymptomTree->expand(withPhrases);
+    Drain();
+    ASSERT_GT(list->rowCount(withPhrases), 0);
+    show(form->ListSymptomTree);
+    QTest::keyClick(form->ListSymptomTree, Qt::Key_Down);
+    ASSERT_EQ(form->ListSymptomTree->currentIndex().parent(), withPhrases);
+    EXPECT_FALSE(balloon->Showing()) << "onto a phrase";
+}
+
 TEST_F(BrowseTest, ADamagedTreeDatabaseLeavesThePageEmptyAndUsable) {
     Open();
     const QString treeFile = form->Workspace().FRepInfo->TreeDatabaseFileName;
@@ -475,4 +520,51 @@ TEST_F(BrowseTest, SearchListPopupFollowsTheRepertoryAndShowsTheEnglishWording) 
     // The tree page shows the new repertory's tree.
     EXPECT_GT(page->Model()->rowCount(), 0);
     EXPECT_EQ(SymRemCachedRubric(), -1);
+}
+
+TEST_F(BrowseTest, ToolWindowsOpenOverTheMainWindowAndTheSearchAreaHasRoomForTheTreesRemedies) {
+    Open();
+    // The tree page: the rubrics' 300 pixels, and the search area starts with 45 % of the width, which
+    // on a screen of 1366 pixels leaves the remedies some 300 beside them (the user tour looks at it
+    // under a window system; the offscreen screen is narrower than that).
+    ShowTreePage();
+    EXPECT_EQ(form->RepTree->header()->sectionSize(0), 300);
+    const QList<int> panes = form->findChild<QSplitter*>(QStringLiteral("Splitter1"))->sizes();
+    ASSERT_EQ(panes.size(), 2);
+    EXPECT_GE(panes[0] * 100 / (panes[0] + panes[1]), 44);
+
+    // The remedy list, the families and the WordNet terms open centred on the main window (kept on the
+    // screen), the first time; then where the user left them.
+    form->setGeometry(0, 0, 800, 600);  // the offscreen screen
+    Drain();
+    struct Case {
+        const char* command;
+        std::function<QWidget*()> window;
+    };
+    const std::vector<Case> cases = {
+        {"DisplayRemedyListMenu", [&]() -> QWidget* { return form->RemedyForm; }},
+        {"Zobraziskupinyliekov1", [&]() -> QWidget* { return form->FamilyForm; }},
+        {"WordNetButton", [&]() -> QWidget* { return form->TermForm; }},
+    };
+    form->WordNetEdit->setText(QStringLiteral("heart"));
+    const QRect screen = form->screen()->availableGeometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Act(c.command)->trigger();
+        Drain();
+        QWidget* w = c.window();
+        ASSERT_TRUE(w && w->isVisible());
+        const QRect g = w->frameGeometry();
+        EXPECT_TRUE(screen.contains(g) || g.width() > screen.width()) << "on the screen";
+        if (g.width() <= screen.width()) {
+            EXPECT_LE(std::abs(g.center().x() - form->frameGeometry().center().x()), 1);
+        }
+        EXPECT_LE(std::abs(g.center().y() - form->frameGeometry().center().y()), 1);
+        w->move(g.topLeft() + QPoint(7, 5));
+        w->close();
+        Act(c.command)->trigger();
+        Drain();
+        EXPECT_EQ(w->frameGeometry().topLeft(), g.topLeft() + QPoint(7, 5)) << "where the user left it";
+        w->close();
+    }
 }

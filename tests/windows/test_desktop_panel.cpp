@@ -202,6 +202,38 @@ TEST(DesktopPanel, TheBarRenamesStepsAndRefusesTheBasicDesktop) {
     EXPECT_EQ(f.D.CurrentIndex(), 0);
 }
 
+TEST(DesktopPanel, AnEmptyNameIsRefusedAndTheOldNameStays) {
+    PanelFixture f;
+    f.panel->AddDesktopCommand();
+    ASSERT_TRUE(f.D.RenameDesktop(1, QString::fromUtf8("Akútne")));
+    f.D.SelectDesktop(1);
+    f.CaseModified = false;
+    for (const char* typed : {"", "   "}) {
+        SCOPED_TRACE(std::string("typed '") + typed + "'");
+        f.prompt.Clear();
+        f.panel->RenameDesktopCommand(1);
+        auto* editor = f.bar->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor && editor->isVisible());
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, QString::fromLatin1(typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        Drain();
+        ASSERT_EQ(f.prompt.History().size(), 1u);
+        EXPECT_EQ(f.prompt.History()[0].text, QString::fromUtf8("Názov pracovnej plochy nemôže byť prázdny."));
+        EXPECT_EQ(f.D.Desktop(1)->Caption, QString::fromUtf8("Akútne"));
+        EXPECT_EQ(f.bar->item(1)->text(), QString::fromUtf8("Akútne"));
+        EXPECT_EQ(f.caption->text(), QString::fromUtf8("Akútne"));
+        EXPECT_FALSE(f.CaseModified);
+    }
+    // Saved and read again, the desktop keeps its name (an empty one came back as "Stratégia 2").
+    const QString file = f.Dir.filePath(QStringLiteral("pripad.gvc"));
+    f.D.SaveCaseFile(file, nullptr, false);
+    ASSERT_TRUE(f.D.LoadCaseFile(file, nullptr, false, false));
+    ASSERT_EQ(f.D.Count(), 2);
+    EXPECT_EQ(f.D.Desktop(1)->Caption, QString::fromUtf8("Akútne"));
+}
+
 TEST(DesktopPanel, IncrementalSearchMatchesNamesAndAbbreviationsWithinASecond) {
     struct Case {
         const char* what;

@@ -9,10 +9,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QCheckBox>
 
+#include <deque>
 #include <functional>
 
 #include "app/messages/messages.h"
@@ -53,8 +55,16 @@ class TRecordingPrompt : public TMessageBoxPrompt {
 public:
     TPromptAnswer Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) override {
         shown.push_back(text);
+        kinds.push_back(kind);
+        if (!answers.empty()) {
+            const TPromptAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
         return DefaultAnswer(buttons);
     }
+    std::deque<TPromptAnswer> answers;
+    std::vector<TPromptKind> kinds;
     bool AskPassword(const QString&, const QString&, QString& p) override {
         p = password;
         return true;
@@ -173,6 +183,51 @@ TEST_F(DemoFixture, ExportDialog) {
     EXPECT_EQ(r.Persons[0].Outcome, "skipped");
     EXPECT_EQ(r.Persons[1].Outcome, "skipped");
     EXPECT_EQ(static_cast<int>(TPatExchange(data).FillExportTree(-1).size()), before);
+}
+
+// A patient whose text the exchange file cannot hold: the Export button asks once, naming the patient
+// and the field; No writes nothing, Yes writes the file.
+TEST_F(DemoFixture, ExportAsksAboutTextsOutsideTheCodePage) {
+    const std::vector<TExportNodeRec> persons = TPatExchange(data).FillExportTree(-1);
+    ASSERT_FALSE(persons.empty());
+    const TExportNodeRec& first = persons.front();
+    data.Exec("UPDATE Person SET Comment = 'Alergia: Ω-3' WHERE PersID = " + QString::number(first.PersId));
+    TExportDataForm form;
+    form.FillExportTree(data, first.PersId);
+    form.show();
+    galvtest::Drain();
+    const QString file = dir.filePath("znaky.pms");
+    form.ChooseFileName = [&](bool) { return file; };
+    const QString warning = MsgFmt(MsgId::ExcUnwritableText, {first.NameText, Msg(MsgId::ExcFieldComment)});
+    struct Case {
+        TPromptAnswer answer;
+        bool written;
+    } cases[] = {{TPromptAnswer::No, false}, {TPromptAnswer::Yes, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        prompt.shown.clear();
+        prompt.kinds.clear();
+        prompt.answers = {c.answer};
+        form.show();
+        galvtest::Drain();
+        QTest::mouseClick(form.ExportButton, Qt::LeftButton);
+        ASSERT_FALSE(prompt.shown.isEmpty());
+        EXPECT_EQ(prompt.shown[0], warning);
+        EXPECT_EQ(prompt.kinds[0], TPromptKind::Warning);
+        EXPECT_EQ(QFileInfo::exists(file), c.written);
+        EXPECT_EQ(form.LastExported().isEmpty(), !c.written);
+        EXPECT_EQ(prompt.shown.size(), c.written ? 2 : 1) << prompt.shown.join('|').toStdString();
+    }
+    if (!qEnvironmentVariable("GALV_SCREENSHOT_DIR").isEmpty()) {
+        // The warning as the user sees it, answered No.
+        QTimer::singleShot(300, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                screenshot(box, "export-warning.png");
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        EXPECT_EQ(TMessageBoxPrompt().Ask(TPromptKind::Warning, warning, TPromptButtons::YesNo), TPromptAnswer::No);
+    }
 }
 
 TEST_F(DemoFixture, SearchDialog) {

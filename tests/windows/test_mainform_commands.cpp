@@ -13,6 +13,7 @@
 #include "app/messages/messages.h"
 #include "storage/base/inifile.h"
 #include "windows/mainform_fixture.h"
+#include "windows/user_text.h"
 #include "materia_medica/ui/mainmmform.h"
 #include "patients/ui/patmanform.h"
 #include "workspace/windows/tipform.h"
@@ -190,12 +191,18 @@ TEST(TipForm, TipsFileReading) {
 
 TEST_F(MainFormTest, RepertoryMenuOpensTheChosenRepertory) {
     WriteSettings("[Options]\r\nRunMaximized=False\r\n");
+    // A name with an ampersand and markup: the menu and the status bar show it as it stands.
+    const QString english = QStringLiteral("Boericke & <b>Repertory</b> (EN)");
+    {
+        TDISQLite3Database catalogue(Path("repertories.db3").toStdString());
+        catalogue.Open();
+        catalogue.Execute("UPDATE Repertories SET RepName='" + english.toStdString() + "' WHERE RepId=1001");
+    }
     auto form = MakeForm();
     ShowAndSettle(*form);
     QStringList captions;
-    for (QAction* a : form->LoadRepMenuItem->actions()) captions << a->text();
-    EXPECT_EQ(captions, QStringList({QString::fromUtf8("Repertórium homeopatickej materia medica (SK)"),
-                                     QString::fromUtf8("Homeopathic Repertory (EN)")}));
+    for (QAction* a : form->LoadRepMenuItem->actions()) captions << ShownCaption(a->text());
+    EXPECT_EQ(captions, QStringList({QString::fromUtf8("Repertórium homeopatickej materia medica (SK)"), english}));
     EXPECT_EQ(form->StatusPanel(2)->text(), captions[0]);
     EXPECT_TRUE(form->findChild<QAction*>("DCButton")->isVisible()) << "Slovak texts: exact diacritics offered";
 
@@ -214,7 +221,7 @@ TEST_F(MainFormTest, RepertoryMenuOpensTheChosenRepertory) {
     form->LoadRepMenuItem->actions()[1]->trigger();
     ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
     EXPECT_EQ(form->Workspace().FRepInfo->RepId, 1001);
-    EXPECT_EQ(form->StatusPanel(2)->text(), captions[1]);
+    EXPECT_EQ(ShownText(form->StatusPanel(2)), english);
     EXPECT_FALSE(form->findChild<QAction*>("DCButton")->isVisible());
     EXPECT_FALSE(form->findChild<QAction*>("PowerSmallRemButton")->isVisible()) << "no compensation in 1001";
     EXPECT_FALSE(form->Workspace().FCaseModified);

@@ -5,12 +5,15 @@
 #include <QAction>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeView>
 
 #include "windows/mainform_fixture.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/repertory/searchdata.h"
 #include "workspace/structures/demo_structures.h"
 #include "workspace/windows/grid_views.h"
+#include "workspace/windows/materiaform.h"
+#include "workspace/windows/remedyform.h"
 #include "workspace/windows/repeditform.h"
 
 using namespace galv;
@@ -174,6 +177,42 @@ TEST_F(MainFormTest, EditorsWindowFromTheMenuAndTheRefreshAfterIt) {
     EXPECT_EQ(q.AsInt64(0), 0);
     ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
     EXPECT_EQ(form->SearchHistory().Position(), -1) << "the repertory was opened again";
+}
+
+// Remedies changed in the editors: when the window closes, the remedy list and the synthetic materia
+// medica's remedies are filled again, so that no selection is left on the row of another remedy.
+TEST_F(MainFormTest, RemediesChangedInTheEditorsRefillTheRemedyLists) {
+    WriteDemoStructures(dir.path());
+    auto form = MakeForm();
+    ShowAndSettle(*form);
+    struct TList {
+        QTreeView* view;
+        TRemedyListModel* model;
+        int32_t picked = -1;
+    } lists[] = {{form->RemedyForm->RemedyTree(), form->RemedyForm->Model()},
+                 {form->MateriaForm->RemedyTree, form->MateriaForm->RemedyModel}};
+    for (TList& l : lists) {
+        const QModelIndex row = l.model->index(3, 0);
+        l.view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        l.picked = l.model->RemIdAt(3);
+    }
+    const int rows = lists[0].model->rowCount();
+    // What a save of the remedy list in the editor leaves: a new remedy first in name order, the mark.
+    form->Workspace().BaseDatabase.Execute("INSERT INTO Remedies (RemId, RemName, RemAbb, Poly) VALUES "
+                                           "(10000, 'Aaa novy liek', 'Aaa.', '0')");
+    form->Workspace().EditorsDatabase.Execute("UPDATE Dimensions SET NeedRefresh=1 WHERE DimTable='Remedies'");
+    QTimer::singleShot(50, [] {
+        if (auto* w = qobject_cast<TRepEditForm*>(QApplication::activeModalWidget())) w->close();
+    });
+    form->findChild<QAction*>("EditorsMenuItem")->trigger();
+    for (const TList& l : lists) {
+        ASSERT_EQ(l.model->rowCount(), rows + 1);
+        EXPECT_EQ(l.model->RemIdAt(0), 10000);
+        // The view knows the new row, and what stays selected is the remedy picked.
+        EXPECT_TRUE(l.view->visualRect(l.model->index(rows, 0)).isValid());
+        for (const QModelIndex& i : l.view->selectionModel()->selectedRows())
+            EXPECT_EQ(l.model->RemIdAt(i.row()), l.picked);
+    }
 }
 
 }  // namespace

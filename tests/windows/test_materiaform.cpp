@@ -165,8 +165,19 @@ TEST_F(MateriaFormTest, GeneratesColumnsInListOrderAndFilters) {
     mm->WeightFilterButton[0]->click();
     EXPECT_EQ(Shown(), all);
 
-    // A keyword history of ten, newest first, without repeats.
-    for (int i = 0; i < 12; ++i) TMateriaForm::AddKeywordHistory(mm->KeywordEdit, QString::number(i % 11));
+    // The keyword history as the search box keeps it: trimmed, newest first, no text twice whatever its
+    // case, ten at most.
+    auto filter = [&](const QString& text) {
+        mm->KeywordEdit->setEditText(text);
+        QTest::keyClick(mm->KeywordEdit->lineEdit(), Qt::Key_Return);
+    };
+    filter(QString::fromUtf8("  Mäso  "));
+    EXPECT_EQ(mm->KeywordEdit->itemText(0), QString::fromUtf8("Mäso"));
+    const int count = mm->KeywordEdit->count();
+    filter(QString::fromUtf8("mäso"));
+    filter(QString::fromUtf8(" MÄSO"));
+    EXPECT_EQ(mm->KeywordEdit->count(), count);
+    for (int i = 0; i < 12; ++i) filter(QString::number(i % 11));
     EXPECT_EQ(mm->KeywordEdit->count(), 10);
     EXPECT_EQ(mm->KeywordEdit->itemText(0), "0");
     EXPECT_EQ(mm->KeywordEdit->itemText(1), "10");

@@ -96,6 +96,36 @@ TEST_F(OptionsTest, TheMenuItemIsEnabledAndTheDialogShowsTheSettings) {
     EXPECT_EQ(ws().FOptions->MMFontSize, 10) << "Cancel keeps the settings";
 }
 
+TEST_F(OptionsTest, AFontSizeIsTakenAsTypedOrRefusedWithAMessage) {
+    struct Case {
+        const char* typed;
+        int stored;  // 0: refused, the dialog stays open
+    } cases[] = {{"0", 0}, {"1639", 0}, {"", 0}, {"100", 100}, {"1638", 1638}, {"7", 7}};
+    int size = ws().FOptions->MMFontSize;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const size_t asked = prompt.History().size();
+        RunOptions([&](TOptionsForm& f) {
+            f.show();
+            f.SizeEdit->selectAll();
+            QTest::keyClick(f.SizeEdit, Qt::Key_Backspace);
+            QTest::keyClicks(f.SizeEdit, QString::fromLatin1(c.typed));
+            QTest::mouseClick(f.OKButton, Qt::LeftButton);
+            if (c.stored == 0) {
+                EXPECT_TRUE(f.isVisible());
+                ASSERT_EQ(prompt.History().size(), asked + 1);
+                EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Veľkosť písma musí byť celé číslo od 1 do 1638."));
+                f.CancelButton->click();
+            }
+        });
+        if (c.stored != 0) {
+            size = c.stored;
+            EXPECT_EQ(prompt.History().size(), asked);
+        }
+        EXPECT_EQ(ws().FOptions->MMFontSize, size);
+    }
+}
+
 TEST_F(OptionsTest, MaxGradeDecidesWhichGradesAreShown) {
     struct Case {
         int maxGrade;

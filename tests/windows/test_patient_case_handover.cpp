@@ -3,8 +3,13 @@
 // window's save writes nothing there and says so once. Opened from the patient window's viewers, the
 // main window first asks to save its own modified case (Cancel: nothing is loaded).
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QStandardItemModel>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "app/messages/messages.h"
@@ -15,6 +20,7 @@
 #include "workspace/desktop/desktops.h"
 #include "patients/ui/patmanform.h"
 #include "patients/ui/diagnosisobjects.h"
+#include "patients/ui/filechooser.h"
 #include "patients/ui/objectviewers.h"
 
 using namespace galv;
@@ -169,4 +175,169 @@ TEST_F(PatientCaseTest, StoredCaseOpensOnlyAfterTheMainWindowsSaveQuestion) {
     EXPECT_EQ(OpenObjectEntry(form->PatManForm->ObjectViewers(), data, entry), nullptr);
     EXPECT_TRUE(prompt.History().empty());
     EXPECT_EQ(form->Workspace().FCaseFileName, handOver);
+}
+
+namespace {
+
+// The demo's stored case with its first rubric weighted otherwise: another case under the same id.
+std::string otherCase(const std::string& stored) {
+    std::string bytes = stored;
+    const size_t at = bytes.find("SymWeight=\"");
+    if (at == std::string::npos) return bytes + " ";
+    const size_t from = at + 11, to = bytes.find('"', from);
+    bytes.replace(from, to - from, bytes.substr(from, to - from) == "3" ? "4" : "3");
+    return bytes;
+}
+
+}  // namespace
+
+// The user opens the stored case in the patient window with the mouse, as a double click on it in the
+// diagnosis's object list, after picking the patient and the diagnosis.
+class PatientCaseMouseTest : public PatientCaseTest {
+protected:
+    void SetUp() override {
+        PatientCaseTest::SetUp();
+        SetPatFileChooser(&chooser);
+    }
+    void TearDown() override {
+        PatientCaseTest::TearDown();
+        SetPatFileChooser(nullptr);
+    }
+    static void Click(QAbstractItemView* view, const QModelIndex& index, bool twice = false) {
+        const QRect r = view->visualRect(index);
+        ASSERT_TRUE(r.isValid());
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        if (twice) QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void DoubleClickStoredCase() {
+        TPatManForm& pat = *form->PatManForm;
+        pat.AccessPending = false;
+        pat.show();
+        Drain();
+        int person = -1;
+        for (int r = 0; r < pat.PatientModel->rowCount(); ++r)
+            if (pat.PatientModel->item(r, 1)->text() == QStringLiteral("D'Angelo")) person = r;
+        ASSERT_GE(person, 0);
+        ASSERT_NO_FATAL_FAILURE(Click(pat.PatientGrid, pat.PatientModel->index(person, 1)));
+        auto* tabs = pat.findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TPatManForm::DiagnosisTab).center());
+        ASSERT_EQ(pat.ActiveTab(), TPatManForm::DiagnosisTab);
+        for (int r = 0; r < pat.StatesModel->rowCount(); ++r) {
+            ASSERT_NO_FATAL_FAILURE(Click(pat.StatesGrid, pat.StatesModel->index(r, 1)));
+            for (int i = 0; i < pat.ObjectTree->topLevelItemCount(); ++i)
+                if (pat.StateObjectList[size_t(i)].StateResId == demo.CaseObjectId) {
+                    Click(pat.ObjectTree, pat.ObjectTree->model()->index(i, 0), true);
+                    return;
+                }
+        }
+        ADD_FAILURE() << "no diagnosis lists the stored case";
+    }
+    // The case on screen changed: one rubric weighted otherwise.
+    void EditCase() {
+        TDesktops& d = form->Desktops();
+        d.Desktop(0)->Rubric(0)->Data.Weight = 7;
+        form->Workspace().FCaseModified = true;
+        if (d.Hooks.DesktopChanged) d.Hooks.DesktopChanged(0);
+    }
+    TScriptedFileChooser chooser;
+};
+
+// A modified case from one patient file, another file opened and its case of the same id chosen, Yes
+// to the save question: the save cannot go into the other file, so it says so and writes nothing;
+// both records stay as they were and the edited case stays on screen, still modified.
+TEST_F(PatientCaseMouseTest, CaseOfAnotherFileUnderTheSameIdLeavesBothRecordsAlone) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TPatData& data = form->PatManForm->PatData();
+    const std::string caseA = storedCase(data, demo.CaseObjectId);
+    const QString fileB = Path(QStringLiteral("ina.db3"));
+    ASSERT_TRUE(QFile::copy(Path(QStringLiteral("patdata.db3")), fileB));
+    const std::string caseB = otherCase(caseA);
+    {
+        TPatData b;
+        b.Open(fileB);
+        b.Exec(QStringLiteral("DELETE FROM DataPassword"));  // no access password to type
+        b.Exec("UPDATE StateResources SET ResData = " + TPatData::Blob(caseB) +
+               " WHERE StateResId = " + QString::number(demo.CaseObjectId));
+    }
+    ASSERT_NO_FATAL_FAILURE(DoubleClickStoredCase());
+    const QString handOver = Path(QStringLiteral("~$ID%1.gvc").arg(demo.CaseObjectId));
+    ASSERT_EQ(form->Workspace().FCaseFileName, handOver);
+    EditCase();
+    TDesktops& d = form->Desktops();
+    const std::string edited = d.SaveCaseText(nullptr);
+
+    chooser.Answers.push_back(fileB);
+    form->PatManForm->Otvoridatabzu1->trigger();
+    ASSERT_EQ(data.FileName(), fileB);
+    prompt.Clear();
+    prompt.Answer(TPromptAnswer::Yes);
+    ASSERT_NO_FATAL_FAILURE(DoubleClickStoredCase());
+
+    ASSERT_EQ(prompt.History().size(), 2u);
+    EXPECT_EQ(prompt.History()[0].text, Msg(MsgId::AskSaveCase));
+    EXPECT_EQ(prompt.History()[1].text, MsgFmt(MsgId::PatCaseNotStored, {QFileInfo(handOver).fileName()}));
+    EXPECT_EQ(storedCase(data, demo.CaseObjectId), caseB) << "the other file's case is untouched";
+    TPatData a;
+    a.Open(Path(QStringLiteral("patdata.db3")));
+    EXPECT_EQ(storedCase(a, demo.CaseObjectId), caseA) << "the first file's case is untouched";
+    EXPECT_EQ(d.SaveCaseText(nullptr), edited) << "the edited case stays on screen";
+    EXPECT_TRUE(form->Workspace().FCaseModified);
+    EXPECT_EQ(form->Workspace().FCaseFileName, handOver);
+    EXPECT_EQ(VexaServices.LoadFileToString(handOver), edited) << "kept until the patient window closes";
+}
+
+// The same modified case opened again and Yes answered: it is saved into its record first, then read
+// back from there, so the edited case is on screen and in the record.
+TEST_F(PatientCaseMouseTest, ReopeningTheModifiedCaseSavesItAndShowsIt) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TPatData& data = form->PatManForm->PatData();
+    ASSERT_NO_FATAL_FAILURE(DoubleClickStoredCase());
+    EditCase();
+    TDesktops& d = form->Desktops();
+    const std::string edited = d.SaveCaseText(nullptr);
+    prompt.Clear();
+    prompt.Answer(TPromptAnswer::Yes);
+    ASSERT_NO_FATAL_FAILURE(DoubleClickStoredCase());
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, Msg(MsgId::AskSaveCase));
+    EXPECT_EQ(storedCase(data, demo.CaseObjectId), edited);
+    EXPECT_EQ(d.SaveCaseText(nullptr), edited) << "the edited case, read back, is on screen";
+    EXPECT_FALSE(form->Workspace().FCaseModified);
+    EXPECT_EQ(form->Workspace().FCaseFileName, Path(QStringLiteral("~$ID%1.gvc").arg(demo.CaseObjectId)));
+}
+
+// Ctrl+S on a case opened from a patient record stores it back and removes its hand-over file; the case
+// attached to a new diagnosis goes as a copy (its hand-over file comes and goes with every save); after
+// a normal end no temporary case file of the program is left in its folder.
+TEST_F(PatientCaseMouseTest, CtrlSStoresTheCaseAndNoTemporaryCaseFileOutlivesTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TPatData& data = form->PatManForm->PatData();
+    ASSERT_NO_FATAL_FAILURE(DoubleClickStoredCase());
+    const QString handOver = Path(QStringLiteral("~$ID%1.gvc").arg(demo.CaseObjectId));
+    ASSERT_TRUE(QFile::exists(handOver));
+    EditCase();
+    const std::string edited = form->Desktops().SaveCaseText(nullptr);
+    // The main window comes to the front with the case (activation is asynchronous).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }));
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    Drain();
+    EXPECT_EQ(storedCase(data, demo.CaseObjectId), edited);
+    EXPECT_FALSE(form->Workspace().FCaseModified);
+    EXPECT_FALSE(QFile::exists(handOver));
+    // The autosave writes the case back again meanwhile, and a copy of it goes with a new diagnosis.
+    form->Desktops().AutosaveCase();
+    TObjectNodeRec entry;
+    ASSERT_TRUE(MakeRepertorizationEntry(data, form->Workspace().FCaseFileName,
+                                         form->PatManForm->Hooks.SaveCaseCopy, entry));
+    EXPECT_EQ(entry.SaveMode, 0) << "a copy: the hand-over file is no file of the user's to link to";
+    ASSERT_TRUE(QFile::exists(entry.FileName));
+    // The normal end: the window closes and goes.
+    form->close();
+    form.reset();
+    const QStringList left = QDir(dir.path()).entryList({QStringLiteral("~$ID*"), QStringLiteral("~Temp$$$*")},
+                                                        QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    EXPECT_TRUE(prompt.History().empty());
 }

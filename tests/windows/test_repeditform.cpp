@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "windows/qt_testapp.h"
+#include "windows/user_text.h"
 #include "sql_rows.h"
 #include "workspace/repertory/repdb_demo.h"
 #include "workspace/windows/newstrucform.h"
@@ -101,9 +103,10 @@ TEST_F(RepEditFormTest, NewRepertoryThroughTheDialogAppearsInTheGrid) {
     window.fill = [&](TNewStrucForm& f) {
         f.StrucCombo->setCurrentIndex(1);
         f.OperCombo->setCurrentIndex(1);
-        f.StrucNameEdit->setText("Môj 'repertórium'");
+        // Typed with an emoji that the catalogue's code page cannot hold: left out, the blank trimmed.
+        Type(f.StrucNameEdit, QString::fromUtf8("Môj 'repertórium' 😀"));
         f.DatabaseEdit->setText(dir.path() + "/Data/moj.db3");
-        f.DataPasswordEdit->setText("heslo");
+        f.DataPasswordEdit->setText(" heslo ");  // blanks are part of a password
         f.CustomDataCombo->setEditText("Pozn");
         f.OkButton->click();
     };
@@ -118,6 +121,50 @@ TEST_F(RepEditFormTest, NewRepertoryThroughTheDialogAppearsInTheGrid) {
     EXPECT_EQ(window.DimensionGrid->item(1, 4)->text(), "Data/moj.db3");
     EXPECT_EQ(window.DimensionGrid->horizontalHeaderItem(6)->text(), QString::fromUtf8("Typ štruktúry"));
     Screenshot(window, "repeditform.png");
+    // The database was made with the password as typed.
+    TDISQLite3Database made((dir.path() + "/Data/moj.db3").toStdString());
+    made.Password = " heslo ";
+    made.Open();
+    EXPECT_EQ(Rows(made, "SELECT name FROM sqlite_master WHERE name='Struc'"), QStringList{"Struc"});
+}
+
+TEST_F(RepEditFormTest, ColumnListsFollowTheTableAndTheDatabase) {
+    for (const char* name : {"a.db3", "b.db3"}) {
+        TDISQLite3Database db((dir.path() + "/" + name).toStdString());
+        db.CreateDatabase();
+        db.Execute(name[0] == 'a' ? "CREATE TABLE Prvá (Id INTEGER, Nazov TEXT); CREATE TABLE Druhá (Kľúč INTEGER, Text2 TEXT)"
+                                  : "CREATE TABLE Prvá (Iná INTEGER)");
+    }
+    TDISQLite3Database editors((dir.path() + "/editors.db3").toStdString());
+    editors.Open();
+    TNewStrucForm form(editors, dir.path());
+    form.show();
+    ASSERT_TRUE(WaitFor([&] { return form.isVisible(); }));
+    form.StrucCombo->setCurrentIndex(2);
+    form.OperCombo->setCurrentIndex(2);
+    form.DatabaseEdit->setText("a.db3");
+    ASSERT_TRUE(form.DetailsShown());
+    // Entering a combo offers its list, read at that moment.
+    auto enter = [](QComboBox* combo) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(combo, &in);
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        return items;
+    };
+    EXPECT_EQ(enter(form.TableCombo), (QStringList{QString::fromUtf8("Druhá"), QString::fromUtf8("Prvá")}));
+    form.TableCombo->setEditText(QString::fromUtf8("Prvá"));
+    EXPECT_EQ(enter(form.PKCombo), (QStringList{"Id", "Nazov"}));
+    form.PKCombo->setEditText("Id");
+    form.TableCombo->setEditText(QString::fromUtf8("Druhá"));
+    EXPECT_EQ(enter(form.PKCombo), (QStringList{QString::fromUtf8("Kľúč"), "Text2"}));
+    EXPECT_EQ(form.PKCombo->currentText(), "Id") << "the text chosen stays";
+    form.TableCombo->setEditText(QString::fromUtf8("Nijaká"));
+    EXPECT_EQ(enter(form.TextCombo), QStringList());
+    // Another database: its own tables and columns.
+    form.DatabaseEdit->setText("b.db3");
+    form.TableCombo->setEditText(QString::fromUtf8("Prvá"));
+    EXPECT_EQ(enter(form.PKCombo), QStringList{QString::fromUtf8("Iná")});
 }
 
 TEST_F(RepEditFormTest, RemovalOnlyOfUserStructuresAndMovesWriteTheShownOrder) {

@@ -228,7 +228,7 @@ TEST_F(SearchPanelTest, OtherPhrasesShowBelowTheirRubricOnExpanding) {
 TEST_F(SearchPanelTest, NothingFoundShowsTheMessage) {
     struct Case {
         const char* query;
-    } cases[] = {{"xqzvw"}, {"-úzkosť"}, {"- + -"}, {"!?."}, {"hlava\xe5\xa4\xb4"}, {"[*"}};
+    } cases[] = {{"xqzvw"}, {"-úzkosť"}, {"- + -"}, {"!?."}, {"[*"}};
     for (const Case& c : cases) {
         prompt.Clear();
         Search(u("úzkosť"));
@@ -240,6 +240,12 @@ TEST_F(SearchPanelTest, NothingFoundShowsTheMessage) {
         EXPECT_EQ(prompt.History()[0].kind, TPromptKind::Information);
         EXPECT_EQ(prompt.History()[0].text, NothingFound());
     }
+    // A character the code page cannot hold is left out of the box: what is searched is what it shows.
+    prompt.Clear();
+    Search(u("hlava\xe5\xa4\xb4"));
+    EXPECT_EQ(box->currentText(), u("hlava"));
+    EXPECT_GT(panel->Model()->RubricCount(), 0);
+    EXPECT_TRUE(prompt.History().empty());
     // Without an open repertory: its error, and the list and status stay.
     Search(u("úzkosť"));
     const QString count = countLabel->text();

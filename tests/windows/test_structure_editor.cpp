@@ -5,15 +5,20 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include "demo_folder.h"
+#include "sql_rows.h"
 #include "windows/qt_testapp.h"
+#include "windows/user_text.h"
 #include "workspace/structures/demo_structures.h"
 #include "workspace/windows/prompt.h"
 #include "workspace/windows/repeditform.h"
@@ -186,4 +191,139 @@ TEST_F(StructureEditorTest, ANodeDraggedWithinTheTreeMovesToTheTargetsLevel) {
     EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Štruktúra bola uložená."));
 }
 
+// Remedies assigned with Enter in the right tree: the rubric opens and the first new remedy is
+// focused, all new ones selected.
+TEST_F(StructureEditorTest, RemediesAssignedWithEnterAreShownUnderTheOpenedRubric) {
+    TRepEditForm w(dir.path());
+    w.resize(1100, 750);
+    w.show();
+    w.DimensionGrid->setCurrentCell(RowOf(w, 4), 0);
+    w.EditButton->trigger();
+    TStructureSheet* sheet = w.CurrentSheet();
+    TStructureTreeModel* left = sheet->Model;
+    sheet->DimTree->expand(Find(left, QString::fromUtf8("bolesť")).parent());
+    sheet->DimTree->expand(Find(left, QString::fromUtf8("bolesť")));
+    const QModelIndex evening = Find(left, QString::fromUtf8("večer"));
+    ASSERT_TRUE(evening.isValid());
+    sheet->DimTree->scrollTo(evening);
+    QTest::mouseClick(sheet->DimTree->viewport(), Qt::LeftButton, {}, sheet->DimTree->visualRect(evening).center());
+    ASSERT_EQ(left->Node(sheet->DimTree->currentIndex())->Data.Text, QString::fromUtf8("večer"));
+    ASSERT_FALSE(sheet->DimTree->isExpanded(evening));
+    QItemSelection items;
+    for (const char* name : {"Ambra grisea", "Alumina"}) {
+        const QModelIndex i = Find(sheet->BridgeModel, QString::fromUtf8(name));
+        ASSERT_TRUE(i.isValid()) << name;
+        items.select(i, i);
+    }
+    sheet->BridgeTree->selectionModel()->select(items, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    sheet->BridgeTree->setFocus();
+    QTest::keyClick(sheet->BridgeTree, Qt::Key_Return);
+    Drain();
+    const QModelIndex target = Find(left, QString::fromUtf8("večer"));
+    EXPECT_TRUE(sheet->DimTree->isExpanded(target));
+    const TStrucNode* focused = left->Node(sheet->DimTree->currentIndex());
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->Data.Text, QString::fromUtf8("Alumina"));
+    EXPECT_EQ(focused->Parent, left->Node(target));
+    QStringList selected;
+    for (const QModelIndex& i : sheet->DimTree->selectionModel()->selectedRows()) selected << i.data().toString();
+    selected.sort();
+    EXPECT_EQ(selected, (QStringList{"Alumina", "Ambra grisea"}));
+    EXPECT_EQ(sheet->PathEdit->text(), QString::fromUtf8("Hlava, bolesť, večer, Alumina"));
+}
+
+// A structure whose bridged remedy list failed to load is shown read-only with the failure named;
+// nothing can be added or saved until a reload succeeds.
+TEST_F(StructureEditorTest, AStructureWhoseBridgeFailedIsReadOnlyUntilReloaded) {
+    TRepEditForm w(dir.path());
+    w.resize(1100, 750);
+    w.show();
+    // A remedy numbered -5 in base.db3: the remedy list does not load.
+    TDISQLite3Database base((dir.path() + "/base.db3").toStdString());
+    base.Execute("INSERT INTO Remedies (RemId, RemName, RemAbb) VALUES (-5, 'Chybný', 'Ch.')");
+    w.DimensionGrid->setCurrentCell(RowOf(w, 4), 0);
+    w.EditButton->trigger();
+    ASSERT_EQ(w.PageControl1->count(), 1);
+    EXPECT_EQ(prompt.History().back().text,
+              QString::fromUtf8("Štruktúra \"Lieky\" má v stĺpci \"RemId\" hodnotu \"-5\", ktorá nie je kladné celé číslo."));
+    TStructureSheet* sheet = w.CurrentSheet();
+    Drain();
+    EXPECT_TRUE(sheet->LoadFailedLabel->isVisible());
+    EXPECT_EQ(sheet->LoadFailedLabel->text(),
+              QString::fromUtf8("Štruktúra \"Moje repertórium\" sa nenačítala celá; pred uložením ju načítajte znova."));
+    for (QAction* a : {w.AddNodeButton, w.AddChildButton, w.RenameNodeButton, w.CustomEditButton, w.DeleteNodeButton,
+                       w.SaveTreeButton})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(w.RefreshButton->isEnabled());
+    Screenshot(w, "structure_editor_failed.png");
+    // Ins in the tree adds nothing; closing asks nothing and writes nothing.
+    sheet->DimTree->setFocus();
+    QTest::keyClick(sheet->DimTree, Qt::Key_Insert);
+    EXPECT_EQ(sheet->Model->rowCount(), 0);
+    EXPECT_FALSE(sheet->Tree().P.Modified);
+
+    // Once the remedy list reads again, a reload makes the structure editable.
+    base.Execute("DELETE FROM Remedies WHERE RemId=-5");
+    w.RefreshButton->trigger();
+    Drain();
+    EXPECT_FALSE(sheet->LoadFailedLabel->isVisible());
+    EXPECT_TRUE(w.AddNodeButton->isEnabled());
+    EXPECT_TRUE(w.SaveTreeButton->isEnabled());
+    EXPECT_GT(sheet->Model->rowCount(), 0);
+}
+
 }  // namespace
+
+TEST_F(StructureEditorTest, NamesShowAsTypedAndItemTextsKeepWhatTheCodePageHolds) {
+    const QString name = QString::fromUtf8("Klasifikácia & <b>ťažkostí</b>");
+    {
+        TDISQLite3Database editors((dir.path() + "/editors.db3").toStdString());
+        editors.Open();
+        editors.Execute("UPDATE Dimensions SET DimName='" + name.toUtf8().toStdString() + "' WHERE DimId=5");
+    }
+    TRepEditForm w(dir.path());
+    w.show();
+    const int row = RowOf(w, 5);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(w.DimensionGrid->item(row, 0)->text(), name);
+    w.DimensionGrid->setCurrentCell(row, 0);
+    w.EditButton->trigger();
+    ASSERT_EQ(w.PageControl1->count(), 1);
+    EXPECT_EQ(ShownCaption(w.PageControl1->tabText(0)), name) << "the tab shows the name's '&'";
+    TStructureSheet* sheet = w.CurrentSheet();
+    TStrucNode* node = sheet->Model->Node(Find(sheet->Model, QString::fromUtf8("Únava")));
+    ASSERT_TRUE(node);
+    for (const TNameInput& input : NameInputs()) {
+        for (bool paste : {false, true}) {
+            SCOPED_TRACE(std::string(input.what) + (paste ? ", pasted" : ", typed"));
+            HideToolTip();
+            // An item renamed in place.
+            sheet->Focus(node);
+            w.RenameNodeButton->trigger();
+            QLineEdit* editor = sheet->DimTree->viewport()->findChild<QLineEdit*>();
+            ASSERT_TRUE(editor && editor->isVisible());
+            editor->selectAll();
+            if (paste) Paste(editor, input.typed);
+            else Type(editor, input.typed);
+            EXPECT_EQ(LeftOutNoteShown(), input.noted);
+            QTest::keyClick(editor, Qt::Key_Return);
+            Drain();
+            EXPECT_EQ(node->Data.Text, input.kept);
+            EXPECT_EQ(sheet->Model->IndexOf(node).data().toString(), input.kept);
+            // The search box.
+            HideToolTip();
+            w.SearchTextCombo->lineEdit()->setFocus();
+            w.SearchTextCombo->lineEdit()->selectAll();
+            if (paste) Paste(w.SearchTextCombo->lineEdit(), input.typed);
+            else Type(w.SearchTextCombo->lineEdit(), input.typed);
+            EXPECT_EQ(LeftOutNoteShown(), input.noted);
+            EXPECT_EQ(w.SearchTextCombo->currentText(), input.kept);
+        }
+    }
+    // Saved, the structure's database holds the item's text as the tree showed it.
+    w.SaveTreeButton->trigger();
+    TDISQLite3Database data((dir.path() + "/Data/struc_general.db3").toStdString());
+    data.Open();
+    EXPECT_EQ(SqlRows(data, "SELECT Nazov FROM Klasif WHERE Id=5"), QStringList{NameInputs().back().kept});
+    prompt.Clear();
+}

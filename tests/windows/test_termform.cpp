@@ -52,8 +52,22 @@ TEST_F(MainFormTest, WordNetLooksUpOpensAndWalks) {
     EXPECT_EQ(terms->Tree().QueryCount(), queries + 1) << "opened again without a query";
     Screenshot(*terms, QStringLiteral("wordnet.png"));
 
-    // Typing finds the visible nodes by the start of their text, forward from the focused one.
+    // The selected row is light yellow, border included.
     terms->ListTermsTree->setCurrentIndex(heart);
+    const QImage shot = terms->ListTermsTree->viewport()->grab().toImage();
+    const QRect row = terms->ListTermsTree->visualRect(heart).united(terms->ListTermsTree->visualRect(model->index(0, 1)));
+    int yellow = 0, cyan = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right() && x < shot.width(); ++x) {
+            const QRgb px = shot.pixel(x, y) & 0xFFFFFF;
+            yellow += px == 0xFFFFA4;
+            cyan += px == 0xA4FFFF;
+        }
+    EXPECT_GT(yellow, row.width());
+    EXPECT_EQ(cyan, 0);
+    Screenshot(*terms, QStringLiteral("wordnet_selected.png"));
+
+    // Typing finds the visible nodes by the start of their text, forward from the focused one.
     QTest::keyClicks(terms->ListTermsTree, QStringLiteral("heartb"));
     EXPECT_EQ(terms->ListTermsTree->currentIndex().data().toString(), QStringLiteral("heartburn"));
     QTest::keyClicks(terms->ListTermsTree, QStringLiteral("xyz"));

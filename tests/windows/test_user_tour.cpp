@@ -8,11 +8,14 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -24,6 +27,7 @@
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/searchdata.h"
 #include "windows/qt_testapp.h"
+#include "windows/user_text.h"
 #include "workspace/desktop/desktops.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
@@ -31,7 +35,9 @@
 #include "workspace/icons/icons.h"
 #include "workspace/windows/mainform.h"
 #include "workspace/windows/program.h"
+#include "workspace/windows/remedyform.h"
 #include "workspace/windows/search_panel.h"
+#include "workspace/windows/termform.h"
 #include "workspace/windows/tipform.h"
 #include "workspace/windows/translations.h"
 
@@ -66,6 +72,18 @@ void OnNextModal(std::function<void(T*)> handle) {
         handle(w);
     });
     timer->start(20);
+}
+
+// Under a window system: the window stands over the main window, its middle near the main window's
+// (the window manager may move it a little for its frame). The offscreen screen is smaller than the
+// main window, so there the browse tests check the placement.
+bool OnWindowSystem() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+void ExpectCentredOn(const QWidget* w, const QWidget& main) {
+    if (!OnWindowSystem()) return;
+    const QPoint off = w->frameGeometry().center() - main.frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 60) << w->objectName().toStdString() << " stands at " << w->frameGeometry().x()
+                                         << "," << w->frameGeometry().y();
 }
 
 void Search(TMainForm& form, const QString& query) {
@@ -146,7 +164,9 @@ TEST(UserTour, FirstSessionInSlovak) {
     // A family filter from the families window.
     form.findChild<QAction*>("RemGroupsButton")->trigger();
     form.FamilyForm->FocusFirstFamily();
+    form.FamilyForm->FamiliesTree->expandAll();  // the deeper names are not cut
     Shot(form.FamilyForm, "03-families-window.png");
+    ExpectCentredOn(form.FamilyForm, form);
     QTest::mouseClick(form.FamilyForm->FilterButton, Qt::LeftButton);
     form.FamilyForm->close();
     Drain();
@@ -154,6 +174,23 @@ TEST(UserTour, FirstSessionInSlovak) {
     tree->expand(tree->DesktopModel()->IndexOf(desk.Rubrics.back().get()));  // one rubric's remedies
     Drain();
     Shot(&form, "04-desktop-filters-and-merged.png");
+
+    // A second desktop named with markup and an emoji: the emoji is left out as it is typed, with a
+    // note; the name shows as typed in the bar and the caption.
+    form.findChild<QAction*>("AddDesktopButton")->trigger();
+    d.SelectDesktop(1);
+    form.DesktopPanel->RenameDesktopAction->trigger();
+    Drain();
+    auto* nameEditor = form.DesktopPanel->Bar()->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(nameEditor);
+    nameEditor->selectAll();
+    Type(nameEditor, QString::fromUtf8("<b>Akútne</b> & 😀 chronické"));
+    Shot(&form, "04b-desktop-name-typed.png");
+    QTest::keyClick(nameEditor, Qt::Key_Return);
+    Drain();
+    EXPECT_EQ(d.Desktop(1)->Caption, QString::fromUtf8("<b>Akútne</b> &  chronické"));
+    Shot(&form, "04c-desktop-name-as-typed.png");
+    d.SelectDesktop(0);
 
     // A search listing cross-reference rubrics, one of them selected: the user searches the last
     // word of a rubric that refers to others.
@@ -172,6 +209,32 @@ TEST(UserTour, FirstSessionInSlovak) {
     list->scrollTo(model->index(xref, 0));
     Drain();
     Shot(&form, "05-search-list-cross-reference.png");
+
+    // The tree of the repertory with its remedies, the remedy list and the WordNet terms.
+    form.SearchPageControl->setCurrentWidget(form.RepSheet);
+    if (!form.findChild<QAction*>("ShowHideRepRemButton")->isChecked())
+        form.findChild<QAction*>("ShowHideRepRemButton")->trigger();
+    Drain();
+    form.RepTree->expand(form.RepTree->model()->index(0, 0));
+    Drain();
+    Shot(&form, "05b-tree-with-remedies.png");
+    const int remediesColumn = form.RepTree->header()->sectionViewportPosition(1);
+    if (OnWindowSystem()) {
+        EXPECT_LT(remediesColumn + 100, form.RepTree->viewport()->width()) << "the remedies show beside the rubrics";
+    }
+    form.findChild<QAction*>("RemedyListButton")->trigger();
+    Drain();
+    Shot(form.RemedyForm, "05c-remedy-list.png");
+    ExpectCentredOn(form.RemedyForm, form);
+    form.RemedyForm->close();
+    form.WordNetEdit->setText(QStringLiteral("heart"));
+    QTest::keyClick(form.WordNetEdit, Qt::Key_Return);
+    ASSERT_TRUE(form.TermForm);
+    Drain();
+    Shot(form.TermForm, "05d-wordnet-terms.png");
+    ExpectCentredOn(form.TermForm, form);
+    form.TermForm->close();
+    form.SearchPageControl->setCurrentWidget(form.SearchSheet);
 
     // A new case: the changed one is offered for saving, then the save dialog.
     QString questionTitle, questionText, acceptText;

@@ -9,25 +9,31 @@ def read_xls(path):
     import xlrd
     book = xlrd.open_workbook(path, formatting_info=True)
     sh = book.sheet_by_index(0)
+
+    def look(xf_index):
+        # What a cell of this format looks like: empty cells take their column's format.
+        xf = book.xf_list[xf_index]
+        font = book.font_list[xf.font_index]
+        bg = None
+        if xf.background.fill_pattern == 1:
+            bg = book.colour_map.get(xf.background.pattern_colour_index)
+        return {"font": font.name, "height": font.height, "bold": bool(font.bold),
+                "align": xf.alignment.hor_align, "bg": "%02X%02X%02X" % tuple(bg) if bg else ""}
+
     cells = []
     for r in range(sh.nrows):
         row = []
         for c in range(sh.ncols):
             cell = sh.cell(r, c)
-            xf = book.xf_list[cell.xf_index]
-            font = book.font_list[xf.font_index]
-            bg = None
-            if xf.background.fill_pattern == 1:
-                bg = book.colour_map.get(xf.background.pattern_colour_index)
             kind = {xlrd.XL_CELL_NUMBER: "number", xlrd.XL_CELL_TEXT: "text",
                     xlrd.XL_CELL_BLANK: "blank", xlrd.XL_CELL_EMPTY: "empty"}.get(cell.ctype, "other")
-            row.append({"type": kind, "value": cell.value, "font": font.name, "height": font.height,
-                        "bold": bool(font.bold), "align": xf.alignment.hor_align,
-                        "bg": "%02X%02X%02X" % tuple(bg) if bg else ""})
+            row.append(dict(look(cell.xf_index), type=kind, value=cell.value))
         cells.append(row)
     widths = [sh.colinfo_map[c].width if c in sh.colinfo_map else -1 for c in range(sh.ncols)]
+    # The format of every cell below the grid: the column's default.
+    columns = [look(sh.colinfo_map[c].xf_index if c in sh.colinfo_map else 15) for c in range(sh.ncols)]
     return {"name": sh.name, "rows": sh.nrows, "cols": sh.ncols, "cells": cells,
-            "merged": [list(m) for m in sh.merged_cells], "widths": widths}
+            "merged": [list(m) for m in sh.merged_cells], "widths": widths, "columns": columns}
 
 
 class TableReader(HTMLParser):

@@ -97,7 +97,10 @@ TEST_F(ExportFixture, AnalysisGridReadsBackFromXls) {
             const QJsonObject cell = XCell(s, r, c);
             const QString text = analysis.Cell(shown.Rows[r], c).Text;
             if (text.isEmpty()) {
+                // An absent grade: nothing a spreadsheet would paint, neither fill nor bold type.
                 EXPECT_TRUE(cell["type"].toString() == QStringLiteral("empty")) << r << "," << c;
+                EXPECT_EQ(cell["bg"].toString(), QString()) << r << "," << c;
+                EXPECT_FALSE(cell["bold"].toBool()) << r << "," << c;
                 continue;
             }
             EXPECT_EQ(cell["type"].toString(), QStringLiteral("number"));
@@ -126,10 +129,14 @@ TEST_F(ExportFixture, AnalysisGridReadsBackFromXls) {
     ASSERT_EQ(merged.size(), 2);
     EXPECT_EQ(merged[0].toArray(), (QJsonArray{4, 5, 0, 2}));
     EXPECT_EQ(merged[1].toArray(), (QJsonArray{5, 6, 0, 2}));
-    // Widths: pixels / 6.7 characters of 256 units each.
+    // Widths: pixels / 6.7 characters of 256 units each; below the grid every column is plain.
     const QJsonArray widths = s["widths"].toArray();
-    for (int c = 0; c < 6; ++c)
+    const QJsonArray columns = s["columns"].toArray();
+    for (int c = 0; c < 6; ++c) {
         EXPECT_NEAR(widths[c].toInt(), shown.Widths[c] / 6.7 * 256, 1.0) << c;
+        EXPECT_EQ(columns[c].toObject()["bg"].toString(), QString()) << c;
+        EXPECT_FALSE(columns[c].toObject()["bold"].toBool()) << c;
+    }
 }
 
 TEST_F(ExportFixture, AnalysisGridAsHtml) {

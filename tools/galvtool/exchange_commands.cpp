@@ -66,6 +66,11 @@ GALV_COMMAND("patients export", "DB OUT [--person ID]... [--objects] [--compress
                  if (out.empty()) throw galvtool::UsageError{"expected a database and an output file"};
                  ToolStore s(db);
                  galv::TPatExchange ex(s.data);
+                 // Nobody can answer here: the warning is printed and the export goes on.
+                 ex.ConfirmUnwritableText = [](const QString& warning) {
+                     std::cerr << warning.toStdString() << '\n';
+                     return true;
+                 };
                  if (persons.empty())
                      for (const galv::TExportNodeRec& n : ex.FillExportTree(-1)) persons.push_back(n.PersId);
                  const QString written = ex.ExportPatients(persons, objects, compress, QString::fromUtf8(password), path(out));

@@ -11,22 +11,17 @@
 #include "workspace/evaluation/grids.h"
 #include "workspace/export/gridexport.h"
 #include "workspace/print/gridprinter.h"
+#include "workspace/print/gridwidths.h"
 #include "workspace/types/version.h"
 
 using namespace galvtool;
 
 namespace {
 
-bool WantsPdf(const Args& a) {
-    if (a.empty() || a[0] != "export-grid") return false;
-    for (size_t i = 1; i + 1 < a.size(); ++i)
-        if (a[i] == "--format" && a[i + 1] == "pdf") return true;
-    return false;
-}
-
-// Painting needs a GUI application; without a display it paints offscreen.
+// Painting the printout and measuring the columns' texts need a GUI application; without a display it
+// works offscreen.
 QCoreApplication* MakeApplication(int& argc, char** argv, const Args& a) {
-    if (!WantsPdf(a)) return nullptr;
+    if (a.empty() || a[0] != "export-grid") return nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     return new QGuiApplication(argc, argv);
 }
@@ -70,6 +65,11 @@ int RunExportGrid(const Args& all) {
     shown.Content = &content;
     shown.DecimalPoint = dp;
     shown.GradeColors = run.ws->FGeneralInfo.GradeColor;
+    // The columns as the window shows them: auto-sized ones fitted to their texts in the grid's font.
+    const QFont font = galv::GridFont();
+    shown.Widths = galv::GridColumnWidths(content, font);
+    shown.FontName = font.family();
+    shown.FontSize = font.pointSize();
     int rows = 0, cols = 0;
     if (format == "pdf") {
         galv::TGridPrintout p;

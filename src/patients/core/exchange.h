@@ -23,6 +23,12 @@ struct TExportNodeRec {
     bool Checked = false;
 };
 
+// The first text an export cannot write whole in code page 1250: whose, and which field (empty: none).
+struct TUnwritableText {
+    QString Person;  // "surname, name"
+    QString Field;
+};
+
 // What a long run reports while it works (all optional).
 struct TExchangeProgress {
     std::function<void(int position, int maximum)> OnProgress;
@@ -57,14 +63,21 @@ public:
     std::vector<TExportNodeRec> FillExportTree(int persId);
     int CountExportObjects(int stateId, bool exportObjects);
     static std::string ReadFileToString(const QString& fileName);
-    // The exchange file of the given persons as bytes.
-    std::string BuildExchange(const std::vector<int>& persIds, bool exportObjects, const TExchangeProgress& progress = {});
+    // The exchange file of the given persons as bytes; a person id without a row throws EPatData.
+    // Characters outside code page 1250 are written as '?'; the first text that has one is noted in
+    // unwritable when given.
+    std::string BuildExchange(const std::vector<int>& persIds, bool exportObjects, const TExchangeProgress& progress = {},
+                              TUnwritableText* unwritable = nullptr);
     // Writes the file for the ticked persons under ExportFileName(fileName), packed and enciphered as
-    // asked, and reports the outcome. The target is replaced only once it is whole: any failure leaves
-    // an existing file of that name as it was and nothing beside it. Returns the final name, empty on
-    // failure (after its message).
+    // asked, and reports the outcome. When some text would lose characters, asks once first
+    // (ConfirmUnwritableText) and writes nothing unless told to go on. The target is replaced only
+    // once it is whole: any failure leaves an existing file of that name as it was and nothing beside
+    // it. Returns the final name, empty on failure (after its message) or when the user declined.
     QString ExportPatients(const std::vector<int>& persIds, bool exportObjects, bool compress,
                            const QString& password, const QString& fileName, const TExchangeProgress& progress = {});
+    // The question before an export whose texts lose characters; true: go on. Unset: a warning with
+    // Yes and No through the prompt.
+    std::function<bool(const QString& warning)> ConfirmUnwritableText;
 
     // --- import ---
     enum class TDuplicate { Ask, Replace, Add, Skip };

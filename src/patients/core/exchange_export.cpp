@@ -40,8 +40,25 @@ TStampParts stampParts(const std::string& stamp) {
 struct TExportObject {
     int format = 0, link = 0;
     std::string data;  // ResData: the content, or the copy's name / the linked path
-    std::string comment, keywords;
+    std::string comment, keywords;  // UTF-8, as stored
     int id = 0;  // StateResId, for reading a stored content when it is written
+};
+
+// Writes the texts of one person in code page 1250 and notes the first one that loses characters.
+class TTextWriter {
+public:
+    TTextWriter(std::string& out, TUnwritableText* unwritable) : out_(out), unwritable_(unwritable) {}
+    void SetPerson(const QString& person) { person_ = person; }
+    void Put(std::string_view utf8, MsgId field) { Put(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), field); }
+    void Put(const QString& text, MsgId field) {
+        if (unwritable_ && unwritable_->Field.isEmpty() && !cp1250::canEncode(text)) *unwritable_ = {person_, Msg(field)};
+        exchange::WriteString(out_, cp1250::fromUnicode(text));
+    }
+
+private:
+    std::string& out_;
+    TUnwritableText* unwritable_;
+    QString person_;
 };
 
 }  // namespace
@@ -133,7 +150,7 @@ std::vector<TExportObject> selectObjects(TPatData& data, int stateId, bool expor
                   QString::number(stateId);
     if (!exportObjects) sql += QStringLiteral(" AND STATERESOURCES.RESFORMATID = 0");
     data.Query(sql, [&](TDISqlite3UniDirQuery& q) {
-        TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), q.AsString(2), q.AsString(3), q.AsInteger(5)};
+        TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), q.AsUtf8(2), q.AsUtf8(3), q.AsInteger(5)};
         if (objectPresent(data, o.link, o.data)) out.push_back(std::move(o));
     });
     return out;
@@ -147,6 +164,7 @@ int TPatExchange::CountExportObjects(int stateId, bool exportObjects) {
 
 namespace {
 
+// Texts as stored (UTF-8); the writer converts them.
 struct TStateRow {
     int id;
     std::string date;
@@ -154,7 +172,7 @@ struct TStateRow {
     std::string type, comment;
 };
 struct TTreatRow {
-    std::string start, remedyText, dosage, type, notes;
+    std::string start, remedyText, dosage, type, notes;  // notes: the RTF bytes
     int res;
 };
 struct TPotency {
@@ -175,7 +193,7 @@ struct TExportRows {
                    [&](TDISqlite3UniDirQuery& q) {
                        states[q.AsInteger(1)].push_back({q.AsInteger(0), q.AsUtf8(2),
                                                          {q.AsInteger(3), q.AsInteger(4), q.AsInteger(5), q.AsInteger(6), q.AsInteger(7)},
-                                                         q.AsString(8), q.AsString(9)});
+                                                         q.AsUtf8(8), q.AsUtf8(9)});
                    });
         QString sql = QStringLiteral(
             "SELECT StateResources.ResFormatId, StateResources.ResLink, StateResources.ResComment, "
@@ -185,7 +203,7 @@ struct TExportRows {
         if (!exportObjects) sql += QStringLiteral(" WHERE STATERESOURCES.RESFORMATID = 0");
         sql += QStringLiteral(" ORDER BY StatesDetail.StateId, StatesDetail.StateResId");
         data.Query(sql, [&](TDISqlite3UniDirQuery& q) {
-            TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), q.AsString(2), q.AsString(3), q.AsInteger(5)};
+            TExportObject o{q.AsInteger(0), q.AsInteger(1), q.AsBlob(6), q.AsUtf8(2), q.AsUtf8(3), q.AsInteger(5)};
             if (objectPresent(data, o.link, o.data)) objects[q.AsInteger(4)].push_back(std::move(o));
         });
         data.Query(QStringLiteral(
@@ -198,13 +216,13 @@ struct TExportRows {
                        "Treatments.rowid"),
                    [&](TDISqlite3UniDirQuery& q) {
                        treatments[q.AsInteger(0)].push_back(
-                           {q.AsUtf8(4), q.AsString(1), q.AsString(2), q.AsString(3), q.AsBlob(6), q.AsInteger(5)});
+                           {q.AsUtf8(4), q.AsUtf8(1), q.AsUtf8(2), q.AsUtf8(3), q.AsBlob(6), q.AsInteger(5)});
                    });
         data.Query(QStringLiteral("SELECT TreatmentRemedy.TreatResId, TreatmentRemedy.PotencyType, TreatmentRemedy.Potency, "
                                   "Remedies.RemedyName FROM TreatmentRemedy INNER JOIN Remedies ON "
                                   "(TreatmentRemedy.RemedyID=Remedies.RemedyId) ORDER BY TreatmentRemedy.rowid"),
                    [&](TDISqlite3UniDirQuery& q) {
-                       potency.try_emplace(q.AsInteger(0), TPotency{q.AsString(1), q.AsString(2), q.AsString(3)});
+                       potency.try_emplace(q.AsInteger(0), TPotency{q.AsUtf8(1), q.AsUtf8(2), q.AsUtf8(3)});
                    });
     }
 };
@@ -212,7 +230,7 @@ struct TExportRows {
 }  // namespace
 
 std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool exportObjects,
-                                        const TExchangeProgress& progress) {
+                                        const TExchangeProgress& progress, TUnwritableText* unwritable) {
     using namespace exchange;
     const TExportRows rows(data_, exportObjects);
     static const std::vector<TStateRow> noStates;
@@ -224,30 +242,46 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
         return it == map.end() ? none : it->second;
     };
     std::string out;
+    TTextWriter text(out, unwritable);
     WriteString(out, kMagic);
     WriteInt32(out, static_cast<int32_t>(persIds.size()));
     int done = 0;
     for (int persId : persIds) {
         if (progress.OnProgress) progress.OnProgress(++done, static_cast<int>(persIds.size()));
+        bool found = false;
         data_.Query("SELECT * FROM PERSON WHERE PERSID = " + QString::number(persId), [&](TDISqlite3UniDirQuery& q) {
-            for (const char* f : {"Name", "Surname", "TitleFront", "NumId"}) WriteString(out, q.AsString(f));
+            if (found) return;
+            found = true;
+            text.SetPerson(TPatData::FormatAddress3(q.AsQString("Surname"), q.AsQString("Name"), QString()));
+            text.Put(q.AsUtf8("Name"), MsgId::ExcFieldName);
+            text.Put(q.AsUtf8("Surname"), MsgId::ExcFieldSurname);
+            text.Put(q.AsUtf8("TitleFront"), MsgId::ExcFieldTitle);
+            text.Put(q.AsUtf8("NumId"), MsgId::ExcFieldNumId);
             WriteByte(out, q.AsInteger("Gender"));
-            for (const char* f : {"CustomFld1", "City", "ZIP", "PhoneMobile", "PhoneHome", "PhoneWork", "E_mail", "Comment"})
-                WriteString(out, q.AsString(f));
+            text.Put(q.AsUtf8("CustomFld1"), MsgId::ExcFieldStreet);
+            text.Put(q.AsUtf8("City"), MsgId::ExcFieldCity);
+            text.Put(q.AsUtf8("ZIP"), MsgId::ExcFieldZip);
+            text.Put(q.AsUtf8("PhoneMobile"), MsgId::ExcFieldMobile);
+            text.Put(q.AsUtf8("PhoneHome"), MsgId::ExcFieldPhoneHome);
+            text.Put(q.AsUtf8("PhoneWork"), MsgId::ExcFieldPhoneWork);
+            text.Put(q.AsUtf8("E_mail"), MsgId::ExcFieldEmail);
+            text.Put(q.AsUtf8("Comment"), MsgId::ExcFieldComment);
             WriteStampDate(out, q.AsUtf8("AstroDateBirth"));
             WriteStampTime(out, q.AsUtf8("AstroTimeBirth"));
             WriteByte(out, q.AsInteger("AstroTimeZone"));
             WriteInt32(out, q.AsInteger("AstroPlaceBirthLat"));
             WriteInt32(out, q.AsInteger("AstroPlaceBirthLong"));
-            WriteString(out, q.AsString("AstroPlaceBirthName"));
+            text.Put(q.AsUtf8("AstroPlaceBirthName"), MsgId::ExcFieldPlaceOfBirth);
         });
+        // The count at the top promised this person: without its row the file would be unreadable.
+        if (!found) throw EPatData(MsgFmt(MsgId::ExcPersonNotFound, {QString::number(persId)}).toStdString());
         const std::vector<TStateRow>& states = find(rows.states, persId, noStates);
         WriteInt32(out, static_cast<int32_t>(states.size()));
         for (const TStateRow& s : states) {
             WriteStampDate(out, s.date);
             for (int v : s.scales) WriteByte(out, v);
-            WriteString(out, s.type);
-            WriteString(out, s.comment);
+            text.Put(s.type, MsgId::ExcFieldStateType);
+            text.Put(s.comment, MsgId::ExcFieldStateComment);
             const std::vector<TExportObject>& objects = find(rows.objects, s.id, noObjects);
             WriteInt32(out, static_cast<int32_t>(objects.size()));
             for (const TExportObject& o : objects) {
@@ -261,23 +295,23 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
                 } else {
                     WriteString(out, ReadFileToString(objectPath(data_, o.link, o.data)));
                 }
-                WriteString(out, o.comment);
-                WriteString(out, o.keywords);
+                text.Put(o.comment, MsgId::ExcFieldObjectComment);
+                text.Put(o.keywords, MsgId::ExcFieldObjectDescription);
                 // Stored objects carry no file name; the reader does not use it.
-                WriteString(out, o.link == 0 ? std::string() : cp1250::fromUnicode(TPatData::ExtractFileName(QString::fromUtf8(o.data))));
+                text.Put(o.link == 0 ? QString() : TPatData::ExtractFileName(QString::fromUtf8(o.data)), MsgId::ExcFieldObjectFile);
             }
             const std::vector<TTreatRow>& treatments = find(rows.treatments, s.id, noTreatments);
             WriteInt32(out, static_cast<int32_t>(treatments.size()));
             for (const TTreatRow& t : treatments) {
                 WriteStampDate(out, t.start);
-                WriteString(out, t.remedyText);
-                WriteString(out, t.dosage);
-                WriteString(out, t.type);
+                text.Put(t.remedyText, MsgId::ExcFieldRemedyText);
+                text.Put(t.dosage, MsgId::ExcFieldDosage);
+                text.Put(t.type, MsgId::ExcFieldTreatmentType);
                 WriteString(out, t.notes);
                 const TPotency& pot = find(rows.potency, t.res, noPotency);
-                WriteString(out, pot.type);
-                WriteString(out, pot.potency);
-                WriteString(out, pot.remedy);
+                text.Put(pot.type, MsgId::ExcFieldPotencyType);
+                text.Put(pot.potency, MsgId::ExcFieldPotency);
+                text.Put(pot.remedy, MsgId::ExcFieldRemedyName);
             }
         }
     }
@@ -300,9 +334,19 @@ QString TPatExchange::ExportPatients(const std::vector<int>& persIds, bool expor
     const QString targetName = QFileInfo(target).fileName();
     QString current = work.filePath(targetName);
     try {
-        const std::string bytes = BuildExchange(persIds, exportObjects, progress);
+        TUnwritableText unwritable;
+        const std::string bytes = BuildExchange(persIds, exportObjects, progress, &unwritable);
+        if (!unwritable.Field.isEmpty()) {
+            const QString warning = MsgFmt(MsgId::ExcUnwritableText, {unwritable.Person, unwritable.Field});
+            const bool go = ConfirmUnwritableText
+                                ? ConfirmUnwritableText(warning)
+                                : Prompt().Ask(TPromptKind::Warning, warning, TPromptButtons::YesNo) == TPromptAnswer::Yes;
+            if (!go) return {};
+        }
         if (compress) current = work.filePath(targetName.left(targetName.size() - 1) + QLatin1Char('x'));
         if (!VexaServices.SaveStringToFile(current, bytes)) return fail(failed);
+    } catch (const EPatData& e) {
+        return fail(QString::fromUtf8(e.what()));
     } catch (const std::exception&) {
         return fail(failed);
     }

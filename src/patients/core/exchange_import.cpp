@@ -70,7 +70,8 @@ public:
     QDate ReadDate() {
         const int d = ReadByte(), m = ReadByte(), y = ReadInt16();
         const QDate date(y, m, d);
-        if (!date.isValid()) throw EDamaged{};
+        // The store's stamps have four digits for the year.
+        if (!date.isValid() || y > 9999) throw EDamaged{};
         return date;
     }
     QTime ReadTime() {
@@ -87,6 +88,8 @@ private:
     size_t pos_ = 0;
 };
 
+// The smallest file: the magic and the person count.
+constexpr size_t kSmallestFile = 4 + exchange::kMagic.size() + 4;
 // Smallest records: a person, a diagnosis, an object, a treatment.
 constexpr size_t kMinPerson = 13 * 4 + 1 + 4 + 3 + 1 + 8 + 4;
 constexpr size_t kMinState = 4 + 5 + 8 + 8;
@@ -95,6 +98,22 @@ constexpr size_t kMinTreatment = 4 + 7 * 4;
 
 // An archive is known by its signature, whatever the file is called.
 bool isArchive(std::string_view bytes) { return bytes.size() >= 8 && cp1250::toUpper(bytes.substr(0, 8)) == "BWARDATA"; }
+
+// The UTF-8 bytes of n characters of s from pos, counted as QString::toUtf8 writes them (a surrogate
+// without its partner becomes the three-byte replacement character).
+qsizetype utf8Length(const QString& s, qsizetype pos, qsizetype n) {
+    qsizetype bytes = 0;
+    for (qsizetype i = pos; i < pos + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < pos + n && QChar::isLowSurrogate(s[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        }
+    }
+    return bytes;
+}
 
 int indexIgnoringCase(const std::vector<std::pair<QString, int>>& list, const QString& text) {
     for (const auto& [t, id] : list)
@@ -110,13 +129,34 @@ QString exchange::SafeFileName(const QString& name, const QString& ext) {
     for (QChar c : file)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) bad = true;
     if (bad) file = QStringLiteral("objekt") + ext;
-    // Room for the digits a unique name may add, within the file system's 255 bytes.
-    while (file.toUtf8().size() > 200) {
-        const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
-        const QString suffix = dot > 0 && file.size() - dot <= 16 ? file.mid(dot) : QString();
-        file = file.left(file.size() - suffix.size() - 1) + suffix;
+    // Room for the digits a unique name may add, within the file system's 255 bytes. A file may carry
+    // a name of megabytes: the cut is found in one pass, always at a whole character. Characters go
+    // from the end until the name fits or ends in a short extension (a dot with at most 15 characters
+    // after it, not at the start), which is then kept while the part before it is cut.
+    constexpr qsizetype kMaxBytes = 200;
+    qsizetype end = file.size();
+    qsizetype bytes = utf8Length(file, 0, end);
+    qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    while (bytes > kMaxBytes) {
+        while (dot >= end) dot = dot > 0 ? file.lastIndexOf(QLatin1Char('.'), dot - 1) : -1;
+        if (dot > 0 && end - dot <= 16) {
+            const QString suffix = file.mid(dot, end - dot);
+            qsizetype budget = kMaxBytes - utf8Length(suffix, 0, suffix.size());
+            qsizetype keep = 0;
+            while (keep < dot) {
+                const qsizetype step = keep + 1 < dot && file[keep].isHighSurrogate() && file[keep + 1].isLowSurrogate() ? 2 : 1;
+                const qsizetype n = utf8Length(file, keep, step);
+                if (n > budget) break;
+                budget -= n;
+                keep += step;
+            }
+            return file.left(keep) + suffix;
+        }
+        const qsizetype step = end >= 2 && file[end - 1].isLowSurrogate() && file[end - 2].isHighSurrogate() ? 2 : 1;
+        bytes -= utf8Length(file, end - step, step);
+        end -= step;
     }
-    return file;
+    return file.left(end);
 }
 
 int TPatExchange::CheckImportHeader(std::string_view head) {
@@ -141,6 +181,12 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
     std::string bytes;
     if (!tmp.isValid() || !VexaServices.LoadFileToString(fileName, bytes)) {
         Prompt().Error(Msg(MsgId::ExcImportCannotOpen));
+        return result;
+    }
+    // Shorter than the magic and the person count: no exchange file in any form, and too short to be
+    // an enciphered one (the cipher keeps the length), so no password is asked for.
+    if (bytes.size() < kSmallestFile) {
+        Prompt().Error(Msg(MsgId::ExcImportDamaged));
         return result;
     }
     bool enciphered = false;
@@ -220,8 +266,8 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
             p.PhoneWork = r.ReadString();
             p.Email = r.ReadString();
             p.Comment = r.ReadString();
-            p.BirthDate = QDateTime(r.ReadDate(), QTime(0, 0));
-            p.BirthTime = QDateTime(QDate(1899, 12, 30), r.ReadTime());
+            p.BirthDate = TVexaServices::WallClock(r.ReadDate(), QTime(0, 0));
+            p.BirthTime = TVexaServices::WallClock(QDate(1899, 12, 30), r.ReadTime());
             p.TimeZone = static_cast<signed char>(r.ReadByte());
             p.Latitude = r.ReadInt32();
             p.Longitude = r.ReadInt32();
@@ -276,7 +322,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                 if (!skip) {
                     stateId = data_.NewStateId();
                     data_.Exec("INSERT INTO STATES VALUES (" + QString::number(stateId) + ", " + QString::number(persId) +
-                               ", " + TPatData::Quote(TPatData::Stamp(QDateTime(date, QTime(0, 0)))) + ", " +
+                               ", " + TPatData::Quote(TPatData::Stamp(TVexaServices::WallClock(date, QTime(0, 0)))) + ", " +
                                QString::number(scales[0]) + ", " + QString::number(scales[1]) + ", " +
                                QString::number(scales[2]) + ", " + QString::number(scales[3]) + ", " +
                                QString::number(scales[4]) + ", " + TPatData::Quote(type) + ", " +
@@ -383,7 +429,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                     }
                     const int treatResId =
                         data_.InsertTreatment(stateId, localType, TRichText::FromRtf(std::move(notes)), dosage, potency,
-                                              potencyType, localRemedy, QDateTime(start, QTime(0, 0)));
+                                              potencyType, localRemedy, TVexaServices::WallClock(start, QTime(0, 0)));
                     // A free-text remedy without a remedy row keeps its text.
                     if (remedyName.isEmpty() && remedyText != typeText)
                         data_.Exec("UPDATE TREATMENTRESOURCES SET RESCOMMENT = " + TPatData::Quote(remedyText) +

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <exception>
+#include <filesystem>
 
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
@@ -117,6 +119,9 @@ void TPatData::Close() {
     FDatabase.reset();
     fileName_.clear();
     depth_ = 0;
+    // Cases handed over from this file cannot go back into it, nor into the next one.
+    handOvers_.clear();
+    handOversToDrop_.clear();
 }
 
 TDISQLite3Database& TPatData::Database() {
@@ -156,11 +161,16 @@ bool TPatData::CreateDatabase(const QString& fileName) {
 bool TPatData::CreateEmptyDatabase(const QString& fileName) { return buildDatabase(fileName, {}); }
 
 bool TPatData::buildDatabase(const QString& fileName, const std::vector<std::string>& copy) {
-    // Built beside the target and renamed over it once complete, so a failure leaves the target as it was.
-    const QString temp = fileName + QStringLiteral(".new");
-    QFile::remove(temp);
-    QFile::remove(temp + QStringLiteral("-journal"));
-    try {
+    // Built in a private folder beside the target (so no file of the user's can stand in the way) and
+    // renamed over the target once complete, so a failure leaves the target as it was. The folder
+    // goes with whatever is left in it.
+    QTemporaryDir work(QFileInfo(fileName).absolutePath() + QStringLiteral("/.galv-new-XXXXXX"));
+    if (!work.isValid()) {
+        Prompt().Error(Msg(MsgId::PatCannotOverwriteFile));
+        return false;
+    }
+    const QString temp = work.filePath(QStringLiteral("new.db3"));
+    {
         TDISQLite3Database target(QFile::encodeName(temp).toStdString());
         target.Password = GetDatabasePassword();
         target.CreateDatabase();
@@ -169,20 +179,14 @@ bool TPatData::buildDatabase(const QString& fileName, const std::vector<std::str
         target.Execute("COMMIT TRANSACTION");
         for (const std::string& s : copy) target.Execute(s);
         target.Close();
-    } catch (...) {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-journal"));
-        throw;
     }
     // A stale journal of the target's name would be rolled back into the new file.
     QFile::remove(fileName + QStringLiteral("-journal"));
-    if (QFileInfo::exists(fileName) && !QFile::remove(fileName)) {
-        QFile::remove(temp);
-        Prompt().Error(Msg(MsgId::PatCannotOverwriteFile));
-        return false;
-    }
-    if (!QFile::rename(temp, fileName)) {
-        QFile::remove(temp);
+    // One rename that replaces the target: it is never missing in between.
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp).toStdString()),
+                            std::filesystem::path(QFile::encodeName(fileName).toStdString()), ec);
+    if (ec) {
         Prompt().Error(Msg(MsgId::PatCannotOverwriteFile));
         return false;
     }
@@ -231,6 +235,7 @@ void TPatData::beginWork() {
         failed_ = false;
         copiesMade_.clear();
         copiesToDelete_.clear();
+        handOversToDrop_.clear();
     }
     ++depth_;
 }
@@ -256,9 +261,11 @@ void TPatData::endWork(bool commit) {
         for (const QString& f : copiesMade_) QFile::remove(f);
     } else {
         for (const QString& f : copiesToDelete_) QFile::remove(f);
+        for (int id : handOversToDrop_) dropHandOverLater(id);  // depth is 0 now: dropped at once
     }
     copiesMade_.clear();
     copiesToDelete_.clear();
+    handOversToDrop_.clear();
     const bool rolledBack = failed_;
     failed_ = false;
     if (commitError) std::rethrow_exception(commitError);
@@ -281,14 +288,14 @@ QString TPatData::Stamp(const QDateTime& dt) {
 }
 
 QDateTime TPatData::StampDate(const std::string& stamp) {
-    // Only the stamp's own layout is a date; anything else shows as no date at all.
-    if (!QDateTime::fromString(QString::fromStdString(stamp), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
-        return {};
-    try {
-        return TVexaServices::FromDelphiDateTime(TVexaServices::StampToDateTime(stamp));
-    } catch (const std::exception&) {
-        return {};
-    }
+    // Only the stamp's own layout is a date; anything else shows as no date at all. The date and the
+    // time are read apart: read as one local time, a time in the hour skipped in spring would not exist.
+    const QString s = QString::fromStdString(stamp);
+    if (s.size() != 19 || s[10] != QLatin1Char(' ')) return {};
+    const QDate date = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(s.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid()) return {};
+    return TVexaServices::WallClock(date, time);
 }
 
 void TPatData::Exec(const QString& sql) {
@@ -383,7 +390,7 @@ TPatGridContent TPatData::FillPersonGrid() {
 
 TPersonFields TPatData::ClearPersonFields() {
     TPersonFields f;
-    f.Person.BirthDate = f.Person.BirthTime = QDateTime::currentDateTime();
+    f.Person.BirthDate = f.Person.BirthTime = TVexaServices::WallClockNow();
     f.North = false;  // South ends up selected, East too
     f.West = false;
     return f;
@@ -420,11 +427,11 @@ TPersonFields TPatData::ShowPerson(int persId) {
         QDate date(field(TVexaServices::StampYear, ds, 1899), field(TVexaServices::StampMonth, ds, 12),
                    field(TVexaServices::StampDay, ds, 30));
         if (!date.isValid()) date = QDate(1899, 12, 30);
-        p.BirthDate = QDateTime(date, QTime(0, 0));
+        p.BirthDate = TVexaServices::WallClock(date, QTime(0, 0));
         QTime time(field(TVexaServices::StampHour, ts, 0), field(TVexaServices::StampMinute, ts, 0),
                    field(TVexaServices::StampSecond, ts, 0));
         if (!time.isValid()) time = QTime(0, 0);
-        p.BirthTime = QDateTime(QDate(1899, 12, 30), time);
+        p.BirthTime = TVexaServices::WallClock(QDate(1899, 12, 30), time);
         p.PlaceOfBirth = q.AsQString("AstroPlaceBirthName");
         p.Latitude = q.AsInteger("AstroPlaceBirthLat");
         p.Longitude = q.AsInteger("AstroPlaceBirthLong");

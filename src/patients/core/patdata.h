@@ -134,9 +134,15 @@ public:
         QString Title;
         bool DeleteOnClose = false;
     };
-    TOpenedObject OpenObject(int stateResId, bool soundAvailable);
-    // A case of the main window saved under a hand-over name: written back when it came from this
-    // file and object, otherwise refused (shown once per file).
+    // beforeExtract gets the object's format once its row is read and may stop the opening (false)
+    // before anything is written.
+    TOpenedObject OpenObject(int stateResId, bool soundAvailable,
+                             const std::function<bool(int formatId)>& beforeExtract = {});
+    // A case of the main window saved under a hand-over name: written back when the name is registered
+    // for an object of the open file, otherwise refused (shown once per file). A registration is made
+    // when ExtractObjectToTemp writes the file and dropped when its object is deleted (or the person,
+    // or an import replaces the person) and when the file is closed or another opened, so an object
+    // that later gets the same id is never written by mistake.
     TCaseStoreResult StorePatientCase(const QString& fileName, const std::string& bytes);
 
     static int PosFrom(std::string_view sub, std::string_view text, int start);
@@ -237,6 +243,9 @@ private:
     QStringList FTempFiles;
     // Hand-over files written by this store: file -> (canonical database path, object id).
     std::map<QString, std::pair<QString, int>> handOvers_;
+    std::vector<int> handOversToDrop_;  // objects deleted in the running transaction
+    // Drops the registrations of an object once its deletion is committed.
+    void dropHandOverLater(int stateResId);
     QSet<QString> refusedShown_;
     int depth_ = 0;
     bool failed_ = false;  // an inner transaction failed: the outermost end rolls back

@@ -39,7 +39,7 @@ struct TPersonRec {
     QString Name, Surname, TitleFront, NumId;
     int Gender = 0;  // 0 man, 1 woman
     QString Street, City, Zip, PhoneMobile, PhoneHome, PhoneWork, Email, Comment;
-    QDateTime BirthDate;  // only the date is shown
+    QDateTime BirthDate;  // only the date is shown; dates here are wall-clock values (TVexaServices::WallClock)
     QDateTime BirthTime;  // only the time of day is shown
     int TimeZone = 0;
     int Latitude = 0;   // EncodeLatitude
@@ -63,7 +63,7 @@ struct TStateScales {
 };
 
 struct TStateRec {
-    QDateTime Date;
+    QDateTime Date;  // as stored: a wall-clock value (TVexaServices::WallClock), no time zone applied
     TStateScales Scales;
     QString Type;
     QString Comment;

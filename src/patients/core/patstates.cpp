@@ -155,6 +155,14 @@ QString TPatData::StoredObjectPath(int resLink, const std::string& resData) cons
     return {};
 }
 
+void TPatData::dropHandOverLater(int stateResId) {
+    if (depth_ > 0) {
+        handOversToDrop_.push_back(stateResId);
+        return;
+    }
+    std::erase_if(handOvers_, [&](const auto& h) { return h.second.second == stateResId; });
+}
+
 void TPatData::deleteCopyLater(const std::string& resData) {
     // A name that is not a plain file name never leads outside FILES.
     if (!IsPlainFileName(resData)) return;
@@ -300,6 +308,7 @@ void TPatData::DeleteState(const QString& persId, const QString& stateId) {
         Query("SELECT * FROM STATERESOURCES WHERE STATERESID = " + rs, [&](TDISqlite3UniDirQuery& q) {
             if (q.AsInteger("ResLink") == 1) deleteCopyLater(q.AsBlob("ResData"));
         });
+        dropHandOverLater(r);
         Exec("DELETE FROM STATETEXTS WHERE STATERESID = " + rs);
         Exec("DELETE FROM STATERESOURCES WHERE STATERESID = " + rs);
     }
@@ -314,6 +323,7 @@ void TPatData::DeleteStateResource(int stateResId) {
     Query("SELECT * FROM STATERESOURCES WHERE STATERESID = " + r, [&](TDISqlite3UniDirQuery& q) {
         if (q.AsInteger("ResLink") == 1) deleteCopyLater(q.AsBlob("ResData"));
     });
+    dropHandOverLater(stateResId);
     Exec("DELETE FROM STATETEXTS WHERE STATERESID = " + r);
     Exec("DELETE FROM STATERESOURCES WHERE STATERESID = " + r);
     t.Commit();
@@ -357,7 +367,7 @@ bool TPatData::LoadStateScales(int persId, const QString& stateId, bool latest, 
 
 TStateFields TPatData::ClearStateFields() {
     TStateFields f;
-    f.State.Date = QDateTime::currentDateTime();
+    f.State.Date = TVexaServices::WallClockNow();
     return f;
 }
 
@@ -469,11 +479,16 @@ QString TPatData::ExtractObjectToTemp(int stateResId) {
     }
     if (name.isEmpty()) return {};  // formats 0 and 255 have no name to write to
     if (!writeWhole(name, data)) throw EStreamError("Cannot create file \"" + name.toStdString() + "\"");
-    if (format == patformat::Case) handOvers_[resolvedPath(name)] = {resolvedPath(fileName_), stateResId};
+    if (format == patformat::Case) {
+        const QString key = resolvedPath(name);
+        handOvers_[key] = {resolvedPath(fileName_), stateResId};
+        refusedShown_.remove(key);  // a new hand-over: a later refusal is news again
+    }
     return name;
 }
 
-TPatData::TOpenedObject TPatData::OpenObject(int stateResId, bool soundAvailable) {
+TPatData::TOpenedObject TPatData::OpenObject(int stateResId, bool soundAvailable,
+                                             const std::function<bool(int formatId)>& beforeExtract) {
     TOpenedObject o;
     bool found = false;
     QString description;
@@ -491,6 +506,7 @@ TPatData::TOpenedObject TPatData::OpenObject(int stateResId, bool soundAvailable
         Prompt().Error(Msg(MsgId::PatNoSoundHardware));
         return {};
     }
+    if (beforeExtract && !beforeExtract(f)) return {};
     const QString file = ExtractObjectToTemp(stateResId);
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         Prompt().Error(Msg(MsgId::PatFileDeleted));

@@ -168,7 +168,7 @@ TTreatmentFields TPatData::ClearTreatmentFields() {
     f.Types.Items = LoadTreatmentTypes();
     f.Types.Selected = f.Types.Items.isEmpty() ? -1 : 0;
     if (!f.Types.Items.isEmpty()) f.Remedies = FillRemedyCombo(GetTreatmentTypeId(f.Types.Items[0]));
-    f.Start = QDateTime::currentDateTime();
+    f.Start = TVexaServices::WallClockNow();
     return f;
 }
 

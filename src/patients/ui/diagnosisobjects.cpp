@@ -119,7 +119,10 @@ TOutputForm* OpenObjectEntry(TObjectViewers& viewers, TPatData& data, const TObj
 bool MakeRepertorizationEntry(TPatData& data, const QString& caseFileName,
                               const std::function<bool(const QString& fileName)>& saveCase, TObjectNodeRec& entry) {
     entry = TObjectNodeRec{};
-    if (!caseFileName.isEmpty()) {
+    // A case handed over from the patient records lives in a temporary file that each save removes
+    // again: it goes as a copy, like a case without a file.
+    const bool handOver = QFileInfo(caseFileName).fileName().startsWith(QLatin1String("~$ID"));
+    if (!caseFileName.isEmpty() && !handOver) {
         entry.FileName = caseFileName;
         entry.SaveMode = 2;
     } else {

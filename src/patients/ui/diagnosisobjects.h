@@ -41,8 +41,9 @@ bool SaveObjectEntryToFile(TPatData& data, const TObjectNodeRec& entry,
                            const std::function<QString(const QString& filter, const QString& suffix)>& askFile);
 // Opens the entry: a file not stored yet by its path, else the stored object.
 TOutputForm* OpenObjectEntry(TObjectViewers& viewers, TPatData& data, const TObjectNodeRec& entry);
-// The entry of the main window's current repertorization: a link to its case file when it has one,
-// else a copy saved by saveCase into a free "~Temp$$$.gvc" of the program folder (false: none made).
+// The entry of the main window's current repertorization: a link to its case file when it has one
+// (other than a hand-over file of the patient records), else a copy saved by saveCase into a free
+// "~Temp$$$.gvc" of the program folder (false: none made).
 bool MakeRepertorizationEntry(TPatData& data, const QString& caseFileName,
                               const std::function<bool(const QString& fileName)>& saveCase, TObjectNodeRec& entry);
 

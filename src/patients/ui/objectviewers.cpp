@@ -80,10 +80,13 @@ TOutputForm* TObjectViewers::OpenObject(TPatData& data, int stateResId, const QS
             Prompt().Error(Msg(MsgId::PatNoSoundHardware));
             return nullptr;
         }
+        if (KindOf(format) == TKind::Case && AskSaveCase && !AskSaveCase()) return nullptr;
     } else {
         for (auto& x : Viewers)
             if (x && x->isVisible() && x->Mark() == stateResId) return Show(x.get());
-        const TPatData::TOpenedObject o = data.OpenObject(stateResId, SoundAvailable);
+        const TPatData::TOpenedObject o = data.OpenObject(stateResId, SoundAvailable, [this](int formatId) {
+            return KindOf(formatId) != TKind::Case || !AskSaveCase || AskSaveCase();
+        });
         if (o.FileName.isEmpty()) return nullptr;
         format = o.FormatId;
         fileName = o.FileName;

@@ -28,8 +28,11 @@ public:
     // The stream every sound viewer acts on; made on the first sound by MakeSoundPlayer.
     std::unique_ptr<ISoundPlayer> SoundStream;
     std::function<std::unique_ptr<ISoundPlayer>()> MakeSoundPlayer;
-    // Hands a stored case's file to the main window (which asks to save its own case first); false
-    // when the user cancelled.
+    // Before a case replaces the main window's: its question to save its own modified case; false
+    // when the user cancelled (or the save did not succeed). Asked before a stored case's hand-over
+    // file is written, since saving the main window's case may write that same file.
+    std::function<bool()> AskSaveCase;
+    // Hands a case file to the main window, which loads it in place of its own.
     std::function<bool(const QString& caseFile)> OpenCase;
 
     std::vector<std::unique_ptr<TOutputForm>> Viewers;

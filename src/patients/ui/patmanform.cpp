@@ -585,6 +585,7 @@ QWidget* TPatManForm::buildDiagnosisTab() {
     StateDateEdit = new QDateTimeEdit(basic);
     StateDateEdit->setObjectName(QStringLiteral("StateDateEdit"));
     StateDateEdit->setCalendarPopup(true);
+    StateDateEdit->setTimeSpec(Qt::UTC);  // the stored date and time of day, never moved by a clock change
     StateTypeCombo = new QComboBox(basic);
     StateTypeCombo->setObjectName(QStringLiteral("StateTypeCombo"));
     StateDescriptionEdit = makeEdit(basic, "StateDescriptionEdit");

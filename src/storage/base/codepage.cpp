@@ -1,5 +1,6 @@
 #include "storage/base/codepage.h"
 
+#include <algorithm>
 #include <array>
 
 namespace galv::cp1250 {
@@ -42,6 +43,12 @@ unsigned char fromUnicodeChar(char16_t c) {
     return reverse().table[c];
 }
 
+bool canEncode(const QString& s) {
+    for (QChar ch : s)
+        if (ch.unicode() != 0 && !fromUnicodeChar(ch.unicode())) return false;
+    return true;
+}
+
 std::string fromUnicode(const QString& s) {
     std::string out;
     out.reserve(static_cast<size_t>(s.size()));
@@ -53,6 +60,15 @@ std::string fromUnicode(const QString& s) {
         unsigned char b = fromUnicodeChar(ch.unicode());
         out.push_back(b ? static_cast<char>(b) : '?');
     }
+    return out;
+}
+
+QString representable(const QString& s, const QString& keep) {
+    auto held = [&keep](QChar c) { return holds(c.unicode()) || keep.contains(c); };
+    if (std::all_of(s.begin(), s.end(), held)) return s;
+    QString out;
+    for (QChar c : s.normalized(QString::NormalizationForm_C))
+        if (held(c)) out += c;
     return out;
 }
 

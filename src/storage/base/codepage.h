@@ -23,6 +23,14 @@ QString toUnicode(std::string_view s);
 std::string fromUnicode(const QString& s);
 // One character; 0 when it is not in the code page.
 unsigned char fromUnicodeChar(char16_t c);
+// Whether the code page holds the character (NUL counts as not held).
+inline bool holds(char16_t c) { return fromUnicodeChar(c) != 0; }
+// The text as the code page can hold it: letters with combining accents composed first (a pasted
+// "e" + "́" becomes "é"), then every character it lacks left out, so nothing turns into '?'
+// later. keep: characters kept although the code page lacks them (a text editor's paragraph marks).
+QString representable(const QString& s, const QString& keep = QString());
+// True when fromUnicode keeps every character (writes no '?' for one the code page lacks).
+bool canEncode(const QString& s);
 
 // Without the blanks and control characters (bytes up to ' ') at both ends.
 inline std::string trimmed(std::string_view s) {

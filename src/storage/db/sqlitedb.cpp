@@ -406,4 +406,8 @@ int64_t QueryScalar(TDISQLite3Database& db, const std::string& sql) {
     return q.Eof() || q.IsNull(0) ? 0 : q.AsInt64(0);
 }
 
+bool IsSqlKeyword(std::string_view word) {
+    return !word.empty() && word.size() < 64 && sqlite3_keyword_check(word.data(), static_cast<int>(word.size())) != 0;
+}
+
 }  // namespace galv

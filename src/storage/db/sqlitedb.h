@@ -154,4 +154,7 @@ private:
 // The integer of the first column of a one-value statement; 0 when it is null or there is no row.
 int64_t QueryScalar(TDISQLite3Database& db, const std::string& sql);
 
+// A word the engine knows as a keyword of its SQL (any case); as a name it needs quoting.
+bool IsSqlKeyword(std::string_view word);
+
 }  // namespace galv

@@ -139,11 +139,24 @@ double TVexaServices::StampToDateTime(std::string_view stamp) {
 }
 
 QDateTime TVexaServices::FromDelphiDateTime(double value) {
-    double days = std::trunc(value);
-    double frac = std::fabs(value - days);
-    qint64 ms = std::llround(frac * 86400000.0);
-    QDateTime dt(kEpoch.addDays(static_cast<qint64>(days)), QTime(0, 0));
-    return dt.addMSecs(ms);
+    const double days = std::trunc(value);
+    qint64 ms = std::llround(std::fabs(value - days) * 86400000.0);
+    QDate date = kEpoch.addDays(static_cast<qint64>(days));
+    if (ms >= 86400000) {  // rounded up to the next midnight
+        date = date.addDays(1);
+        ms -= 86400000;
+    }
+    // The date and the time of day as a clock shows them. Adding the time to a local midnight would
+    // move it by an hour on the days the clocks change, and a local time inside the skipped hour
+    // does not exist at all: the value carries no zone, so no zone's rules may touch it.
+    return WallClock(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+QDateTime TVexaServices::WallClock(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }
+
+QDateTime TVexaServices::WallClockNow() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return WallClock(now.date(), now.time());
 }
 
 double TVexaServices::ToDelphiDateTime(const QDateTime& dt) {

@@ -57,8 +57,16 @@ public:
     // invalid date or time.
     static double StampToDateTime(std::string_view stamp);
     static std::string DateTimeToStamp(double dateTime);
+    // Only the date and the time of day of dt count, whatever its zone.
     static double ToDelphiDateTime(const QDateTime& dt);
+    // The value's date and time of day as a wall-clock value (see WallClock).
     static QDateTime FromDelphiDateTime(double value);
+    // A date and time of day that belong to no time zone, as the stamps store them: held as UTC so
+    // that no daylight-saving rule moves them or finds them missing. Editors showing one are set to
+    // Qt::UTC too, or they would convert it to local time.
+    static QDateTime WallClock(const QDate& date, const QTime& time);
+    // The local date and time now, as a wall-clock value.
+    static QDateTime WallClockNow();
 
     // X'..' with two upper-case hex digits per byte.
     static std::string StringToBlobLiteral(std::string_view bytes);

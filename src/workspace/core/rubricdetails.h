@@ -9,14 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "storage/base/usertext.h"
+
 namespace galv {
 
 class TWorkspace;
-
-// '<', '>' and '&' as entities; every other character as it is, so plain names stay byte-identical.
-QString EscapeMarkup(const QString& text);
-// '&' doubled, so a menu caption shows it instead of taking it as an accelerator.
-QString EscapeMenuCaption(const QString& text);
 
 // Items separated by ", " with a line break after every perLine-th item (perLine < 1: none); Finish
 // removes only the separator actually at the end.

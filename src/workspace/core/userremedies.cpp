@@ -30,6 +30,24 @@ std::vector<std::string> RemedyColumns(TDISQLite3Database& db, const std::string
 
 std::string QuotedName(const std::string& name) { return '"' + TVexaServices::DoubleChar(name, '"') + '"'; }
 
+void RollBack(TDISQLite3Database& db) {
+    try {
+        db.Execute("ROLLBACK");
+    } catch (...) {
+        // Already rolled back by the engine.
+    }
+}
+
+// Takes the older file off the handle; when the engine will not, closing the handle takes it off (the
+// base database is opened again by its next query).
+void DetachImport(TDISQLite3Database& base) {
+    try {
+        base.Execute("DETACH DATABASE TempImport");
+    } catch (...) {
+        base.Close();
+    }
+}
+
 bool SameFile(const QString& a, const QString& b) {
     const QFileInfo fa(a), fb(b);
     const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
@@ -79,16 +97,24 @@ TUserRemedyImport ImportUserRemediesFrom(TDISQLite3Database& base, const QString
         list += (list.empty() ? "" : ", ") + QuotedName(c);
     }
     base.Execute(AttachSql(file));
+    // The copy is one transaction of its own: it either commits whole or leaves the base as it was,
+    // and the older file never stays attached, whatever fails.
     try {
-        base.Execute("INSERT INTO Remedies (" + list + ") SELECT " + list + " FROM TempImport.Remedies WHERE RemId>" + limit);
-    } catch (...) {
+        base.Execute("BEGIN");
         try {
-            base.Execute("DETACH DATABASE TempImport");
+            base.Execute("INSERT INTO Remedies (" + list + ") SELECT " + list + " FROM TempImport.Remedies WHERE RemId>" +
+                         limit);
+            base.Execute("COMMIT");
         } catch (...) {
+            RollBack(base);
+            throw;
         }
+    } catch (...) {
+        DetachImport(base);
         throw;
     }
-    base.Execute("DETACH DATABASE TempImport");
+    // The rows are committed: a detachment that fails closes the handle instead, and the import stands.
+    DetachImport(base);
     return {true, false, Msg(MsgId::ImportDone)};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Copying the user remedies (numbers above 9999) of an older base.db3 into the current one, with
-// every check the import dialog makes. The current base database is changed by one INSERT, so a
-// failure leaves it as it was.
+// every check the import dialog makes. The current base database is changed by one INSERT in a
+// transaction of its own, so a failure leaves it as it was; the older file never stays attached.
 #include <QString>
 
 namespace galv {

@@ -143,6 +143,11 @@ bool TDesktops::RenameDesktop(int index, const QString& caption) {
         return false;
     }
     if (index < 0 || index >= Count()) return false;
+    // The case file reads an empty name back as a new "Stratégia n": the old name stays instead.
+    if (caption.trimmed().isEmpty()) {
+        ShowError(Msg(MsgId::DesktopEmptyName));
+        return false;
+    }
     if (Desktop(index)->Caption == caption) return true;
     Desktop(index)->Caption = caption;
     Modified();  // the name is stored in the case file

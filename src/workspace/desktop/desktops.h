@@ -100,6 +100,7 @@ public:
     void SelectPreviousDesktop();
     void SelectNextDesktop();
     // The rename and delete commands: refuse the basic desktop with their messages; delete asks first.
+    // A name of blanks only is refused with its message and the old name stays.
     bool RenameDesktop(int index, const QString& caption);
     bool DeleteDesktopCommand(int index);
 

@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kMaxRecordData = 8224;  // BIFF8 record body limit; longer data goes on in CONTINUE records
 constexpr int kMaxTextLength = 32767;
-constexpr int kStyleXfCount = 15;  // XF 0 ... 14 are style formats, cell formats follow
+constexpr int kStyleXfCount = 15;  // XF 0 ... 14 are style formats
+constexpr int kPlainXf = kStyleXfCount;  // the columns' default: the default font, no fill
+constexpr int kFirstCellXf = kPlainXf + 1;  // the cells' formats follow
 constexpr int kFirstCustomColour = 8;
 constexpr int kPaletteSize = 56;
 
@@ -142,12 +144,14 @@ void FontRecord(TStream& s, const TSheetFont& f) {
     s.Record(0x0031, b);
 }
 
-void XfRecord(TStream& s, int font, bool style, TSheetAlign align, int colour) {
+unsigned AlignCode(TSheetAlign align) { return align == TSheetAlign::Centre ? 2 : align == TSheetAlign::Right ? 3 : 1; }
+
+// alc: horizontal alignment, 0 general, 1 left, 2 centred, 3 right.
+void XfRecord(TStream& s, int font, bool style, unsigned alc, int colour) {
     TBytes b;
     b.U16(static_cast<unsigned>(font));
     b.U16(0);                          // General
     b.U16(style ? 0xFFF5 : 0x0001);    // style: locked, style, no parent; cell: locked, parent 0
-    const unsigned alc = align == TSheetAlign::Centre ? 2 : align == TSheetAlign::Right ? 3 : 1;
     b.U8(alc | (2 << 4));              // vertical: bottom
     b.U8(0);
     b.U8(0);
@@ -277,7 +281,7 @@ QByteArray XlsFileBytes(const TWorkbook& book) {
         const TXfKey key{font, c.Align, colour};
         auto x = xfIndex.find(key);
         if (x == xfIndex.end()) {
-            x = xfIndex.emplace(key, kStyleXfCount + static_cast<int>(xfs.size())).first;
+            x = xfIndex.emplace(key, kFirstCellXf + static_cast<int>(xfs.size())).first;
             xfs.push_back(key);
         }
         cellXf[i] = x->second;
@@ -292,7 +296,7 @@ QByteArray XlsFileBytes(const TWorkbook& book) {
             ++stringTotal;
         }
     }
-    if (xfs.size() + kStyleXfCount > 4050) throw std::length_error("too many cell formats");
+    if (xfs.size() + kFirstCellXf > 4050) throw std::length_error("too many cell formats");
 
     TStream s;
     TBytes b;
@@ -311,8 +315,9 @@ QByteArray XlsFileBytes(const TWorkbook& book) {
     s.Record(0x003D, b);  // WINDOW1
     for (int k = 0; k < 4; ++k) FontRecord(s, fonts[0]);
     for (size_t i = 1; i < fonts.size(); ++i) FontRecord(s, fonts[i]);
-    for (int i = 0; i < kStyleXfCount; ++i) XfRecord(s, 0, true, TSheetAlign::Left, -1);
-    for (const TXfKey& k : xfs) XfRecord(s, k.Font, false, k.Align, k.Colour);
+    for (int i = 0; i < kStyleXfCount; ++i) XfRecord(s, 0, true, AlignCode(TSheetAlign::Left), -1);
+    XfRecord(s, 0, false, 0, -1);  // kPlainXf
+    for (const TXfKey& k : xfs) XfRecord(s, k.Font, false, AlignCode(k.Align), k.Colour);
     b.U16(0x8000);
     b.U8(0);
     b.U8(0xFF);
@@ -345,7 +350,8 @@ QByteArray XlsFileBytes(const TWorkbook& book) {
         b.U16(static_cast<unsigned>(c));
         b.U16(static_cast<unsigned>(c));
         b.U16(static_cast<unsigned>(std::clamp(book.ColumnWidths[c] * 256.0 + 0.5, 0.0, 65535.0)));
-        b.U16(kStyleXfCount);
+        // Cells the grid leaves empty and the rows below it take the plain format, not a cell's.
+        b.U16(kPlainXf);
         b.U16(0);
         b.U16(0);
         s.Record(0x007D, b);  // COLINFO

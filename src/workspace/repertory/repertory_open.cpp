@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <cctype>
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
@@ -115,12 +114,13 @@ void ReadRepertorySettings(TWorkspace& ws, int repId, TRepSettings& s) {
     q.Close();
 }
 
-bool IsPlainSqlIdentifier(const std::string& name) {
-    if (name.empty() || name.size() > 128) return false;
-    if (!(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
-    return std::all_of(name.begin(), name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+bool IsPlainSqlIdentifier(const QString& name) {
+    if (name.isEmpty() || name.size() > 128) return false;
+    if (name[0].isDigit()) return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
 }
+
+bool IsPlainSqlIdentifier(const std::string& name) { return IsPlainSqlIdentifier(QString::fromUtf8(name)); }
 
 bool IsRepertoryOpen(const TWorkspace& ws, int repId) {
     return ws.FRepInfo && ws.FRepInfo->Opened && ws.FRepInfo->RepId == repId;
@@ -186,6 +186,24 @@ bool OpenRepertoryDatabase(TWorkspace& ws, QString* message) {
             else
                 *message = MsgFmt(MsgId::RepertoryDatabaseOpenFailed, {r.MainDatabaseFileName});
         }
+        return false;
+    }
+    return true;
+}
+
+bool CheckStructureTables(TWorkspace& ws, QString* message) {
+    const TRepGeneralInfoData& r = *ws.FRepInfo;
+    if (!IsStructureRepId(r.RepId)) return true;
+    // The statements of the tree and of a rubric's remedies, on no row: a name the engine does not take
+    // (a keyword such as Order, a table that is not there) is found here, not in the middle of a search.
+    std::string tree = "SELECT " + r.TreePKID + "," + r.TreeTextColId + ",SymId FROM " + r.TreeTable;
+    if (!r.TreeParentId.empty()) tree += " WHERE " + r.TreeParentId + " IS NULL";
+    try {
+        ws.MainRepDatabase.Execute(tree + " LIMIT 0");
+        ws.MainRepDatabase.Execute("SELECT RemId, RemGrade FROM " + r.BridgeTable + " WHERE SymId=0 LIMIT 0");
+    } catch (const ESQLite3&) {
+        ws.MainRepDatabase.Close();
+        if (message) *message = MsgFmt(MsgId::StructureStatementsRefused, {r.RepertoryName});
         return false;
     }
     return true;
@@ -344,7 +362,8 @@ TOpenRepertoryResult OpenRepertory(TWorkspace& ws, int repId, const TRepertoryHo
         r.DatabasePassword = TVexaServices::DecryptString(cp1250::fromUnicode(s.DataPwd), kStructurePasswordKey);
 
     QString message;
-    if (!CheckRepertoryFiles(ws, hooks, &message) || !OpenRepertoryDatabase(ws, &message)) {
+    if (!CheckRepertoryFiles(ws, hooks, &message) || !OpenRepertoryDatabase(ws, &message) ||
+        !CheckStructureTables(ws, &message)) {
         show(hooks, &result, TRepMessageKind::Error, message);
         return result;
     }

@@ -66,7 +66,11 @@ void ReadRepertorySettings(TWorkspace& ws, int repId, TRepSettings& settings);
 // sets them: weights (grade 4 weighs as grade 3 when MaxGrade is 3), colours, AutoWeightModel,
 // RepCompensationLevel.
 void ApplyRepertoryWorkingCopies(TWorkspace& ws, const TRepSettings& settings);
-// Letters, digits and underscores, not starting with a digit.
+// Table and column names that go unquoted into SQL: letters (any alphabet), digits and '_', not
+// starting with a digit, at most 128 characters. The engine takes such names unquoted, keywords
+// aside; names typed into the new-structure dialog are checked against those too.
+bool IsPlainSqlIdentifier(const QString& name);
+// The same of UTF-8 text.
 bool IsPlainSqlIdentifier(const std::string& name);
 // The repertory menu's test: choosing the repertory that is open (and loaded) does nothing.
 bool IsRepertoryOpen(const TWorkspace& ws, int repId);
@@ -83,6 +87,9 @@ bool CheckRepertoryFiles(TWorkspace& ws, const TRepertoryHooks& hooks, QString* 
 // Opens MainRepDatabase under the repertory's password, attaches base.db3 and reads the schema, so
 // that a wrong key or a damaged file shows here. False (with the message naming the file) on failure.
 bool OpenRepertoryDatabase(TWorkspace& ws, QString* message = nullptr);
+// A user structure's tree and bridge tables as the workspace reads them, tried on no row; false (with
+// the message naming the structure, and MainRepDatabase closed) when the engine refuses the statements.
+bool CheckStructureTables(TWorkspace& ws, QString* message = nullptr);
 // Opens TreeDatabase (tree page, tree rebuild); throws EWorkspaceDatabase naming the file on failure.
 void OpenTreeDatabase(TWorkspace& ws);
 // XRefFlags of FGeneralInfo from XRefTable (when the table exists).

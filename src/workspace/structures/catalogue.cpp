@@ -59,14 +59,6 @@ void inTransaction(TDISQLite3Database& db, F&& work) {
 
 }  // namespace
 
-bool IsStructureIdentifier(const QString& name) {
-    if (name.isEmpty() || name.size() > 128) return false;
-    if (name[0].isDigit()) return false;
-    for (QChar c : name)
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('_'))) return false;
-    return true;
-}
-
 std::array<QString, 8> DimensionGridHeader() {
     return {Msg(MsgId::DimColName), Msg(MsgId::DimColSorting), Msg(MsgId::DimColNote),  Msg(MsgId::DimColUser),
             Msg(MsgId::DimColDatabase), Msg(MsgId::DimColTable), Msg(MsgId::DimColType), Msg(MsgId::DimColLinked)};
@@ -189,9 +181,12 @@ TNewStrucValidation ValidateNewStructure(TNewStructure& s, const QString& appFol
         {TNewStrucField::Parent, &s.Parent}, {TNewStrucField::Sort, &s.Sort},
         {TNewStrucField::Text, &s.Text},   {TNewStrucField::Custom, &s.Custom},
         {TNewStrucField::Bridge, &s.Bridge}};
-    for (const auto& [field, value] : names)
-        if (!value->isEmpty() && !IsStructureIdentifier(*value))
-            return refuse(field, MsgFmt(MsgId::InvalidIdentifier, {*value}));
+    for (const auto& [field, value] : names) {
+        if (value->isEmpty()) continue;
+        if (!IsPlainSqlIdentifier(*value)) return refuse(field, MsgFmt(MsgId::InvalidIdentifier, {*value}));
+        // The engine would refuse the statements, or read "Order" as the keyword.
+        if (IsSqlKeyword(utf8(*value))) return refuse(field, MsgFmt(MsgId::ReservedIdentifier, {*value}));
+    }
     return v;
 }
 
@@ -238,7 +233,7 @@ TNewStrucResult SaveNewStructure(const TNewStructure& s, TDISQLite3Database& edi
                 q.Open("SELECT DimBridgeColName FROM Dimensions WHERE DimId=" + std::to_string(*bridgeDim));
                 const QString other = q.Eof() ? QString() : q.AsQString(0).trimmed();
                 q.Close();
-                if (!other.isEmpty() && !IsStructureIdentifier(other)) fail(MsgId::InvalidIdentifier, {other});
+                if (!other.isEmpty() && !IsPlainSqlIdentifier(other)) fail(MsgId::InvalidIdentifier, {other});
                 if (!bridgeColumn.isEmpty() || !other.isEmpty())
                     structure.Execute("CREATE TABLE " + result.Bridge + " (" + bridgeColumn + " INTEGER, " + other +
                                       " INTEGER" + (repertory ? ", RemGrade Byte" : "") + ")");

@@ -12,10 +12,6 @@ namespace galv {
 
 class TDISQLite3Database;
 
-// Table and column names that go unquoted into SQL: letters (any alphabet), digits and '_', not
-// starting with a digit.
-bool IsStructureIdentifier(const QString& name);
-
 // A Slovak message for the user (what() is UTF-8).
 class EStructureError : public std::runtime_error {
 public:
@@ -61,7 +57,8 @@ struct TNewStrucValidation {
     bool OnDetails = false;  // the field is on the details panel
 };
 // Trims the texts, fills the defaults of a new structure (Struc, PKID, ParID, TextCol, Bridge) and
-// checks the fields in the dialog's order; appFolder resolves a relative database path.
+// checks the fields in the dialog's order; appFolder resolves a relative database path. Every name
+// must be a plain identifier (IsPlainSqlIdentifier) and no keyword of the engine's SQL.
 TNewStrucValidation ValidateNewStructure(TNewStructure& s, const QString& appFolder);
 
 struct TNewStrucResult {

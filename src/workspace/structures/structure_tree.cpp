@@ -2,8 +2,10 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "app/messages/messages.h"
@@ -125,6 +127,18 @@ void sortAndDedupe(TStrucNode* target) {
     }
 }
 
+// After a drop of assigned items: sorted, the doubles gone, and the new items that stayed selected,
+// the first of them focused (the target is shown expanded with it).
+TEditResult assigned(TStructureTree& t, TStrucNode* into, const std::set<const TStrucNode*>& added) {
+    sortAndDedupe(into);
+    t.P.Modified = true;
+    TEditResult r{true, {}, into, {}};
+    for (const auto& c : into->Children)
+        if (added.count(c.get())) r.Selected.push_back(c.get());
+    if (!r.Selected.empty()) r.Node = r.Selected.front();
+    return r;
+}
+
 }  // namespace
 
 TStrucNode* TStructureTree::BridgeItem(int32_t bridgeRef) const {
@@ -195,10 +209,10 @@ void ReadDimensionProperties(TTreeProperties& p, TDISQLite3Database& editors, in
     p.BridgeColumnIsId = p.BridgeColumn == p.IdColumn;
     // Every name goes unquoted into SQL.
     for (const QString* required : {&p.TableName, &p.IdColumn, &p.OrderColumn, &p.TextColumn})
-        if (!IsStructureIdentifier(*required)) fail(MsgFmt(MsgId::StructureColumnInvalid, {p.DimName, *required}));
+        if (!IsPlainSqlIdentifier(*required)) fail(MsgFmt(MsgId::StructureColumnInvalid, {p.DimName, *required}));
     for (const QString* optional : {&p.ParentColumn, &p.CustomColumn, &p.EditInfoColumn, &p.BridgeTable,
                                     &p.BridgeColumn, &p.BridgedColumn})
-        if (!optional->isEmpty() && !IsStructureIdentifier(*optional))
+        if (!optional->isEmpty() && !IsPlainSqlIdentifier(*optional))
             fail(MsgFmt(MsgId::StructureColumnInvalid, {p.DimName, *optional}));
 }
 
@@ -221,7 +235,13 @@ void OpenDimensionDatabase(TTreeProperties& p, const QString& appFolder) {
     } catch (const std::exception&) {
         fail(MsgFmt(MsgId::StructureDatabaseOpenFailed, {file}));
     }
-    p.Database->Execute(AttachPlainDatabaseSql(appFolder + QStringLiteral("/base.db3"), "GalvBaseData"));
+    // ATTACH would create an empty base.db3 where none exists.
+    const QString base = appFolder + QStringLiteral("/base.db3");
+    if (!QFileInfo(base).isFile()) {
+        p.Database->Close();
+        fail(MsgFmt(MsgId::WorkspaceDatabaseMissing, {base}));
+    }
+    p.Database->Execute(AttachPlainDatabaseSql(base, "GalvBaseData"));
 }
 
 void SortChildren(TStrucNode* node, bool recursive) {
@@ -230,21 +250,54 @@ void SortChildren(TStrucNode* node, bool recursive) {
         for (auto& c : node->Children) SortChildren(c.get(), true);
 }
 
+namespace {
+
+// The user column's declaration: NOT NULL and its default, as the table was created.
+void readCustomColumn(TTreeProperties& p) {
+    p.CustomNotNull = false;
+    p.CustomDefault.clear();
+    if (!p.HasCustom) return;
+    p.Database->Execute("PRAGMA table_info(" + utf8(p.TableName) + ")", [&](const std::vector<std::string>& row) {
+        if (row.size() < 5 || QString::fromUtf8(row[1].c_str()).compare(p.CustomColumn, Qt::CaseInsensitive) != 0) return;
+        p.CustomNotNull = row[3] == "1";
+        // The engine parsed it as a constant expression when the table was made.
+        if (QString::fromUtf8(row[4].c_str()).trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0)
+            p.CustomDefault = row[4];
+    });
+}
+
+void loadRows(TStructureTree& t, std::optional<int> remediesDimId);
+
+}  // namespace
+
 void LoadTree(TStructureTree& t, const QString& appFolder, std::optional<int> remediesDimId) {
-    TTreeProperties& p = t.P;
     t.LoadIncomplete = true;
-    OpenDimensionDatabase(p, appFolder);
+    OpenDimensionDatabase(t.P, appFolder);
+    try {
+        readCustomColumn(t.P);
+        loadRows(t, remediesDimId);
+    } catch (const ESQLite3&) {
+        // Names the engine does not take (a keyword, a table that is not there): a word the user can act on.
+        fail(MsgFmt(MsgId::StructureStatementsRefused, {t.P.DimName}));
+    }
+    t.LoadIncomplete = false;
+}
+
+namespace {
+
+void loadRows(TStructureTree& t, std::optional<int> remediesDimId) {
+    TTreeProperties& p = t.P;
     const std::string table = utf8(p.TableName), id = utf8(p.IdColumn);
     TDISqlite3UniDirQuery q(p.Database.get());
     q.Open("SELECT MAX(" + id + ")," + (p.HasBridge ? "MAX(" + utf8(p.BridgeColumn) + ")," : "0 AS MaxBridgeId,") +
            "COUNT(*) FROM " + table);
     p.RowCount = static_cast<int>(q.AsInt64(2));
+    if (q.IsNull(0) && p.RowCount > 0) fail(MsgFmt(MsgId::StructureNullId, {p.DimName, p.IdColumn}));
     if (q.IsNull(0)) {
         // An empty table: nothing of an earlier loading may stay, its saves would hit no row.
         clearTree(t);
         p.MaxId = 0;
         p.MaxBridgeId = 0;
-        t.LoadIncomplete = false;
         return;
     }
     p.MaxId = integerValue(p, q, 0, p.IdColumn, 0, false);
@@ -271,6 +324,8 @@ void LoadTree(TStructureTree& t, const QString& appFolder, std::optional<int> re
     q.Open(sql);
     for (; !q.Eof(); q.Next()) {
         TLoadRow r;
+        // A row without an id would be read as 0 and no save could ever reach it again.
+        if (q.IsNull(0)) fail(MsgFmt(MsgId::StructureNullId, {p.DimName, p.IdColumn}));
         r.Rec.Id = integerValue(p, q, 0, p.IdColumn, 0, true);
         r.Parent = integerValue(p, q, 1, p.ParentColumn, 0, false);
         r.Rec.Text = q.AsQString(2);
@@ -295,16 +350,21 @@ void LoadTree(TStructureTree& t, const QString& appFolder, std::optional<int> re
         });
         for (TStrucNode* n : leaves) n->AddChild(TStrucTreeNodeRec{});
     }
-    t.LoadIncomplete = false;
 }
+
+}  // namespace
 
 void LoadAssignedChildren(TStructureTree& t, TStrucNode* node) {
     TTreeProperties& p = t.P;
     if (!node->Children.empty() && node->Children.front()->IsPlaceholder()) node->Children.erase(node->Children.begin());
     if (!p.HasBridge || node->Data.BridgeRef == -1) return;
     TDISqlite3UniDirQuery q(&p.BridgeDb());
-    q.Open("SELECT " + utf8(p.BridgedColumn) + (p.IsRepertory() ? ", RemGrade" : "") + " FROM " +
-           utf8(p.BridgeTable) + " WHERE " + utf8(p.BridgeColumn) + "=" + num(node->Data.BridgeRef));
+    try {
+        q.Open("SELECT " + utf8(p.BridgedColumn) + (p.IsRepertory() ? ", RemGrade" : "") + " FROM " +
+               utf8(p.BridgeTable) + " WHERE " + utf8(p.BridgeColumn) + "=" + num(node->Data.BridgeRef));
+    } catch (const ESQLite3&) {
+        fail(MsgFmt(MsgId::StructureStatementsRefused, {p.DimName}));
+    }
     for (; !q.Eof(); q.Next()) {
         TStrucTreeNodeRec r;
         r.Id = integerValue(p, q, 0, p.BridgedColumn, 0, false);
@@ -332,13 +392,14 @@ std::unique_ptr<TStructureTree> OpenDimension(TDISQLite3Database& editors, int d
 }
 
 TEditResult AddNode(TStructureTree& t, TStrucNode* focused) {
+    if (t.ReadOnly()) return {false, {}, nullptr};
     if (focused && focused->Data.Assigned) return {false, Msg(MsgId::NoAddInAssigned), nullptr};
     TStrucNode* parent = focused ? focused->Parent : &t.Root;
     return {true, {}, newNode(t, parent)};
 }
 
 TEditResult AddChildNode(TStructureTree& t, TStrucNode* focused) {
-    if (!focused) return {false, {}, nullptr};
+    if (!focused || t.ReadOnly()) return {false, {}, nullptr};
     if (focused->Data.Assigned) return {false, Msg(MsgId::NoAddInAssigned), nullptr};
     if (!focused->Children.empty() && focused->Children.front()->IsPlaceholder()) LoadAssignedChildren(t, focused);
     const TStrucNode* first = focused->FirstVisibleChild();
@@ -347,7 +408,7 @@ TEditResult AddChildNode(TStructureTree& t, TStrucNode* focused) {
 }
 
 TEditResult RenameNode(TStructureTree& t, TStrucNode* node, const QString& text) {
-    if (!node) return {false, {}, nullptr};
+    if (!node || t.ReadOnly()) return {false, {}, nullptr};
     if (node->Data.Assigned) return {false, Msg(MsgId::NoRenameAssigned), node};
     if (text != node->Data.Text) {
         t.P.Modified = true;
@@ -358,13 +419,27 @@ TEditResult RenameNode(TStructureTree& t, TStrucNode* node, const QString& text)
     return {true, {}, node};
 }
 
+bool CanEditCustomData(const TStructureTree& t, const TStrucNode* node) {
+    if (!node || node->IsPlaceholder() || t.ReadOnly()) return false;
+    // A repertory's remedies carry their grade; its rubrics the user column, when the table has one.
+    if (t.P.IsRepertory()) return node->Data.Assigned || t.P.HasCustom;
+    // Outside repertories an assigned item has no value of its own to edit.
+    return t.P.HasCustom && !node->Data.Assigned;
+}
+
 TEditResult EditCustomData(TStructureTree& t, TStrucNode* node, const QString& value) {
-    if (!node || !(t.P.HasCustom || t.P.IsRepertory())) return {false, {}, node};
+    if (!CanEditCustomData(t, node)) return {false, {}, node};
     QString taken = value;
     if (t.P.IsRepertory()) {
-        // Grades are 1 to 4, digits only; anything else leaves the old grade.
-        if (!node->Data.Assigned) return {false, {}, node};
-        if (value.size() != 1 || value[0] < QLatin1Char('1') || value[0] > QLatin1Char('4')) return {false, {}, node};
+        // A whole number from 1 to 4 in digits ("03" too); anything else leaves the old value.
+        qsizetype first = 0;
+        while (first < value.size() && value[first] == QLatin1Char('0')) ++first;
+        const bool digits = !value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        if (!digits || value.size() - first != 1 || value[first] < QLatin1Char('1') || value[first] > QLatin1Char('4'))
+            return {false, {}, node};
+        taken = value.mid(first);
     } else if (node->Data.Assigned) {
         // Outside repertories an assigned item has no value of its own to edit.
         return {false, {}, node};
@@ -379,6 +454,7 @@ TEditResult EditCustomData(TStructureTree& t, TStrucNode* node, const QString& v
 
 TStrucNode* DeleteNodes(TStructureTree& t, const std::vector<TStrucNode*>& selected, TStrucNode* focused) {
     if (!focused) return nullptr;
+    if (t.ReadOnly()) return focused;
     for (TStrucNode* n : selected) n->Hidden = true;
     t.P.Modified = true;
     TStrucNode* parent = focused->Parent;
@@ -391,9 +467,10 @@ TStrucNode* DeleteNodes(TStructureTree& t, const std::vector<TStrucNode*>& selec
 }
 
 TEditResult DropBridgeItems(TStructureTree& t, TStrucNode* target, const std::vector<TStrucNode*>& items) {
-    if (!target || items.empty() || !t.P.Editable || !t.Bridge) return {false, {}, nullptr};
+    if (!target || items.empty() || !t.P.Editable || !t.Bridge || t.ReadOnly()) return {false, {}, nullptr};
     TStrucNode* into = assignTarget(t, target, items.front()->Parent);
     if (!into) return {false, {}, nullptr};
+    std::set<const TStrucNode*> added;
     for (const TStrucNode* item : items) {
         TStrucTreeNodeRec r = item->Data;
         r.Id = item->Data.BridgeRef;
@@ -401,33 +478,30 @@ TEditResult DropBridgeItems(TStructureTree& t, TStrucNode* target, const std::ve
         r.Assigned = r.New = r.Changed = true;
         r.SearchText.clear();
         if (t.P.IsRepertory()) r.CustomData = QStringLiteral("1");
-        into->AddChild(r);
+        added.insert(into->AddChild(r));
     }
-    sortAndDedupe(into);
-    t.P.Modified = true;
-    return {true, {}, into};
+    return assigned(t, into, added);
 }
 
 TEditResult DropAssignedItems(TStructureTree& t, TStrucNode* target, TStrucNode* dragged,
                               const std::vector<TStrucNode*>& selected) {
-    if (!target || !dragged || !dragged->Data.Assigned || !t.P.Editable) return {false, {}, nullptr};
+    if (!target || !dragged || !dragged->Data.Assigned || !t.P.Editable || t.ReadOnly()) return {false, {}, nullptr};
     TStrucNode* into = assignTarget(t, target, dragged->Parent);
     if (!into) return {false, {}, nullptr};
+    std::set<const TStrucNode*> added;
     for (TStrucNode* m : selected) {
         if (!m->Data.Assigned || m->Hidden) continue;
         TStrucTreeNodeRec r = m->Data;
         r.New = r.Changed = true;
-        into->AddChild(r);
+        added.insert(into->AddChild(r));
         m->Hidden = true;
     }
-    sortAndDedupe(into);
-    t.P.Modified = true;
-    return {true, {}, into};
+    return assigned(t, into, added);
 }
 
 TEditResult MoveNodes(TStructureTree& t, TStrucNode* target, TStrucNode* dragged,
                       const std::vector<TStrucNode*>& selected) {
-    if (!target || !dragged || dragged->Data.Assigned || target->Data.Assigned || !t.P.Editable)
+    if (!target || !dragged || dragged->Data.Assigned || target->Data.Assigned || !t.P.Editable || t.ReadOnly())
         return {false, {}, nullptr};
     if (target == dragged) return {false, {}, nullptr};
     if (t.P.AutoSorted && target->Parent == dragged->Parent) return {false, {}, nullptr};
@@ -463,7 +537,8 @@ TEditResult MoveNodes(TStructureTree& t, TStrucNode* target, TStrucNode* dragged
 }
 
 TEditResult UnassignItems(TStructureTree& t, TStrucNode* dragged, const std::vector<TStrucNode*>& selected) {
-    if (!dragged || !dragged->Data.Assigned || !t.Bridge || !t.Bridge->P.Editable) return {false, {}, nullptr};
+    if (!dragged || !dragged->Data.Assigned || !t.Bridge || !t.Bridge->P.Editable || t.ReadOnly())
+        return {false, {}, nullptr};
     for (TStrucNode* n : selected) n->Hidden = true;
     t.P.Modified = true;
     return {true, {}, nullptr};
@@ -478,7 +553,7 @@ QString CheckRequiredCustom(const TStructureTree& t, const TStrucNode* node) {
 
 void SaveTree(TStructureTree& t, TDISQLite3Database& editors) {
     TTreeProperties& p = t.P;
-    if (t.LoadIncomplete) fail(MsgFmt(MsgId::StructureLoadIncomplete, {p.DimName}));
+    if (t.ReadOnly()) fail(MsgFmt(MsgId::StructureLoadIncomplete, {p.DimName}));
     if (!p.Database || !p.Database->Connected()) fail(MsgFmt(MsgId::StructureLoadIncomplete, {p.DimName}));
     TDISQLite3Database& db = *p.Database;
     TDISQLite3Database* separate = p.BridgeDatabase.get();
@@ -492,9 +567,17 @@ void SaveTree(TStructureTree& t, TDISQLite3Database& editors) {
     const int32_t maxIdBefore = p.MaxId, maxBridgeBefore = p.MaxBridgeId;
 
     bool wrote = false;
+    std::vector<std::string> bridgeSql;  // this save's statements on the separate database
     auto exec = [&](TDISQLite3Database& target, const std::string& sql) {
         target.Execute(sql);
         wrote = true;
+        if (&target == separate) bridgeSql.push_back(sql);
+    };
+    // What an empty user value writes: NULL, or what a NOT NULL column takes instead.
+    auto customValue = [&](const TStrucNode* n) {
+        if (!n->Data.CustomData.isEmpty()) return quoted(n->Data.CustomData);
+        if (!p.CustomNotNull) return std::string("NULL");
+        return p.CustomDefault.empty() ? std::string("''") : p.CustomDefault;
     };
     auto parentId = [&](const TStrucNode* n) {
         return n->Parent && n->Parent != &t.Root ? num(n->Parent->Data.Id) : std::string("NULL");
@@ -514,7 +597,7 @@ void SaveTree(TStructureTree& t, TDISQLite3Database& editors) {
         if (manual) { cols += "," + utf8(p.OrderColumn); values += "," + num(order); }
         if (p.HasCustom) {
             cols += "," + utf8(p.CustomColumn);
-            values += n->Data.CustomData.isEmpty() ? std::string(",NULL") : "," + quoted(n->Data.CustomData);
+            values += "," + customValue(n);
         }
         if (p.HasEditInfo) {
             cols += "," + utf8(p.EditInfoColumn);
@@ -529,9 +612,7 @@ void SaveTree(TStructureTree& t, TDISQLite3Database& editors) {
         std::string set;
         if (!p.ParentColumn.isEmpty()) set += utf8(p.ParentColumn) + "=" + parentId(n) + ",";
         if (manual) set += utf8(p.OrderColumn) + "=" + num(order) + ",";
-        if (p.HasCustom)
-            set += utf8(p.CustomColumn) + (n->Data.CustomData.isEmpty() ? std::string("=NULL")
-                                                                         : "=" + quoted(n->Data.CustomData)) + ",";
+        if (p.HasCustom) set += utf8(p.CustomColumn) + "=" + customValue(n) + ",";
         if (p.HasEditInfo) {
             if (n->Data.EditInfo != 128) n->Data.EditInfo = 1;
             set += utf8(p.EditInfoColumn) + "=" + num(n->Data.EditInfo) + ",";
@@ -599,34 +680,63 @@ void SaveTree(TStructureTree& t, TDISQLite3Database& editors) {
         }
     };
 
-    db.Execute("BEGIN");
+    // A database failure reaches the user as the save that did not happen, not as the engine's text.
+    auto saveFailed = [&](const std::exception_ptr& e) -> std::exception_ptr {
+        try {
+            std::rethrow_exception(e);
+        } catch (const ESQLite3&) {
+            return std::make_exception_ptr(EStructureError(utf8(MsgFmt(MsgId::StructureSaveFailed, {p.DimName}))));
+        } catch (...) {
+            return e;
+        }
+    };
+    try {
+        db.Execute("BEGIN");
+    } catch (...) {
+        std::rethrow_exception(saveFailed(std::current_exception()));
+    }
     if (separate) {
         try {
             separate->Execute("BEGIN");
         } catch (...) {
             db.Execute("ROLLBACK");
-            throw;
+            std::rethrow_exception(saveFailed(std::current_exception()));
         }
     }
+    bool treeCommitted = false;
     try {
+        // What an earlier save left for the bridge database goes first, as it came before this one.
+        if (separate)
+            for (const std::string& sql : t.PendingBridgeSql) {
+                separate->Execute(sql);
+                wrote = true;
+            }
         walk(&t.Root);
         if (wrote) editors.Execute("UPDATE Dimensions SET NeedRefresh=1 WHERE DimId=" + num(p.DimId));
         db.Execute("COMMIT");
+        treeCommitted = true;
         if (separate) separate->Execute("COMMIT");
     } catch (...) {
         for (TDISQLite3Database* d : {&db, separate}) {
-            if (!d) continue;
+            if (!d || (d == &db && treeCommitted)) continue;
             try {
                 d->Execute("ROLLBACK");
             } catch (...) {
             }
         }
-        t.Root.Children = std::move(before.Children);
-        for (auto& c : t.Root.Children) c->Parent = &t.Root;
-        p.MaxId = maxIdBefore;
-        p.MaxBridgeId = maxBridgeBefore;
-        throw;
+        if (treeCommitted) {
+            // The tree database holds this save: the tree stays as written, so that the next save does
+            // not insert its rows again, and only the bridge database's statements wait for it.
+            t.PendingBridgeSql.insert(t.PendingBridgeSql.end(), bridgeSql.begin(), bridgeSql.end());
+        } else {
+            t.Root.Children = std::move(before.Children);
+            for (auto& c : t.Root.Children) c->Parent = &t.Root;
+            p.MaxId = maxIdBefore;
+            p.MaxBridgeId = maxBridgeBefore;
+        }
+        std::rethrow_exception(saveFailed(std::current_exception()));
     }
+    t.PendingBridgeSql.clear();
 
     if (p.Modified && p.IsRepertory()) {
         // The rubrics as saved, in tree order; the word index wants them by id.
@@ -661,7 +771,8 @@ TStrucNode* FindText(TStructureTree& t, const QString& query, bool fullBranch, T
     if (words.isEmpty()) return nullptr;
     std::vector<QString> masks;
     for (const QString& w : words) {
-        const bool start = w[0].isUpper(), end = w.size() > 1 && w.back().isUpper();
+        // A one-letter capital word is anchored at both ends: a word of its own.
+        const bool start = w[0].isUpper(), end = w.back().isUpper();
         masks.push_back((start ? QStringLiteral("* ") : QStringLiteral("*")) + w.toLower() +
                         (end ? QStringLiteral(" *") : QStringLiteral("*")));
     }

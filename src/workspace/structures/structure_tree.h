@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "storage/db/sqlitedb.h"
@@ -60,6 +61,9 @@ struct TTreeProperties {
     QString TableName, IdColumn, ParentColumn, OrderColumn, TextColumn;
     QString TextCaption, CustomColumn, CustomCaption, EditInfoColumn;
     bool HasCustom = false, CustomRequired = false, HasEditInfo = false;
+    // The user column as its table declares it: NOT NULL, and its default (SQL text, empty when none).
+    bool CustomNotNull = false;
+    std::string CustomDefault;
     int32_t MaxId = 0, MaxBridgeId = 0;
     int RowCount = 0;
     bool ResolveHierarchy = false;
@@ -84,7 +88,15 @@ public:
     TStrucNode Root;
     std::unique_ptr<TStructureTree> Bridge;  // the bridged structure's tree (right-hand tree)
     std::vector<TStrucNode*> BridgeIndex;    // right-hand tree: its nodes ordered by BridgeRef
-    bool LoadIncomplete = false;             // a load failed: what was read stays, saving is refused
+    // Until a load completes (and after one failed): what was read stays to be seen, nothing is edited
+    // or saved.
+    bool LoadIncomplete = true;
+    // Statements of a save that the separate bridge database did not commit while the tree database
+    // did; the next save runs them first.
+    std::vector<std::string> PendingBridgeSql;
+
+    // This tree or its bridged structure's tree did not load completely: nothing may change.
+    bool ReadOnly() const { return LoadIncomplete || (Bridge && Bridge->LoadIncomplete); }
 
     // Every node (hidden ones included) in tree order.
     template <typename F>
@@ -108,7 +120,8 @@ void OpenDimensionDatabase(TTreeProperties& p, const QString& appFolder);
 // Opens the structure with its bridged structure and loads both trees.
 std::unique_ptr<TStructureTree> OpenDimension(TDISQLite3Database& editors, int dimId, const QString& appFolder);
 // Loads (or reloads) the tree; remediesDimId: the built-in remedy list's id. Throws the load's
-// exceptions; the tree keeps what was loaded and is marked incomplete.
+// exceptions (EStructureError naming the structure when the database refuses its statements); the
+// tree keeps what was loaded and is marked incomplete.
 void LoadTree(TStructureTree& tree, const QString& appFolder, std::optional<int> remediesDimId);
 // A node's assigned items in place of its placeholder.
 void LoadAssignedChildren(TStructureTree& tree, TStrucNode* node);
@@ -116,15 +129,21 @@ void LoadAssignedChildren(TStructureTree& tree, TStrucNode* node);
 // with more children first among equal texts.
 void SortChildren(TStrucNode* node, bool recursive);
 
-// The edits. Each returns false (with message set when the user is told why) when refused.
+// The edits. Each returns false (with message set when the user is told why) when refused, and
+// every one is refused on a tree that is ReadOnly().
 struct TEditResult {
     bool Ok = true;
     QString Message;
     TStrucNode* Node = nullptr;  // the new or focused node
+    std::vector<TStrucNode*> Selected;  // a drop's new nodes, to be selected (Node the first of them)
 };
 TEditResult AddNode(TStructureTree& t, TStrucNode* focused);
 TEditResult AddChildNode(TStructureTree& t, TStrucNode* focused);
 TEditResult RenameNode(TStructureTree& t, TStrucNode* node, const QString& text);
+// Whether column 1 of the node may be edited: a remedy's grade in a repertory, else the user column.
+bool CanEditCustomData(const TStructureTree& t, const TStrucNode* node);
+// In a repertory the value must be a whole number from 1 to 4 in digits; it is stored without
+// leading zeros.
 TEditResult EditCustomData(TStructureTree& t, TStrucNode* node, const QString& value);
 // Hides the selected nodes; returns the node to focus next (nullptr when none).
 TStrucNode* DeleteNodes(TStructureTree& t, const std::vector<TStrucNode*>& selected, TStrucNode* focused);
@@ -139,7 +158,9 @@ TEditResult UnassignItems(TStructureTree& t, TStrucNode* dragged, const std::vec
 QString CheckRequiredCustom(const TStructureTree& t, const TStrucNode* node);
 
 // Writes the tree back, rebuilding a repertory's indexes; the in-memory marks change only when both
-// databases committed. EStructureError for a tree that did not load completely.
+// databases committed (when only the tree database did, what it holds stays saved and the bridge
+// statements wait in PendingBridgeSql). EStructureError for a tree that did not load completely,
+// and in place of any database failure.
 void SaveTree(TStructureTree& t, TDISQLite3Database& editors);
 
 // The text search: the first node after `after` (or from the first node) whose text matches all

@@ -11,7 +11,7 @@
 #include "storage/gui/formfont.h"
 #include "workspace/types/version.h"
 #include "workspace/icons/icons.h"
-#include "workspace/windows/shell.h"
+#include "workspace/windows/application.h"
 
 namespace galv {
 
@@ -25,7 +25,8 @@ QPixmap AboutBackgroundPicture(const QSize& size) {
     return pixmap;
 }
 
-TAboutForm::TAboutForm(const QString& webPage, QWidget* parent) : QDialog(parent), FWebPage(webPage) {
+TAboutForm::TAboutForm(std::function<void()> openWebPage, QWidget* parent)
+    : QDialog(parent), FOpenWebPage(std::move(openWebPage)) {
     setObjectName(QStringLiteral("AboutForm"));
     SetDesktopFont(this);
     setWindowTitle(Msg(MsgId::AboutTitle));
@@ -47,11 +48,13 @@ TAboutForm::TAboutForm(const QString& webPage, QWidget* parent) : QDialog(parent
     DataCreditLabel = new QLabel(Msg(MsgId::AboutDataCredits), this);
     DataCreditLabel->setObjectName(QStringLiteral("DataCreditLabel"));
     DataCreditLabel->hide();
-    WebLinkLabel = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(webPage.toHtmlEscaped(), Msg(MsgId::AboutWebLink)), this);
+    WebLinkLabel = new QLabel(QStringLiteral("<a href=\"page\">%1</a>").arg(Msg(MsgId::AboutWebLink).toHtmlEscaped()), this);
     WebLinkLabel->setObjectName(QStringLiteral("WebLinkLabel"));
     WebLinkLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     WebLinkLabel->setOpenExternalLinks(false);
-    connect(WebLinkLabel, &QLabel::linkActivated, this, [](const QString& link) { Shell().Open(QUrl(link)); });
+    connect(WebLinkLabel, &QLabel::linkActivated, this, [this] {
+        if (FOpenWebPage) Guarded(FOpenWebPage);
+    });
 
     CheckUpdateButton = new QPushButton(Msg(MsgId::AboutCheckUpdate), this);
     CheckUpdateButton->setObjectName(QStringLiteral("CheckUpdateButton"));
@@ -88,7 +91,7 @@ TAboutForm::TAboutForm(const QString& webPage, QWidget* parent) : QDialog(parent
 }
 
 void TAboutForm::showEvent(QShowEvent* event) {
-    JvVersionLabel->setText(Msg(MsgId::AboutVersion) + QLatin1Char(' ') + OutLabelNumber->text());
+    JvVersionLabel->setText(OutLabelNumber->text());
     QDialog::showEvent(event);
 }
 

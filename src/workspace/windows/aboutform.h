@@ -1,9 +1,10 @@
 #pragma once
 // TAboutForm, "O aplikácii": the program's name, version and credits over a background picture,
-// with a link to the program's web page. No update check is offered: its buttons and progress bar
-// exist hidden, and nothing here reaches the network.
+// with a link to the program's page (the local help page the Help menu opens too). No update check
+// is offered: its buttons and progress bar exist hidden, and nothing here reaches the network.
 #include <QDialog>
 #include <QPixmap>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -17,7 +18,8 @@ QPixmap AboutBackgroundPicture(const QSize& size);
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
-    TAboutForm(const QString& webPage, QWidget* parent = nullptr);
+    // openWebPage: what the link does (the main window opens its page, reporting a failure).
+    TAboutForm(std::function<void()> openWebPage, QWidget* parent = nullptr);
 
     QLabel* ProductLabel;
     QLabel* OutLabelNumber;  // hidden: the version as the build gives it
@@ -35,7 +37,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString FWebPage;
+    std::function<void()> FOpenWebPage;
 };
 
 }  // namespace galv

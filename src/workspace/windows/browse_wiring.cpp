@@ -67,10 +67,15 @@ TBrowseWiring::TBrowseWiring(TMainForm& form) : QObject(&form), F(form) {
     connect(FPage, &TRepTreePage::FocusedNodeChanged, this, [this] {
         if (!FSymRem || FSymRem->isVisible()) F.PostDeferred(TDeferredAction::ShowSymptomRemedies);
     });
-    // Esc in the search list hides the balloon too (the tree page turns it into Left as well).
+    // Esc in the search list and on the desktop hides the balloon too (the tree page turns it into Left
+    // as well), and so does every move of their focus or selection, a phrase's as a rubric's.
     F.ListSymptomTree->installEventFilter(this);
+    HideBalloonOnChange(F.ListSymptomTree);
+    if (F.DesktopPanel) {
+        F.DesktopPanel->Tree()->installEventFilter(this);
+        HideBalloonOnChange(F.DesktopPanel->Tree());
+    }
     connect(F.SearchPanel, &TSearchPanel::FocusedRubricChanged, this, [this] {
-        FBalloon->CancelHint();
         if (FSymRem && FSymRem->isVisible()) F.PostDeferred(TDeferredAction::ShowSymptomRemedies);
     });
 
@@ -165,10 +170,16 @@ TBrowseWiring::TBrowseWiring(TMainForm& form) : QObject(&form), F(form) {
 TBrowseWiring::~TBrowseWiring() = default;
 
 bool TBrowseWiring::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == F.ListSymptomTree && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+    const bool list = watched == F.ListSymptomTree || (F.DesktopPanel && watched == F.DesktopPanel->Tree());
+    if (list && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         FBalloon->CancelHint();
     return QObject::eventFilter(watched, event);
+}
+
+void TBrowseWiring::HideBalloonOnChange(QAbstractItemView* view) {
+    QItemSelectionModel* selection = view->selectionModel();
+    connect(selection, &QItemSelectionModel::currentChanged, FBalloon, &TBalloonHint::CancelHint);
+    connect(selection, &QItemSelectionModel::selectionChanged, FBalloon, &TBalloonHint::CancelHint);
 }
 
 void TBrowseWiring::BindSymRemForm(TSymRemForm* form) {

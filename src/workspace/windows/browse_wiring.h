@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class QAbstractItemView;
 class QAction;
 class QTreeView;
 class QWidget;
@@ -88,6 +89,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The balloon goes when the view's focus or selection moves.
+    void HideBalloonOnChange(QAbstractItemView* view);
     bool OnTreePage() const;
     // Where the focused node of the list in use stands, in the main window's coordinates: the balloon's
     // anchor, 5 pixels right of and below its top-left corner.

@@ -5,6 +5,7 @@
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/plaintext.h"
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/types/repinfo.h"
 #include "workspace/icons/icons.h"
@@ -115,7 +116,7 @@ QVariant TDesktopTreeModel::data(const QModelIndex& index, int role) const {
             if (index.column() != 0) return {};
             return TIcons::TreeImages().Image(ImageIndex(*n));
         case Qt::ToolTipRole:
-            if (!n->IsRubric() && RemedyName) return RemedyName(r.RemId);
+            if (!n->IsRubric() && RemedyName) return PlainToolTip(RemedyName(r.RemId));
             return {};
         default: return {};
     }

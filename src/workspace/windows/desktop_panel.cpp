@@ -19,6 +19,8 @@
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/cp1250input.h"
+#include "storage/gui/plaintext.h"
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/repertory/index_chars.h"
 #include "workspace/types/repinfo.h"
@@ -59,6 +61,10 @@ TDesktopTree::TDesktopTree(TDesktopTreeModel* model, QWidget* parent) : QTreeVie
     setAllColumnsShowFocus(true);
     header()->setSectionsMovable(true);
     header()->setSectionResizeMode(QHeaderView::Interactive);
+    // The weights' column stretches over the rest; it starts at the 45 pixels the rubric column leaves
+    // it, as a stretched column never gets narrower than it was.
+    header()->setMinimumSectionSize(40);
+    header()->resizeSection(1, 45);
     header()->setStretchLastSection(true);
     header()->setSectionsClickable(true);
     setColumnWidth(0, FAutoWidth);
@@ -205,6 +211,10 @@ TDesktopPanel::TDesktopPanel(TDesktops& desktops, QListWidget* bar, QLabel* capt
         if (FTree->isVisible() && FTree->isEnabled()) FTree->setFocus();
     };
 
+    // Desktop and rubric names go into the case file, in code page 1250; the caption shows the name as typed.
+    AcceptCp1250OnlyInEditors(FTree);
+    AcceptCp1250OnlyInEditors(FBar);
+    ShowPlainText(FCaption);
     InstallOutlookBarLook(FBar);
     FBar->setContextMenuPolicy(Qt::CustomContextMenu);
     FBar->setEditTriggers(QAbstractItemView::NoEditTriggers);

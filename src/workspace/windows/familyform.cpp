@@ -22,7 +22,9 @@
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
+#include "storage/gui/windowplace.h"
 #include "workspace/core/evaluation_workspace.h"
 #include "workspace/core/workspace.h"
 #include "workspace/desktop/desktops.h"
@@ -96,12 +98,14 @@ TFamilyForm::TFamilyForm(QWidget* owner) : QWidget(owner, Qt::Tool) {
     SetDesktopFont(this);
     setWindowTitle(Msg(MsgId::FamFormCaption));
     resize(720, 480);
+    CentreOnOwnerWhenFirstShown(this);
 
     SearchRemedyCombo = new QComboBox(this);
     SearchRemedyCombo->setObjectName(QStringLiteral("SearchRemedyCombo"));
     SearchRemedyCombo->setEditable(true);
     SearchRemedyCombo->setInsertPolicy(QComboBox::NoInsert);
     SearchRemedyCombo->setMinimumWidth(200);
+    AcceptCp1250Only(SearchRemedyCombo);
     FindRemedyButton = new QPushButton(Msg(MsgId::FamFindRemedy), this);
     FindRemedyButton->setObjectName(QStringLiteral("FindRemedyButton"));
     FindNextButton = new QPushButton(Msg(MsgId::FamFindNext), this);
@@ -299,9 +303,9 @@ void TFamilyForm::FillTree() {
         (parent ? parent : FFamilyModel->invisibleRootItem())->appendRow({name, list});
         FItems[n] = name;
     }
+    // Fitted to the names shown at first (the top level only), the column would cut the deeper ones.
     FamiliesTree->setColumnWidth(0, 200);
     FamiliesTree->setColumnWidth(1, 400);
-    FamiliesTree->resizeColumnToContents(0);
 }
 
 QStandardItem* TFamilyForm::ItemOfNode(int32_t node) const {

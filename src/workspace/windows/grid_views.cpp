@@ -12,6 +12,8 @@
 #include <numeric>
 
 #include "app/messages/messages.h"
+#include "storage/gui/plaintext.h"
+#include "workspace/print/gridwidths.h"
 
 namespace galv {
 
@@ -19,17 +21,9 @@ namespace {
 
 constexpr int kRowHeight = 21;
 constexpr int kDefaultColumnWidth = 75;
-// Room beside a cell's text: the delegate's and the header's margins.
-constexpr int kTextMargin = 10;
 
 // Hints in the hint colour ($AEFFFF) of the grids.
 const char kHintStyle[] = "QToolTip { background-color: #FFFFAE; color: black; border: 1px solid #808080; }";
-
-QFont GridFont() {
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(8);
-    return f;
-}
 
 // Number of a cell for the numeric sort: the bar's value, else the text with either decimal
 // separator; cells without a number go below every number.
@@ -50,20 +44,9 @@ QColor WinColor(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 
 
 TGridModel::TGridModel(QObject* parent) : QAbstractTableModel(parent) { SetBaseFont(GridFont()); }
 
-void TGridModel::SetBaseFont(const QFont& font) {
-    FBaseFont = font;
-    FBoldFont = font;
-    FBoldFont.setBold(true);
-}
+void TGridModel::SetBaseFont(const QFont& font) { FBaseFont = font; }
 
-QFont TGridModel::CellFont(const TGridCell& cell) const {
-    if (cell.FontName.isEmpty() && cell.FontSize <= 0) return cell.Bold ? FBoldFont : FBaseFont;
-    QFont f = FBaseFont;
-    if (!cell.FontName.isEmpty()) f.setFamily(cell.FontName);
-    if (cell.FontSize > 0) f.setPointSize(cell.FontSize);
-    f.setBold(cell.Bold);
-    return f;
-}
+QFont TGridModel::CellFont(const TGridCell& cell) const { return GridCellFont(FBaseFont, cell); }
 
 void TGridModel::SetContent(TGridContent content) {
     beginResetModel();
@@ -109,7 +92,7 @@ QVariant TGridModel::cellData(int row, int col, int role) const {
         case Qt::ToolTipRole:
             if (FHint) {
                 const QString hint = FHint(FContent, row, col);
-                if (!hint.isEmpty()) return hint;
+                if (!hint.isEmpty()) return PlainToolTip(hint);
             }
             return {};
         case GridObjectRole:
@@ -226,16 +209,7 @@ int TGridView::ContentRowOf(const QModelIndex& index) const {
 int TGridView::AutoColumnWidth(int col) const {
     const TGridContent& g = Content();
     if (col < 0 || col >= g.ColCount) return 0;
-    const TGridColumn& c = g.Columns[col];
-    int w = 0;
-    for (int row = 0; row < g.RowCount; ++row) {
-        const TGridCell& cell = g.Cell(row, col);
-        if (!cell.Text.isEmpty()) w = std::max(w, QFontMetrics(FModel->CellFont(cell)).horizontalAdvance(cell.Text));
-    }
-    w += kTextMargin;
-    if (c.MinWidth > 0) w = std::max(w, c.MinWidth);
-    if (c.MaxWidth > 0) w = std::min(w, c.MaxWidth);
-    return w;
+    return GridColumnWidths(g, FModel->BaseFont(), true)[static_cast<size_t>(col)];
 }
 
 void TGridView::ApplyLayout() {
@@ -245,48 +219,8 @@ void TGridView::ApplyLayout() {
         if (s.Row >= g.FixedRows && (s.RowSpan > 1 || s.ColSpan > 1))
             setSpan(s.Row - g.FixedRows, s.Col, s.RowSpan, s.ColSpan);
 
-    // Auto-sized columns: each distinct cell is measured once, as most positions share a few cells.
-    std::vector<int> cellWidth(g.Rich.size(), -1);
-    std::vector<QFontMetrics> metrics;
-    std::vector<QFont> fonts;
-    auto measure = [&](uint32_t slot) {
-        int& w = cellWidth[slot];
-        if (w < 0) {
-            const TGridCell& cell = g.Rich[slot];
-            w = 0;
-            if (!cell.Text.isEmpty()) {
-                const QFont f = FModel->CellFont(cell);
-                size_t k = 0;
-                while (k < fonts.size() && fonts[k] != f) ++k;
-                if (k == fonts.size()) {
-                    fonts.push_back(f);
-                    metrics.emplace_back(f);
-                }
-                w = metrics[k].horizontalAdvance(cell.Text);
-            }
-        }
-        return w;
-    };
-    std::vector<int> widest(static_cast<size_t>(g.ColCount), 0);
-    bool anyAuto = false;
-    for (const TGridColumn& c : g.Columns) anyAuto |= c.AutoSize;
-    if (anyAuto) {
-        for (int row = 0; row < g.RowCount; ++row) {
-            const uint32_t* rowSlots = g.Slot.data() + static_cast<size_t>(row) * g.ColCount;
-            for (int col = 0; col < g.ColCount; ++col)
-                if (rowSlots[col] != 0 && g.Columns[col].AutoSize) widest[col] = std::max(widest[col], measure(rowSlots[col]));
-        }
-    }
-    for (int col = 0; col < g.ColCount; ++col) {
-        const TGridColumn& c = g.Columns[col];
-        int w = c.Width;
-        if (c.AutoSize) {
-            w = widest[col] + kTextMargin;
-            if (c.MinWidth > 0) w = std::max(w, c.MinWidth);
-            if (c.MaxWidth > 0) w = std::min(w, c.MaxWidth);
-        }
-        setColumnWidth(col, w);
-    }
+    const std::vector<int> widths = GridColumnWidths(g, FModel->BaseFont());
+    for (int col = 0; col < g.ColCount; ++col) setColumnWidth(col, widths[static_cast<size_t>(col)]);
     if (isSortingEnabled()) {
         // Showing new content sorts nothing: the indicator only says how the content came.
         QHeaderView* h = horizontalHeader();

@@ -42,6 +42,7 @@ public:
     // The grid's own font; cells with a font name or size of their own and bold cells derive from it.
     void SetBaseFont(const QFont& font);
     QFont CellFont(const TGridCell& cell) const;
+    const QFont& BaseFont() const { return FBaseFont; }
 
     // Content row shown at a model row (-1 when out of range), and the model row of a content row.
     int ContentRow(int modelRow) const;
@@ -64,7 +65,6 @@ private:
     THintFunction FHint;
     TColorFunction FColor;
     QFont FBaseFont;
-    QFont FBoldFont;
 };
 
 // Draws progress-bar cells: a bar from 0 to 100 in kBarColor on the window colour, the value as text.

@@ -1,13 +1,13 @@
 #include "workspace/windows/gridpreview.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
+
+#include "storage/gui/windowplace.h"
 
 namespace galv {
 
@@ -54,10 +54,7 @@ TGridPreviewDialog::TGridPreviewDialog(TGridPrintout printout, const QStringList
     layout->addWidget(FView, 1);
 
     resize(800, 600);
-    const QRect area = parent ? parent->window()->frameGeometry()
-                              : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                  : QRect(0, 0, 800, 600));
-    move(area.center() - QPoint(400, 300));
+    CentreOn(this, parent);
     FView->fitInView();
 }
 

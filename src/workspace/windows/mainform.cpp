@@ -29,7 +29,9 @@
 
 #include "app/messages/messages.h"
 #include "storage/base/inifile.h"
+#include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
+#include "storage/gui/plaintext.h"
 #include "workspace/core/desktop_workspace.h"
 #include "workspace/core/evaluation_workspace.h"
 #include "workspace/core/settings.h"
@@ -202,6 +204,7 @@ TMainForm::TMainForm(const QString& appFolder, QWidget* parent) : QMainWindow(pa
                 }
                 TWaitCursor wait;
                 TRefreshHooks h;
+                h.RemediesReloaded = [this] { RefillRemedyViews(); };
                 h.ReloadFamilies = [this] { BuildFamilies(); };
                 h.ReopenCurrentRepertory = [this](int repId) {
                     ApplyRepertoryResult(ReopenCurrentRepertory(ws_, repId, RepertoryHooks()));
@@ -264,6 +267,7 @@ void TMainForm::CreateComponents() {
         if (widths[i]) statusPanels_[i]->setMinimumWidth(widths[i]);
         bar->addWidget(statusPanels_[i], widths[i] ? 0 : 1);
     }
+    ShowLabelsPlain(this);  // the status bar names the repertory, the caption the desktop
 
     TSearchWidgets w;
     w.KeywordEdit = KeywordEdit;
@@ -494,6 +498,7 @@ void TMainForm::CreateToolbars() {
     WordNetEdit = new QLineEdit(WodNetToolbar);
     WordNetEdit->setObjectName(QStringLiteral("WordNetEdit"));
     WordNetEdit->setMaximumWidth(160);
+    AcceptCp1250Only(WordNetEdit);  // the case buttons rewrite the word in code page 1250
     WodNetToolbar->addWidget(WordNetEdit);
     WordNetButton = button(WodNetToolbar, "WordNetButton", u("Search Wordnet"), u("Search Wordnet"));
     connect(WordNetButton, &QAction::triggered, this, [this] { Guarded([&] { WordNetButtonClick(); }); });
@@ -704,6 +709,9 @@ void TMainForm::CreatePages() {
     desktopLayout->addWidget(ReportGrid);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    // In this proportion the tree page shows its 300-pixel rubric column and the remedies beside it;
+    // left to the panes' own sizes, the search area got too little room for the remedies.
+    splitter->setSizes({450, 550});
     DesktopPanel = new TDesktopPanel(*FDesktops, JvOutlookBar1, JvGradientCaption1, TreePanel, this);
     DesktopPanel->AddCommandButtons(findChild<QToolBar*>(QStringLiteral("DesktopToolbar")));
     InstallDesktopHooks();
@@ -856,9 +864,10 @@ void TMainForm::FormCreate() {
         FDesktops->Hooks.StorePatientCase = [this](const QString& file, const std::string& bytes) {
             return PatManForm->StorePatientCase(file, bytes);
         };
-        // A case stored with a diagnosis replaces the current one only after its save question.
+        // A case stored with a diagnosis replaces the current one only after its save question, which
+        // comes before the stored case is written out (the current case may be saved to that name).
+        PatManForm->ObjectViewers().AskSaveCase = [this] { return AskSaveCase(); };
         PatManForm->ObjectViewers().OpenCase = [this](const QString& file) {
-            if (!AskSaveCase()) return false;
             Guarded([&] { LoadCaseFile(file); });
             raise();
             activateWindow();
@@ -907,7 +916,7 @@ void TMainForm::BuildRepertoryMenu() {
     if (!ws_.RepertoriesDatabase.Connected()) return;
     try {
         for (const TRepertoryMenuEntry& e : BuildRepertoryMenuEntries(ws_)) {
-            QAction* a = LoadRepMenuItem->addAction(e.Caption);
+            QAction* a = LoadRepMenuItem->addAction(EscapeMenuCaption(e.Caption));
             a->setData(e.RepId);
             const int repId = e.RepId;
             connect(a, &QAction::triggered, this, [this, repId] { RepertoryMenuItemClick(repId); });
@@ -1025,6 +1034,10 @@ void TMainForm::LoadRemedyList() {
     } catch (const std::exception& e) {
         Prompt().Error(QString::fromUtf8(e.what()));
     }
+    RefillRemedyViews();
+}
+
+void TMainForm::RefillRemedyViews() {
     if (FBrowse) FBrowse->RemedyListReloaded();
     if (MateriaForm) MateriaForm->RefillRemedies();
 }
@@ -1359,7 +1372,7 @@ void TMainForm::UpdateMRUMenu() {
     RecentMenu->menuAction()->setEnabled(!list.isEmpty());
     for (int i = 0; i < MRUItems.size(); ++i) {
         if (i < list.size()) {
-            MRUItems[i]->setText(list[i]);
+            MRUItems[i]->setText(EscapeMenuCaption(list[i]));
             MRUItems[i]->setVisible(true);
         } else {
             MRUItems[i]->setVisible(false);

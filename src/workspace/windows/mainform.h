@@ -231,6 +231,8 @@ private:
     void SetGeneralInfoDefaults();
     void BuildCharTables();
     void LoadRemedyList();
+    // The remedy catalogue was (re)loaded: the remedy list and the synthetic materia medica's remedies follow.
+    void RefillRemedyViews();
     void SetSearchDefaults();
     void ResetDesktops();
     void SetupSearchList();

@@ -6,7 +6,8 @@
 namespace galv {
 
 void TMainForm::Oprogram1Click() {
-    TAboutForm form(QString::fromLatin1(kWebPage), this);
+    // The link opens the program's page as the Help menu's command does.
+    TAboutForm form([this] { GalvorineWebMenuItemClick(); }, this);
     ExecModal(form);
 }
 

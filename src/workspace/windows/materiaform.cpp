@@ -25,7 +25,10 @@
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
+#include "storage/gui/plaintext.h"
+#include "storage/gui/windowplace.h"
 #include "workspace/core/rubricdetails.h"
 #include "workspace/core/workspace.h"
 #include "workspace/desktop/desktops.h"
@@ -40,6 +43,7 @@
 #include "workspace/windows/grid_views.h"
 #include "workspace/icons/icons.h"
 #include "workspace/windows/mainform.h"
+#include "workspace/windows/search_panel.h"
 #include "workspace/windows/remedypopup.h"
 #include "workspace/windows/waitcursor.h"
 
@@ -49,7 +53,6 @@ namespace {
 
 constexpr int kRubricColumnWidth = 400;
 constexpr int kGradeColumnWidth = 60;
-constexpr int kKeywordHistory = 10;
 const QColor kDisabledRemedy(0xC0, 0xC0, 0xC0);
 
 QFont BoldFont() {
@@ -179,7 +182,7 @@ QVariant TMMListModel::headerData(int section, Qt::Orientation orientation, int 
     const int32_t remId = FList->Chosen[static_cast<size_t>(section - 1)];
     if (remId < 0 || remId >= FWs->FRemedyAbbrevs.size()) return {};
     if (role == Qt::DisplayRole) return FWs->FRemedyAbbrevs[remId];
-    if (role == Qt::ToolTipRole) return FWs->FRemedyNames.value(remId);
+    if (role == Qt::ToolTipRole) return PlainToolTip(FWs->FRemedyNames.value(remId));
     if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignCenter);
     return {};
 }
@@ -245,6 +248,7 @@ TMateriaForm::TMateriaForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::Windo
     KeywordEdit->setEditable(true);
     KeywordEdit->setInsertPolicy(QComboBox::NoInsert);
     KeywordEdit->setMinimumWidth(200);
+    AcceptCp1250Only(KeywordEdit);  // the keywords are looked for in the rubric texts, code page 1250
     FilterSympButton = tool("FilterSympButton", QString(), QString(), false);
     FilterSympButton->setIcon(TIcons::Icon(TIcon::Search));
 
@@ -504,15 +508,6 @@ void TMateriaForm::ApplyKeywordFilter(const QString& text, bool fold) {
                        UniqueSymptomsButton->isChecked());
 }
 
-void TMateriaForm::AddKeywordHistory(QComboBox* box, const QString& text) {
-    if (text.trimmed().isEmpty()) return;
-    const int old = box->findText(text);
-    if (old >= 0) box->removeItem(old);
-    box->insertItem(0, text);
-    while (box->count() > kKeywordHistory) box->removeItem(box->count() - 1);
-    box->setCurrentIndex(0);
-}
-
 QString TMateriaForm::RemoveAmpersand(const QString& caption) {
     QString s = caption;
     const int i = s.indexOf(QLatin1Char('&'));
@@ -579,7 +574,7 @@ void TMateriaForm::UniqueMenuItem1Click(int tag) {
 void TMateriaForm::FilterSympButtonClick() {
     const QString text = KeywordEdit->currentText();
     ApplyKeywordFilter(text, Fold());
-    AddKeywordHistory(KeywordEdit, text);
+    galv::AddKeywordHistory(KeywordEdit, text);
 }
 
 void TMateriaForm::HideListButtonClick() { RemedyTree->setVisible(!RemedyTree->isVisible()); }
@@ -657,10 +652,7 @@ void TMateriaForm::RemedyTreeIncrementalSearch(const QString& typed) {
 
 void TMateriaForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (QWidget* owner = parentWidget()) {
-        const QRect o = owner->frameGeometry();
-        move(o.center() - QPoint(width() / 2, height() / 2));
-    }
+    if (QWidget* owner = parentWidget()) CentreOn(this, owner);
     RemedyTree->setVisible(true);
     if (FMain)
         if (auto* dc = FMain->findChild<QAction*>(QStringLiteral("DCButton"))) DCButton->setChecked(dc->isChecked());

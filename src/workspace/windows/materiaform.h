@@ -87,7 +87,6 @@ public:
     void GenerateMateriaMedica(bool same, bool diff, bool unique);
     void ApplyMMFilters(bool same, bool diff, bool fold, bool useKeywords, bool unique);
     void ApplyKeywordFilter(const QString& text, bool fold);
-    static void AddKeywordHistory(QComboBox* box, const QString& text);
     static QString RemoveAmpersand(const QString& caption);
 
     // Handlers.

@@ -15,7 +15,9 @@
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
+#include "storage/gui/cp1250input.h"
 #include "workspace/repertory/repdb_databases.h"
+#include "workspace/repertory/repertory_open.h"
 #include "workspace/structures/catalogue.h"
 #include "workspace/windows/application.h"
 #include "workspace/windows/prompt.h"
@@ -68,6 +70,8 @@ TNewStrucForm::TNewStrucForm(TDISQLite3Database& editors, const QString& appFold
     DataPasswordEdit = new QLineEdit(this);
     DataPasswordEdit->setObjectName(QStringLiteral("DataPasswordEdit"));
     DataPasswordEdit->setEchoMode(QLineEdit::Password);
+    // The name and note are shown as repertory and structure names; the password is enciphered as code page 1250.
+    for (QLineEdit* e : {StrucNameEdit, StrucNoteEdit, DataPasswordEdit}) AcceptCp1250Only(e);
     basic->addRow(Msg(MsgId::NewStrucTypeLabel), StrucCombo);
     basic->addRow(Msg(MsgId::NewStrucOperLabel), OperCombo);
     auto* nameLabel = new QLabel(Msg(MsgId::NewStrucNameLabel), this);
@@ -224,20 +228,22 @@ void TNewStrucForm::FillTables(QComboBox* combo) {
 }
 
 void TNewStrucForm::FillColumns(QComboBox* combo) {
-    if (!OpenNewStrucDatabase()) return;
+    // Read each time the combo is entered: the table or the database may have changed since.
+    QStringList columns;
     const QString table = TableCombo->currentText().trimmed();
-    if (!IsStructureIdentifier(table)) return;
-    {
+    if (IsPlainSqlIdentifier(table) && OpenNewStrucDatabase()) {
         TDISqlite3UniDirQuery q(&NewStrucDatabase);
-        QString quotedName = table;
-        q.Open("SELECT name FROM sqlite_master WHERE type='table' AND name='" + quotedName.toStdString() + "'");
-        if (q.Eof()) return;
+        q.Open("SELECT name FROM sqlite_master WHERE type='table' AND name='" + table.toStdString() + "'");
+        const bool exists = !q.Eof();
+        q.Close();
+        if (exists) {
+            q.Open("SELECT * FROM " + table.toStdString() + " WHERE 0=1");
+            for (int i = 0; i < q.FieldCount(); ++i) columns << QString::fromStdString(q.FieldName(i));
+        }
     }
     const QString text = combo->currentText();
     combo->clear();
-    TDISqlite3UniDirQuery q(&NewStrucDatabase);
-    q.Open("SELECT * FROM " + table.toStdString() + " WHERE 0=1");
-    for (int i = 0; i < q.FieldCount(); ++i) combo->addItem(QString::fromStdString(q.FieldName(i)));
+    combo->addItems(columns);
     combo->setEditText(text);
 }
 
@@ -260,7 +266,7 @@ bool TNewStrucForm::eventFilter(QObject* watched, QEvent* event) {
         Guarded([&] {
             if (watched == TableCombo || watched == BridgeCombo) FillTables(static_cast<QComboBox*>(watched));
             else if (watched == BridgeDimCombo) FillDimensions();
-            else if (auto* c = qobject_cast<QComboBox*>(watched); c && c->count() == 0) FillColumns(c);
+            else if (auto* c = qobject_cast<QComboBox*>(watched)) FillColumns(c);
         });
     }
     return QDialog::eventFilter(watched, event);
@@ -273,7 +279,8 @@ TNewStructure TNewStrucForm::Fields() const {
     s.Name = StrucNameEdit->text();
     s.Note = StrucNoteEdit->text();
     s.Database = DatabaseEdit->text();
-    s.Password = DataPasswordEdit->text().trimmed();
+    // The structure's database takes the password as typed; only the lists are read with it trimmed.
+    s.Password = DataPasswordEdit->text();
     s.Table = TableCombo->currentText();
     s.PrimaryKey = PKCombo->currentText();
     s.Parent = ParentCombo->currentText();

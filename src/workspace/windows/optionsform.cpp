@@ -94,7 +94,7 @@ TOptionsForm::TOptionsForm(TWorkspace& ws, QWidget* parent) : QDialog(parent), F
     SizeEdit->setMaximumWidth(40);
     FontSizeUpDown = new TUpDown(fontGroup);
     FontSizeUpDown->setObjectName(QStringLiteral("FontSizeUpDown"));
-    FontSizeUpDown->setRange(1, 72);
+    FontSizeUpDown->setRange(1, kMaxMMFontSize);
     FixedPitchOnlyCheckBox = new QCheckBox(Msg(MsgId::OptFixedPitch), fontGroup);
     FixedPitchOnlyCheckBox->setObjectName(QStringLiteral("FixedPitchOnlyCheckBox"));
     fontLayout->addWidget(JvFontComboBox1, 0, 0, 1, 3);
@@ -201,6 +201,7 @@ TOptionsForm::TOptionsForm(TWorkspace& ws, QWidget* parent) : QDialog(parent), F
     CancelButton = new QPushButton(Msg(MsgId::OptCancel), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     connect(OKButton, &QPushButton::clicked, this, [this] {
+        if (!CheckFontSize()) return;
         FResult = true;
         accept();
     });
@@ -362,6 +363,17 @@ void TOptionsForm::SaveToOptions(TOptionsItem& o) {
     o.MMFontName = JvFontComboBox1->currentFont().family();
     o.MMFontSize = FontSizeUpDown->value();
     o.ShowRemedyGrades = ShowRemedyGradesCheckBox->isChecked();
+}
+
+bool TOptionsForm::CheckFontSize() {
+    bool ok = false;
+    const int size = SizeEdit->text().toInt(&ok);
+    if (ok && size >= 1 && size <= kMaxMMFontSize) return true;
+    // The size typed is never swapped for the old one without a word.
+    Prompt().Error(MsgFmt(MsgId::OptFontSizeInvalid, {QString::number(kMaxMMFontSize)}));
+    SizeEdit->setFocus();
+    SizeEdit->selectAll();
+    return false;
 }
 
 void TOptionsForm::FillingFontList() {

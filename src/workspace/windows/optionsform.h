@@ -33,6 +33,9 @@ public:
     explicit TUpDown(QWidget* parent = nullptr);
 };
 
+// The largest point size of the materia medica font: what the desktop's font dialogs offer at most.
+constexpr int kMaxMMFontSize = 1638;
+
 class TOptionsForm : public QDialog {
     Q_OBJECT
 public:
@@ -88,6 +91,8 @@ private:
     void SetPanelColor(int grade, int bgr);
     void UpdatePreview();
     void FillingFontList();
+    // OK takes the typed font size only when a font can have it; otherwise the user is told.
+    bool CheckFontSize();
 
     TWorkspace& FWs;
     TOptionsItem* FOptions = nullptr;

@@ -48,6 +48,7 @@ TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPro
         def = QMessageBox::Yes;
     }
     QMessageBox box(iconOf(kind), titleOf(kind), text, b, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);  // messages name desktops, rubrics and files as the user typed them
     // Slovak captions even where Qt's own translations are not installed.
     for (auto [button, text] : {std::pair{QMessageBox::Ok, MsgId::UiButtonOk}, std::pair{QMessageBox::Yes, MsgId::UiButtonYes},
                                 std::pair{QMessageBox::No, MsgId::UiButtonNo},

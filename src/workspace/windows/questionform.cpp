@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "app/messages/messages.h"
+#include "storage/gui/plaintext.h"
 #include "workspace/icons/icons.h"
 
 namespace galv {
@@ -22,6 +23,7 @@ TQuestionForm::TQuestionForm(QWidget* owner)
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
+    ShowPlainText(Label1);  // questions name patients and remedies from the file being read
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setGeometry(56, 8, 297, 52);
     ComboBox1 = new QComboBox(this);

@@ -11,6 +11,7 @@
 
 #include "app/messages/messages.h"
 #include "storage/gui/formfont.h"
+#include "storage/gui/windowplace.h"
 #include "workspace/core/workspace.h"
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/windows/application.h"
@@ -146,6 +147,7 @@ TRemedyForm::TRemedyForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowS
     SetDesktopFont(this);
     setWindowTitle(Msg(MsgId::RemedyFormCaption));
     resize(330, 480);
+    CentreOnOwnerWhenFirstShown(this);
     FModel = new TRemedyListModel(this);
     FTree = MakeRemedyListView(this, "RemedyTree", FModel);
     FTree->header()->setSectionsMovable(true);

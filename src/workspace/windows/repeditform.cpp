@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
+#include "storage/base/usertext.h"
+#include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
 #include "workspace/structures/catalogue.h"
 #include "workspace/windows/application.h"
@@ -95,6 +97,7 @@ TRepEditForm::TRepEditForm(const QString& appFolder, QWidget* parent) : QDialog(
     SearchTextCombo->setEditable(true);
     SearchTextCombo->setInsertPolicy(QComboBox::NoInsert);
     SearchTextCombo->setMinimumWidth(300);
+    AcceptCp1250Only(SearchTextCombo);
     FullBranchSearchBox = new QCheckBox(Msg(MsgId::FullBranchSearch), bottom);
     FullBranchSearchBox->setObjectName(QStringLiteral("FullBranchSearchBox"));
     FullBranchSearchBox->setChecked(true);
@@ -185,10 +188,12 @@ TStructureSheet* TRepEditForm::CurrentSheet() const {
 
 void TRepEditForm::UpdateCurrentSheet() {
     TStructureSheet* sheet = CurrentSheet();
-    for (QAction* a : {AddNodeButton, RenameNodeButton, DeleteNodeButton, SaveTreeButton, RefreshButton, CloseSheetButton})
-        a->setEnabled(sheet != nullptr);
-    AddChildButton->setEnabled(sheet && !sheet->Tree().P.ParentColumn.isEmpty());
-    CustomEditButton->setEnabled(sheet && (sheet->Tree().P.HasCustom || sheet->Tree().P.IsRepertory()));
+    // A tree that did not load completely can only be loaded again or closed.
+    const bool editable = sheet && !sheet->Tree().ReadOnly();
+    for (QAction* a : {RefreshButton, CloseSheetButton}) a->setEnabled(sheet != nullptr);
+    for (QAction* a : {AddNodeButton, RenameNodeButton, DeleteNodeButton, SaveTreeButton}) a->setEnabled(editable);
+    AddChildButton->setEnabled(editable && !sheet->Tree().P.ParentColumn.isEmpty());
+    CustomEditButton->setEnabled(editable && (sheet->Tree().P.HasCustom || sheet->Tree().P.IsRepertory()));
     FindTextButton->setEnabled(sheet != nullptr);
     FindNextButton->setEnabled(sheet != nullptr);
 }
@@ -213,14 +218,15 @@ void TRepEditForm::OpenDimension(int dimId) {
     }
     TStructureTree* raw = tree.get();
     auto* sheet = new TStructureSheet(std::move(tree), FEditors, FAppFolder, PageControl1);
-    PageControl1->addTab(sheet, raw->P.DimName);
+    PageControl1->addTab(sheet, EscapeMenuCaption(raw->P.DimName));
     PageControl1->setCurrentWidget(sheet);
     try {
         if (raw->Bridge) LoadTree(*raw->Bridge, FAppFolder, FRemediesDimId >= 0 ? std::optional<int>(FRemediesDimId) : std::nullopt);
         LoadTree(*raw, FAppFolder, FRemediesDimId >= 0 ? std::optional<int>(FRemediesDimId) : std::nullopt);
     } catch (...) {
-        // What was loaded stays on the tab; it is saved only after a reload.
+        // What was loaded stays on the tab, read-only, until a reload completes.
         sheet->Refresh(nullptr);
+        UpdateCurrentSheet();
         throw;
     }
     sheet->Refresh(nullptr);
@@ -258,7 +264,13 @@ void TRepEditForm::SaveTreeButtonClick() {
 void TRepEditForm::RefreshButtonClick() {
     TStructureSheet* sheet = CurrentSheet();
     if (!sheet || !AskToSave(sheet)) return;
-    sheet->Reload();
+    try {
+        sheet->Reload();
+    } catch (...) {
+        UpdateCurrentSheet();
+        throw;
+    }
+    UpdateCurrentSheet();
 }
 
 void TRepEditForm::CloseSheetButtonClick() {

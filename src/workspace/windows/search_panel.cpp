@@ -18,6 +18,7 @@
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/cp1250input.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/index_aux.h"
 #include "workspace/repertory/index_chars.h"
@@ -332,6 +333,7 @@ TSearchPanel::TSearchPanel(TWorkspace& ws, TWordSearchEngine& engine, TSearchHis
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMaxCount(kMaxKeywordItems);
+        AcceptCp1250Only(box);  // the query is searched, and kept in galv.cfg, in code page 1250
         // Leaving the box picks the drop-down item equal to its text; only an exact one, so that a query
         // typed in other capitals stays as typed.
         if (box->completer()) box->completer()->setCaseSensitivity(Qt::CaseSensitive);
@@ -525,19 +527,21 @@ void TSearchPanel::CurrentNodeChanged(const QModelIndex& current) {
 // ---------------------------------------------------------------------------------------------------
 // History
 
+void AddKeywordHistory(QComboBox* box, const QString& query) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    if (!AddKeywordItem(items, query)) return;
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(query.trimmed());
+}
+
 void TSearchPanel::AddSearchHistory(const QString& query, bool useSynonyms, bool fold) {
     const QString q = query.trimmed();
     if (q.isEmpty()) return;
-    if (QComboBox* box = FW.KeywordEdit) {
-        QStringList items;
-        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-        AddKeywordItem(items, q);
-        const QSignalBlocker block(box);
-        box->clear();
-        box->addItems(items);
-        box->setCurrentIndex(-1);
-        box->setEditText(q);
-    }
+    if (QComboBox* box = FW.KeywordEdit) AddKeywordHistory(box, q);
     FHistory.AddSearch(q, useSynonyms, fold);
     UpdateHistoryButtons();
 }

@@ -33,6 +33,10 @@ struct TSymptomNodeRec {
     std::string Text;  // code page 1250
 };
 
+// A search text into a history box's drop-down list: trimmed, at the top, no text twice (case-insensitive),
+// at most ten; the box shows the trimmed text. Empty text changes nothing.
+void AddKeywordHistory(QComboBox* box, const QString& query);
+
 // The other phrases of a rubric from the open repertory's database, ordered by text.
 std::vector<TSymptomNodeRec> LoadPhraseChildren(TWorkspace& ws, int32_t symId, int32_t phraseId);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -12,6 +13,7 @@
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/cp1250input.h"
 #include "workspace/repertory/index_chars.h"
 #include "workspace/windows/application.h"
 #include "workspace/windows/prompt.h"
@@ -207,9 +209,15 @@ TStructureSheet::TStructureSheet(std::unique_ptr<TStructureTree> tree, TDISQLite
     PathEdit->setReadOnly(true);
     PathEdit->setStyleSheet(QStringLiteral("QLineEdit { background: #DEF3F5; font-weight: bold; }"));
     layout->addWidget(PathEdit);
+    LoadFailedLabel = new QLabel(MsgFmt(MsgId::StructureLoadIncomplete, {FTree->P.DimName}), this);
+    LoadFailedLabel->setObjectName(QStringLiteral("LoadFailedLabel"));
+    LoadFailedLabel->setStyleSheet(QStringLiteral("QLabel { color: #C00000; font-weight: bold; }"));
+    LoadFailedLabel->setWordWrap(true);
+    LoadFailedLabel->hide();
+    layout->addWidget(LoadFailedLabel);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setHandleWidth(3);
-    layout->addWidget(splitter);
+    layout->addWidget(splitter, 1);
 
     auto makeView = [&](TStructureTreeModel* model, const char* name) {
         auto* v = new TIncrementalTreeView(splitter);
@@ -228,6 +236,7 @@ TStructureSheet::TStructureSheet(std::unique_ptr<TStructureTree> tree, TDISQLite
         v->setDragDropMode(QAbstractItemView::DragDrop);
         v->setStyleSheet(QStringLiteral("QTreeView { selection-background-color: #FFFFC4; selection-color: black; }"));
         v->installEventFilter(this);
+        AcceptCp1250OnlyInEditors(v);  // item texts become repertory, remedy and family texts (code page 1250)
         return v;
     };
     Model = new TStructureTreeModel(*FTree, false, this);
@@ -286,13 +295,17 @@ TStructureSheet::TStructureSheet(std::unique_ptr<TStructureTree> tree, TDISQLite
     connect(DimTree, &QTreeView::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (!Focused()) return;
         QMenu menu(this);
-        connect(menu.addAction(Msg(MsgId::PopupAddNode)), &QAction::triggered, this, [this] { Guarded([this] { AddNode(); }); });
-        QAction* child = menu.addAction(Msg(MsgId::PopupAddChild));
-        child->setEnabled(!FTree->P.ParentColumn.isEmpty());
-        connect(child, &QAction::triggered, this, [this] { Guarded([this] { AddChildNode(); }); });
-        connect(menu.addAction(Msg(MsgId::PopupRename)), &QAction::triggered, this, [this] { Guarded([this] { RenameNode(); }); });
+        const bool editable = !FTree->ReadOnly();
+        auto item = [&](MsgId caption, void (TStructureSheet::*command)(), bool enabled) {
+            QAction* a = menu.addAction(Msg(caption));
+            a->setEnabled(editable && enabled);
+            connect(a, &QAction::triggered, this, [this, command] { Guarded([&] { (this->*command)(); }); });
+        };
+        item(MsgId::PopupAddNode, &TStructureSheet::AddNode, true);
+        item(MsgId::PopupAddChild, &TStructureSheet::AddChildNode, !FTree->P.ParentColumn.isEmpty());
+        item(MsgId::PopupRename, &TStructureSheet::RenameNode, true);
         menu.addSeparator();
-        connect(menu.addAction(Msg(MsgId::PopupDelete)), &QAction::triggered, this, [this] { Guarded([this] { DeleteNodes(); }); });
+        item(MsgId::PopupDelete, &TStructureSheet::DeleteNodes, true);
         menu.exec(DimTree->viewport()->mapToGlobal(pos));
     });
     splitter->setStretchFactor(0, 1);
@@ -369,7 +382,18 @@ void TStructureSheet::Refresh(TStrucNode* focus) {
     });
     if (BridgeModel) BridgeModel->Reset();
     Focus(focus);
+    LoadFailedLabel->setVisible(FTree->ReadOnly());
     FRestoring = false;
+}
+
+void TStructureSheet::FocusAndSelect(TStrucNode* node, const std::vector<TStrucNode*>& selected) {
+    Refresh(node);
+    QItemSelection extra;
+    for (TStrucNode* n : selected) {
+        const QModelIndex i = Model->IndexOf(n);
+        if (i.isValid() && n != node) extra.select(i, i);
+    }
+    if (!extra.isEmpty()) DimTree->selectionModel()->select(extra, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void TStructureSheet::Resort() {
@@ -406,7 +430,7 @@ void TStructureSheet::AddChildNode() {
 
 void TStructureSheet::RenameNode() {
     TStrucNode* n = Focused();
-    if (!n) return;
+    if (!n || FTree->ReadOnly()) return;
     if (n->Data.Assigned) {
         Prompt().Error(Msg(MsgId::NoRenameAssigned));
         return;
@@ -417,8 +441,7 @@ void TStructureSheet::RenameNode() {
 
 void TStructureSheet::EditCustomData() {
     TStrucNode* n = Focused();
-    if (!n || !(FTree->P.HasCustom || FTree->P.IsRepertory())) return;
-    if (n->Data.Assigned != FTree->P.IsRepertory()) return;
+    if (!CanEditCustomData(*FTree, n)) return;
     Model->AllowEdit(n, 1);
     DimTree->edit(Model->IndexOf(n, 1));
 }
@@ -444,10 +467,13 @@ void TStructureSheet::SaveTree() {
 
 void TStructureSheet::Reload() {
     TWaitCursor wait;
+    // The user has been asked about the changes: whatever the loading brings, they are gone.
+    FTree->P.Modified = false;
+    FTree->PendingBridgeSql.clear();
+    FTree->LoadIncomplete = true;
     try {
         if (FTree->Bridge) LoadTree(*FTree->Bridge, FAppFolder, RemediesDimId(FEditors));
         LoadTree(*FTree, FAppFolder, RemediesDimId(FEditors));
-        FTree->P.Modified = false;
     } catch (...) {
         Refresh(nullptr);
         throw;
@@ -460,20 +486,20 @@ void TStructureSheet::AssignFromBridge() {
     TStrucNode* target = Focused();
     if (!target) return;
     const TEditResult r = DropBridgeItems(*FTree, target, Selected(BridgeTree));
-    if (r.Ok) Refresh(r.Node);
+    if (r.Ok) FocusAndSelect(r.Node, r.Selected);
 }
 
 bool TStructureSheet::Drop(TStructureTreeModel* target, TStructureTreeModel* source, TStrucNode* node, bool apply) {
     if (target->IsRight()) {
         // Assigned items dragged back onto the bridged structure are taken away.
         TStrucNode* dragged = source->IsRight() ? nullptr : Focused();
-        if (!dragged || !dragged->Data.Assigned) return false;
+        if (!dragged || !dragged->Data.Assigned || FTree->ReadOnly()) return false;
         if (!apply) return true;
         const bool ok = UnassignItems(*FTree, dragged, Selected(DimTree)).Ok;
         if (ok) Refresh(nullptr);
         return ok;
     }
-    if (!FTree->P.Editable) return false;
+    if (!FTree->P.Editable || FTree->ReadOnly()) return false;
     if (!apply) return true;
     TEditResult r;
     if (source->IsRight()) {
@@ -485,7 +511,7 @@ bool TStructureSheet::Drop(TStructureTreeModel* target, TStructureTreeModel* sou
                                    : MoveNodes(*FTree, node, dragged, Selected(DimTree));
     }
     // At once: the views must not paint nodes a move has freed.
-    if (r.Ok) Refresh(r.Node);
+    if (r.Ok) FocusAndSelect(r.Node, r.Selected);
     return r.Ok;
 }
 

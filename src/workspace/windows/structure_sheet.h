@@ -10,6 +10,7 @@
 
 #include "workspace/structures/structure_tree.h"
 
+class QLabel;
 class QLineEdit;
 class QSplitter;
 
@@ -72,6 +73,7 @@ public:
 
     TStructureTree& Tree() { return *FTree; }
     QLineEdit* PathEdit = nullptr;
+    QLabel* LoadFailedLabel = nullptr;  // shown while the tree is read-only after a failed load
     QTreeView* DimTree = nullptr;
     QTreeView* BridgeTree = nullptr;  // null without a bridge
     TStructureTreeModel* Model = nullptr;
@@ -80,6 +82,8 @@ public:
     TStrucNode* Focused() const;
     std::vector<TStrucNode*> Selected(QTreeView* view) const;
     void Focus(TStrucNode* node);
+    // Focuses node with the other nodes of a drop selected beside it.
+    void FocusAndSelect(TStrucNode* node, const std::vector<TStrucNode*>& selected);
     // After a change of the tree: the views are refilled, expanded nodes and the focus kept.
     void Refresh(TStrucNode* focus);
     void Resort();

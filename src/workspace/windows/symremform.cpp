@@ -9,6 +9,7 @@
 
 #include "app/messages/messages.h"
 #include "storage/gui/formfont.h"
+#include "storage/gui/windowplace.h"
 #include "workspace/core/workspace.h"
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/windows/application.h"
@@ -74,10 +75,7 @@ void TSymRemForm::Clear() { FModel->SetRows({}); }
 void TSymRemForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Centred on the main window each time it comes up.
-    if (QWidget* owner = parentWidget()) {
-        const QRect o = owner->frameGeometry();
-        move(o.center() - QPoint(width() / 2, height() / 2));
-    }
+    if (QWidget* owner = parentWidget()) CentreOn(this, owner);
     emit Shown();
 }
 

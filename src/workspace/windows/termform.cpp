@@ -7,6 +7,8 @@
 #include <QStatusBar>
 
 #include "app/messages/messages.h"
+#include "storage/gui/plaintext.h"
+#include "storage/gui/windowplace.h"
 #include "workspace/windows/application.h"
 #include "workspace/icons/icons.h"
 #include "workspace/windows/waitcursor.h"
@@ -100,7 +102,7 @@ QVariant TTermTreeModel::data(const QModelIndex& index, int role) const {
             }
             return {};
         case Qt::ToolTipRole:
-            return index.column() == 1 && r.Id > 0 ? r.Desc : QVariant();
+            return index.column() == 1 && r.Id > 0 ? QVariant(PlainToolTip(r.Desc)) : QVariant();
         default:
             return {};
     }
@@ -121,8 +123,9 @@ TTermForm::TTermForm(TDISQLite3Database* dictionary, QWidget* parent)
     ListTermsTree->setModel(FModel);
     ListTermsTree->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListTermsTree->setAllColumnsShowFocus(true);
+    // The selection and its border light yellow, the text black.
     ListTermsTree->setStyleSheet(QStringLiteral(
-        "QTreeView::item:selected { background: #FFFFA4; color: black; border: 1px solid #A4FFFF; }"));
+        "QTreeView::item:selected { background: #FFFFA4; color: black; border: 1px solid #FFFFA4; }"));
     ListTermsTree->header()->resizeSection(0, 200);
     ListTermsTree->header()->setStretchLastSection(true);
     ListTermsTree->installEventFilter(this);
@@ -130,6 +133,7 @@ TTermForm::TTermForm(TDISQLite3Database* dictionary, QWidget* parent)
     StatusLabel = new QLabel(Msg(MsgId::WordNetStatus), this);
     statusBar()->addWidget(StatusLabel, 1);
     resize(1000, 500);
+    CentreOnOwnerWhenFirstShown(this);
 
     connect(ListTermsTree, &QTreeView::expanded, this,
             [this](const QModelIndex& index) { Guarded([&] { FModel->ExpandNode(index); }); });

@@ -12,6 +12,7 @@
 
 #include "app/messages/messages.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/plaintext.h"
 
 namespace galv {
 
@@ -37,6 +38,7 @@ TTipForm::TTipForm(const QStringList& tips, bool showOnStartup, QWidget* parent)
     TipLabel = new QLabel(frame);
     TipLabel->setObjectName(QStringLiteral("TipLabel"));
     TipLabel->setWordWrap(true);
+    ShowPlainText(TipLabel);  // tips.txt is plain text
     TipLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* fl = new QVBoxLayout(frame);
     fl->addWidget(HeaderLabel);

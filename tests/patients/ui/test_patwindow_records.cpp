@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "patients/ui/patwindow_fixture.h"
 #include "patients/ui/saverepform.h"
 #include "storage/db/sqlitedb.h"
+#include "time_zone.h"
 
 using namespace galv;
 using namespace galvtest;
@@ -489,4 +491,45 @@ TEST_F(PatRecordsTest, HistoryMenuFollowsTheNodeUnderTheMouseAndJumps) {
     EXPECT_EQ(form->HistoryStateId, stateId);
     EXPECT_EQ(form->HistoryTreatmentId, -1);
     EXPECT_TRUE(Messages().isEmpty());
+}
+
+// A diagnosis dated on a day the clocks change shows its stored date and time, and an edit saved with
+// the mouse writes them back unchanged: an ordinary time, one in the skipped hour and one in the
+// repeated hour.
+TEST_F(PatRecordsTest, DiagnosisDateOnAClockChangeDayIsSavedBackUnchanged) {
+    galvtest::TimeZoneScope zone(galvtest::kSummerTimeZone);
+    ASSERT_TRUE(galvtest::TimeZoneScope::HasSummerTime()) << "no data for " << galvtest::kSummerTimeZone;
+    Shown();
+    const auto clickRow = [](QTableView* grid, int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    clickRow(form->PatientGrid, RowOfSurname(QStringLiteral("Kováčová")));
+    auto* tabs = form->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TPatManForm::DiagnosisTab).center());
+    ASSERT_EQ(form->ActiveTab(), TPatManForm::DiagnosisTab);
+    const int id = Column(form->StatesGrid, 0).value(0).toInt();
+    const auto stored = [&] {
+        QString s;
+        form->PatData().Query("SELECT StateDate FROM States WHERE StateId = " + QString::number(id),
+                              [&](TDISqlite3UniDirQuery& q) { s = q.AsQString(0); });
+        return s;
+    };
+    for (const char* stamp : {"2025-03-30 02:30:00", "2025-03-30 10:00:00", "2025-10-26 02:30:00", "2025-10-26 10:00:00"}) {
+        SCOPED_TRACE(stamp);
+        form->PatData().Exec(QStringLiteral("UPDATE States SET StateDate = '%1' WHERE StateId = %2").arg(stamp).arg(id));
+        const int row = Column(form->StatesGrid, 0).indexOf(QString::number(id));
+        ASSERT_GE(row, 0);
+        clickRow(form->StatesGrid, row);
+        ASSERT_EQ(form->GetSelectedStateId(), id);
+        EXPECT_EQ(form->StateDateEdit->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QLatin1String(stamp));
+        QTest::mouseClick(form->EditStateButton, Qt::LeftButton);
+        ASSERT_TRUE(form->StateEditMode);
+        QTest::mouseClick(form->SaveStateButton, Qt::LeftButton);
+        ASSERT_FALSE(form->StateEditMode);
+        EXPECT_EQ(stored(), QLatin1String(stamp));
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
 }

@@ -1,0 +1,171 @@
+// The window layer's two pieces for text from users and files: fields whose value is kept in code
+// page 1250 leave out, as they are typed or pasted, what it cannot hold (with a note beside the
+// field), and labels, tooltips and message boxes show such text as it stands.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "storage/base/codepage.h"
+#include "storage/gui/cp1250input.h"
+#include "storage/gui/plaintext.h"
+#include "windows/qt_testapp.h"
+#include "windows/user_text.h"
+#include "workspace/windows/prompt.h"
+
+using namespace galv;
+using namespace galvtest;
+
+namespace {
+
+struct Window {
+    QWidget w;
+    QVBoxLayout* layout = new QVBoxLayout(&w);
+    template <typename T>
+    T* Add(T* field) {
+        layout->addWidget(field);
+        return field;
+    }
+    void Show() {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        Drain();
+    }
+};
+
+}  // namespace
+
+TEST(UserText, FieldsKeepOnlyWhatCodePage1250Holds) {
+    App();
+    for (const TNameInput& c : NameInputs()) {
+        for (bool paste : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (paste ? ", pasted" : ", typed"));
+            Window win;
+            auto* line = win.Add(new QLineEdit);
+            auto* combo = win.Add(new QComboBox);
+            combo->setEditable(true);
+            auto* memo = win.Add(new QPlainTextEdit);
+            AcceptCp1250Only(line);
+            AcceptCp1250Only(combo);
+            AcceptCp1250Only(memo);
+            win.Show();
+            QWidget* targets[] = {line, combo->lineEdit(), memo};
+            for (QWidget* target : targets) {
+                HideToolTip();
+                target->setFocus();
+                if (paste)
+                    Paste(target, c.typed);
+                else
+                    Type(target, c.typed);
+                Drain();
+                EXPECT_EQ(LeftOutNoteShown(), c.noted) << target->metaObject()->className();
+            }
+            EXPECT_EQ(line->text(), c.kept);
+            EXPECT_EQ(line->cursorPosition(), c.kept.size()) << "the cursor stays after what was typed";
+            EXPECT_EQ(combo->currentText(), c.kept);
+            EXPECT_EQ(memo->toPlainText(), c.kept);
+            // What the program keeps is what the field shows: nothing becomes '?' on the way.
+            EXPECT_EQ(cp1250::toUnicode(cp1250::fromUnicode(line->text())), c.kept);
+        }
+    }
+}
+
+TEST(UserText, TypingInTheMiddlePastingLinesAndAFieldsOwnValidator) {
+    App();
+    Window win;
+    auto* line = win.Add(new QLineEdit);
+    auto* memo = win.Add(new QPlainTextEdit);
+    AcceptCp1250Only(line);
+    AcceptCp1250Only(memo);
+    win.Show();
+    line->setFocus();
+    QTest::keyClicks(line, QStringLiteral("ab"));
+    QTest::keyClick(line, Qt::Key_Left);
+    Type(line, QString::fromUtf8("😀X"));
+    EXPECT_EQ(line->text(), QStringLiteral("aXb"));
+    EXPECT_EQ(line->cursorPosition(), 2);
+
+    memo->setFocus();
+    Paste(memo, QString::fromUtf8("prvý 😀\ndruhý\triadok\n\ntretí ☺"));
+    EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("prvý \ndruhý\triadok\n\ntretí "));
+    EXPECT_EQ(memo->document()->blockCount(), 4) << "line breaks are no characters to leave out";
+    memo->undo();
+    EXPECT_FALSE(memo->toPlainText().contains(QString::fromUtf8("😀"))) << "undo never brings back what was left out";
+
+    // A number field keeps its own check.
+    auto* number = win.Add(new QLineEdit);
+    number->setValidator(new QIntValidator(0, 99, number));
+    AcceptCp1250Only(number);
+    number->setFocus();
+    Type(number, QString::fromUtf8("1😀2"));
+    EXPECT_EQ(number->text(), QStringLiteral("12"));
+    QTest::keyClicks(number, QStringLiteral("3x"));
+    EXPECT_EQ(number->text(), QStringLiteral("12")) << "123 and x are no numbers of the field";
+}
+
+TEST(UserText, EditorsOfAViewAreFilteredAsTheyOpen) {
+    App();
+    Window win;
+    auto* list = win.Add(new QListWidget);
+    auto* item = new QListWidgetItem(QStringLiteral("Plocha"), list);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    AcceptCp1250OnlyInEditors(list);
+    win.Show();
+    list->editItem(item);
+    auto* editor = list->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    Type(editor, QString::fromUtf8("Mama 👩"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Drain();
+    EXPECT_EQ(item->text(), QStringLiteral("Mama "));
+}
+
+TEST(UserText, LabelsTooltipsAndMessageBoxesShowTextAsItStands) {
+    App();
+    struct Case {
+        const char* what;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"bold markup", QStringLiteral("<b>x</b>")},
+        {"an entity and a tag", QStringLiteral("<i>Boericke &amp; Tafel</i>")},
+        {"a line break tag", QStringLiteral("Hlava<br>Oči")},
+        {"plain text", QString::fromUtf8("Hlava, bolesť")},
+        {"blanks and lines", QStringLiteral("<p>a  b\nc</p>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window win;
+        auto* label = win.Add(new QLabel);
+        auto* own = win.Add(new QLabel);
+        own->setTextFormat(Qt::RichText);  // the program's own markup
+        ShowLabelsPlain(&win.w);
+        label->setText(c.text);
+        own->setText(QStringLiteral("<b>") + EscapeMarkup(c.text) + QStringLiteral("</b>"));
+        EXPECT_EQ(ShownText(label), c.text);
+        // Inside markup the characters show as typed; blanks and line breaks follow the markup's rules.
+        EXPECT_EQ(ShownText(own), c.text.simplified());
+        EXPECT_EQ(ShownToolTip(PlainToolTip(c.text)), c.text);
+
+        // A real message box of the program's prompt.
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                if (text) shown = ShownText(text);
+                box->accept();
+            }
+        });
+        TMessageBoxPrompt().Information(c.text);
+        EXPECT_EQ(shown, c.text);
+    }
+    EXPECT_EQ(EscapeMenuCaption(QStringLiteral("Boericke & Tafel")), QStringLiteral("Boericke && Tafel"));
+}

@@ -1,0 +1,93 @@
+#pragma once
+// Text from users and files in the windows: what a user sees of a text that Qt may take for markup,
+// typing and pasting as a keyboard and the clipboard deliver them, and the inputs every name field is
+// fed (markup, emoji, characters outside code page 1250) with what the field keeps of them.
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QString>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
+#include <vector>
+
+#include "app/messages/messages.h"
+
+namespace galvtest {
+
+inline QString ShownAs(const QString& text, bool rich) {
+    if (!rich) return text;
+    QTextDocument doc;
+    doc.setHtml(text);
+    return doc.toPlainText();
+}
+
+// A label shows rich text when its format says so or, left to Qt's guess, when the text looks like
+// markup; a tooltip is always left to the guess.
+inline QString ShownText(const QLabel* label) {
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    return ShownAs(label->text(), rich);
+}
+
+inline QString ShownToolTip(const QString& tip) { return ShownAs(tip, Qt::mightBeRichText(tip)); }
+
+// A menu item, button or tab shows "&&" as "&" and takes a single '&' for the mark of its shortcut letter.
+inline QString ShownCaption(const QString& caption) {
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) out += caption[i];
+        else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) out += caption[++i];
+    }
+    return out;
+}
+
+// One key press that types text, as a keyboard or an input method delivers an emoji or a word.
+inline void Type(QWidget* w, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+inline void Paste(QWidget* w, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Hides a tooltip at once (Qt lets it linger for a moment).
+inline void HideToolTip() {
+    QToolTip::hideText();
+    QDeadlineTimer deadline(2000);
+    while (QToolTip::isVisible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The note beside a field that characters were left out is up.
+inline bool LeftOutNoteShown() {
+    return QToolTip::isVisible() && QToolTip::text() == galv::Msg(galv::MsgId::UiCharactersLeftOut);
+}
+
+struct TNameInput {
+    const char* what;
+    QString typed;  // one key event, or one paste
+    QString kept;   // what the field shows and the program keeps
+    bool noted;     // the note about left-out characters comes up
+};
+
+inline const std::vector<TNameInput>& NameInputs() {
+    static const std::vector<TNameInput> inputs = {
+        {"markup stays as typed", QString::fromUtf8("<b>Ďaleko</b> & <i>\"blízko\"</i>"),
+         QString::fromUtf8("<b>Ďaleko</b> & <i>\"blízko\"</i>"), false},
+        {"code page punctuation", QString::fromUtf8("Zápal „pľúc“ – 5 € • ×"), QString::fromUtf8("Zápal „pľúc“ – 5 € • ×"),
+         false},
+        {"emoji", QString::fromUtf8("Hlava 😀 bolí 👩‍⚕️!"), QString::fromUtf8("Hlava  bolí !"), true},
+        {"other scripts", QString::fromUtf8("Кашель-咳嗽-x"), QStringLiteral("--x"), true},
+        {"a separate accent is composed", QStringLiteral("Ru\u0301za"), QString::fromUtf8("Rúza"), false},
+        {"letters outside the code page", QString::fromUtf8("Łódź-ǅ-Ÿ-ñ-Ærø"), QString::fromUtf8("Łódź----r"), true},
+    };
+    return inputs;
+}
+
+}  // namespace galvtest
