@@ -259,7 +259,7 @@ GALV_COMMAND("mm-browser preview", "DIR QUERY ROW [--grouped] [--full]",
                  for (int t = 0; t < preview.TabCount(); ++t)
                      std::cout << "tab\t" << preview.TabPackIndex(t) << '\t' << preview.TabSourceId(t) << '\t'
                                << GetSourceColor(used, preview.TabSourceId(t), preview.TabPackIndex(t)) << '\t'
-                               << U8(preview.PreviewPageControl->tabText(t)) << '\n';
+                               << U8(preview.PreviewPageControl->tabText(t).replace(QStringLiteral("&&"), QStringLiteral("&"))) << '\n';
                  std::cout << U8(preview.PreviewMemo->toPlainText()) << '\n';
                  return rc;
              });

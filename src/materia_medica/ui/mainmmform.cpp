@@ -35,7 +35,10 @@
 #include "materia_medica/ui/mmrender.h"
 #include "materia_medica/ui/mmtabstrip.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
+#include "storage/gui/plaintext.h"
+#include "storage/gui/windowplace.h"
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/icons/icons.h"
 #include "workspace/windows/waitcursor.h"
@@ -278,6 +281,8 @@ TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* 
     SearchInfoLabel->setObjectName(QStringLiteral("SearchInfoLabel"));
     SearchTimeLabel = new QLabel(this);
     SearchTimeLabel->setObjectName(QStringLiteral("SearchTimeLabel"));
+    // The labels name remedies, sources and queries as the packs and the user spelled them.
+    for (QLabel* l : {MMInfoLabel, SearchInfoLabel, SearchTimeLabel}) ShowPlainText(l);
     LoadProgressBar = new QProgressBar(this);
     LoadProgressBar->setObjectName(QStringLiteral("LoadProgressBar"));
     LoadProgressBar->setRange(0, 100);
@@ -363,6 +368,7 @@ void TMainMMForm::CreateToolbar() {
     SearchComboBox->setCompleter(nullptr);
     SearchComboBox->setMaxVisibleItems(20);
     SearchComboBox->setFixedWidth(289);
+    AcceptCp1250Only(SearchComboBox);  // the query and its history are kept in code page 1250
     SearchMMtButton = image("SearchMMtButton", TIcon::Search, MsgId::MMSearchHint, false);
     MatchesOnAllToolBar = image("MatchesOnAllToolBar", TIcon::MatchAll, MsgId::MMMatchAllHint, true);
     SameParagraphToolBar = image("SameParagraphToolBar", TIcon::SameParagraph, MsgId::MMSameParagraphHint, true);
@@ -550,7 +556,7 @@ void TMainMMForm::FormShow() {
             resize(r.Width, r.Height);
         }
     } else if (QWidget* owner = parentWidget(); owner && !isVisible()) {
-        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        CentreOn(this, owner);
     }
 }
 

@@ -17,6 +17,8 @@
 #include "materia_medica/engine/mmcollation.h"
 #include "workspace/icons/icons.h"
 #include "storage/gui/formfont.h"
+#include "storage/gui/plaintext.h"
+#include "storage/gui/windowplace.h"
 
 namespace galv::mm {
 
@@ -36,7 +38,7 @@ void ApplyWindowRect(QWidget* window, const TWindowRectRec& r) {
         // Centred on the main window: the outermost owner (the browser's own owner when it has one).
         QWidget* owner = window->parentWidget()->window();
         while (owner->parentWidget()) owner = owner->parentWidget()->window();
-        window->move(owner->geometry().center() - window->rect().center());
+        CentreOn(window, owner);
     }
 }
 
@@ -58,6 +60,7 @@ TSuggestionsForm::TSuggestionsForm(QWidget* parent) : QDialog(parent) {
     statictext1->setStyleSheet(QStringLiteral("color: blue"));
     Label3 = new QLabel(Msg(MsgId::MmdSuggestNotFound), this);
     Label2 = new QLabel(Msg(MsgId::MmdSuggestDidYouMean), this);
+    ShowPlainText(statictext1);  // the word as the user typed it
     ListBox1 = new QListWidget(this);
     BitBtn1 = new QPushButton(Msg(MsgId::MmdOk), this);
     BitBtn2 = new QPushButton(Msg(MsgId::MmdCancel), this);
@@ -137,6 +140,7 @@ TSelectRemedyForm::TSelectRemedyForm(QWidget* parent) : QDialog(parent) {
     Label3->setStyleSheet(QStringLiteral("color: blue"));
     Label1 = new QLabel(Msg(MsgId::MmdPickerNotRecognised), this);
     Label2 = new QLabel(Msg(MsgId::MmdPickerChoose), this);
+    ShowPlainText(Label3);  // a remedy name as the query gave it
     SelectRemedyTree = new QTreeWidget(this);
     SelectRemedyTree->setHeaderHidden(true);
     SelectRemedyTree->setRootIsDecorated(false);

@@ -31,6 +31,7 @@
 #include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/cp1250input.h"
 
 namespace galv::mm {
 namespace {
@@ -136,6 +137,7 @@ TMMOptionsForm::TMMOptionsForm(THost host, QWidget* parent) : QDialog(parent), F
     MMList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     MMList->setDragDropMode(QAbstractItemView::InternalMove);
     MMList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    AcceptCp1250OnlyInEditors(MMList);  // labels are kept in the packs' settings in code page 1250
     MMList->setItemDelegateForColumn(cAuthor, new TColorStripDelegate(MMList));
     MMList->invisibleRootItem()->setFlags(MMList->invisibleRootItem()->flags() | Qt::ItemIsDropEnabled);
 

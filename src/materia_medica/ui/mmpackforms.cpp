@@ -12,6 +12,7 @@
 
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
+#include "storage/gui/cp1250input.h"
 #include "workspace/icons/icons.h"
 
 namespace galv::mm {
@@ -20,6 +21,7 @@ TNewMMForm::TNewMMForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(Msg(MsgId::MmdNewPackCaption));
     Edit1 = new QLineEdit(this);
     Edit2 = new QLineEdit(this);
+    AcceptCp1250Only(Edit1);  // the pack's name is kept in galv.cfg; Edit2 is a folder and stays as the system names it
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setText(QStringLiteral("..."));
     OKButton = new QPushButton(Msg(MsgId::MmdOk), this);

@@ -19,6 +19,7 @@
 #include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
+#include "storage/base/usertext.h"
 #include "storage/gui/formfont.h"
 #include "workspace/windows/waitcursor.h"
 
@@ -181,7 +182,8 @@ void TPreviewForm::BuildPreviewTabs() {
     while (PreviewPageControl->count() > 0) PreviewPageControl->removeTab(0);
     FTabs.clear();
     auto addTab = [&](TDatabase& db, int id, int pack) {
-        const int i = PreviewPageControl->addTab(cp1250::toUnicode(db.GetSourceLabel(id)));
+        // A label such as "Boericke & Tafel" shows its '&' rather than underlining the next letter.
+        const int i = PreviewPageControl->addTab(EscapeMenuCaption(cp1250::toUnicode(db.GetSourceLabel(id))));
         const int color = GetSourceColor(used, id, pack);
         PreviewPageControl->setTabTextColor(i, color == -1 ? QColor(Qt::black) : WindowsColor(color));
         FTabs.push_back({id, pack});

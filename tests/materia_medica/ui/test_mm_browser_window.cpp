@@ -436,7 +436,8 @@ TEST_F(BrowserWindow, FindDialogFindsWrapsAndTellsWhenNothing) {
 
 TEST_F(BrowserWindow, WindowCentredFirstThenWhereItWasClosed) {
     QWidget owner;
-    owner.setGeometry(100, 100, 1200, 900);
+    owner.setGeometry(0, 0, 800, 600);  // the main window shown over the offscreen screen
+    owner.show();
     form.reset();
     TMMBrowserHooks hooks;
     hooks.MemoFont = [] { return TMMMemoFont{QStringLiteral("DejaVu Sans Mono"), 13, true}; };
@@ -516,7 +517,8 @@ namespace {
 // window, and a later showing keeps it.
 TEST_F(BrowserWindow, FirstShownForARemedyKeepsIt) {
     QWidget owner;
-    owner.setGeometry(50, 60, 1400, 1000);
+    owner.setGeometry(0, 0, 800, 600);
+    owner.show();
     form.reset();
     TMMBrowserHooks hooks;
     hooks.Catalogue = [this](const std::string& upper) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -136,12 +137,18 @@ TEST_F(OptionsFixture, DroppedRowsGoBeforeTheRowOrAfterTheLast) {
 TEST_F(OptionsFixture, CentredOnTheMainWindow) {
     App();
     QWidget main;
-    main.setGeometry(100, 80, 1200, 900);
+    main.setGeometry(0, 0, 800, 600);  // the offscreen screen
+    main.show();
     QWidget browser(&main, Qt::Window);
     browser.setGeometry(20, 20, 400, 300);
     TMMOptionsForm f(Host(), &browser);
     f.show();
-    EXPECT_LE((f.geometry().center() - main.geometry().center()).manhattanLength(), 4);
+    // Centred on the main window, kept on the screen where it is larger than the room it leaves.
+    const QRect screen = main.screen()->availableGeometry();
+    const QRect g = f.geometry();
+    EXPECT_TRUE(screen.contains(g) || g.width() > screen.width() || g.height() > screen.height());
+    if (g.width() <= screen.width()) EXPECT_LE(std::abs(g.center().x() - main.geometry().center().x()), 2);
+    if (g.height() <= screen.height()) EXPECT_LE(std::abs(g.center().y() - main.geometry().center().y()), 2);
     f.hide();
 }
 
