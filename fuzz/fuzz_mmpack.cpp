@@ -57,9 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mmd = folder + "pack.mmd";
         Put(mmd, std::string("[Materia Medica Pack Descriptor File]\r\nPrimary index file=prim.idx\r\nSecondary index "
                              "file=sec.idx\r\nRemedy info file=rem.dat\r\nSource info file=src.dat\r\nText index "
-                             "file=text.idx\r\nText data file=") +
-                     (kind == 4 ? "text.ZCD" : "text.dat") +
-                     "\r\nWords file=w.idx\r\nDC words file=wp.idx\r\nFont file=font.dat\r\nLabel file=labels.txt\r\n");
+                             "file=text.idx\r\nText data file=")
+                     .append(kind == 4 ? "text.ZCD" : "text.dat")
+                     .append("\r\nWords file=w.idx\r\nDC words file=wp.idx\r\nFont file=font.dat\r\nLabel "
+                             "file=labels.txt\r\n"));
     }
     TMMSearchOptions options;
     std::unique_ptr<TDatabase> db;

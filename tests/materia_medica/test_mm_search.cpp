@@ -79,7 +79,7 @@ TEST_F(MMSearch, QueryLanguage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
         EXPECT_EQ(Run(c.query, c.opt), c.pairs);
-        if (c.found) EXPECT_EQ(Found(), c.found);
+        if (c.found) { EXPECT_EQ(Found(), c.found); }
         // The one-word relief never outlasts the search.
         EXPECT_EQ(options.SameParagraph, c.opt.paragraph);
         EXPECT_EQ(options.SameSentence, c.opt.sentence);

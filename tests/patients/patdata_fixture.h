@@ -88,6 +88,3 @@ inline galv::TStateRec SampleState(int day, int mind = 50) {
 }
 
 }  // namespace galvtest
-
-// Readable failure messages for Qt strings.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -267,7 +267,9 @@ TEST(ExchangeImport, CutAtEveryOffsetKeepsThePersonsBefore) {
         EXPECT_EQ(dst.Count("Person"), expected);
         EXPECT_EQ(dst.Count("States"), expected);
         EXPECT_EQ(dst.FilesFolder().size(), static_cast<qsizetype>(expected));
-        if (cut < full.size()) EXPECT_TRUE(shown(dst, MsgId::ExcImportDamaged));
+        if (cut < full.size()) {
+            EXPECT_TRUE(shown(dst, MsgId::ExcImportDamaged));
+        }
         dst.data.Close();
     }
 }
@@ -286,7 +288,7 @@ TEST(ExchangeImport, LargerFileCutAtASpreadOfOffsets) {
         EXPECT_EQ(dst.Count("Person"), cut >= firstEnd ? 1 : 0);
         // Only the finished person's records and copies; Boris has none.
         EXPECT_TRUE(dst.FilesFolder().isEmpty());
-        if (cut >= firstEnd) EXPECT_EQ(dump(dst.DbPath()), expectedFirst);
+        if (cut >= firstEnd) { EXPECT_EQ(dump(dst.DbPath()), expectedFirst); }
     }
 }
 
@@ -334,7 +336,7 @@ TEST(ExchangeImport, HostileFields) {
         {"dot dot", withObject(1, ".."), true, "objekt.txt"},
         {"empty name", withObject(1, ""), true, "objekt.txt"},
         {"control", withObject(1, "a\x01" "b.txt"), true, "objekt.txt"},
-        {"too long", withObject(1, std::string(400, 'a') + ".txt"), true, nullptr},
+        {"too long", withObject(1, std::string(400, 'a').append(".txt")), true, nullptr},
         {"storage 2", withObject(2, "x.txt"), false, nullptr},
         {"storage -1", withObject(-1, "x.txt"), false, nullptr},
         {"negative length", withObject(0, "x", -5), false, nullptr},
@@ -346,11 +348,11 @@ TEST(ExchangeImport, HostileFields) {
         const auto r = import(dst, dst.Write("h.pms", c.bytes));
         EXPECT_EQ(r.Ok, c.ok);
         EXPECT_EQ(dst.Count("Person"), c.ok ? 1 : 0);
-        if (!c.ok) EXPECT_TRUE(shown(dst, MsgId::ExcImportDamaged));
+        if (!c.ok) { EXPECT_TRUE(shown(dst, MsgId::ExcImportDamaged)); }
         const QStringList files = dst.FilesFolder();
         EXPECT_EQ(files.size(), c.ok ? 1 : 0);
-        if (c.copy) EXPECT_EQ(files.value(0), QString::fromUtf8(c.copy));
-        if (!files.isEmpty()) EXPECT_EQ(galv::VexaServices.LoadFileToString(dst.Path("FILES/" + files[0])), "data");
+        if (c.copy) { EXPECT_EQ(files.value(0), QString::fromUtf8(c.copy)); }
+        if (!files.isEmpty()) { EXPECT_EQ(galv::VexaServices.LoadFileToString(dst.Path("FILES/" + files[0])), "data"); }
         // Nothing outside FILES but the store and the file itself.
         QStringList top = QDir(dst.dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         top.removeAll("FILES");

@@ -52,7 +52,7 @@ TEST(PatDataPersons, AddressesAndNumericIds) {
     for (const Case& c : cases) {
         const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b), cc = QString::fromUtf8(c.c);
         EXPECT_EQ(TPatData::FormatAddress(a, b, cc, QString::fromUtf8(c.d)), QString::fromUtf8(c.expected));
-        if (!*c.d) EXPECT_EQ(TPatData::FormatAddress3(a, b, cc), QString::fromUtf8(c.expected));
+        if (!*c.d) { EXPECT_EQ(TPatData::FormatAddress3(a, b, cc), QString::fromUtf8(c.expected)); }
     }
     EXPECT_FALSE(TPatData::IsNumeric(""));
     EXPECT_TRUE(TPatData::IsNumeric("0"));

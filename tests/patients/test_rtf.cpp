@@ -7,8 +7,6 @@
 
 using namespace galv;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 const char* kHead = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fnil\\fcharset238 Arial;}"
@@ -91,7 +89,7 @@ TEST(Rtf, ModelOfFormattingAndParagraphs) {
 
 TEST(Rtf, DeepNestingAndNoiseReadWithoutTrouble) {
     std::string deep = "{\\rtf1 ";
-    deep += std::string(100000, '{') + "hlboko" + std::string(100000, '}') + " von}";
+    deep.append(100000, '{').append("hlboko").append(100000, '}').append(" von}");
     EXPECT_EQ(RtfPlainText(deep), QStringLiteral("hlboko von"));
     std::string open = "{\\rtf1 " + std::string(100000, '{') + "x";
     EXPECT_EQ(RtfPlainText(open), QStringLiteral("x"));

@@ -108,7 +108,7 @@ TEST(GridSorter, RowsMoveWholeWithTheirKeys) {
     for (int r = 1; r < g.RowCount(); ++r) {
         const int was = std::stoi(g.Cells(1, r));
         EXPECT_EQ(g.Cells(0, r), keys[was - 1]) << "row moved whole";
-        if (r > 1) EXPECT_LE(g.Cells(0, r - 1), g.Cells(0, r));
+        if (r > 1) { EXPECT_LE(g.Cells(0, r - 1), g.Cells(0, r)); }
     }
     EXPECT_EQ(g.Cells(0, 0), "title");
 }

@@ -43,7 +43,7 @@ TEST(StringCipher, LengthsAndSharedPrefixes) {
         std::string t = EncryptString(s, pass);
         EXPECT_EQ(t.size(), 4 * ((n + 2) / 3)) << n;
         EXPECT_EQ(t.find_first_of("\r\n"), std::string::npos);
-        if (n % 3) EXPECT_EQ(t.size() - t.find_last_not_of('=') - 1, 3 - n % 3) << n;
+        if (n % 3) { EXPECT_EQ(t.size() - t.find_last_not_of('=') - 1, 3 - n % 3) << n; }
     }
     // No nonce: a shared prefix of k bytes shows as a shared prefix of floor(k / 3) * 4 characters.
     const std::string a = EncryptString("rubric name one", pass), b = EncryptString("rubric name two", pass);

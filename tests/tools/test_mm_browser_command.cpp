@@ -29,7 +29,7 @@ TEST_F(MMBrowserCommand, TreeListsMergedRemediesWithCatalogueNumbers) {
     EXPECT_TRUE(plain.last().startsWith("counts\t"));
     // The user pack's own remedy has no catalogue number; additional texts never have one.
     for (const QString& l : plain)
-        if (l.endsWith("\t#Úvod")) EXPECT_TRUE(l.startsWith("2\t0\t-1\t")) << l.toStdString();
+        if (l.endsWith("\t#Úvod")) { EXPECT_TRUE(l.startsWith("2\t0\t-1\t")) << l.toStdString(); }
     // The folder pack is registered in the demo's galv.cfg: opened as the browser opens it, named again
     // it adds no copy.
     EXPECT_EQ(Run({"tree", Path()}), plain);

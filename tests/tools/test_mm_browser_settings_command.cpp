@@ -91,13 +91,13 @@ TEST_F(MMBrowserSettingsCommand, ChangesAreSavedAsTheBrowserSavesThem) {
         const auto r = Run(c.args);
         const std::string what = c.args.join(' ').toStdString();
         EXPECT_EQ(r.code, c.code) << what << "\n" << r.err.toStdString();
-        if (c.code == 1) EXPECT_FALSE(r.err.trimmed().isEmpty()) << what;  // the Slovak message
-        if (!c.out.isEmpty()) EXPECT_TRUE(r.Lines().contains(c.out)) << what << "\n" << r.out.toStdString();
+        if (c.code == 1) { EXPECT_FALSE(r.err.trimmed().isEmpty()) << what; }  // the Slovak message
+        if (!c.out.isEmpty()) { EXPECT_TRUE(r.Lines().contains(c.out)) << what << "\n" << r.out.toStdString(); }
         if (!c.then.isEmpty()) {
             const QStringList after = Lines(c.then);
-            if (!c.thenLine.isEmpty()) EXPECT_TRUE(after.contains(c.thenLine)) << what << "\n" << after.join('\n').toStdString();
+            if (!c.thenLine.isEmpty()) { EXPECT_TRUE(after.contains(c.thenLine)) << what << "\n" << after.join('\n').toStdString(); }
         }
-        if (*c.inCfg) EXPECT_TRUE(Cfg().contains(c.inCfg)) << what << "\n" << Cfg().toStdString();
+        if (*c.inCfg) { EXPECT_TRUE(Cfg().contains(c.inCfg)) << what << "\n" << Cfg().toStdString(); }
     }
     // The label file holds the label with ',' for ';' (the pack's label changed with it).
     QFile labels(copy.filePath("MM_Labels.txt"));

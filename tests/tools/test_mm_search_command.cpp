@@ -60,7 +60,7 @@ TEST_F(MMSearchCommand, HitViewKeepsTheHitParagraphs) {
     const int n = lines[at].section('\t', 3).toInt();
     ASSERT_GT(n, 0);
     for (qsizetype i = at + 1; i < lines.size(); ++i) {
-        if (lines[i].contains(':')) EXPECT_TRUE(lines[i].contains("hlavy") && lines[i].contains("nohy")) << lines[i].toStdString();
+        if (lines[i].contains(':')) { EXPECT_TRUE(lines[i].contains("hlavy") && lines[i].contains("nohy")) << lines[i].toStdString(); }
     }
 }
 

@@ -82,7 +82,7 @@ TEST(TreeCommands, DemoTreeRubricAndRelations) {
             rubric = f[1];
             EXPECT_FALSE(f[4].contains(QStringLiteral(" (")));
         }
-        if (f[1] == QStringLiteral("-1")) EXPECT_EQ(f[2], QStringLiteral("2"));
+        if (f[1] == QStringLiteral("-1")) { EXPECT_EQ(f[2], QStringLiteral("2")); }
     }
     ASSERT_FALSE(rubric.isEmpty());
     const QStringList path = galvtool({"tree-find", dir.path(), "1000", rubric}).Lines();

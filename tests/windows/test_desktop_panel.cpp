@@ -286,7 +286,7 @@ TEST(DesktopPanel, IncrementalSearchMatchesNamesAndAbbreviationsWithinASecond) {
         ASSERT_TRUE(n);
         const QString shown = n->IsRubric() ? current.data(Qt::EditRole).toString() : current.data().toString();
         EXPECT_EQ(shown, QString::fromUtf8(c.found ? c.found : "Zlosť"));
-        if (c.found) EXPECT_TRUE(f.tree()->selectionModel()->isSelected(f.tree()->currentIndex()));
+        if (c.found) { EXPECT_TRUE(f.tree()->selectionModel()->isSelected(f.tree()->currentIndex())); }
     }
 }
 

@@ -264,7 +264,7 @@ TEST_F(DemoFixture, SearchDialog) {
     form.AllPatientsCheckBox->setChecked(false);
     form.SearchButtonClick();
     for (const TSearchResultRec& h : form.Outcome().Results)
-        if (h.Kind != TSearchResultRec::Person) EXPECT_EQ(h.PersId, 0);
+        if (h.Kind != TSearchResultRec::Person) { EXPECT_EQ(h.PersId, 0); }
     EXPECT_EQ(form.Outcome().Persons, all.Persons);
     // A double click hands the hit over and closes the dialog.
     ASSERT_GT(form.ResultsTree->topLevelItemCount(), 0);

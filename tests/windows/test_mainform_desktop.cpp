@@ -188,7 +188,7 @@ TEST_F(MainFormTest, ACaseReadWithDecodingErrorsRaisesTheCompensationButton) {
         form->findChild<QAction*>("Otvori1")->trigger();
         Drain();
         ASSERT_EQ(prompt.History().size(), c.warned ? 1u : 0u);
-        if (c.warned) EXPECT_EQ(prompt.History()[0].text, kDecodeWarning);
+        if (c.warned) { EXPECT_EQ(prompt.History()[0].text, kDecodeWarning); }
         EXPECT_EQ(compensation->isChecked(), !c.warned) << "raised after decoding errors";
         EXPECT_EQ(form->Workspace().FCaseFileName, c.cutOff ? QString() : file);
         EXPECT_EQ(form->Workspace().FCaseModified, c.cutOff);

@@ -25,6 +25,8 @@
 using namespace galv;
 using namespace galvtest;
 
+namespace {
+
 // The main window shown on the demo folder with its materia medica packs.
 class MMBrowserRequests : public MainFormTest {
 protected:
@@ -36,6 +38,8 @@ protected:
         return form;
     }
 };
+
+}  // namespace
 
 TEST_F(MMBrowserRequests, GridDoubleClickAndPopupShowTheRemedyInTheBrowser) {
     auto form = OpenDemo();

@@ -33,7 +33,6 @@ std::string storedCase(TPatData& data, int id) {
                [&](TDISqlite3UniDirQuery& q) { bytes = q.AsBlob(0); });
     return bytes;
 }
-}  // namespace
 
 class PatientCaseTest : public MainFormTest {
 protected:
@@ -53,6 +52,8 @@ protected:
     TPatDemoSummary demo;
     std::unique_ptr<TMainForm> form;
 };
+
+}  // namespace
 
 TEST_F(PatientCaseTest, StoredCaseIsEditedInTheMainWindowAndSavedBackIntoItsObject) {
     ASSERT_NO_FATAL_FAILURE(Start());

@@ -118,8 +118,9 @@ TEST(UserTour, FirstSessionInSlovak) {
     });
     form.show();
     ASSERT_TRUE(WaitFor([&] { return tipShown; }, 5000));
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         EXPECT_TRUE(WaitFor([&] { return form.isMaximized(); }, 3000)) << "maximised on its first showing";
+    }
     Drain();
     Shot(&form, "02-main-window.png");
 

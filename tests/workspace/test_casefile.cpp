@@ -302,9 +302,10 @@ TEST(CaseFile, ReadsWhatItCanOfDamagedOrForeignContent) {
         EXPECT_EQ(Dump(f.D), c.dump);
         EXPECT_EQ(f.Errors.size(), c.decodeMessages);
         EXPECT_EQ(f.CompensationRaised, c.decodeMessages);
-        if (c.decodeMessages)
+        if (c.decodeMessages) {
             EXPECT_EQ(f.Errors.front(),
                       QStringLiteral("Pri dekódovaní formátu nastali chyby. Niektoré lieky môžu v rubrikách chýbať."));
+        }
         EXPECT_EQ(f.CaseFileName, c.cut ? QString() : file);
         EXPECT_EQ(f.CaseModified, c.cut);
         EXPECT_EQ(f.Caption, c.cut ? QStringLiteral("Galvorine") : QStringLiteral("Galvorine - ") + file);

@@ -330,7 +330,7 @@ TEST(CaseCommands, ChangesDroppedForAnOpenThatDoesNotHappenStayMarked) {
         EXPECT_EQ(f.Questions, QStringList{kAskSave});
         EXPECT_EQ(opened, c.opened);
         EXPECT_EQ(f.CaseModified, c.modifiedAfter);
-        if (!c.opened) EXPECT_EQ(Dump(f.D), before) << "the case on screen stays";
+        if (!c.opened) { EXPECT_EQ(Dump(f.D), before) << "the case on screen stays"; }
         // The next New asks again about changes that were not saved.
         f.Questions.clear();
         f.Answers = {TCaseAnswer::Cancel};

@@ -55,7 +55,7 @@ TEST(KentDe, ImportedAndOpened) {
     while (reader.Next(rec)) {
         for (int i = 0; i < rec.Count; ++i) remedies.insert(rec.RemId(i));
         entries += rec.Count;
-        if (rec.SymId == 1) EXPECT_EQ(rec.Count, GetRemedyCount(ws.FGeneralInfo.RemedyCountImage, 1));
+        if (rec.SymId == 1) { EXPECT_EQ(rec.Count, GetRemedyCount(ws.FGeneralInfo.RemedyCountImage, 1)); }
     }
     EXPECT_FALSE(reader.Damaged());
     EXPECT_EQ(remedies.size(), 624u);

@@ -120,7 +120,7 @@ TEST_F(RemedyCatalogue, RanksFollowTheLocaleCaseInsensitiveOrderAfterAllEmptyEnt
     std::vector<int> seen(10006, 0);
     for (size_t i = 0; i < ws.FAbbrevRank.size(); ++i) {
         ++seen[static_cast<size_t>(ws.FAbbrevRank[i])];
-        if (ws.FRemedyAbbrevs[static_cast<int>(i)].isEmpty()) EXPECT_LT(ws.FAbbrevRank[i], empties);
+        if (ws.FRemedyAbbrevs[static_cast<int>(i)].isEmpty()) { EXPECT_LT(ws.FAbbrevRank[i], empties); }
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 10006);
 }

@@ -81,7 +81,7 @@ TEST_F(WordNet, PatternsAreQuotedLiterals) {
     for (const Case& c : cases) {
         tree.Clear();
         ASSERT_NO_THROW(tree.Fill(QString::fromLatin1(c.word), c.mode)) << c.word;
-        if (c.expected >= 0) EXPECT_EQ(static_cast<int>(tree.Root().Children.size()), c.expected) << c.word;
+        if (c.expected >= 0) { EXPECT_EQ(static_cast<int>(tree.Root().Children.size()), c.expected) << c.word; }
     }
 }
 

@@ -228,7 +228,7 @@ TEST_F(BrowserWindow, SettingsSurviveCloseAndReopen) {
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->Used);
     for (const TUsedSourceRec& r : form->Options().UsedSources)
-        if (r.SourceId != off.SourceId || r.PackIndex != off.PackIndex) EXPECT_TRUE(r.Used);
+        if (r.SourceId != off.SourceId || r.PackIndex != off.PackIndex) { EXPECT_TRUE(r.Used); }
     EXPECT_TRUE(prompt.History().empty());
 }
 

@@ -78,7 +78,7 @@ TEST_F(PatWindowTest, LoginDialogAnswersEachEntryAsTheUserExpects) {
             EXPECT_EQ(now, QString::fromUtf8(c.storedAfter)) << "stored exactly as typed";
         } else {
             EXPECT_EQ(has, c.stored != nullptr);
-            if (c.stored) EXPECT_EQ(now, QString::fromUtf8(c.stored));
+            if (c.stored) { EXPECT_EQ(now, QString::fromUtf8(c.stored)); }
         }
         EXPECT_EQ(dialog.Layout(), c.layoutAfter);
         if (c.pressChange && c.layoutAfter == TLoginLayout::NewPassword && c.layout == TLoginLayout::LogIn) {
@@ -109,13 +109,13 @@ TEST_F(PatWindowTest, LoginLayoutsShowTheirCaptionsAndMaskTheEdits) {
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Heslo"));
         EXPECT_EQ(dialog.Label1->text(), QString::fromUtf8(r.label1));
         EXPECT_EQ(dialog.PrihlasitButton->text(), QString::fromUtf8(r.main));
-        if (r.change) EXPECT_EQ(dialog.ZmenitHesloButton->text(), QString::fromUtf8(r.change));
+        if (r.change) { EXPECT_EQ(dialog.ZmenitHesloButton->text(), QString::fromUtf8(r.change)); }
         EXPECT_EQ(dialog.Heslo2Edit->isVisible(), r.secondShown);
         EXPECT_EQ(dialog.ZmenitHesloButton->isVisible(), r.changeShown);
         EXPECT_EQ(dialog.ZmenitHesloButton->isEnabled(), r.changeEnabled);
         EXPECT_EQ(dialog.height(), r.height);
         EXPECT_EQ(dialog.Heslo1Edit->echoMode(), QLineEdit::Password);
-        if (!r.secondShown) EXPECT_EQ(dialog.UkazatHesloButton->y(), dialog.Heslo1Edit->geometry().bottom() + 1 + 5);
+        if (!r.secondShown) { EXPECT_EQ(dialog.UkazatHesloButton->y(), dialog.Heslo1Edit->geometry().bottom() + 1 + 5); }
         dialog.UkazatHesloButton->click();
         EXPECT_EQ(dialog.Heslo1Edit->echoMode(), QLineEdit::Normal);
         EXPECT_EQ(dialog.Heslo2Edit->echoMode(), QLineEdit::Normal);

@@ -24,9 +24,10 @@ QString PdfText(const QString& pdf) {
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
-}  // namespace
 
 class PatReportsWindowTest : public galvtest::PatWindowTest {};
+
+}  // namespace
 
 TEST_F(PatReportsWindowTest, HistoryThroughTheMenuToPdf) {
     TPatManForm& f = Shown();

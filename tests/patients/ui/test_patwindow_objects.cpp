@@ -53,7 +53,6 @@ void OnObjectDialog(TSaveObjectForm& d, std::function<void()> body) {
         if (d.isVisible()) d.reject();
     });
 }
-}  // namespace
 
 class PatObjectsTest : public PatWindowTest {
 protected:
@@ -67,6 +66,8 @@ protected:
         form->ObjectTree->resize(200, 300);
     }
 };
+
+}  // namespace
 
 TEST_F(PatObjectsTest, DiagnosisListShowsEntriesAndEnablesByMode) {
     ShowFirstDiagnosis();

@@ -193,7 +193,7 @@ TEST_F(PatWindowTest, GuardAnswersPerCase) {
         ASSERT_EQ(static_cast<int>(prompt.History().size()), r.messages);
         EXPECT_EQ(prompt.History()[0].text, Msg(MsgId::PmAskSaveEdits));
         EXPECT_EQ(prompt.History()[0].buttons, TPromptButtons::YesNoCancel);
-        if (r.messages > 1) EXPECT_EQ(prompt.History()[1].text, Msg(MsgId::PmSurnameRequired));
+        if (r.messages > 1) { EXPECT_EQ(prompt.History()[1].text, Msg(MsgId::PmSurnameRequired)); }
         form.reset();
     }
 }

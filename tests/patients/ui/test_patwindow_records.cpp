@@ -30,7 +30,6 @@ int count(TPatData& data, const QString& sql) {
     data.Query(sql, [&](TDISqlite3UniDirQuery& q) { n = q.AsInteger(0); });
     return n;
 }
-}  // namespace
 
 class PatRecordsTest : public PatWindowTest {
 protected:
@@ -54,6 +53,8 @@ protected:
         return n;
     }
 };
+
+}  // namespace
 
 TEST_F(PatRecordsTest, NewDiagnosisStartsFromTheLatestScalesAndIsSelectedAfterSaving) {
     OnDiagnoses("Kováčová");
@@ -230,7 +231,7 @@ TEST_F(PatRecordsTest, GuardAnswersForDiagnosisAndTreatmentEdits) {
         EXPECT_EQ(diagnosis ? form->StateEditMode : form->TreatmentEditMode, !c.switched);
         EXPECT_EQ(count(form->PatData(), "SELECT COUNT(*) FROM " + table), before + (c.stored ? 1 : 0));
         EXPECT_EQ(Messages(), QStringList{Msg(MsgId::PmAskSaveEdits)});
-        if (!diagnosis) EXPECT_GT(stateId, 0);
+        if (!diagnosis) { EXPECT_GT(stateId, 0); }
         form.reset();
     }
 }

@@ -9,6 +9,8 @@
 using namespace galv;
 using namespace galvtest;
 
+namespace {
+
 class PatWindowToolTest : public PatWindowTest {
 protected:
     QStringList Run(const QStringList& options) {
@@ -17,6 +19,8 @@ protected:
         return r.Lines();
     }
 };
+
+}  // namespace
 
 TEST_F(PatWindowToolTest, PrintsEachTabAfterTheRowClicks) {
     const QString shortDate = QLocale().toString(QDate(2025, 1, 15), QLocale::ShortFormat);

@@ -30,12 +30,13 @@ TEST_F(PatWindowTest, EveryTabShowsTheDemoPatientsWithSlovakCaptions) {
     Shown();
     ClickPerson(QStringLiteral("Kováčová"));
     for (QLabel* l : form->findChildren<QLabel*>())
-        if (!l->objectName().isEmpty() && l->objectName().endsWith("Label"))
+        if (!l->objectName().isEmpty() && l->objectName().endsWith("Label")) {
             EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
+        }
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-        if (qobject_cast<QPushButton*>(b)) EXPECT_FALSE(b->text().isEmpty()) << b->objectName().toStdString();
+        if (qobject_cast<QPushButton*>(b)) { EXPECT_FALSE(b->text().isEmpty()) << b->objectName().toStdString(); }
     for (QGroupBox* g : form->findChildren<QGroupBox*>())
-        if (g->objectName() != "PlaceGroup") EXPECT_FALSE(g->title().isEmpty()) << g->objectName().toStdString();
+        if (g->objectName() != "PlaceGroup") { EXPECT_FALSE(g->title().isEmpty()) << g->objectName().toStdString(); }
     EXPECT_EQ(form->TitleCombo->currentText(), QStringLiteral("Ing."));
     EXPECT_EQ(form->Latitude1Edit->text(), QStringLiteral("48"));
     EXPECT_TRUE(form->NorthButton->isChecked());

@@ -162,7 +162,11 @@ TEST(RichEditBar, FontDialogIsPresetWithTheSelectionAndAppliesTheChoice) {
     SetPatFileChooser(nullptr);
 }
 
+namespace {
+
 class RichTextWindowTest : public PatWindowTest {};
+
+}  // namespace
 
 TEST_F(RichTextWindowTest, SavingAsRtfAsksBeforeReplacingAFile) {
     Shown();
@@ -193,7 +197,7 @@ TEST_F(RichTextWindowTest, SavingAsRtfAsksBeforeReplacingAFile) {
         chooser.Answers.push_back(target);
         form->StandardToolBar->SaveButton->trigger();
         EXPECT_EQ(Messages().size(), c.exists ? 1 : 0);
-        if (c.exists) EXPECT_EQ(Messages().value(0), Msg(MsgId::PatAskOverwriteFile));
+        if (c.exists) { EXPECT_EQ(Messages().value(0), Msg(MsgId::PatAskOverwriteFile)); }
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
