@@ -185,7 +185,7 @@ TEST(ExchangeExport, FailureLeavesExistingTargetAlone) {
 TEST(ExchangeExport, PackedMemberIsTheBareName) {
     ExportFixture f;
     TPatExchange ex(f.data);
-    for (const QString name : {QStringLiteral("export.pmc"), QStringLiteral("výmena údajov.pms")}) {
+    for (const QString& name : {QStringLiteral("export.pmc"), QStringLiteral("výmena údajov.pms")}) {
         SCOPED_TRACE(name.toStdString());
         const QString packed = ex.ExportPatients({f.persId}, false, true, {}, f.Path(name));
         ASSERT_FALSE(packed.isEmpty());

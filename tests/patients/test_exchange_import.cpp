@@ -466,7 +466,7 @@ TEST(ExchangeImport, LongObjectFileNamesAreCutInOneStep) {
 // The object of a file that names it with megabytes arrives under the cut name, in FILES.
 TEST(ExchangeImport, ObjectNamedWithMegabytesArrivesUnderTheCutName) {
     PatFixture dst;
-    const auto r = import(dst, dst.Write("long.pms", withObject(1, std::string(5'000'000, 'n') + ".txt")));
+    const auto r = import(dst, dst.Write("long.pms", withObject(1, std::string(5'000'000, 'n').append(".txt"))));
     EXPECT_TRUE(r.Ok);
     EXPECT_EQ(dst.FilesFolder(), QStringList{QString(196, 'n') + ".txt"});
 }

@@ -424,9 +424,10 @@ TEST(PatDataObjects, HandedOverCaseGoesBackOnlyToItsOwnObject) {
         const QString handOver = f.data.ExtractObjectToTemp(caseId);
         ASSERT_EQ(QFileInfo(handOver).fileName(), QStringLiteral("~$ID%1.gvc").arg(caseId));
         c.act(f, persId, caseId);
-        if (c.idReused)
+        if (c.idReused) {
             ASSERT_EQ(f.Column("SELECT ResFormatId FROM StateResources WHERE StateResId = " + QString::number(caseId)),
                       QStringList{QStringLiteral("6")});
+        }
         const QStringList before = f.Snapshot();
         EXPECT_EQ(f.data.StorePatientCase(handOver, edited), TCaseStoreResult::Refused);
         EXPECT_EQ(f.Snapshot(), before) << "nothing written";

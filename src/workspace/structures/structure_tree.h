@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "storage/db/sqlitedb.h"
@@ -132,6 +133,8 @@ void SortChildren(TStrucNode* node, bool recursive);
 // The edits. Each returns false (with message set when the user is told why) when refused, and
 // every one is refused on a tree that is ReadOnly().
 struct TEditResult {
+    TEditResult(bool ok = true, QString message = {}, TStrucNode* node = nullptr, std::vector<TStrucNode*> selected = {})
+        : Ok(ok), Message(std::move(message)), Node(node), Selected(std::move(selected)) {}
     bool Ok = true;
     QString Message;
     TStrucNode* Node = nullptr;  // the new or focused node
