@@ -187,7 +187,9 @@ TEST(PackOpen, UsedSourcesDecideTheListingAndWhetherARemedyHasText) {
 TEST(PackOpen, FileNamesInAnyCase) {
     auto renameAll = [](const QString& folder, const std::function<QString(const QString&)>& rename) {
         for (const QString& f : QDir(folder).entryList(QDir::Files))
-            if (rename(f) != f) ASSERT_TRUE(QFile::rename(folder + '/' + f, folder + '/' + rename(f)));
+            if (rename(f) != f) {
+                ASSERT_TRUE(QFile::rename(folder + '/' + f, folder + '/' + rename(f)));
+            }
     };
     const struct {
         const char* name;

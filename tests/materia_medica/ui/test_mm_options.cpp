@@ -147,8 +147,12 @@ TEST_F(OptionsFixture, CentredOnTheMainWindow) {
     const QRect screen = main.screen()->availableGeometry();
     const QRect g = f.geometry();
     EXPECT_TRUE(screen.contains(g) || g.width() > screen.width() || g.height() > screen.height());
-    if (g.width() <= screen.width()) EXPECT_LE(std::abs(g.center().x() - main.geometry().center().x()), 2);
-    if (g.height() <= screen.height()) EXPECT_LE(std::abs(g.center().y() - main.geometry().center().y()), 2);
+    if (g.width() <= screen.width()) {
+        EXPECT_LE(std::abs(g.center().x() - main.geometry().center().x()), 2);
+    }
+    if (g.height() <= screen.height()) {
+        EXPECT_LE(std::abs(g.center().y() - main.geometry().center().y()), 2);
+    }
     f.hide();
 }
 
