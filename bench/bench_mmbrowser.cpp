@@ -8,7 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QItemSelectionModel>
-#include <QLineEdit>
+#include <QComboBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -64,8 +64,11 @@ std::string CommonestWord(const TDatabase& db) {
     return galv::cp1250::toUpper(word);
 }
 
+// The window is made once for all benchmarks and closed in main, while the application still runs.
+std::unique_ptr<TBench> gBench;
+
 TBench* Bench() {
-    static std::unique_ptr<TBench> b;
+    std::unique_ptr<TBench>& b = gBench;
     if (b) return b->form ? b.get() : nullptr;
     App();
     b = std::make_unique<TBench>();
@@ -139,7 +142,7 @@ void BM_SearchCommonWord(benchmark::State& state) {
             RunSearch(b->form->Packs(), engineOnly, b->word, results);
             engineMs += Ms(t0);
         }
-        b->form->SearchEdit->setText(galv::cp1250::toUnicode(b->word));
+        b->form->SearchComboBox->setEditText(galv::cp1250::toUnicode(b->word));
         const auto t0 = Clock::now();
         b->form->SearchMMtButtonClick();
         const double ms = Ms(t0);
@@ -158,7 +161,7 @@ void BM_SearchCommonWord(benchmark::State& state) {
 
 void EnsureResults(TBench& b) {
     if (b.form->ResultsShown()) return;
-    b.form->SearchEdit->setText(galv::cp1250::toUnicode(b.word));
+    b.form->SearchComboBox->setEditText(galv::cp1250::toUnicode(b.word));
     b.form->SearchMMtButtonClick();
 }
 
@@ -291,4 +294,11 @@ BENCHMARK(BM_HighlighterParse)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_HighlighterMarking)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SorterBesideStdSort)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gBench.reset();
+    return 0;
+}

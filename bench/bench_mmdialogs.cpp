@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QLineEdit>
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <map>
@@ -156,7 +156,7 @@ struct PreviewSetup {
         form = std::make_unique<TMainMMForm>(folder(5).dir.path(), TMMBrowserHooks{});
         form->FormShow();
         form->show();
-        form->SearchEdit->setText(QString::fromUtf8("hnisania+zrastajú"));
+        form->SearchComboBox->setEditText(QString::fromUtf8("hnisania+zrastajú"));
         form->SearchMMtButtonClick();
         form->GroupByRemediesToolBar->setChecked(true);
         form->GroupByRemediesToolBarClick();

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "materia_medica/demo/mmdemo.h"
 #include "workspace/core/evaluation_workspace.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/remedies.h"
@@ -43,6 +44,20 @@ inline QString DemoTemplate() {
 
 // A fresh copy of the demo program folder in dir.
 inline void CopyDemoTo(const QString& dir) { CopyTree(DemoTemplate(), dir); }
+
+// The demo program folder with the demo's materia medica packs beside it, as the program is installed
+// (its browser opens the main pack when the main window is made). For tests that run the program;
+// they link the materia medica demo.
+inline QString DemoTemplateWithPacks() {
+    static QTemporaryDir* demo = [] {
+        auto* d = new QTemporaryDir;
+        CopyTree(DemoTemplate(), d->path());
+        galv::mm::AddDemoPacks(d->path());
+        return d;
+    }();
+    return demo->path();
+}
+inline void CopyDemoWithPacksTo(const QString& dir) { CopyTree(DemoTemplateWithPacks(), dir); }
 
 // The workspace of a program folder as the program sets it up at start, with repertory repId open
 // (compensation coefficients computed as the program does). False when the repertory did not open.

@@ -14,7 +14,7 @@ def f(c): return C[c][0]
 def s(c): return C[c][1]
 
 def svg(name, body, w=16, h=16):
-    with open(os.path.join(OUT, name + '.svg'), 'w') as fh:
+    with open(os.path.join(OUT, name + '.svg'), 'w', encoding='utf-8') as fh:
         fh.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n{body}</svg>\n')
 
 # --- primitives -------------------------------------------------------------------------------
@@ -266,3 +266,21 @@ svg('warning', f'<path d="M8 1.5l6.5 12.5h-13z" fill="{f("yellow")}" stroke="{s(
 svg('find-next', f'<circle cx="5.5" cy="5.5" r="3.8" fill="#e8f0fa" stroke="{s("blue")}" stroke-width="1.4"/>'
                  f'<path d="M8.3 8.3l3 3" stroke="{s("dark")}" stroke-width="2.2" stroke-linecap="round"/>'
                  + arrow_right(8, 13, 'green', 7))
+# The materia medica browser's search switches and lists.
+svg('find-text', ''.join(f'<path d="M1.5 {3.5 + 3 * i}h{11 - 3 * (i % 2)}" stroke="#babdb6" stroke-width="1.4"/>' for i in range(4))
+                 + f'<rect x="1" y="5.2" width="6" height="3" fill="{f("red")}"/>'
+                 + f'<circle cx="10" cy="9.5" r="3.3" fill="#e8f0fa" stroke="{s("blue")}" stroke-width="1.3"/>'
+                 f'<path d="M12.3 11.8l2.7 2.7" stroke="{s("dark")}" stroke-width="2" stroke-linecap="round"/>')
+svg('match-all', f'<rect x="1.5" y="2.5" width="13" height="11" rx="1.5" fill="#ffffff" stroke="{s("blue")}"/>'
+                 + text(8, 10.5, 'A+B', 5.5, s('blue'), anchor='middle'))
+svg('same-paragraph', text(8, 13.5, '¶', 14, s('blue'), anchor='middle'))
+svg('same-sentence', f'<path d="M1.5 5.5h13M1.5 9.5h8" stroke="{D}" stroke-width="1.6"/>'
+                     f'<circle cx="12.5" cy="9.5" r="1.8" fill="{f("red")}" stroke="{s("red")}"/>'
+                     f'<path d="M1.5 13.5h5" stroke="#babdb6" stroke-width="1.6"/>')
+svg('exact-match', text(8, 11.5, 'ab', 7, s('blue'), anchor='middle')
+                   + f'<path d="M2.6 11.2l-0.9 2.8M4.8 11.2l-0.9 2.8M12.1 5.3l0.9-2.8M14.3 5.3l0.9-2.8" '
+                   f'stroke="{s("blue")}" stroke-width="1.4" stroke-linecap="round"/>')
+svg('hit-list', f'<rect x="1.5" y="1.5" width="13" height="13" fill="#ffffff" stroke="{s("paper")}"/>'
+                f'<rect x="2" y="2" width="12" height="3" fill="{f("blue")}"/>'
+                + ''.join(f'<path d="M3.5 {7.5 + i * 2.5}h{8 - 2 * (i % 2)}" stroke="{s("grey")}" stroke-width="1.2"/>' for i in range(3))
+                + f'<rect x="10" y="6.5" width="4" height="2" fill="{f("red")}"/>')

@@ -28,7 +28,7 @@ TEST(Startup, MainBlockMakesTheFirstWindowsInOrderBehindTheSplash) {
     TPromptScope scope(&prompt);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    galvtest::CopyDemoTo(dir.path());
+    galvtest::CopyDemoWithPacksTo(dir.path());
     ASSERT_TRUE(galv::TPatData::CreateEmptyDatabase(dir.filePath("patdata.db3")));  // the patient manager opens it
     QFile::remove(dir.filePath("Help/tips.txt"));
 
@@ -70,7 +70,7 @@ TEST(Startup, RunUntilTheMainWindowClosesThenANormalEnd) {
     TPromptScope scope(&prompt);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    galvtest::CopyDemoTo(dir.path());
+    galvtest::CopyDemoWithPacksTo(dir.path());
     ASSERT_TRUE(galv::TPatData::CreateEmptyDatabase(dir.filePath("patdata.db3")));  // the patient manager opens it
     // The previous run ended abnormally.
     galvtest::WriteFile(dir.filePath("temp.gvc"), "<Galvorine Version=\"1.00\"/>");

@@ -119,6 +119,36 @@ TEST_F(MMResultsFile, ExactPhraseAppliesOnLoading) {
     EXPECT_FALSE(options.ExactMatch);
 }
 
+// A loaded file compares as its search did: exact when it was exact, and folded exactly when its stored
+// query has no letter that folding changes, whatever the diacritics option is at loading.
+TEST_F(MMResultsFile, ExactnessAndFoldingComeFromTheFile) {
+    const struct {
+        bool searchedWithDiacritics;
+        const char* stored;
+        bool folded;
+    } cases[] = {{false, "noha studena", true}, {true, "noha studená", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Opt exact{true, false, false, true};
+        exact.diacritics = c.searchedWithDiacritics;
+        EXPECT_EQ(Run("noha studená", exact), "Acon.:1 Bell.:1");
+        ASSERT_TRUE(Save(File()));
+        ASSERT_EQ(ParseResultsFile(ReadAll(File()), main.get()).Containers.at(0).QueryText, fromUtf8(c.stored));
+        for (bool diacritics : {false, true}) {
+            SCOPED_TRACE(diacritics);
+            Opt plain;
+            plain.diacritics = diacritics;
+            EXPECT_EQ(Run("noha", plain), "Acon.:1 Bell.:1 Calc.:1 Calc.:2");
+            options.ExactResults = false;  // as the browser's plain search leaves it
+            ASSERT_TRUE(Load(File()));
+            EXPECT_EQ(Pairs(results), "Acon.:1 Bell.:1");
+            EXPECT_TRUE(options.ExactResults);
+            EXPECT_EQ(options.QueryFolded, c.folded);
+            EXPECT_EQ(options.UseDiacritics, diacritics) << "the user's option stays";
+        }
+    }
+}
+
 TEST_F(MMResultsFile, NoContainersWriteACountOfZero) {
     main->ResultContainers.clear();
     ASSERT_TRUE(Save(File()));

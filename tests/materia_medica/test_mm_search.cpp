@@ -10,6 +10,7 @@
 #include <map>
 
 #include "handmade_pack.h"
+#include "materia_medica/engine/mmcollation.h"
 #include "mmsearch_fixture.h"
 #include "mmsearch_reference.h"
 #include "storage/base/codepage.h"
@@ -131,6 +132,42 @@ TEST_F(MMSearch, SuggestionsForAWordThatMatchesNothing) {
     AddUserPack();
     EXPECT_EQ(Run("HLAVX"), "");
     EXPECT_TRUE(host.suggested.empty());
+}
+
+// Suggestions and found words come in the order of the browser's lists (the locale, case ignored),
+// each once.
+TEST_F(MMSearch, SuggestionsAndFoundWordsInTheLocaleOrder) {
+    TPackWriteOptions w;
+    w.Kind = TPackKind::Main;
+    WritePack(ParsePackSource("@remedy\t1\tAcon.\tAconitum\n@source\t1\tKent\tKT\t1\n@text\t1\t1\nmak mad mač\n@end\n"),
+              dir.filePath("s"), w);
+    TMMSearchOptions o;
+    o.MatchAllWords = true;
+    TDatabase db(true, QString(), -1, dir.filePath("s") + "/", &o);
+    db.InitIndex();
+    db.AddDefaultUsedSources();
+    UpdateDiacriticsAvailable({&db});
+    o.UseDiacritics = true;  // the words as written
+    TResultList r;
+    double elapsed = 0;
+    Search(db, state, "MAX", r, elapsed, -1, true);
+    ASSERT_EQ(host.suggested.size(), 1u);
+    EXPECT_EQ(toUtf8(host.suggested[0]), "max: mač mad mak");  // by bytes "č" would come last
+
+    Run("zima");
+    ASSERT_FALSE(results.empty());
+    state.FoundWords = {fromUtf8("dom"), "hlava"};
+    const std::vector<std::string> more = {fromUtf8("čas"), "Hlava", "cesta"};
+    GetResultCountText(*main, state, results, &more, 0);
+    EXPECT_EQ(Found(), "cesta čas dom Hlava");
+}
+
+TEST(MMCollation, SortsWithoutRegardToCaseKeepingTheFirstOfEquals) {
+    std::vector<std::string> words = {fromUtf8("dom"), fromUtf8("čas"), "Cesta", "cesta", fromUtf8("Čas"), "ab"};
+    TMMCollation().SortUnique(words);
+    std::vector<std::string> shown;
+    for (const std::string& w : words) shown.push_back(toUtf8(w));
+    EXPECT_EQ(shown, (std::vector<std::string>{"ab", "Cesta", "čas", "dom"}));
 }
 
 TEST_F(MMSearch, SwitchedOffSource) {

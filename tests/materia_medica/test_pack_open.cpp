@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -179,6 +180,70 @@ TEST(PackOpen, UsedSourcesDecideTheListingAndWhetherARemedyHasText) {
     options.SingleMMPack = 0;
     db.ListRemedies(names, noRemedy);
     EXPECT_TRUE(names.empty());
+}
+
+// The packs come from a system that ignores the case of file names: a pack is found whatever the case
+// of its fixed names and of the names its descriptor gives.
+TEST(PackOpen, FileNamesInAnyCase) {
+    auto renameAll = [](const QString& folder, const std::function<QString(const QString&)>& rename) {
+        for (const QString& f : QDir(folder).entryList(QDir::Files))
+            if (rename(f) != f) {
+                ASSERT_TRUE(QFile::rename(folder + '/' + f, folder + '/' + rename(f)));
+            }
+    };
+    const struct {
+        const char* name;
+        std::function<QString(const QString&)> rename;
+    } cases[] = {{"small letters", [](const QString& f) { return f.toLower(); }},
+                 {"capitals", [](const QString& f) { return f.toUpper(); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir main, folder, descriptor;
+        handmade::Pack().WriteMain(main.path());
+        renameAll(main.path(), c.rename);
+        auto db = OpenMain(main.path());
+        ExpectTables(*db);
+        EXPECT_FALSE(db->FontEntries().empty()) << "the font file is found too";
+        handmade::Pack().WriteFolder(folder.path());
+        renameAll(folder.path(), c.rename);
+        TDatabase user(true, QString(), 0, folder.path());
+        ExpectTables(user);
+        // The descriptor names its files in capitals; they lie in small letters (or the other way).
+        const QString mmd = handmade::Pack().WriteDescriptor(descriptor.path(), false, false);
+        renameAll(descriptor.path() + "/files", c.rename);
+        QFile f(mmd);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray text = f.readAll();
+        f.resize(0);
+        f.write(text.toUpper().replace("[MATERIA MEDICA PACK DESCRIPTOR FILE]", "[Materia Medica Pack Descriptor File]"));
+        f.close();
+        TDatabase described(true, mmd, 1, QString());
+        ExpectTables(described);
+    }
+}
+
+// A text whose remedy the remedy table lacks names no remedy: no remedy has a text through it.
+TEST(PackOpen, TextOfAnUnknownRemedyNamesNoRemedy) {
+    QTemporaryDir dir;
+    handmade::Pack pack;
+    pack.texts.push_back("bez lieku");
+    pack.keys.push_back({7, 1});
+    pack.WriteMain(dir.path());
+    TMMSearchOptions options;
+    TDatabase db(true, QString(), -1, dir.path(), &options);
+    db.AddDefaultUsedSources();
+    ASSERT_EQ(db.TextIndex().size(), 5u);
+    const TTextIndex& t = db.TextIndex().back();
+    EXPECT_FALSE(t.HasRemedy());
+    EXPECT_EQ(t.Remedy.Abbrev, "");
+    EXPECT_EQ(t.Remedy.RemedyIdCopy, 0);
+    EXPECT_FALSE(db.HasRemedyText(7));
+    EXPECT_FALSE(db.HasRemedyText(0));
+    EXPECT_TRUE(db.HasRemedyText(1));
+    std::vector<std::string> names;
+    std::vector<TNoRemData> noRemedy;
+    db.ListRemedies(names, noRemedy);
+    EXPECT_EQ(std::count(names.begin(), names.end(), std::string()), 0) << "no nameless remedy is listed";
 }
 
 TEST(PackOpen, FontOfAText) {

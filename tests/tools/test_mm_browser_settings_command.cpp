@@ -136,4 +136,39 @@ TEST_F(MMBrowserSettingsCommand, PreviewOfAHitRow) {
     EXPECT_TRUE(none.err.contains(QString::fromUtf8("Nenašli sa žiadne záznamy."))) << none.err.toStdString();
 }
 
+// The toolbar as the demo's settings leave it, then with other switches in galv.cfg; the command only
+// looks, so galv.cfg stays as it was.
+TEST_F(MMBrowserSettingsCommand, ToolbarShowsTheSettings) {
+    const QByteArray before = Cfg();
+    const QStringList shown = Lines({"toolbar", Dir()});
+    QStringList names;
+    for (const QString& l : shown) names << l.section('\t', 0, 0);
+    EXPECT_EQ(names, (QStringList{"SearchComboBox", "SearchMMtButton", "MatchesOnAllToolBar", "SameParagraphToolBar",
+                                  "SameSentenceToolBar", "ExactMatchButton", "SelectRemediesButton", "GroupByRemediesToolBar",
+                                  "SaveResultsButton", "LoadResultsButton", "SynonymButton", "DCButton",
+                                  "MMFirstUpperCaseButton", "MMAllUpperCaseButton", "ResultsHideListButton",
+                                  "DisplaySingleMMButton", "OptionsButton", "SearchTextButton", "SearchAgainTextButton",
+                                  "FoundWordsButton"}));
+    for (const char* line : {"MatchesOnAllToolBar\t\t1\t1\tMusí obsahovať všetky slová",
+                             "SameSentenceToolBar\t\t1\t1\tVšetky slová musia byť v tej istej vete",
+                             "SynonymButton\tS\t1\t1\tSynonymá", "SaveResultsButton\t\t0\t0\tUloženie výsledkov vyhľadávania",
+                             "MMFirstUpperCaseButton\tTt\t0\t1\tVeľké začiatočné písmeno pri vyhľadávaní"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(line))) << line;
+    EXPECT_EQ(Cfg(), before);
+
+    QByteArray cfg = Cfg();
+    cfg.replace("[Search options]\r\n", "[Search options]\r\nSearch type=0\r\nGroup by remedies=1\r\nAll letters uppercase=1\r\n");
+    QFile f(copy.filePath("galv.cfg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cfg);
+    f.close();
+    const QStringList changed = Lines({"toolbar", Dir()});
+    for (const char* line : {"MatchesOnAllToolBar\t\t0\t1\tMusí obsahovať všetky slová",
+                             "SameSentenceToolBar\t\t0\t0\tVšetky slová musia byť v tej istej vete",
+                             "GroupByRemediesToolBar\t\t1\t1\tZoskupiť výsledky vyhľadávania podľa liekov",
+                             "MMAllUpperCaseButton\tTT\t1\t1\tVeľké všetky písmená pri vyhľadávaní"})
+        EXPECT_TRUE(changed.contains(QString::fromUtf8(line))) << line;
+    EXPECT_EQ(Run({"toolbar"}).code, 2);
+}
+
 }  // namespace

@@ -52,7 +52,7 @@ protected:
     void SetUp() override {
         App();
         ASSERT_TRUE(dir.isValid());
-        CopyDemoTo(dir.path());
+        CopyDemoWithPacksTo(dir.path());
         // The patient manager opens the program folder's patient file at start.
         ASSERT_TRUE(galv::TPatData::CreateEmptyDatabase(Path("patdata.db3")));
         // Each test writes the settings and tips it needs.

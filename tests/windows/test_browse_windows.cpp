@@ -27,6 +27,7 @@
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/grid_views.h"
 #include "workspace/windows/remedyform.h"
+#include "materia_medica/ui/mainmmform.h"
 #include "workspace/windows/remedypopup.h"
 #include "workspace/windows/reptree_page.h"
 #include "workspace/windows/search_panel.h"
@@ -292,7 +293,8 @@ TEST_F(BrowseTest, RemedyPopupRelationsAndNegativeFilterFromTheResultGrid) {
     popup->BuildRemedyPopup(form->ReportGrid, QPoint(30, 40), remId);
     EXPECT_EQ(popup->AddToNegativeFilterMenuItem->text(),
               QStringLiteral("Odstrániť %1 (pridať do negatívneho filtra)").arg(name));
-    EXPECT_FALSE(popup->DisplayRemMMMenuItem->isEnabled());
+    // The materia medica command is on exactly when the browser has texts of the remedy.
+    EXPECT_EQ(popup->DisplayRemMMMenuItem->isEnabled(), form->MainMMForm->HasMMText(remId));
     EXPECT_TRUE(popup->DisplayRemSynMMMenuItem->isEnabled());
     EXPECT_EQ(popup->RelationItems[3]->text(), QStringLiteral("Po %1 dobre nasleduje...").arg(name));
 

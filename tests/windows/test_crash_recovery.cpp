@@ -113,7 +113,7 @@ TEST(CrashRecovery, AKilledRunIsOfferedBackWithEveryRubricAndWeight) {
     App();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CopyDemoTo(dir.path());
+    CopyDemoWithPacksTo(dir.path());
     ASSERT_TRUE(galv::TPatData::CreateEmptyDatabase(dir.filePath("patdata.db3")));  // the patient manager opens it
     QFile::remove(dir.filePath("Help/tips.txt"));
     WriteFile(dir.filePath("galv.cfg"), "[Options]\r\nRunMaximized=False\r\nShowTipsOnStartup=False\r\n");

@@ -1,6 +1,6 @@
 // The main window's requests to the materia medica browser on the demo folder: a double click on a
 // remedy of the result grid and the remedy popup's command show the remedy, leaving results mode.
-#include <QLineEdit>
+#include <QComboBox>
 #include <QMenu>
 #include <QMimeData>
 #include <QTableView>
@@ -47,7 +47,7 @@ TEST_F(MMBrowserRequests, GridDoubleClickAndPopupShowTheRemedyInTheBrowser) {
     ASSERT_NE(browser, nullptr);
     ASSERT_NE(browser->Packs().Main, nullptr) << "the demo folder has a main pack";
     EXPECT_TRUE(form->findChild<QAction*>(QStringLiteral("AuthorsMMButton"))->isEnabled());
-    browser->SearchEdit->setText(QStringLiteral("strach"));
+    browser->SearchComboBox->setEditText(QStringLiteral("strach"));
     browser->SearchMMtButtonClick();
     ASSERT_TRUE(browser->ResultsShown());
 
@@ -131,7 +131,7 @@ TEST_F(MMBrowserRequests, CtrlMShowsTheBrowserAndASearchWalk) {
         if (!shots.isEmpty()) browser->grab().save(shots + "/" + name);
     };
     shot("mm_walk_1_read.png");
-    browser->SearchEdit->setText(QStringLiteral("hlava"));
+    browser->SearchComboBox->setEditText(QStringLiteral("hlava"));
     browser->SearchMMtButtonClick();
     ASSERT_TRUE(browser->ResultsShown());
     shot("mm_walk_2_hits.png");

@@ -1,7 +1,7 @@
 // Closing the main window with the materia medica browser on the demo: the main window, the browser and
 // each registered pack write their keys into the same galv.cfg (or the pack's own file), none losing
 // another's.
-#include <QLineEdit>
+#include <QComboBox>
 
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mainmmform.h"
@@ -21,7 +21,7 @@ TEST_F(MainFormTest, EveryWriterKeepsItsKeysInGalvCfgAtClose) {
     ASSERT_NE(browser, nullptr);
     ASSERT_EQ(browser->Packs().Custom.size(), 1u);
     const qsizetype packSources = static_cast<qsizetype>(browser->Packs().Custom[0]->Sources().size());
-    browser->SearchEdit->setText(QStringLiteral("hlava"));
+    browser->SearchComboBox->setEditText(QStringLiteral("hlava"));
     browser->SearchMMtButtonClick();
     for (mm::TUsedSourceRec& r : browser->Options().UsedSources)
         if (r.PackIndex == -1 && r.SourceId == 2) r.Used = false;

@@ -102,7 +102,7 @@ TEST(UserTour, FirstSessionInSlovak) {
     TIcons::InstallApplicationIcon(*qApp);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CopyDemoTo(dir.path());
+    CopyDemoWithPacksTo(dir.path());
     ASSERT_TRUE(galv::TPatData::CreateEmptyDatabase(dir.filePath("patdata.db3")));  // the patient manager opens it
     QFile::remove(dir.filePath("galv.cfg"));  // a new user: no settings yet
 

@@ -2,10 +2,13 @@
 // list of the open packs, pack registration, labels, the search history and the preview of a hit row.
 // Commands that change something save as the browser does at the end of its run. Output UTF-8,
 // tab-separated; errors are the browser's Slovak messages on stderr (exit 1).
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <iostream>
@@ -15,6 +18,7 @@
 #include "galvtool/command.h"
 #include "materia_medica/browser/mmsession.h"
 #include "materia_medica/browser/mmsourcesettings.h"
+#include "materia_medica/ui/mainmmform.h"
 #include "materia_medica/ui/mmpreviewform.h"
 #include "storage/base/codepage.h"
 #include "workspace/search/query.h"
@@ -202,9 +206,9 @@ GALV_COMMAND("mm-browser history", "DIR QUERY...",
                  return Save(*s);
              });
 
-// The preview is the window itself, painted nowhere.
+// The preview and the toolbar are the windows themselves, painted nowhere.
 QCoreApplication* MakeApplication(int& argc, char** argv, const galvtool::Args& a) {
-    if (a.size() < 2 || a[0] != "mm-browser" || a[1] != "preview") return nullptr;
+    if (a.size() < 2 || a[0] != "mm-browser" || (a[1] != "preview" && a[1] != "toolbar")) return nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The platform's notes about the invisible window are no output of the command.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -248,15 +252,52 @@ GALV_COMMAND("mm-browser preview", "DIR QUERY ROW [--grouped] [--full]",
                  int rc = 0;
                  h.ShowMessage = [&rc](const QString& t) { rc = Fail(t); };
                  TPreviewForm preview(std::move(h));
-                 preview.OpenPreview(PreviewRowOf(grids, visible, !grouped, results, row));
+                 preview.OpenPreview(PreviewRowOf(visible, !grouped, results, row));
                  if (!preview.Available()) return Fail(preview.windowTitle());
                  if (full) preview.FullDisplayToolBar->click();
                  const std::vector<TUsedSourceRec>& used = s->Options.UsedSources;
                  for (int t = 0; t < preview.TabCount(); ++t)
                      std::cout << "tab\t" << preview.TabPackIndex(t) << '\t' << preview.TabSourceId(t) << '\t'
                                << GetSourceColor(used, preview.TabSourceId(t), preview.TabPackIndex(t)) << '\t'
-                               << U8(preview.PreviewPageControl->tabText(t)) << '\n';
+                               << U8(preview.PreviewPageControl->tabText(t).replace(QStringLiteral("&&"), QStringLiteral("&"))) << '\n';
                  std::cout << U8(preview.PreviewMemo->toPlainText()) << '\n';
+                 return rc;
+             });
+
+}  // namespace
+
+namespace {
+
+// One field of a line: tabs and line breaks of a text would split it.
+std::string Field(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t.toStdString();
+}
+
+GALV_COMMAND("mm-browser toolbar", "DIR",
+             "the browser's toolbar once DIR's settings are read, one line per control in toolbar order: "
+             "OBJECTNAME CAPTION CHECKED ENABLED HINT (the query box's caption is its text)",
+             [](const galvtool::Args& a) -> int {
+                 if (a.size() != 1) throw galvtool::UsageError{"expected DIR"};
+                 TMMBrowserHooks hooks;
+                 hooks.ReadOnlySettings = true;
+                 int rc = 0;
+                 hooks.ShowError = [&rc](const QString& t) { rc = Fail(t); };
+                 TMainMMForm form(Folder(a[0]), std::move(hooks));
+                 for (QAction* action : form.MMToolbar->actions()) {
+                     QWidget* w = form.MMToolbar->widgetForAction(action);
+                     if (!w) continue;
+                     QString caption;
+                     bool checked = false;
+                     if (auto* box = qobject_cast<QComboBox*>(w)) caption = box->currentText();
+                     if (auto* button = qobject_cast<QToolButton*>(w)) {
+                         caption = button->text();
+                         checked = button->isChecked();
+                     }
+                     std::cout << Field(w->objectName()) << '\t' << Field(caption) << '\t' << (checked ? 1 : 0) << '\t'
+                               << (w->isEnabled() ? 1 : 0) << '\t' << Field(w->toolTip()) << '\n';
+                 }
                  return rc;
              });
 

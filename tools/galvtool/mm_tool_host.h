@@ -22,6 +22,8 @@ inline std::unique_ptr<galv::mm::TDatabase> OpenUserPack(const std::string& path
 
 struct TToolFileHost : galv::mm::TMMSearchHost {
     QString fileName;
+    std::string searchText;  // what the browser's query box would get from a result file
+    void SetSearchText(const std::string& text) override { searchText = text; }
     bool SaveResultsFileName(QString& n) override {
         n = fileName;
         return true;

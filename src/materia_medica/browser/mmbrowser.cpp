@@ -1,6 +1,5 @@
 #include "materia_medica/browser/mmbrowser.h"
 
-#include <QCollator>
 #include <QHash>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <unordered_map>
 
 #include "app/messages/messages.h"
+#include "materia_medica/engine/mmcollation.h"
 #include "storage/base/codepage.h"
 
 namespace galv::mm {
@@ -23,17 +23,12 @@ bool HasSource(const TDatabase& pack, int sourceId) {
     return false;
 }
 
-// Locale collation of two code-page texts; an empty text compares equal to anything.
+// The tree's order of two code-page texts; an empty text compares equal to anything.
 struct TNodeOrder {
-    QCollator collator = [] {
-        // The user's locale; without one (the C locale) the program's own language.
-        QCollator c(QLocale().language() == QLocale::C ? QLocale(QLocale::Slovak) : QLocale());
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
+    TMMCollation collation;
     bool Less(const std::string& a, const std::string& b) const {
         if (a.empty() || b.empty()) return false;
-        return collator.compare(cp1250::toUnicode(a), cp1250::toUnicode(b)) < 0;
+        return collation.Compare(a, b) < 0;
     }
 };
 
@@ -257,7 +252,7 @@ std::string PackSpelling(const TDatabase& pack, const std::string& abbrev) {
 std::vector<TMMTab> BuildTabList(const TMMPacks& packs, const std::string& abbrev, bool resultsMode,
                                  const TResultList& results) {
     std::vector<TMMTab> tabs;
-    if (!packs.Main || abbrev.empty()) return tabs;
+    if (!packs.Main) return tabs;
     const TMMSearchOptions& o = packs.Main->Options();
     if (resultsMode) {
         TMMTab hit;
@@ -265,6 +260,7 @@ std::vector<TMMTab> BuildTabList(const TMMPacks& packs, const std::string& abbre
         hit.Caption = cp1250::fromUnicode(Msg(MsgId::MMSearchResultsTab));
         tabs.push_back(hit);
     }
+    if (abbrev.empty()) return tabs;
     struct TSrc {
         int Pack, Source;
         std::string Spelling;
@@ -399,25 +395,9 @@ void SortResultGrid(TStringMatrix& grid, int column, bool ascending) {
     sorter.Sort();
 }
 
-TStringMatrix VisibleGrid(const TResultGrids& grids, bool ungrouped) {
-    const TStringMatrix& src = ungrouped ? grids.Ungrouped : grids.Grouped;
-    const int cols = ungrouped ? 3 : 2;
-    TStringMatrix m(cols, src.RowCount());
-    for (int r = 0; r < src.RowCount(); ++r)
-        for (int c = 0; c < cols; ++c) m.SetCells(c, r, src.Cells(c, r));
-    return m;
-}
+TStringMatrix VisibleGrid(const TResultGrids& grids, bool ungrouped) { return ungrouped ? grids.Ungrouped : grids.Grouped; }
 
 namespace {
-int MatchingHiddenRow(const TResultGrids& grids, const TStringMatrix& visible, int row) {
-    if (row < 1 || row >= visible.RowCount() || visible.ColCount() < 3) return -1;
-    for (int r = 1; r < grids.Ungrouped.RowCount(); ++r) {
-        bool same = true;
-        for (int c = 0; c < 3 && same; ++c) same = grids.Ungrouped.Cells(c, r) == visible.Cells(c, row);
-        if (same) return r;
-    }
-    return -1;
-}
 int IntCell(const std::string& s) {
     try {
         return std::stoi(s);
@@ -427,16 +407,14 @@ int IntCell(const std::string& s) {
 }
 }  // namespace
 
-int FindGroupRow(const TResultGrids& grids, bool ungrouped, const TStringMatrix& visible, int row) {
-    if (!ungrouped) return -1;
-    const int r = MatchingHiddenRow(grids, visible, row);
-    return r < 0 ? -1 : IntCell(grids.Ungrouped.Cells(3, r));
+int FindGroupRow(const TStringMatrix& visible, bool ungrouped, int row) {
+    if (!ungrouped || row < 1 || row >= visible.RowCount() || visible.ColCount() < 5) return -1;
+    return IntCell(visible.Cells(3, row));
 }
 
-int FindSourceOfRow(const TResultGrids& grids, bool ungrouped, const TStringMatrix& visible, int row) {
-    if (!ungrouped) return -1;
-    const int r = MatchingHiddenRow(grids, visible, row);
-    return r < 0 ? -1 : IntCell(grids.Ungrouped.Cells(4, r));
+int FindSourceOfRow(const TStringMatrix& visible, bool ungrouped, int row) {
+    if (!ungrouped || row < 1 || row >= visible.RowCount() || visible.ColCount() < 5) return -1;
+    return IntCell(visible.Cells(4, row));
 }
 
 int FindResultRow(const TStringMatrix& visible, const std::string& prefix) {
@@ -510,6 +488,14 @@ QString SearchTimeText(double days, const QLocale& locale) {
 
 std::string ReplaceQueryWord(const std::string& query, const std::string& oldWord, const std::string& newWord) {
     if (oldWord.empty()) return query;
+    // The engine names the word as it searched it (folded, in its own case form): compared without
+    // regard to case and diacritics, the word as typed is found.
+    auto key = [](std::string_view w) {
+        std::string k = cp1250::toLower(w);
+        StripDiacritics(k);
+        return k;
+    };
+    const std::string wanted = key(oldWord);
     std::string out;
     size_t i = 0;
     while (i < query.size()) {
@@ -536,7 +522,7 @@ std::string ReplaceQueryWord(const std::string& query, const std::string& oldWor
             word.remove_prefix(1);
         }
         out += prefix;
-        out += word == oldWord ? std::string_view(newWord) : word;
+        out += key(word) == wanted ? std::string_view(newWord) : word;
         i = end;
     }
     return out;

@@ -97,7 +97,8 @@ struct TMMTab {
 
 // The remedy as pack spells it (exactly, else compared in capitals); empty when the pack lacks it.
 std::string PackSpelling(const TDatabase& pack, const std::string& abbrev);
-// The tabs of a remedy: the hit-list tab first in results mode, then its sources in display order.
+// The tabs of a remedy: the hit-list tab first in results mode, then its sources in display order
+// (no remedy: the hit-list tab alone).
 std::vector<TMMTab> BuildTabList(const TMMPacks& packs, const std::string& abbrev, bool resultsMode,
                                  const TResultList& results);
 // Does any used source of any open pack hold a text of the catalogue remedy catalogueAbbrev?
@@ -114,12 +115,14 @@ void FillResultGrids(const TMMPacks& packs, const TResultList& results, int sort
                      TResultGrids& grids);
 // Sorts rows 1.. by column as text without regard to case.
 void SortResultGrid(TStringMatrix& grid, int column, bool ascending);
-// The visible list: the first three columns of the ungrouped grid or both of the grouped one.
+// The visible list: the ungrouped grid (of which the first three columns are shown; its rows keep their
+// pack index and source id, so two rows showing the same texts stay apart) or the grouped one.
 TStringMatrix VisibleGrid(const TResultGrids& grids, bool ungrouped);
-// The pack index of a visible ungrouped row, -1 for a grouped list or no match.
-int FindGroupRow(const TResultGrids& grids, bool ungrouped, const TStringMatrix& visible, int row);
+inline int ShownColumns(bool ungrouped) { return ungrouped ? 3 : 2; }
+// The pack index of a visible ungrouped row, -1 for a grouped list or no such row.
+int FindGroupRow(const TStringMatrix& visible, bool ungrouped, int row);
 // The source id of a visible ungrouped row, -1 when none.
-int FindSourceOfRow(const TResultGrids& grids, bool ungrouped, const TStringMatrix& visible, int row);
+int FindSourceOfRow(const TStringMatrix& visible, bool ungrouped, int row);
 // Type-ahead in the hit list: the first row from 1 whose remedy begins with prefix, compared lower-cased;
 // -1 for an empty prefix or no match.
 int FindResultRow(const TStringMatrix& visible, const std::string& prefix);
@@ -140,7 +143,7 @@ QString SourceCountText(int count);
 QString SearchTimeText(double days, const QLocale& locale = QLocale());
 
 // Replaces oldWord where it stands as a whole query word (blanks, '+' or a leading '-' around it,
-// never inside a bracketed list).
+// never inside a bracketed list), compared without regard to case and diacritics.
 std::string ReplaceQueryWord(const std::string& query, const std::string& oldWord, const std::string& newWord);
 
 // The hit highlighter's finder: the hit positions of the found words in a shown text, cached per text.

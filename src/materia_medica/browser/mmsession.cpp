@@ -7,16 +7,30 @@
 
 namespace galv::mm {
 
-TMMBrowserSession::TMMBrowserSession(const QString& programFolder) : FFolder(QDir(programFolder).absolutePath()) {
+TMMBrowserSession::TMMBrowserSession(const QString& programFolder, TMainPackOpener openMainPack)
+    : FFolder(QDir(programFolder).absolutePath()) {
     Settings.Load(TIniFile(SettingsFile()));
     Options = Settings.Options;
     Options.UsedSources.clear();
+    if (!openMainPack)
+        openMainPack = [](const QString& folder, bool inMemory, TMMSearchOptions& options) {
+            return std::make_unique<TDatabase>(inMemory, QString(), -1, folder, &options);
+        };
     try {
-        FMain = std::make_unique<TDatabase>(true, QString(), -1, FFolder + "/", &Options);
-        Packs.Main = FMain.get();
+        FMain = openMainPack(FFolder + "/", true, Options);
     } catch (const std::exception&) {
-        Packs.Main = nullptr;
+        MainPackFailed = true;
     }
+    if (FMain && FMain->IndexFailed()) {
+        // The primary index could not be held in memory: read from the file instead, and when even
+        // that fails the browser goes on without a main pack, saying nothing more.
+        FMain.reset();
+        try {
+            FMain = openMainPack(FFolder + "/", false, Options);
+        } catch (const std::exception&) {
+        }
+    }
+    Packs.Main = FMain.get();
     FCustom = std::make_unique<TCustomPacks>(Options, Settings.CustomPacks, RegisteredPackFactory(FFolder, Options));
     FCustom->OpenCustomPacks();
     SyncCustom();

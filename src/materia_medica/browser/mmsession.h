@@ -14,11 +14,17 @@
 
 namespace galv::mm {
 
+// Opens the main pack of a program folder (with its primary index in memory or read from the file).
+// Throws EMMPackError.
+using TMainPackOpener =
+    std::function<std::unique_ptr<TDatabase>(const QString& folder, bool inMemoryIndex, TMMSearchOptions& options)>;
+
 class TMMBrowserSession {
 public:
     // Reads the settings and opens the main pack and the registered packs as the browser's creation
-    // does (labels, each pack's used sources, unique short names). A main pack that fails leaves Main null.
-    explicit TMMBrowserSession(const QString& programFolder);
+    // does (labels, each pack's used sources, unique short names). A main pack that fails leaves Main
+    // null; one that cannot hold its primary index in memory is opened again reading it from the file.
+    explicit TMMBrowserSession(const QString& programFolder, TMainPackOpener openMainPack = {});
 
     // The installer's hand-over files; the number of packs registered.
     int RunHandOver(const std::function<void()>& onFailure = {});
@@ -28,6 +34,8 @@ public:
     QStringList Save();
 
     QString SettingsFile() const;
+    // The main pack could not be opened at all (the browser tells the user so).
+    bool MainPackFailed = false;
     TMMBrowserSettings Settings;
     TMMSearchOptions Options;
     TMMPacks Packs;

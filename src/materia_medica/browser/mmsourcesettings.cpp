@@ -105,7 +105,9 @@ bool SaveSourceSettings(const std::vector<TUsedSourceRec>& list, int packIndex, 
 
 void LoadSourceSettings(std::vector<TUsedSourceRec>& list, int packIndex, std::vector<TSourcesInfo>& sources,
                         const TIniFile& ini, bool hasLabelFile) {
-    // Earlier packs' entries are kept (they follow this pack's); stale entries of this pack are dropped.
+    // The packs read before keep their entries and their places; this pack's entries follow them, so the
+    // main pack's sources come first and the user packs' follow in their order (the stored keys are per
+    // pack: the order between packs is not kept). Stale entries of this pack are dropped.
     std::vector<TUsedSourceRec> others;
     for (const TUsedSourceRec& r : list)
         if (r.PackIndex != packIndex) others.push_back(r);
@@ -148,8 +150,8 @@ void LoadSourceSettings(std::vector<TUsedSourceRec>& list, int packIndex, std::v
         if (s.Label.empty()) s.Label = s.Author;
     }
 
-    list = std::move(mine);
-    list.insert(list.end(), others.begin(), others.end());
+    list = std::move(others);
+    list.insert(list.end(), mine.begin(), mine.end());
 }
 
 bool ReadLabelFile(const QString& labelFile, std::vector<TSourcesInfo>& sources) {

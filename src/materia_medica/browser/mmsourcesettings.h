@@ -23,8 +23,8 @@ QString PackSettingsFile(const TDatabase& db);
 bool SaveSourceSettings(const std::vector<TUsedSourceRec>& list, int packIndex, std::vector<TSourcesInfo>& sources,
                         TIniFile& ini, const QString& labelFile);
 
-// Rebuilds the pack's entries of list from ini: the pack's entries come first, the other packs' entries
-// follow in their order. Sources still without a label take it from "Source labels" (when the pack has
+// Rebuilds the pack's entries of list from ini: the other packs' entries keep their order and this
+// pack's entries, in their stored order, follow them. Sources still without a label take it from "Source labels" (when the pack has
 // no label file), else their author.
 void LoadSourceSettings(std::vector<TUsedSourceRec>& list, int packIndex, std::vector<TSourcesInfo>& sources,
                         const TIniFile& ini, bool hasLabelFile);

@@ -1,6 +1,7 @@
 #include "materia_medica/engine/mmdatabase.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -69,6 +70,22 @@ std::string ReadWhole(const QString& path) {
 bool ParseInt(std::string_view s, int& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+}
+
+// The packs come from a system whose file names ignore case: a name that does not exist as written is
+// looked up folder by folder without regard to case. Nothing found: the name as written.
+QString ExistingFileIgnoringCase(const QString& path) {
+    if (path.isEmpty() || QFileInfo::exists(path)) return path;
+    const QFileInfo fi(path);
+    const QString parent = fi.path();
+    if (parent == path || fi.fileName().isEmpty()) return path;
+    const QString dir = ExistingFileIgnoringCase(parent);
+    if (!QFileInfo(dir).isDir()) return path;
+    const QString name = fi.fileName();
+    const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return QDir(dir).filePath(e);
+    return path;
 }
 
 // Descriptor values use '\' between folders, as the packs were made on Windows.
@@ -141,21 +158,21 @@ void TDatabase::Open(const QString& descriptorPath) {
     FFileNames.assign(pfCount, QString());
     if (!descriptorPath.isEmpty()) {
         FKind = TPackKind::Descriptor;
-        FDescriptorPath = descriptorPath;
-        const QFileInfo di(descriptorPath);
+        FDescriptorPath = ExistingFileIgnoringCase(descriptorPath);
+        const QFileInfo di(FDescriptorPath);
         if (!di.isFile()) throw EMMPackError();
-        const TIniFile ini(descriptorPath);
+        const TIniFile ini(FDescriptorPath);
         if (!ini.SectionExists(QLatin1String(kDescriptorSection))) throw EMMPackError();
         const QString dir = di.path() + QLatin1Char('/');
         for (int i = 0; i < pfCount; ++i)
-            FFileNames[i] =
-                DescriptorFile(dir, ini.ReadString(QLatin1String(kDescriptorSection), QLatin1String(kDescriptorKeys[i])));
+            FFileNames[i] = ExistingFileIgnoringCase(
+                DescriptorFile(dir, ini.ReadString(QLatin1String(kDescriptorSection), QLatin1String(kDescriptorKeys[i]))));
         FUserMade = IsOpenPack(FFileNames[pfSources]);
         FCompressed = FFileNames[pfTextData].toUpper().endsWith(QLatin1String(".ZCD"));
     } else if (FPackIndex == -1) {
         FKind = TPackKind::Main;
-        for (int i = 0; i < pfCount; ++i) FFileNames[i] = FFolder + QLatin1String(kMainNames[i]);
-        const QString zcd = FFolder + QStringLiteral("MM_Text.zcd");
+        for (int i = 0; i < pfCount; ++i) FFileNames[i] = ExistingFileIgnoringCase(FFolder + QLatin1String(kMainNames[i]));
+        const QString zcd = ExistingFileIgnoringCase(FFolder + QStringLiteral("MM_Text.zcd"));
         FCompressed = false;
         if (QFileInfo(zcd).isFile()) {
             // The text file nearer in age to the primary index is the one that belongs to it.
@@ -177,7 +194,8 @@ void TDatabase::Open(const QString& descriptorPath) {
     } else {
         FKind = TPackKind::Folder;
         for (int i = 0; i < pfCount; ++i)
-            FFileNames[i] = kFolderNames[i][0] ? FFolder + QLatin1String(kFolderNames[i]) : QString();
+            FFileNames[i] =
+                kFolderNames[i][0] ? ExistingFileIgnoringCase(FFolder + QLatin1String(kFolderNames[i])) : QString();
         FUserMade = true;
         FCompressed = false;
     }
@@ -303,13 +321,9 @@ void TDatabase::ReadTextIndex(const std::string& data, uint64_t textSize) {
         const int remedyId = static_cast<int>(r.Num(2));
         t.SourceId = static_cast<int>(r.Num(2));
         t.Offset = r.Num(4);
+        // A remedy id the remedy table lacks leaves the entry without a remedy record: it names no remedy.
         const int first = firstOfId[static_cast<size_t>(remedyId)];
-        if (first >= 0) {
-            t.Remedy = FRemedies[static_cast<size_t>(first)];
-        } else {
-            t.Remedy.RemedyId = remedyId;
-            t.Remedy.RemedyIdCopy = 0;
-        }
+        if (first >= 0) t.Remedy = FRemedies[static_cast<size_t>(first)];
         FTextIndex.push_back(std::move(t));
     }
     if (FTextIndex.empty()) throw EMMPackError();
@@ -420,7 +434,7 @@ bool TDatabase::IsSourceDisplayable(int sourceId) const {
 bool TDatabase::HasRemedyText(int remedyId) const {
     // Source ids repeat across packs: the entry must be this pack's.
     for (const TTextIndex& t : FTextIndex) {
-        if (t.Remedy.RemedyId != remedyId) continue;
+        if (!t.HasRemedy() || t.Remedy.RemedyId != remedyId) continue;
         for (const TUsedSourceRec& u : FOptions->UsedSources)
             if (u.SourceId == t.SourceId && u.PackIndex == FPackIndex && u.Used) return true;
     }
@@ -445,6 +459,7 @@ void TDatabase::ListRemedies(std::vector<std::string>& names, std::vector<TNoRem
     std::unordered_set<std::string> listed;
     const TMMSearchOptions& o = *FOptions;
     for (const TTextIndex& t : FTextIndex) {
+        if (!t.HasRemedy()) continue;  // a text of a remedy the table lacks has no name to list
         bool qualifies;
         if (o.DisplaySingle) {
             qualifies = t.SourceId == o.SingleSourceId && IsSourceDisplayable(t.SourceId) && o.SingleMMPack == FPackIndex;

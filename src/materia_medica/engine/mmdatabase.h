@@ -57,9 +57,10 @@ bool ReadSourceLabels(std::string_view data, std::vector<TSourcesInfo>& sources)
 
 struct TTextIndex {
     int SourceId = 0;
-    TRemedyInfo Remedy;  // empty (ids 0) when the remedy table lacks the id; RemedyId keeps the stored id
+    TRemedyInfo Remedy;  // empty (ids 0, no abbreviation) when the remedy table lacks the stored id
     uint32_t Offset = 0;
     uint32_t Length = 0;  // up to the next chunk, the last to the end of the text data
+    bool HasRemedy() const { return !Remedy.Abbrev.empty(); }
 };
 
 struct TFontRec {

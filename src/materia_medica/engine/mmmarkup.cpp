@@ -62,6 +62,11 @@ void StripDiacritics(std::string& s) {
     for (char& c : s) c = static_cast<char>(t[static_cast<unsigned char>(c)]);
 }
 
+bool HasNoDiacritics(std::string_view s) {
+    const auto& t = DiacriticsTable();
+    return std::all_of(s.begin(), s.end(), [&](char c) { return t[static_cast<unsigned char>(c)] == static_cast<unsigned char>(c); });
+}
+
 int PosEx(std::string_view sub, std::string_view s, int offset) {
     if (sub.empty() || offset < 1 || sub.size() > s.size()) return 0;
     if (static_cast<size_t>(offset) > s.size()) return 0;

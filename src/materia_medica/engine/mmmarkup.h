@@ -40,6 +40,8 @@ struct THitPair {
 // The 38 letters of the code page that fold to their base letter; every other byte maps to itself.
 const std::array<unsigned char, 256>& DiacriticsTable();
 void StripDiacritics(std::string& s);
+// No letter of s is one that folding changes.
+bool HasNoDiacritics(std::string_view s);
 
 // Positions count from 1; 0 when Sub does not occur at or after Offset (or is empty, or longer than S).
 int PosEx(std::string_view sub, std::string_view s, int offset = 1);

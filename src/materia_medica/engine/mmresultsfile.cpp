@@ -234,7 +234,12 @@ bool LoadResultsFile(TDatabase& db, TMMSearchState& state, TResultList& results,
         if (state.FilterHitsImpl) state.FilterHitsImpl(db, results, c, true, c.IncludedWordCount);
         else FilterHits(db, results, c, true, c.IncludedWordCount);
     }
-    o.QueryFolded = !o.UseDiacritics;
+    // The file does not say whether its query was folded; a query with no letter that folding changes
+    // reads the same either way, and one with such a letter was searched with diacritics.
+    const std::string stored = db.ResultContainers.empty() ? std::string() : db.ResultContainers.front().QueryText;
+    o.QueryFolded = HasNoDiacritics(stored);
+    // The hit views and the highlighter compare as the saved search did.
+    o.ExactResults = !db.ResultContainers.empty() && db.ResultContainers.front().ExactMatch;
     if (!db.ResultContainers.empty() && db.ResultContainers.back().ExactMatch)
         FilterExactPhrase(db, results, db.ResultContainers.front().QueryText);
     GetResultCountText(db, state, results, nullptr, 0);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/messages/messages.h"
+#include "materia_medica/engine/mmcollation.h"
 #include "storage/base/codepage.h"
 #include "workspace/search/query.h"
 
@@ -257,8 +258,7 @@ int SearchWords(TDatabase& db, TMMSearchState& state, const std::string& alterna
         if (found) continue;
         std::vector<std::string> suggestions;
         MatchQueryWord(db, state, 0, w, suggestions, false, matched, tag);
-        std::sort(suggestions.begin(), suggestions.end());
-        suggestions.erase(std::unique(suggestions.begin(), suggestions.end()), suggestions.end());
+        TMMCollation().SortUnique(suggestions);
         std::string chosen;
         if (!suggestions.empty() && !state.UserPackRegistered && state.Host &&
             state.Host->ChooseSuggestion(w.Word, suggestions, chosen) && !chosen.empty()) {
@@ -534,7 +534,7 @@ bool GetResultCountText(TDatabase& db, TMMSearchState& state, const TResultList&
             const bool known = std::any_of(merged.begin(), merged.end(), [&](const std::string& m) { return EqualNoCase(m, w); });
             if (!known) merged.push_back(w);
         }
-        std::sort(merged.begin(), merged.end());
+        TMMCollation().SortUnique(merged);
         state.FoundWords = std::move(merged);
     }
     if (restore == 1) db.Options().SameParagraph = true;

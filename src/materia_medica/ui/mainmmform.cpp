@@ -4,6 +4,9 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,11 +14,13 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QProgressBar>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -26,10 +31,16 @@
 #include "materia_medica/ui/mmfinddialog.h"
 #include "materia_medica/ui/mmhitmarks.h"
 #include "materia_medica/ui/mmoptionsform.h"
+#include "materia_medica/ui/mmpreviewform.h"
 #include "materia_medica/ui/mmrender.h"
 #include "materia_medica/ui/mmtabstrip.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/cp1250input.h"
+#include "storage/gui/formfont.h"
+#include "storage/gui/plaintext.h"
+#include "storage/gui/windowplace.h"
 #include "workspace/desktop/rubricclipboard.h"
+#include "workspace/icons/icons.h"
 #include "workspace/windows/waitcursor.h"
 
 namespace galv::mm {
@@ -40,7 +51,13 @@ QString U(const std::string& cp) { return cp1250::toUnicode(cp); }
 
 constexpr int kNodeRole = Qt::UserRole + 1;
 
-// Asks the browser's hooks what the engine wants of the user during a search.
+// The tree's images: 0 remedy, 1 polychrest, 2 group of additional texts.
+const TImageList& RemedyImageList() {
+    static const TImageList list{{niRemedy, TIcon::Remedy}, {niPolychrest, TIcon::Polychrest}, {niGroup, TIcon::TreeFolder}};
+    return list;
+}
+
+// Asks the browser's hooks and dialogs what the engine wants of the user during a search.
 struct TBrowserHost : TMMSearchHost {
     TMainMMForm* Form = nullptr;
     TMMBrowserHooks* Hooks = nullptr;
@@ -52,18 +69,59 @@ struct TBrowserHost : TMMSearchHost {
         else Prompt().Error(text);
     }
     bool ChooseSuggestion(const std::string& word, const std::vector<std::string>& suggestions, std::string& chosen) override {
-        // Under a scripted prompt (window tests) no modal dialog may wait for a user.
-        if (dynamic_cast<TScriptedPrompt*>(&Prompt())) return false;
         QStringList list;
         for (const std::string& s : suggestions) list << U(s);
         QString picked;
-        if (!TSuggestionsForm::Choose(Form, U(word), list, picked)) return false;
+        if (!TSuggestionsForm::Choose(Form, U(word), list, picked, Form->RunSuggestions)) return false;
         chosen = cp1250::fromUnicode(picked);
         return true;
     }
-    void ReplaceInQuery(const std::string& oldWord, const std::string& newWord) override {
-        Form->SearchEdit->setText(U(ReplaceQueryWord(cp1250::fromUnicode(Form->SearchEdit->text()), oldWord, newWord)));
+    void ReplaceInQuery(const std::string& oldWord, const std::string& newWord) override { Form->ReplaceInQuery(oldWord, newWord); }
+    void SetFirstQueryWord(const std::string& word) override { Form->SetFirstQueryWord(word); }
+    void SetSearchText(const std::string& text) override { Form->SetSearchText(U(text)); }
+};
+
+// The remedy tree: typing looks for the next visible node beginning with the letters typed within a
+// second, and a multiple selection stays within one level of the tree.
+class TRemedyTreeView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+    void keyboardSearch(const QString& search) override {
+        if (search.isEmpty() || !model()) return;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const bool goOn = now - FLastKey <= 1000 && !FTyped.isEmpty();
+        FLastKey = now;
+        FTyped = goOn ? FTyped + search : search;
+        const QString wanted = FTyped.toLower();
+        std::vector<QModelIndex> visible;
+        for (QModelIndex i = model()->index(0, 0); i.isValid(); i = indexBelow(i)) visible.push_back(i);
+        size_t start = 0;
+        for (size_t k = 0; k < visible.size(); ++k)
+            if (visible[k] == currentIndex()) start = goOn ? k : k + 1;
+        for (size_t n = 0; n < visible.size(); ++n) {
+            const QModelIndex& i = visible[(start + n) % visible.size()];
+            if (i.data().toString().toLower().startsWith(wanted)) {
+                setCurrentIndex(i);
+                scrollTo(i);
+                return;
+            }
+        }
     }
+
+protected:
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+        QTreeView::selectionChanged(selected, deselected);
+        const QModelIndex anchor = currentIndex();
+        if (!anchor.isValid() || !selectionModel()) return;
+        QItemSelection elsewhere;
+        for (const QModelIndex& i : selectionModel()->selectedIndexes())
+            if (i.parent() != anchor.parent()) elsewhere.select(i, i);
+        if (!elsewhere.isEmpty()) selectionModel()->select(elsewhere, QItemSelectionModel::Deselect);
+    }
+
+private:
+    QString FTyped;
+    qint64 FLastKey = 0;
 };
 
 // The grouped list's count column: a bar as long as the count's share of the largest, the count over it.
@@ -110,13 +168,17 @@ private:
 // so a list of tens of thousands of rows shows and re-sorts at once.
 class TMainMMForm::GridModel : public QAbstractTableModel {
 public:
-    GridModel(QObject* parent, const TStringMatrix& cells) : QAbstractTableModel(parent), FCells(cells) {}
+    GridModel(QObject* parent, const TStringMatrix& cells, const bool& ungrouped)
+        : QAbstractTableModel(parent), FCells(cells), FUngrouped(ungrouped) {}
     void BeginReset() { beginResetModel(); }
     void EndReset() { endResetModel(); }
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : std::max(0, static_cast<int>(FCells.RowCount()) - 1);
     }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : FCells.ColCount(); }
+    // The ungrouped rows carry their pack and source beyond the columns shown.
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : std::min(FCells.ColCount(), ShownColumns(FUngrouped));
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid()) return {};
         return U(FCells.Cells(index.column(), index.row() + 1));
@@ -130,12 +192,14 @@ public:
 
 private:
     const TStringMatrix& FCells;
+    const bool& FUngrouped;
 };
 
 TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), FHooks(std::move(hooks)), FSession(folder) {
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), FHooks(std::move(hooks)), FSession(folder, FHooks.OpenMainPack) {
     setObjectName(QStringLiteral("MainMMForm"));
     setWindowTitle(QStringLiteral("Materia Medica browser"));
+    SetDesktopFont(this);
     resize(804, 604);
     auto* host = new TBrowserHost;
     host->Form = this;
@@ -144,59 +208,29 @@ TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* 
     FState.Host = FHost;
     if (!FHooks.AddToSearchHistory)
         FHooks.AddToSearchHistory = [this](const QString& text) {
-            if (AddToSearchHistory(FSettings.History, text)) SearchEdit->setText(text);
+            const bool putIntoBox = AddToSearchHistory(FSettings.History, text);
+            ShowHistory();
+            if (putIntoBox) SearchComboBox->setEditText(text);
         };
-
-    auto tool = [this](const char* name, const QString& text, bool checkable, MsgId hint = MsgId::MMSearchHint) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolTip(Msg(hint));
-        b->setCheckable(checkable);
-        b->setAutoRaise(true);
-        return b;
-    };
-    SearchEdit = new QLineEdit(this);
-    SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
-    SearchMMtButton = tool("SearchMMtButton", Msg(MsgId::MMSearchCaption), false);
-    ResultsHideListButton = tool("ResultsHideListButton", Msg(MsgId::MMResultsCaption), true, MsgId::MMResultsHint);
-    GroupByRemediesToolBar = tool("GroupByRemediesToolBar", Msg(MsgId::MMGroupCaption), true, MsgId::MMGroupHint);
-    SaveResultsButton = tool("SaveResultsButton", Msg(MsgId::MMSaveCaption), false, MsgId::MMSaveResultsHint);
-    LoadResultsButton = tool("LoadResultsButton", Msg(MsgId::MMLoadCaption), false, MsgId::MMLoadResultsHint);
-    DCButton = tool("DCButton", QStringLiteral("ô"), true);
-    DCButton->setToolTip({});
-    FirstUpperButton = tool("FirstUpperButton", QStringLiteral("Tt"), true, MsgId::MMFirstUpperHint);
-    AllUpperButton = tool("AllUpperButton", QStringLiteral("TT"), true, MsgId::MMAllUpperHint);
-    OptionsButton = tool("OptionsButton", Msg(MsgId::MMOptionsCaption), false, MsgId::MMOptionsHint);
-    SearchTextButton = tool("SearchTextButton", Msg(MsgId::MMFindCaption), false, MsgId::MMFindTextHint);
-    SearchAgainTextButton = tool("SearchAgainTextButton", Msg(MsgId::MMFindAgainCaption), false, MsgId::MMFindAgainHint);
-    ResultsHideListButton->setEnabled(false);
-    SaveResultsButton->setEnabled(false);
     RunOptionsDialog = [](TMMOptionsForm& f) { return f.exec() == QDialog::Accepted; };
+    RunSuggestions = [](TSuggestionsForm& f) { f.exec(); };
+    RunRemedyPicker = [](TSelectRemedyForm& f) { f.exec(); };
     if (!FHooks.ShowOptions) FHooks.ShowOptions = [this] { return OptionsButtonClick(); };
     if (!FHooks.PickRemedy)
         FHooks.PickRemedy = [this](const std::string& name) -> std::string {
-            if (dynamic_cast<TScriptedPrompt*>(&Prompt())) return {};  // window tests: no modal wait
             std::vector<TSelectRemedyForm::TPickerNode> nodes;
             for (const TMMRemedyNode& n : FTree.Nodes)
                 if (!n.IsGroup()) nodes.push_back({U(n.Text), GetRemedyIdOfNode(n)});
             TSelectRemedyForm picker(this);
             picker.Fill(nodes);
             picker.SetUnrecognisedName(U(name));
-            picker.exec();
+            RunRemedyPicker(picker);
             const QStringList chosen = picker.SelectedNames();
             return picker.Confirmed() && !chosen.isEmpty() ? cp1250::fromUnicode(chosen.front()) : std::string();
         };
-    DCButton->hide();
+    CreateToolbar();
 
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(SearchEdit, 1);
-    for (QToolButton* b : {SearchMMtButton, FirstUpperButton, AllUpperButton, DCButton, ResultsHideListButton,
-                           GroupByRemediesToolBar, SaveResultsButton, LoadResultsButton, OptionsButton,
-                           SearchTextButton, SearchAgainTextButton})
-        bar->addWidget(b);
-
-    RemedyTree = new QTreeView(this);
+    RemedyTree = new TRemedyTreeView(this);
     RemedyTree->setObjectName(QStringLiteral("RemedyTree"));
     FTreeModel = new TreeModel(this);
     RemedyTree->setModel(FTreeModel);
@@ -215,7 +249,7 @@ TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* 
     MMMemo->installEventFilter(this);
     StringGrid1 = new QTableView(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    FGridModel = new GridModel(this, FVisible);
+    FGridModel = new GridModel(this, FVisible, FUngrouped);
     StringGrid1->setModel(FGridModel);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -247,6 +281,13 @@ TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* 
     SearchInfoLabel->setObjectName(QStringLiteral("SearchInfoLabel"));
     SearchTimeLabel = new QLabel(this);
     SearchTimeLabel->setObjectName(QStringLiteral("SearchTimeLabel"));
+    // The labels name remedies, sources and queries as the packs and the user spelled them.
+    for (QLabel* l : {MMInfoLabel, SearchInfoLabel, SearchTimeLabel}) ShowPlainText(l);
+    LoadProgressBar = new QProgressBar(this);
+    LoadProgressBar->setObjectName(QStringLiteral("LoadProgressBar"));
+    LoadProgressBar->setRange(0, 100);
+    LoadProgressBar->setMaximumWidth(150);
+    LoadProgressBar->hide();
     // Blank runs give the labels their width until the first counts arrive; the info panel takes the
     // rest of the line up to 10 pixels from the window's right edge.
     SearchTimeLabel->setText(QString(27, ' '));
@@ -256,52 +297,225 @@ TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* 
     status->setContentsMargins(0, 0, 10, 0);
     status->addWidget(SearchTimeLabel);
     status->addWidget(SearchInfoLabel);
+    status->addWidget(LoadProgressBar);
     status->addWidget(MMInfoLabel, 1);
 
+    // The toolbar spans the window's width as in a dock; the panels below keep the usual margins.
     auto* root = new QVBoxLayout(this);
-    root->addLayout(bar);
-    root->addWidget(FSplitter, 1);
-    root->addLayout(status);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(MMToolbar);
+    auto* body = new QVBoxLayout;
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    body->setContentsMargins(margin, 0, margin, margin);
+    body->addWidget(FSplitter, 1);
+    body->addLayout(status);
+    root->addLayout(body, 1);
 
-    connect(SearchMMtButton, &QToolButton::clicked, this, [this] { SearchMMtButtonClick(); });
-    connect(SearchEdit, &QLineEdit::returnPressed, this, [this] { SearchMMtButtonClick(); });
-    connect(ResultsHideListButton, &QToolButton::clicked, this, [this](bool on) { ToggleResultList(on); });
-    connect(GroupByRemediesToolBar, &QToolButton::clicked, this, [this] { GroupByRemediesToolBarClick(); });
-    connect(SaveResultsButton, &QToolButton::clicked, this, [this] { SaveResultsButtonClick(); });
-    connect(LoadResultsButton, &QToolButton::clicked, this, [this] { LoadResultsButtonClick(); });
-    connect(OptionsButton, &QToolButton::clicked, this, [this] { FHooks.ShowOptions(); });
-    connect(DCButton, &QToolButton::clicked, this, [this](bool on) {
-        for (TDatabase* p : FPacks.All()) SetUseDiacritics(*p, on);
-    });
-    connect(FirstUpperButton, &QToolButton::clicked, this, [this](bool on) {
-        FOptions.FirstUpperCase = on;
-        if (on) AllUpperButton->setChecked(FOptions.AllUpperCase = false);
-    });
-    connect(AllUpperButton, &QToolButton::clicked, this, [this](bool on) {
-        FOptions.AllUpperCase = on;
-        if (on) FirstUpperButton->setChecked(FOptions.FirstUpperCase = false);
-    });
     MainPageControl->CurrentChanged = [this](int) {
         if (!FBuilding) MainPageControlChange();
     };
-    connect(RemedyTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        if (FBuilding || !index.isValid()) return;
-        const int node = index.data(kNodeRole).toInt();
-        if (node == FLastFocusedNode || node < 0 || node >= static_cast<int>(FTree.Nodes.size())) return;
-        FLastFocusedNode = node;
-        FCurrentShortName.clear();
-        FCurrentTitle.clear();
-        FCurrentPack = -2;
-        const TMMRemedyNode& n = FTree.Nodes[static_cast<size_t>(node)];
-        FCurrentRemedy = n.Abbrev;
-        if (n.RemedyId != -1) BuildRemedyTabs({});
-    });
+    connect(RemedyTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) { RemedyTreeChange(index); });
     SetupHitList();
     SetupKeys();
     SetupPageControl();
     CreatePackControls();
     SyncCustomPacks();
     ApplyMemoFont(MMMemo);
+    ShowHistory();
+    ShowOptionButtons();
+    if (FPacks.Main) {
+        SearchTimeLabel->clear();
+        SearchInfoLabel->clear();
+        if (!FPacks.Main->PrimaryIndexInMemory()) SearchTimeLabel->setText(Msg(MsgId::MMEmergencyMode));
+    }
+    // Told once, when the browser is made at the program's start; it then works without a main pack.
+    if (FSession.MainPackFailed) Error(Msg(MsgId::MMCannotOpenIndex));
+}
+
+void TMainMMForm::CreateToolbar() {
+    MMToolbar = new QToolBar(Msg(MsgId::MMToolbarCaption), this);
+    MMToolbar->setObjectName(QStringLiteral("MMToolbar"));
+    MMToolbar->setMovable(false);
+    MMToolbar->setFloatable(false);
+    MMToolbar->setIconSize(QSize(16, 16));
+    auto tool = [this](const char* name, const QString& hint, bool checkable) {
+        auto* b = new QToolButton(MMToolbar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setCheckable(checkable);
+        b->setAutoRaise(true);
+        return b;
+    };
+    auto image = [&](const char* name, TIcon icon, MsgId hint, bool checkable) {
+        QToolButton* b = tool(name, Msg(hint), checkable);
+        b->setIcon(TIcons::Icon(icon));
+        return b;
+    };
+    auto caption = [&](const char* name, MsgId text, const QString& hint, bool checkable) {
+        QToolButton* b = tool(name, hint, checkable);
+        b->setText(Msg(text));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return b;
+    };
+    SearchComboBox = new QComboBox(MMToolbar);
+    SearchComboBox->setObjectName(QStringLiteral("SearchComboBox"));
+    SearchComboBox->setEditable(true);
+    // The history is the list; what is searched enters it by the history's own rule, not by Enter.
+    SearchComboBox->setInsertPolicy(QComboBox::NoInsert);
+    // No completion while typing: it would change what is typed (the case of an older query, or the
+    // rest of one accepted with Enter); the history is the box's list.
+    SearchComboBox->setCompleter(nullptr);
+    SearchComboBox->setMaxVisibleItems(20);
+    SearchComboBox->setFixedWidth(289);
+    AcceptCp1250Only(SearchComboBox);  // the query and its history are kept in code page 1250
+    SearchMMtButton = image("SearchMMtButton", TIcon::Search, MsgId::MMSearchHint, false);
+    MatchesOnAllToolBar = image("MatchesOnAllToolBar", TIcon::MatchAll, MsgId::MMMatchAllHint, true);
+    SameParagraphToolBar = image("SameParagraphToolBar", TIcon::SameParagraph, MsgId::MMSameParagraphHint, true);
+    SameSentenceToolBar = image("SameSentenceToolBar", TIcon::SameSentence, MsgId::MMSameSentenceHint, true);
+    ExactMatchButton = image("ExactMatchButton", TIcon::ExactMatch, MsgId::MMExactMatchHint, true);
+    SelectRemediesButton = image("SelectRemediesButton", TIcon::Remedy, MsgId::MmdSelectRemediesHint, false);
+    GroupByRemediesToolBar = image("GroupByRemediesToolBar", TIcon::Group, MsgId::MMGroupHint, true);
+    SaveResultsButton = image("SaveResultsButton", TIcon::Save, MsgId::MMSaveResultsHint, false);
+    LoadResultsButton = image("LoadResultsButton", TIcon::Open, MsgId::MMLoadResultsHint, false);
+    SynonymButton = caption("SynonymButton", MsgId::MMSynonymCaption, Msg(MsgId::MMSynonymHint), true);
+    DCButton = caption("DCButton", MsgId::MMDiacriticsCaption, QString(), true);  // no hint of its own
+    MMFirstUpperCaseButton =
+        caption("MMFirstUpperCaseButton", MsgId::MMFirstUpperCaption, Msg(MsgId::MMFirstUpperHint), true);
+    MMAllUpperCaseButton = caption("MMAllUpperCaseButton", MsgId::MMAllUpperCaption, Msg(MsgId::MMAllUpperHint), true);
+    ResultsHideListButton = image("ResultsHideListButton", TIcon::HitList, MsgId::MMResultsHint, true);
+    DisplaySingleMMButton = image("DisplaySingleMMButton", TIcon::Source, MsgId::MmdDisplaySingleHint, true);
+    OptionsButton = image("OptionsButton", TIcon::Options, MsgId::MMOptionsHint, false);
+    SearchTextButton = image("SearchTextButton", TIcon::FindText, MsgId::MMFindTextHint, false);
+    SearchAgainTextButton = image("SearchAgainTextButton", TIcon::FindNext, MsgId::MMFindAgainHint, false);
+    FoundWordsButton = image("FoundWordsButton", TIcon::Text, MsgId::MmdFoundWordsHint, false);
+    MMToolbar->addWidget(SearchComboBox);
+    for (QToolButton* b : {SearchMMtButton, MatchesOnAllToolBar, SameParagraphToolBar, SameSentenceToolBar,
+                           ExactMatchButton, SelectRemediesButton, GroupByRemediesToolBar, SaveResultsButton,
+                           LoadResultsButton, SynonymButton}) {
+        MMToolbar->addWidget(b);
+    }
+    FDCAction = MMToolbar->addWidget(DCButton);
+    for (QToolButton* b : {MMFirstUpperCaseButton, MMAllUpperCaseButton, ResultsHideListButton, DisplaySingleMMButton,
+                           OptionsButton, SearchTextButton, SearchAgainTextButton, FoundWordsButton})
+        MMToolbar->addWidget(b);
+    LoadResultsButton->setEnabled(true);
+    SaveResultsButton->setEnabled(false);
+    ResultsHideListButton->setEnabled(false);
+
+    // Buttons of one group exclude each other and may all be up.
+    auto group = [](std::initializer_list<QToolButton*> buttons) {
+        const std::vector<QToolButton*> all(buttons);
+        for (QToolButton* b : all)
+            connect(b, &QToolButton::toggled, b, [b, all](bool on) {
+                if (!on) return;
+                for (QToolButton* other : all)
+                    if (other != b) other->setChecked(false);
+            });
+    };
+    group({SameParagraphToolBar, SameSentenceToolBar, ExactMatchButton});
+    group({MMFirstUpperCaseButton, MMAllUpperCaseButton});
+
+    connect(SearchMMtButton, &QToolButton::clicked, this, [this] { SearchMMtButtonClick(); });
+    for (QToolButton* b : {MatchesOnAllToolBar, SameParagraphToolBar, SameSentenceToolBar, ExactMatchButton})
+        connect(b, &QToolButton::clicked, this, [this] { MatchesOnAllToolBarClick(); });
+    connect(SynonymButton, &QToolButton::clicked, this, [this] { SynonymButtonClick(); });
+    connect(DCButton, &QToolButton::clicked, this, [this] { DCButtonClick(); });
+    for (QToolButton* b : {MMFirstUpperCaseButton, MMAllUpperCaseButton})
+        connect(b, &QToolButton::clicked, this, [this] { MMFirstUpperCaseButtonClick(); });
+    connect(ResultsHideListButton, &QToolButton::clicked, this, [this](bool on) { ToggleResultList(on); });
+    connect(GroupByRemediesToolBar, &QToolButton::clicked, this, [this] { GroupByRemediesToolBarClick(); });
+    connect(SaveResultsButton, &QToolButton::clicked, this, [this] { SaveResultsButtonClick(); });
+    connect(LoadResultsButton, &QToolButton::clicked, this, [this] { LoadResultsButtonClick(); });
+    connect(OptionsButton, &QToolButton::clicked, this, [this] { FHooks.ShowOptions(); });
+}
+
+void TMainMMForm::ShowOptionButtons() {
+    const TMMSearchOptions& o = FOptions;
+    // In the order of the toolbar: of two buttons of one group the later one wins, as the record allows.
+    const std::pair<QToolButton*, bool> states[] = {
+        {MatchesOnAllToolBar, o.MatchAllWords},   {SameParagraphToolBar, o.SameParagraph},
+        {SameSentenceToolBar, o.SameSentence},    {ExactMatchButton, o.ExactMatch},
+        {GroupByRemediesToolBar, o.GroupByRemedies}, {SynonymButton, o.UseSynonyms},
+        {MMAllUpperCaseButton, o.AllUpperCase},   {MMFirstUpperCaseButton, o.FirstUpperCase},
+        {DisplaySingleMMButton, o.DisplaySingle}};
+    for (const auto& [button, down] : states) button->setChecked(down);
+    ShowDCButton(o.DiacriticsAvailable);
+    DCButton->setChecked(!o.DiacriticsAvailable || o.UseDiacritics);
+    FUngrouped = !GroupByRemediesToolBar->isChecked();
+    MatchesOnAllToolBarClick();
+}
+
+void TMainMMForm::ShowDCButton(bool shown) {
+    if (FDCAction) FDCAction->setVisible(shown);
+}
+
+void TMainMMForm::MatchesOnAllToolBarClick() {
+    if (!FPacks.Main) return;
+    const bool all = MatchesOnAllToolBar->isChecked();
+    for (QToolButton* b : {SameParagraphToolBar, SameSentenceToolBar, ExactMatchButton}) {
+        if (!all) b->setChecked(false);
+        b->setEnabled(all);
+    }
+    FOptions.MatchAllWords = all;
+    FOptions.SameParagraph = SameParagraphToolBar->isChecked();
+    FOptions.GroupByRemedies = GroupByRemediesToolBar->isChecked();
+    FOptions.SameSentence = SameSentenceToolBar->isChecked();
+    FOptions.ExactMatch = ExactMatchButton->isChecked();
+    // An exact phrase lies within one sentence; its own button stays up.
+    if (FOptions.ExactMatch) FOptions.SameSentence = true;
+}
+
+void TMainMMForm::SynonymButtonClick() { FOptions.UseSynonyms = SynonymButton->isChecked(); }
+
+void TMainMMForm::MMFirstUpperCaseButtonClick() {
+    FOptions.FirstUpperCase = MMFirstUpperCaseButton->isChecked();
+    FOptions.AllUpperCase = MMAllUpperCaseButton->isChecked();
+}
+
+void TMainMMForm::DCButtonClick() {
+    const bool on = DCButton->isChecked();
+    for (TDatabase* p : FPacks.All()) SetUseDiacritics(*p, on);
+    const QString text = SearchComboBox->currentText();
+    if (on) {
+        // The typed text comes back when the box still holds its folded form.
+        if (FoldDiacritics(text) == FoldDiacritics(FQueryWithDiacritics)) SearchComboBox->setEditText(FQueryWithDiacritics);
+    } else {
+        FQueryWithDiacritics = text;
+        SearchComboBox->setEditText(FoldDiacritics(text));
+    }
+}
+
+QString TMainMMForm::GetSearchText(bool wholeText) {
+    QString text = SearchComboBox->currentText();
+    const int i = SearchComboBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0) {
+        SearchComboBox->setCurrentIndex(i);
+        text = SearchComboBox->itemText(i);
+    }
+    if (!wholeText) {
+        const qsizetype blank = text.indexOf(QLatin1Char(' '));
+        if (blank >= 0) text = text.left(blank);
+    }
+    return text;
+}
+
+void TMainMMForm::SetSearchText(const QString& text) {
+    SearchComboBox->setCurrentIndex(-1);
+    SearchComboBox->setEditText(text);
+}
+
+void TMainMMForm::ReplaceInQuery(const std::string& oldWord, const std::string& newWord) {
+    SearchComboBox->setEditText(U(ReplaceQueryWord(cp1250::fromUnicode(SearchComboBox->currentText()), oldWord, newWord)));
+}
+
+void TMainMMForm::ShowHistory() {
+    const QString text = SearchComboBox->currentText();
+    const QSignalBlocker block(SearchComboBox);
+    SearchComboBox->clear();
+    SearchComboBox->addItems(FSettings.History);
+    SearchComboBox->setCurrentIndex(-1);
+    SearchComboBox->setEditText(text);
 }
 
 TMainMMForm::~TMainMMForm() {
@@ -313,6 +527,7 @@ TMainMMForm::~TMainMMForm() {
 }
 
 void TMainMMForm::SaveAtExit() {
+    if (FHooks.ReadOnlySettings) return;
     const QStringList failed = FSession.Save();
     // One message for every file that could not be written, not one per file.
     if (!failed.isEmpty()) Prompt().Error(MsgFmt(MsgId::MmdSettingsSaveFailed, {failed.join(QStringLiteral(", "))}));
@@ -326,16 +541,11 @@ void TMainMMForm::Error(const QString& text) {
 void TMainMMForm::FormShow() {
     if (!FShown) {
         FShown = true;
-        // A main pack that failed to open is told now, not at the program's start.
-        if (!FPacks.Main) Error(Msg(MsgId::MMCannotOpenIndex));
         RunHandOver();
-        FillRemedyTree();
+        ReloadPacks(false);
     }
     // Shown for the main window's remedy, the window keeps that remedy rather than the first one.
-    if (!FPreparedByRequest) {
-        ApplyMemoFont(MMMemo);
-        if (!RemedyTree->selectionModel()->hasSelection() && !FTree.Nodes.empty()) SelectFirstRemedy();
-    }
+    if (!FPreparedByRequest) ReloadPacks(true);
     // The remembered rectangle of the browser's slot, else centred on the main window.
     const TWindowRectRec r = FSettings.GetWindowRect(kRectBrowser);
     if (r.Stored()) {
@@ -346,8 +556,24 @@ void TMainMMForm::FormShow() {
             resize(r.Width, r.Height);
         }
     } else if (QWidget* owner = parentWidget(); owner && !isVisible()) {
-        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        CentreOn(this, owner);
     }
+}
+
+void TMainMMForm::ReloadPacks(bool selectFirst) {
+    if (!FPacks.Main) return;
+    if (FSetupPending) {
+        FSetupPending = false;
+        FillRemedyTree();
+        UpdateCountLabel();
+    }
+    ApplyMemoFont(MMMemo);
+    if (selectFirst && !RemedyTree->selectionModel()->hasSelection() && !FTree.Nodes.empty()) {
+        SelectFirstRemedy();
+        RemedyTree->setFocus();
+    }
+    const int style = FSettings.PageControlStyle;
+    if (style == 0 || style == 1) MainPageControl->SetMultiRow(style == 1);
 }
 
 void TMainMMForm::ApplyMemoFont(QTextEdit* memo) {
@@ -413,6 +639,7 @@ void TMainMMForm::FillRemedyTree() {
         item->setEditable(false);
         item->setDragEnabled(!n.IsGroup());
         const int image = NodeImage(n, FHooks.IsPolychrest);
+        item->setIcon(RemedyImageList().Image(image));
         if (image == niPolychrest) {
             QFont f = item->font();
             f.setBold(true);
@@ -427,7 +654,23 @@ void TMainMMForm::FillRemedyTree() {
     }
     FLastFocusedNode = -1;
     FBuilding = false;
-    UpdateCountLabel();
+}
+
+void TMainMMForm::RemedyTreeChange(const QModelIndex& index) {
+    if (FBuilding || !index.isValid()) return;
+    const int node = index.data(kNodeRole).toInt();
+    if (node == FLastFocusedNode || node < 0 || node >= static_cast<int>(FTree.Nodes.size())) return;
+    FLastFocusedNode = node;
+    ClearCurrentSource();
+    const TMMRemedyNode& n = FTree.Nodes[static_cast<size_t>(node)];
+    FCurrentRemedy = n.Abbrev;
+    if (n.RemedyId == -1) return;
+    if (RemedyTree->selectionModel()->isSelected(index)) BuildRemedyTabs(GridShown() ? n.Text : std::string());
+    // The hit list follows the tree: the remedy's first row, unless the user is in the list.
+    if (GridShown() && !StringGrid1->hasFocus() && SelectGridRow(n.Text)) {
+        TakeSourceOfRow(CurrentGridRow());
+        if (FPreview && FPreview->isVisible()) OpenPreview(CurrentGridRow());
+    }
 }
 
 namespace {
@@ -437,59 +680,91 @@ QModelIndex IndexOfNode(QStandardItemModel* model, int node) {
 }
 }  // namespace
 
-bool TMainMMForm::SelectRemedyByAbbrev(const std::string& abbrev) {
-    const int node = FindNodeByAbbrev(FTree, abbrev);
-    if (node < 0) {
-        SelectFirstRemedy();
-        return false;
-    }
+void TMainMMForm::SelectNode(int node) {
     FBuilding = true;
     const QModelIndex index = IndexOfNode(FTreeModel, node);
     RemedyTree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     RemedyTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
     FLastFocusedNode = node;
     FBuilding = false;
-    return StringGrid1->isVisible() && !StringGrid1->hasFocus();
+}
+
+bool TMainMMForm::SelectRemedyByAbbrev(const std::string& abbrev) {
+    const int node = FindNodeByAbbrev(FTree, abbrev);
+    if (node < 0) {
+        SelectFirstRemedy();
+        return false;
+    }
+    SelectNode(node);
+    if (!GridShown() || StringGrid1->hasFocus()) return false;
+    SelectGridRow(FTree.Nodes[static_cast<size_t>(node)].Text);
+    return true;
 }
 
 void TMainMMForm::SelectFirstRemedy() {
     const int node = FirstRemedyNode(FTree);
+    ClearCurrentSource();
+    if (node < 0) return;
+    const TMMRemedyNode& n = FTree.Nodes[static_cast<size_t>(node)];
+    FCurrentRemedy = n.Abbrev;
+    SelectNode(node);
+    if (GridShown() && SelectGridRow(n.Text)) TakeSourceOfRow(CurrentGridRow());
+    BuildRemedyTabs({});
+}
+
+void TMainMMForm::ClearCurrentSource() {
     FCurrentShortName.clear();
     FCurrentTitle.clear();
     FCurrentPack = -2;
-    if (node < 0) return;
-    FCurrentRemedy = FTree.Nodes[static_cast<size_t>(node)].Abbrev;
-    SelectRemedyByAbbrev(FCurrentRemedy);
-    BuildRemedyTabs({});
+    FCurrentSource = -1;
+}
+
+bool TMainMMForm::GridShown() const { return !StringGrid1->isHidden() && FVisible.RowCount() > 1; }
+
+bool TMainMMForm::SelectGridRow(const std::string& remedy, int packIndex, int sourceId) {
+    for (int row = 1; row < FVisible.RowCount(); ++row) {
+        if (FVisible.Cells(0, row) != remedy) continue;
+        if (packIndex != -2 && (FindGroupRow(FVisible, FUngrouped, row) != packIndex ||
+                                FindSourceOfRow(FVisible, FUngrouped, row) != sourceId))
+            continue;
+        FBuilding = true;
+        StringGrid1->selectRow(row - 1);
+        FBuilding = false;
+        return true;
+    }
+    return false;
 }
 
 void TMainMMForm::BuildRemedyTabs(const std::string& abbrev) {
     if (!FPacks.Main) return;
     TWaitCursor busy;
     MMMemo->clear();
+    ApplyMemoFont(MMMemo);
     std::string remedy = abbrev;
     if (remedy.empty()) {
+        StringGrid1->hide();
         const QModelIndexList sel = RemedyTree->selectionModel()->selectedIndexes();
-        if (sel.isEmpty()) return;
-        const int node = sel.front().data(kNodeRole).toInt();
-        if (node < 0 || node >= static_cast<int>(FTree.Nodes.size())) return;
-        remedy = FTree.Nodes[static_cast<size_t>(node)].Text;
+        const int node = sel.isEmpty() ? -1 : sel.front().data(kNodeRole).toInt();
+        if (node >= 0 && node < static_cast<int>(FTree.Nodes.size())) remedy = FTree.Nodes[static_cast<size_t>(node)].Text;
+        // Without a remedy to read (the hits are all in additional texts) the hit list still shows;
+        // outside results mode the tabs stay as they are.
+        if (remedy.empty() && !FResultsShown) return;
     } else if (!RemedyTree->hasFocus()) {
         SelectRemedyByAbbrev(remedy);
     }
     FTabs = BuildTabList(FPacks, remedy, FResultsShown, FResults);
-    ApplyMemoFont(MMMemo);
     FBuilding = true;
     while (MainPageControl->count() > 0) MainPageControl->removeTab(0);
     for (const TMMTab& t : FTabs) {
         const int i = MainPageControl->addTab(U(t.Caption));
         if (t.Tag > 0) MainPageControl->setTabTextColor(i, WindowsColor(t.Tag));
     }
-    const int active = 0;  // the hit list stays in front; a row's own text is the preview's
-    MainPageControl->setCurrentIndex(FTabs.empty() ? -1 : active);
+    MainPageControl->setCurrentIndex(FTabs.empty() ? -1 : 0);
     FBuilding = false;
     if (!FTabs.empty()) MainPageControlChange();
     UpdateMMInfoLabel();
+    // The row of the current source stays the current row of the hit list.
+    if (FUngrouped && FCurrentPack != -2 && FCurrentSource >= 0) SelectGridRow(remedy, FCurrentPack, FCurrentSource);
 }
 
 void TMainMMForm::MainPageControlChange() {
@@ -499,11 +774,15 @@ void TMainMMForm::MainPageControlChange() {
     if (tab.HitList) {
         MMMemo->hide();
         StringGrid1->show();
+        SearchTextButton->setEnabled(false);
+        SearchAgainTextButton->setEnabled(false);
         UpdateMMInfoLabel();
         return;
     }
     StringGrid1->hide();
     MMMemo->show();
+    SearchTextButton->setEnabled(true);
+    SearchAgainTextButton->setEnabled(true);
     ApplyMemoFont(MMMemo);
     TWaitCursor busy;
     TDatabase* pack = FPacks.Pack(tab.PackIndex);
@@ -519,6 +798,8 @@ void TMainMMForm::MainPageControlChange() {
     }
     MMMemo->moveCursor(QTextCursor::Start);
     UpdateMMInfoLabel();
+    // The text's search starts with the query's first word.
+    FindDialog->SetFindText(GetSearchText(false));
 }
 
 void TMainMMForm::MarkHits(const TMMTab& tab) {
@@ -559,43 +840,88 @@ void TMainMMForm::UpdateCountLabel() {
     SearchTimeLabel->setText(SourceCountText(FTree.UsedSourceCount));
 }
 
-void TMainMMForm::SearchMMtButtonClick() {
-    if (!FPacks.Main) return;
+void TMainMMForm::InitIndexes() {
+    std::vector<TDatabase*> waiting;
     for (TDatabase* p : FPacks.All())
-        if (!p->IndexReady() && !p->InitFailed()) p->InitIndex();
+        if (!p->IndexReady() && !p->InitFailed()) waiting.push_back(p);
+    if (waiting.empty()) return;
+    TWaitCursor busy;
+    for (TDatabase* p : waiting)
+        p->InitIndex([this](int percent, const QString& label) {
+            MMInfoLabel->setText(label);
+            LoadProgressBar->setVisible(!label.isEmpty());
+            LoadProgressBar->setValue(percent);
+            // The progress is painted while the files are read.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+}
+
+void TMainMMForm::LeaveSingleMode() {
+    FOptions.DisplaySingle = false;
+    DisplaySingleMMButton->setChecked(false);
+}
+
+void TMainMMForm::FillResultGrid() {
+    FillResultGrids(FPacks, FResults, FSortColumn, FSortAscending, FGrids);
+    FillRemedyTree();
+    if (FResults.empty()) UpdateCountLabel();
+}
+
+void TMainMMForm::SearchMMtButtonClick() {
+    // The query as searched: cleaned first (the history keeps it so), then in the case buttons' form.
+    if (!SearchComboBox->currentText().isEmpty())
+        SearchComboBox->setEditText(U(CleanBrowserQuery(cp1250::fromUnicode(SearchComboBox->currentText()))));
+    FindDialog->SetFindText(GetSearchText(true));
+    InitIndexes();
+    if (!FPacks.Main) return;
     UpdateDiacriticsAvailable(FPacks.All());
-    DCButton->setVisible(FOptions.DiacriticsAvailable);
-    DCButton->setChecked(FOptions.UseDiacritics);
-    if (FHooks.AddToSearchHistory) FHooks.AddToSearchHistory(SearchEdit->text());
-    FindDialog->SetFindText(SearchEdit->text());
+    ShowDCButton(FOptions.DiacriticsAvailable);
+    DCButton->setChecked(FOptions.DiacriticsAvailable && FOptions.UseDiacritics);
+    if (FHooks.AddToSearchHistory) FHooks.AddToSearchHistory(SearchComboBox->currentText());
     SearchTimeLabel->setText(Msg(MsgId::MMSearching));
     SearchInfoLabel->clear();
+    SearchTimeLabel->repaint();
+    SearchInfoLabel->repaint();
+    const std::string typed = cp1250::fromUnicode(SearchComboBox->currentText());
+    if (FOptions.AllUpperCase) SearchComboBox->setEditText(U(ApplyQueryCase(TQueryCase::AllUpper, typed)));
+    else if (FOptions.FirstUpperCase) SearchComboBox->setEditText(U(ApplyQueryCase(TQueryCase::FirstUpper, typed)));
     FState.QueryData = FHooks.QueryData ? FHooks.QueryData() : nullptr;
     FParser.ClearCache();
     TSearchOutcome out;
     {
         TWaitCursor busy;
         try {
-            out = RunSearch(FPacks, FState, cp1250::fromUnicode(SearchEdit->text()), FResults);
+            out = RunSearch(FPacks, FState, cp1250::fromUnicode(SearchComboBox->currentText()), FResults);
         } catch (const std::exception& e) {
             FResults.clear();
+            FState.CountText.clear();
             Error(QString::fromUtf8(e.what()));
         }
     }
-    SearchEdit->setText(U(out.Query));
     ResultsHideListButton->setEnabled(out.Found);
     ResultsHideListButton->setChecked(out.Found);
     SaveResultsButton->setEnabled(out.Found);
     FResultsShown = out.Found;
-    if (out.Found) FOptions.DisplaySingle = false;
-    FillResultGrids(FPacks, FResults, FSortColumn, FSortAscending, FGrids);
-    FillRemedyTree();
+    if (out.Found) LeaveSingleMode();
+    // The count of the hits stays in the status line; without hits the tree's counts replace it.
+    SearchTimeLabel->setText(FState.CountText);
+    FillResultGrid();
     ShowResultGrid();
     SearchInfoLabel->setText(SearchTimeText(out.Days));
     ResultsReplaced();
     if (!out.Found) {
         if (FHooks.ShowInfo) FHooks.ShowInfo(Msg(MsgId::MMNothingFound));
         else Prompt().Information(Msg(MsgId::MMNothingFound));
+    }
+    ShowNewResults();
+}
+
+void TMainMMForm::ShowNewResults() {
+    // New results come with their list in front (the tabs built next start with it), so the remedy
+    // selected now finds its row.
+    if (FResultsShown) {
+        MMMemo->hide();
+        StringGrid1->show();
     }
     if (!FTree.Nodes.empty()) {
         SelectRemedyByAbbrev(FCurrentRemedy);
@@ -605,13 +931,16 @@ void TMainMMForm::SearchMMtButtonClick() {
 }
 
 void TMainMMForm::ShowResultGrid() {
+    const int row = CurrentGridRow();
     FBuilding = true;
     FGridModel->BeginReset();
     FVisible = VisibleGrid(FGrids, FUngrouped);
     FGridModel->EndReset();
     const int widths[] = {170, FUngrouped ? 150 : 100, 320};
-    for (int c = 0; c < FVisible.ColCount(); ++c) StringGrid1->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < ShownColumns(FUngrouped); ++c) StringGrid1->setColumnWidth(c, widths[c]);
     StringGrid1->horizontalHeader()->viewport()->update();  // the sort arrow
+    // The current row keeps its number (the record there may be another one now).
+    if (row >= 1 && FVisible.RowCount() > 1) StringGrid1->selectRow(std::min(row, FVisible.RowCount() - 1) - 1);
     FBuilding = false;
 }
 
@@ -628,23 +957,26 @@ void TMainMMForm::SortList(int column) {
 
 void TMainMMForm::ToggleResultList(bool on) {
     TWaitCursor busy;
-    if (on) FOptions.DisplaySingle = false;
+    if (on && FOptions.DisplaySingle) LeaveSingleMode();
     FResultsShown = on && !FResults.empty();
     ResultsHideListButton->setChecked(FResultsShown);
-    SaveResultsButton->setEnabled(FResultsShown);
     FillRemedyTree();
+    UpdateCountLabel();
     MMMemo->clear();
     SelectRemedyByAbbrev(FCurrentRemedy);
     BuildRemedyTabs({});
+    SaveResultsButton->setEnabled(FResultsShown);
 }
 
 void TMainMMForm::GroupByRemediesToolBarClick() {
     if (!FPacks.Main) return;
     FTypeAhead.clear();
     FOptions.GroupByRemedies = GroupByRemediesToolBar->isChecked();
+    if (FResults.empty()) return;
     FUngrouped = !FOptions.GroupByRemedies;
     if (!FUngrouped && FSortColumn >= 2) FSortColumn = 0;
     ShowResultGrid();
+    TakeSourceOfRow(CurrentGridRow());
 }
 
 void TMainMMForm::DeleteResult() {
@@ -655,8 +987,7 @@ void TMainMMForm::DeleteResult() {
     DeleteContainerHits(FPacks, remedy, !FUngrouped, FCurrentPack, FCurrentSource);
     for (TDatabase* p : FPacks.All()) p->ClearMarkedTextCache();
     FParser.ClearCache();
-    FillResultGrids(FPacks, FResults, FSortColumn, FSortAscending, FGrids);
-    FillRemedyTree();
+    FillResultGrid();
     ShowResultGrid();
     if (FTree.Nodes.empty()) {
         DropResults();
@@ -676,33 +1007,32 @@ void TMainMMForm::LoadResultsButtonClick() {
     bool loaded = false;
     {
         TWaitCursor busy;
+        // The file's query comes into the box through the search host.
         loaded = LoadResults(*FPacks.Main, FState, FResults);
     }
     if (!loaded) return;  // the list, found words and options stay as they were
     ResultsReplaced();
-    SearchEdit->setText(U(FOptions.QueryText));
     ResultsHideListButton->setEnabled(true);
     ResultsHideListButton->setChecked(true);
     SaveResultsButton->setEnabled(true);
     FResultsShown = true;
-    FOptions.DisplaySingle = false;
+    LeaveSingleMode();
+    for (TDatabase* p : FPacks.All()) p->ClearMarkedTextCache();
     FParser.ClearCache();
-    FillResultGrids(FPacks, FResults, FSortColumn, FSortAscending, FGrids);
-    FillRemedyTree();
+    SearchTimeLabel->setText(FState.CountText);
+    FillResultGrid();
     ShowResultGrid();
-    if (!FTree.Nodes.empty()) {
-        SelectRemedyByAbbrev(FCurrentRemedy);
-        BuildRemedyTabs({});
-    }
+    ShowNewResults();
 }
 
 // A remedy asked for by the main window is shown among all remedies of all used sources.
 void TMainMMForm::LeaveResultsAndSingleMode() {
     if (!FResultsShown && !FOptions.DisplaySingle) return;
     FResultsShown = false;
-    FOptions.DisplaySingle = false;
+    LeaveSingleMode();
     ResultsHideListButton->setChecked(false);
     FillRemedyTree();
+    UpdateCountLabel();
 }
 
 bool TMainMMForm::HasMMText(int remedyId) {

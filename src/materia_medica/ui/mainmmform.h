@@ -12,10 +12,14 @@
 #include "materia_medica/browser/mmsession.h"
 #include "materia_medica/ui/mmoptionsform.h"
 
+class QAction;
+class QComboBox;
+class QModelIndex;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QTimer;
-class QLineEdit;
+class QToolBar;
 class QStandardItemModel;
 class QTableView;
 class QTextEdit;
@@ -39,6 +43,7 @@ class TAddRemoveMMForm;
 class TFoundWordsForm;
 class TPreviewForm;
 class TSelectRemedyForm;
+class TSuggestionsForm;
 
 // What the browser needs from the program. Everything has a default: a browser without the main window
 // (tests, tools) still works on its packs.
@@ -58,6 +63,10 @@ struct TMMBrowserHooks {
     // Refreshes a visible preview for a newly selected row; false when no preview is visible.
     std::function<bool(const std::string& remedy, int packIndex, int sourceId)> RefreshPreview;
     std::function<TMMMemoFont()> MemoFont;  // the settings' text font; the defaults without it
+    // Opens the main pack of the program folder (the engine's own opening unless replaced).
+    TMainPackOpener OpenMainPack;
+    // The settings are read but not written back at the end (a tool that only looks at the window).
+    bool ReadOnlySettings = false;
 };
 
 class TMainMMForm : public QWidget {
@@ -98,6 +107,17 @@ public:
     void UpdateMMInfoLabel();
     void UpdateCountLabel();
     bool OptionsButtonClick();
+    // The search switches of the toolbar: each sets its option for the next search.
+    void MatchesOnAllToolBarClick();
+    void SynonymButtonClick();
+    void DCButtonClick();
+    void MMFirstUpperCaseButtonClick();
+    // The query box: its text (the first word only unless whole), the text put in, a word replaced.
+    QString GetSearchText(bool wholeText);
+    QString GetWholeSearchText() { return GetSearchText(true); }
+    void SetSearchText(const QString& text);
+    void ReplaceInQuery(const std::string& oldWord, const std::string& newWord);
+    void SetFirstQueryWord(const std::string& word) { FFirstQueryWord = word; }
     // The catalogue numbers of the selected tree nodes, unknown ones left out (a drop on a desktop).
     std::vector<int32_t> SelectedRemedyIds() const;
 
@@ -117,25 +137,40 @@ public:
     QMenu* PageControlPopupMenu = nullptr;
     QTextEdit* MMMemo = nullptr;
     QTableView* StringGrid1 = nullptr;
-    QLineEdit* SearchEdit = nullptr;
+    // The toolbar "Typ vyhľadávania": the query box with the search history as its list, and the
+    // search switches and commands in this order.
+    QToolBar* MMToolbar = nullptr;
+    QComboBox* SearchComboBox = nullptr;
     QToolButton* SearchMMtButton = nullptr;
-    QToolButton* ResultsHideListButton = nullptr;
+    QToolButton* MatchesOnAllToolBar = nullptr;
+    QToolButton* SameParagraphToolBar = nullptr;
+    QToolButton* SameSentenceToolBar = nullptr;
+    QToolButton* ExactMatchButton = nullptr;
+    QToolButton* SelectRemediesButton = nullptr;
     QToolButton* GroupByRemediesToolBar = nullptr;
     QToolButton* SaveResultsButton = nullptr;
     QToolButton* LoadResultsButton = nullptr;
+    QToolButton* SynonymButton = nullptr;
     QToolButton* DCButton = nullptr;
+    QToolButton* MMFirstUpperCaseButton = nullptr;
+    QToolButton* MMAllUpperCaseButton = nullptr;
+    QToolButton* ResultsHideListButton = nullptr;
+    QToolButton* DisplaySingleMMButton = nullptr;
     QToolButton* OptionsButton = nullptr;
-    // Runs the options dialog, true when confirmed; tests replace it so no modal loop blocks them.
-    std::function<bool(TMMOptionsForm&)> RunOptionsDialog;
-    QToolButton* FirstUpperButton = nullptr;
-    QToolButton* AllUpperButton = nullptr;
-    QMenu* HitListPopupMenu = nullptr;
     QToolButton* SearchTextButton = nullptr;
     QToolButton* SearchAgainTextButton = nullptr;
+    QToolButton* FoundWordsButton = nullptr;
+    // Runs the options dialog, true when confirmed; tests replace it so no modal loop blocks them.
+    std::function<bool(TMMOptionsForm&)> RunOptionsDialog;
+    // Runs the word suggestions of a search (the chosen one is taken when the dialog was accepted);
+    // tests script the choice.
+    std::function<void(TSuggestionsForm&)> RunSuggestions;
+    QMenu* HitListPopupMenu = nullptr;
     TMMFindDialog* FindDialog = nullptr;
     QLabel* MMInfoLabel = nullptr;
     QLabel* SearchInfoLabel = nullptr;
     QLabel* SearchTimeLabel = nullptr;
+    QProgressBar* LoadProgressBar = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -161,6 +196,27 @@ private:
     void Error(const QString& text);
     void SaveAtExit();
     int TreeRowOfCurrent() const;
+    void CreateToolbar();
+    // The option buttons as the option record has them (after the settings were read).
+    void ShowOptionButtons();
+    void ShowDCButton(bool shown);
+    // The history as the query box's list, the box's text kept.
+    void ShowHistory();
+    // The first-use initialisation of every pack's word index, with its progress in the status line.
+    void InitIndexes();
+    // Leaves single mode (its button released); the tree is not refilled.
+    void LeaveSingleMode();
+    void ReloadPacks(bool selectFirst);
+    void RemedyTreeChange(const QModelIndex& index);
+    void SelectNode(int node);
+    void ClearCurrentSource();
+    // The hidden grids and the tree after the results changed (the counts when there are none).
+    void FillResultGrid();
+    // After a search or a loaded file: the remedy, its tabs and its hit row in step.
+    void ShowNewResults();
+    // The first row of remedy (and, given, of that pack and source) becomes the current row; false when none.
+    bool SelectGridRow(const std::string& remedy, int packIndex = -2, int sourceId = -1);
+    bool GridShown() const;
 
     TMMBrowserHooks FHooks;
     // The settings and the open packs, read and written as galvtool's session does.
@@ -181,12 +237,16 @@ private:
     int FSortColumn = 0;
     bool FSortAscending = true;
     bool FShown = false;
+    bool FSetupPending = true;  // the tree is built at the first showing
     bool FPreparedByRequest = false;  // first shown on the main window's request for a remedy
     bool FBuilding = false;
     int FLastFocusedNode = -1;
     std::string FCurrentRemedy;
     std::string FCurrentShortName, FCurrentTitle;
     int FCurrentPack = -2, FCurrentSource = -1;
+    QString FQueryWithDiacritics;  // the query as it was before the diacritics button folded it
+    std::string FFirstQueryWord;
+    QAction* FDCAction = nullptr;  // the diacritics button's place in the toolbar
     TreeModel* FTreeModel = nullptr;
     GridModel* FGridModel = nullptr;
     QWidget* FPage = nullptr;
@@ -221,9 +281,6 @@ public:
     // F5 in the query box: picked remedies appended to the query as a bracketed list.
     void SelectRemedies();
     std::function<void(TSelectRemedyForm&)> RunRemedyPicker;  // tests replace the modal loop
-    QToolButton* SelectRemediesButton = nullptr;
-    QToolButton* DisplaySingleMMButton = nullptr;
-    QToolButton* FoundWordsButton = nullptr;
 
 private:
     void CreatePackControls();

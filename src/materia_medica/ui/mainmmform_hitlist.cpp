@@ -192,13 +192,10 @@ void TMainMMForm::TakeSourceOfRow(int row) {
     if (FUngrouped && row >= 1 && row < FVisible.RowCount()) {
         FCurrentTitle = FVisible.Cells(1, row);
         FCurrentShortName = FVisible.Cells(2, row);
-        FCurrentPack = FindGroupRow(FGrids, true, FVisible, row);
-        FCurrentSource = FindSourceOfRow(FGrids, true, FVisible, row);
+        FCurrentPack = FindGroupRow(FVisible, true, row);
+        FCurrentSource = FindSourceOfRow(FVisible, true, row);
     } else {
-        FCurrentTitle.clear();
-        FCurrentShortName.clear();
-        FCurrentPack = -2;
-        FCurrentSource = -1;
+        ClearCurrentSource();
     }
 }
 

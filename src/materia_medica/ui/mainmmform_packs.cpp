@@ -1,11 +1,13 @@
 // The browser's custom packs (registered in galv.cfg, the installer's hand-over, the registration
 // dialog), the preview of hit-list rows, the found-words window and the single materia medica mode.
-#include <QBoxLayout>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "app/messages/messages.h"
 #include "workspace/icons/icons.h"
@@ -23,21 +25,14 @@ namespace galv::mm {
 
 namespace {
 
-// The layout that holds w, searched from root down.
-QBoxLayout* LayoutHolding(QLayout* root, QWidget* w) {
-    if (!root) return nullptr;
-    if (root->indexOf(w) >= 0) return qobject_cast<QBoxLayout*>(root);
-    for (int i = 0; i < root->count(); ++i)
-        if (QBoxLayout* found = LayoutHolding(root->itemAt(i)->layout(), w)) return found;
-    return nullptr;
-}
-
-// Runs an action for one key pressed in a widget; the key goes no further.
+// Runs an action for the keys given pressed in a widget; the key goes no further.
 class TKeyFilter : public QObject {
 public:
-    TKeyFilter(QObject* parent, int key, std::function<void()> action) : QObject(parent), FKey(key), FAction(std::move(action)) {}
+    TKeyFilter(QObject* parent, std::vector<int> keys, std::function<void()> action)
+        : QObject(parent), FKeys(std::move(keys)), FAction(std::move(action)) {}
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == FKey) {
+        if (e->type() == QEvent::KeyPress &&
+            std::find(FKeys.begin(), FKeys.end(), static_cast<QKeyEvent*>(e)->key()) != FKeys.end()) {
             FAction();
             return true;
         }
@@ -45,35 +40,19 @@ public:
     }
 
 private:
-    int FKey;
+    std::vector<int> FKeys;
     std::function<void()> FAction;
 };
 
 }  // namespace
 
 void TMainMMForm::CreatePackControls() {
-    auto tool = [this](const char* name, MsgId hint, TIcon icon, bool checkable) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(TIcons::Icon(icon));
-        b->setToolTip(Msg(hint));
-        b->setCheckable(checkable);
-        b->setAutoRaise(true);
-        return b;
-    };
-    DisplaySingleMMButton = tool("DisplaySingleMMButton", MsgId::MmdDisplaySingleHint, TIcon::Source, true);
-    FoundWordsButton = tool("FoundWordsButton", MsgId::MmdFoundWordsHint, TIcon::Text, false);
-    SelectRemediesButton = tool("SelectRemediesButton", MsgId::MmdSelectRemediesHint, TIcon::Remedy, false);
-    if (QBoxLayout* bar = LayoutHolding(layout(), OptionsButton)) {
-        const int at = bar->indexOf(OptionsButton);
-        bar->insertWidget(at, SelectRemediesButton);
-        bar->insertWidget(at + 1, DisplaySingleMMButton);
-        bar->insertWidget(at + 2, FoundWordsButton);
-    }
     connect(SelectRemediesButton, &QToolButton::clicked, this, [this] { SelectRemedies(); });
-    SearchEdit->installEventFilter(new TKeyFilter(SearchEdit, Qt::Key_F5, [this] { SelectRemedies(); }));
-    RunRemedyPicker = [](TSelectRemedyForm& f) { f.exec(); };
-    DisplaySingleMMButton->setChecked(FOptions.DisplaySingle);  // as the settings left it
+    // In the query box Enter searches (the box itself would hand the key on to its list) and F5 picks
+    // remedies for a list.
+    QLineEdit* box = SearchComboBox->lineEdit();
+    box->installEventFilter(new TKeyFilter(box, {Qt::Key_Return, Qt::Key_Enter}, [this] { SearchMMtButtonClick(); }));
+    box->installEventFilter(new TKeyFilter(box, {Qt::Key_F5}, [this] { SelectRemedies(); }));
     connect(DisplaySingleMMButton, &QToolButton::clicked, this, [this] { DisplaySingleMMButtonClick(); });
     connect(FoundWordsButton, &QToolButton::clicked, this, [this] { FoundWordsButtonClick(); });
     RunAddRemoveDialog = [](TAddRemoveMMForm& f) { f.exec(); };
@@ -90,8 +69,8 @@ void TMainMMForm::CreatePackControls() {
             const int current = CurrentGridRow();
             auto matches = [&](int row) {
                 if (row < 1 || row >= FVisible.RowCount() || FVisible.Cells(0, row) != remedy) return false;
-                return !FUngrouped || (FindGroupRow(FGrids, true, FVisible, row) == packIndex &&
-                                       FindSourceOfRow(FGrids, true, FVisible, row) == sourceId);
+                return !FUngrouped || (FindGroupRow(FVisible, true, row) == packIndex &&
+                                       FindSourceOfRow(FVisible, true, row) == sourceId);
             };
             if (matches(current)) return OpenPreview(current);
             for (int row = 1; row < FVisible.RowCount(); ++row)
@@ -132,7 +111,7 @@ void TMainMMForm::RemoveCustomPack(int index) {
     if (FPreview) FPreview->hide();
     FSession.RemoveCustomPack(index);
     SyncCustomPacks();
-    if (FOptions.SingleMMPack == index) FOptions.DisplaySingle = false;
+    if (FOptions.SingleMMPack == index) LeaveSingleMode();
     else if (FOptions.SingleMMPack > index) --FOptions.SingleMMPack;
 }
 
@@ -163,6 +142,7 @@ void TMainMMForm::DropResults() {
 void TMainMMForm::ShowChangedSources() {
     MMMemo->clear();
     FillRemedyTree();
+    UpdateCountLabel();
     // The tabs anew even when the same remedy stays selected: the sources shown have changed.
     if (!FTree.Nodes.empty()) {
         SelectRemedyByAbbrev(FCurrentRemedy);  // else the first remedy
@@ -172,8 +152,7 @@ void TMainMMForm::ShowChangedSources() {
 
 void TMainMMForm::ApplyOptions() {
     TWaitCursor wait;
-    FOptions.DisplaySingle = false;
-    DisplaySingleMMButton->setChecked(false);
+    LeaveSingleMode();
     DropResults();
     ShowChangedSources();
 }
@@ -246,9 +225,10 @@ void TMainMMForm::OpenPreview(int row) {
             if (!FState.FoundWords.empty()) MarkHitsIn(memo, upper, variant, packIndex, sourceId);
         };
         host.ShowMessage = [this](const QString& text) { Error(text); };
+        host.ApplyMemoFont = [this](QTextEdit* memo) { ApplyMemoFont(memo); };
         FPreview = new TPreviewForm(std::move(host), this);
     }
-    const TPreviewRow r = PreviewRowOf(FGrids, FVisible, FUngrouped, FResults, row);
+    const TPreviewRow r = PreviewRowOf(FVisible, FUngrouped, FResults, row);
     // The previewed row is the current one: stepping and removing start from it.
     if (CurrentGridRow() != row) {
         FBuilding = true;
@@ -257,11 +237,11 @@ void TMainMMForm::OpenPreview(int row) {
     }
     FCurrentRemedy = r.Remedy;
     FCurrentPack = FUngrouped ? r.PackIndex : -2;
-    FCurrentSource = FUngrouped ? FindSourceOfRow(FGrids, true, FVisible, row) : -1;
+    FCurrentSource = FUngrouped ? FindSourceOfRow(FVisible, true, row) : -1;
     FCurrentTitle = r.SourceTitle;
     FCurrentShortName = r.ShortName;
     // The preview's text search starts with the query's first word.
-    FPreview->SetFindText(SearchEdit->text().trimmed().section(QLatin1Char(' '), 0, 0));
+    FPreview->SetFindText(GetSearchText(false));
     FPreview->OpenPreview(r);
 }
 
@@ -289,8 +269,8 @@ void TMainMMForm::GotoNextHitRemedy() {
 TFoundWordsForm* TMainMMForm::FoundWords() {
     if (!FFoundWords) {
         FFoundWords = new TFoundWordsForm(this);
-        FFoundWords->GetWholeSearchText = [this] { return SearchEdit->text(); };
-        FFoundWords->SetSearchText = [this](const QString& text) { SearchEdit->setText(text); };
+        FFoundWords->GetWholeSearchText = [this] { return GetWholeSearchText(); };
+        FFoundWords->SetSearchText = [this](const QString& text) { SetSearchText(text); };
     }
     return FFoundWords;
 }
@@ -337,11 +317,12 @@ void TMainMMForm::SelectRemedies() {
     picker.Fill(nodes);
     picker.SetMultiSelect();
     RunRemedyPicker(picker);
-    if (picker.Confirmed()) SearchEdit->setText(AppendRemedyList(SearchEdit->text(), picker.SelectedNames()));
+    if (picker.Confirmed())
+        SearchComboBox->setEditText(AppendRemedyList(SearchComboBox->currentText(), picker.SelectedNames()));
 }
 
 void TMainMMForm::AddCurrentSearchToHistory() {
-    if (FHooks.AddToSearchHistory) FHooks.AddToSearchHistory(SearchEdit->text());
+    if (FHooks.AddToSearchHistory) FHooks.AddToSearchHistory(SearchComboBox->currentText());
 }
 
 }  // namespace galv::mm

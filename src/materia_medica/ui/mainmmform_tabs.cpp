@@ -2,6 +2,7 @@
 // page control's popup and kept in the settings.
 #include <QAbstractScrollArea>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -44,7 +45,7 @@ void TMainMMForm::SetupPageControl() {
         b->setMouseTracking(true);
         b->installEventFilter(this);
     }
-    SearchEdit->installEventFilter(this);
+    SearchComboBox->lineEdit()->installEventFilter(this);
     const int style = FSettings.PageControlStyle;
     if (style == 0 || style == 1) MainPageControl->SetMultiRow(style == 1);
 }
@@ -62,7 +63,7 @@ void TMainMMForm::FollowMouseForTabs(QObject* watched, QEvent* e) {
         away = watched == MMMemo->viewport() || watched == StringGrid1->viewport() || watched == RemedyTree->viewport() ||
                qobject_cast<QToolButton*>(watched);
     else if (e->type() == QEvent::MouseButtonPress)
-        away = watched == SearchEdit;
+        away = watched == SearchComboBox->lineEdit();
     if (away && !MainPageControl->CaptionsFit()) MainPageControl->SetMultiRow(false);
 }
 

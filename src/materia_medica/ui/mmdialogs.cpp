@@ -1,6 +1,5 @@
 #include "materia_medica/ui/mmdialogs.h"
 
-#include <QCollator>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHBoxLayout>
@@ -15,8 +14,11 @@
 #include <algorithm>
 
 #include "app/messages/messages.h"
+#include "materia_medica/engine/mmcollation.h"
 #include "workspace/icons/icons.h"
 #include "storage/gui/formfont.h"
+#include "storage/gui/plaintext.h"
+#include "storage/gui/windowplace.h"
 
 namespace galv::mm {
 
@@ -33,7 +35,10 @@ void ApplyWindowRect(QWidget* window, const TWindowRectRec& r) {
             g.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
         window->setGeometry(g);
     } else if (window->parentWidget()) {
-        window->move(window->parentWidget()->window()->geometry().center() - window->rect().center());
+        // Centred on the main window: the outermost owner (the browser's own owner when it has one).
+        QWidget* owner = window->parentWidget()->window();
+        while (owner->parentWidget()) owner = owner->parentWidget()->window();
+        CentreOn(window, owner);
     }
 }
 
@@ -55,6 +60,7 @@ TSuggestionsForm::TSuggestionsForm(QWidget* parent) : QDialog(parent) {
     statictext1->setStyleSheet(QStringLiteral("color: blue"));
     Label3 = new QLabel(Msg(MsgId::MmdSuggestNotFound), this);
     Label2 = new QLabel(Msg(MsgId::MmdSuggestDidYouMean), this);
+    ShowPlainText(statictext1);  // the word as the user typed it
     ListBox1 = new QListWidget(this);
     BitBtn1 = new QPushButton(Msg(MsgId::MmdOk), this);
     BitBtn2 = new QPushButton(Msg(MsgId::MmdCancel), this);
@@ -110,12 +116,14 @@ void TSuggestionsForm::done(int r) {
     QDialog::done(r);
 }
 
-bool TSuggestionsForm::Choose(QWidget* parent, const QString& word, const QStringList& suggestions, QString& chosen) {
+bool TSuggestionsForm::Choose(QWidget* parent, const QString& word, const QStringList& suggestions, QString& chosen,
+                              const std::function<void(TSuggestionsForm&)>& run) {
     if (suggestions.isEmpty()) return false;
     TSuggestionsForm form(parent);
     form.SetWord(word);
     form.ListBox1->addItems(suggestions);
-    form.exec();
+    if (run) run(form);
+    else form.exec();
     if (!form.Accepted()) return false;
     chosen = form.Chosen();
     return true;
@@ -132,6 +140,7 @@ TSelectRemedyForm::TSelectRemedyForm(QWidget* parent) : QDialog(parent) {
     Label3->setStyleSheet(QStringLiteral("color: blue"));
     Label1 = new QLabel(Msg(MsgId::MmdPickerNotRecognised), this);
     Label2 = new QLabel(Msg(MsgId::MmdPickerChoose), this);
+    ShowPlainText(Label3);  // a remedy name as the query gave it
     SelectRemedyTree = new QTreeWidget(this);
     SelectRemedyTree->setHeaderHidden(true);
     SelectRemedyTree->setRootIsDecorated(false);
@@ -176,9 +185,9 @@ void TSelectRemedyForm::Fill(const std::vector<TPickerNode>& nodes) {
     SelectRemedyTree->clear();
     FSelectionOrder.clear();
     std::vector<TPickerNode> sorted = nodes;
-    QCollator collator;
+    const TMMCollation collation;
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](const TPickerNode& a, const TPickerNode& b) { return collator.compare(a.Name, b.Name) < 0; });
+                     [&](const TPickerNode& a, const TPickerNode& b) { return collation.Compare(a.Name, b.Name) < 0; });
     const QIcon icon = TIcons::Icon(TIcon::Remedy);
     for (const TPickerNode& n : sorted) {
         auto* item = new QTreeWidgetItem(SelectRemedyTree, QStringList{n.Name});

@@ -44,8 +44,10 @@ public:
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
 
-    // The search's chooser: shows the dialog modally; true with the chosen suggestion.
-    static bool Choose(QWidget* parent, const QString& word, const QStringList& suggestions, QString& chosen);
+    // The search's chooser: shows the dialog modally (through run when given); true with the chosen
+    // suggestion.
+    static bool Choose(QWidget* parent, const QString& word, const QStringList& suggestions, QString& chosen,
+                       const std::function<void(TSuggestionsForm&)>& run = {});
 
 protected:
     void showEvent(QShowEvent* e) override;

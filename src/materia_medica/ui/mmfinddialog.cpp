@@ -10,6 +10,7 @@
 
 #include "app/messages/messages.h"
 #include "app/messages/prompt.h"
+#include "storage/gui/cp1250input.h"
 
 namespace galv::mm {
 
@@ -18,6 +19,7 @@ TMMFindDialog::TMMFindDialog(QTextEdit* view, QWidget* parent) : QDialog(parent)
     setWindowTitle(Msg(MsgId::MMFindTitle));
     FindEdit = new QLineEdit(this);
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
+    AcceptCp1250Only(FindEdit);  // the texts searched are code page 1250
     CaseBox = new QCheckBox(Msg(MsgId::MMFindCase), this);
     WholeWordsBox = new QCheckBox(Msg(MsgId::MMFindWholeWords), this);
     BackwardsBox = new QCheckBox(Msg(MsgId::MMFindBackwards), this);

@@ -2,13 +2,16 @@
 
 #include <QAction>
 #include <QColor>
-#include <QCollator>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
@@ -22,10 +25,13 @@
 #include <utility>
 
 #include "app/messages/messages.h"
+#include "materia_medica/engine/mmcollation.h"
+#include "app/messages/prompt.h"
 #include "workspace/icons/icons.h"
 #include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/cp1250input.h"
 
 namespace galv::mm {
 namespace {
@@ -50,6 +56,61 @@ public:
     }
 };
 
+// The list's drag and drop: the row pressed is the row moved, inserted before the row it is dropped
+// on, or after it when that is the last row (or below every row).
+class TOptionsList : public QTreeWidget {
+public:
+    TOptionsList(QWidget* parent, std::function<void()> moved) : QTreeWidget(parent), FMoved(std::move(moved)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        FPressed = itemAt(e->position().toPoint());
+        QTreeWidget::mousePressEvent(e);
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (Ours(e)) e->acceptProposedAction();
+        else e->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (!Ours(e)) return e->ignore();
+        QTreeWidget::dragMoveEvent(e);  // the drop indicator and scrolling
+        e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        if (!Ours(e) || !FPressed || indexOfTopLevelItem(FPressed) < 0) {
+            e->ignore();
+            return;
+        }
+        QTreeWidgetItem* target = itemAt(e->position().toPoint());
+        const int last = topLevelItemCount() - 1;
+        const int on = target ? indexOfTopLevelItem(target) : last;
+        QTreeWidgetItem* moved = FPressed;
+        if (target != moved) {
+            const bool after = on == last;
+            const bool wasChecked = moved->checkState(0) == Qt::Checked;
+            takeTopLevelItem(indexOfTopLevelItem(moved));
+            const int at = after ? topLevelItemCount() : indexOfTopLevelItem(target);
+            insertTopLevelItem(at, moved);
+            moved->setCheckState(0, wasChecked ? Qt::Checked : Qt::Unchecked);
+            setCurrentItem(moved);
+            if (FMoved) FMoved();
+        }
+        // The row is in place already: the view must not remove the dragged rows as after a move.
+        e->setDropAction(Qt::IgnoreAction);
+        e->ignore();
+    }
+
+private:
+    // Only rows of this list are moved: its own drag, or rows of a list like it (a drop from another
+    // program brings no rows).
+    bool Ours(const QDropEvent* e) const {
+        return e->source() == this ||
+               (!e->source() && e->mimeData() && e->mimeData()->hasFormat(model()->mimeTypes().value(0)));
+    }
+    QTreeWidgetItem* FPressed = nullptr;
+    std::function<void()> FMoved;
+};
+
 }  // namespace
 
 int TMMOptionsForm::FromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
@@ -58,7 +119,7 @@ QColor TMMOptionsForm::ToQColor(int color) { return WindowsColor(color); }
 TMMOptionsForm::TMMOptionsForm(THost host, QWidget* parent) : QDialog(parent), FHost(std::move(host)) {
     setWindowTitle(Msg(MsgId::MmdOptionsCaption));
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    MMList = new QTreeWidget(this);
+    MMList = new TOptionsList(this, [this] { Renumber(); });
     MMList->setColumnCount(5);
     MMList->setHeaderLabels({Msg(MsgId::MmdColAuthor), Msg(MsgId::MmdColMM), Msg(MsgId::MmdColLabel),
                              Msg(MsgId::MmdColOrder), Msg(MsgId::MmdColPack)});
@@ -76,6 +137,7 @@ TMMOptionsForm::TMMOptionsForm(THost host, QWidget* parent) : QDialog(parent), F
     MMList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     MMList->setDragDropMode(QAbstractItemView::InternalMove);
     MMList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    AcceptCp1250OnlyInEditors(MMList);  // labels are kept in the packs' settings in code page 1250
     MMList->setItemDelegateForColumn(cAuthor, new TColorStripDelegate(MMList));
     MMList->invisibleRootItem()->setFlags(MMList->invisibleRootItem()->flags() | Qt::ItemIsDropEnabled);
 
@@ -146,9 +208,6 @@ TMMOptionsForm::TMMOptionsForm(THost host, QWidget* parent) : QDialog(parent), F
         }
         Renumber();
     });
-    connect(MMList->model(), &QAbstractItemModel::rowsInserted, this, [this] {
-        if (!FRenumbering) QMetaObject::invokeMethod(this, [this] { Renumber(); }, Qt::QueuedConnection);
-    });
     connect(MMList, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     FillList();
 }
@@ -161,37 +220,44 @@ void TMMOptionsForm::FillList() {
     const std::vector<TUsedSourceRec>& list = FHost.UsedSources ? *FHost.UsedSources : empty;
     const QIcon normal = TIcons::Icon(TIcon::Source);
     const QIcon hidden = TIcons::Icon(TIcon::Warning);
-    int order = 0;
-    for (const TOptionsPack& pack : packs) {
-        std::vector<QTreeWidgetItem*> rows;
-        for (const TSourcesInfo& s : pack.Sources) {
-            auto* item = new QTreeWidgetItem(MMList);
-            item->setText(cAuthor, cp1250::toUnicode(s.Author));
-            item->setText(cMM, cp1250::toUnicode(s.ShortName));
-            item->setText(cLabel, cp1250::toUnicode(s.Label));
-            item->setText(cPack, pack.PackIndex == -1 ? Msg(MsgId::MmdMainPack) : pack.Name);
-            item->setData(cAuthor, kSourceId, s.SourceId);
-            item->setData(cAuthor, kPack, pack.PackIndex);
-            item->setData(cAuthor, kColor, -1);
-            item->setData(cAuthor, kDisplayable, s.Displayable);
-            item->setIcon(cAuthor, pack.PackIndex == -1 && !s.Displayable ? hidden : normal);
-            item->setFlags((item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
-            item->setCheckState(cAuthor, Qt::Checked);
-            rows.push_back(item);
-        }
-        // The rows stay in source order; the list's entries of this pack give colours, checks and numbers.
-        for (const TUsedSourceRec& r : list) {
-            if (r.PackIndex != pack.PackIndex) continue;
-            for (QTreeWidgetItem* item : rows)
-                if (item->data(cAuthor, kSourceId).toInt() == r.SourceId) {
-                    item->setData(cAuthor, kColor, r.Color);
-                    item->setCheckState(cAuthor, r.Used ? Qt::Checked : Qt::Unchecked);
-                    item->setText(cOrder, r.Used ? QString::number(++order) : QString());
-                    break;
-                }
-        }
-    }
+    std::vector<bool> added;
+    struct TSource {
+        const TOptionsPack* Pack;
+        const TSourcesInfo* Info;
+    };
+    std::vector<TSource> sources;
+    for (const TOptionsPack& pack : packs)
+        for (const TSourcesInfo& s : pack.Sources) sources.push_back({&pack, &s});
+    added.assign(sources.size(), false);
+    auto addRow = [&](size_t k, const TUsedSourceRec* r) {
+        const TOptionsPack& pack = *sources[k].Pack;
+        const TSourcesInfo& s = *sources[k].Info;
+        auto* item = new QTreeWidgetItem(MMList);
+        item->setText(cAuthor, cp1250::toUnicode(s.Author));
+        item->setText(cMM, cp1250::toUnicode(s.ShortName));
+        item->setText(cLabel, cp1250::toUnicode(s.Label));
+        item->setText(cPack, pack.PackIndex == -1 ? Msg(MsgId::MmdMainPack) : pack.Name);
+        item->setData(cAuthor, kSourceId, s.SourceId);
+        item->setData(cAuthor, kPack, pack.PackIndex);
+        item->setData(cAuthor, kColor, r ? r->Color : -1);
+        item->setData(cAuthor, kDisplayable, s.Displayable);
+        item->setIcon(cAuthor, pack.PackIndex == -1 && !s.Displayable ? hidden : normal);
+        item->setFlags((item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
+        item->setCheckState(cAuthor, !r || r->Used ? Qt::Checked : Qt::Unchecked);
+        added[k] = true;
+    };
+    // The rows in the order of the used-source list: the row order is the priority the numbers show, and
+    // OK without a move keeps it. A source the list lacks follows at the end, checked.
+    for (const TUsedSourceRec& r : list)
+        for (size_t k = 0; k < sources.size(); ++k)
+            if (!added[k] && sources[k].Pack->PackIndex == r.PackIndex && sources[k].Info->SourceId == r.SourceId) {
+                addRow(k, &r);
+                break;
+            }
+    for (size_t k = 0; k < sources.size(); ++k)
+        if (!added[k]) addRow(k, nullptr);
     FRenumbering = false;
+    Renumber();
     UpdateButtons();
 }
 
@@ -330,9 +396,9 @@ void TMMOptionsForm::SetSingleChoice() {
         if (!MMList->topLevelItem(i)->data(cAuthor, kDisplayable).toBool()) delete MMList->takeTopLevelItem(i);
     std::vector<QTreeWidgetItem*> rows;
     while (MMList->topLevelItemCount() > 0) rows.push_back(MMList->takeTopLevelItem(0));
-    QCollator collator;
+    const TMMCollation collation;
     std::stable_sort(rows.begin(), rows.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return collator.compare(a->text(cMM), b->text(cMM)) < 0;
+        return collation.Compare(a->text(cMM), b->text(cMM)) < 0;
     });
     // Radio behaviour: exactly the browser's single source (same pack too) is checked, else the first row.
     QTreeWidgetItem* chosen = nullptr;
@@ -414,7 +480,7 @@ void TMMOptionsForm::done(int r) {
         // Refused only when a displayable source exists to choose, so the dialog can always be left.
         if (anyDisplayable && !checkedDisplayable) {
             FOkPressed = false;
-            QMessageBox::warning(this, windowTitle(), Msg(MsgId::MmdOnlyHidden));
+            Prompt().Warning(Msg(MsgId::MmdOnlyHidden));
             return;
         }
     }

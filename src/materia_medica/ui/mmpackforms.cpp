@@ -5,13 +5,14 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
+#include "app/messages/prompt.h"
+#include "storage/gui/cp1250input.h"
 #include "workspace/icons/icons.h"
 
 namespace galv::mm {
@@ -20,6 +21,7 @@ TNewMMForm::TNewMMForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(Msg(MsgId::MmdNewPackCaption));
     Edit1 = new QLineEdit(this);
     Edit2 = new QLineEdit(this);
+    AcceptCp1250Only(Edit1);  // the pack's name is kept in galv.cfg; Edit2 is a folder and stays as the system names it
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setText(QStringLiteral("..."));
     OKButton = new QPushButton(Msg(MsgId::MmdOk), this);
@@ -107,8 +109,8 @@ TAddRemoveMMForm::TAddRemoveMMForm(THost host, QWidget* parent) : QDialog(parent
         };
     if (!FHost.ConfirmRemove)
         FHost.ConfirmRemove = [this] {
-            return QMessageBox::warning(this, windowTitle(), Msg(MsgId::MmdRemovePackAsk), QMessageBox::Yes | QMessageBox::No) ==
-                   QMessageBox::Yes;
+            return Prompt().Ask(TPromptKind::Warning, Msg(MsgId::MmdRemovePackAsk), TPromptButtons::YesNo) ==
+                   TPromptAnswer::Yes;
         };
     connect(AddMMButton, &QToolButton::clicked, this, [this] { AddMMButtonClick(); });
     connect(RemoveMMButton, &QToolButton::clicked, this, [this] { RemoveMMButtonClick(); });

@@ -3,7 +3,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -14,11 +13,13 @@
 #include <QVBoxLayout>
 
 #include "app/messages/messages.h"
+#include "app/messages/prompt.h"
 #include "workspace/icons/icons.h"
 #include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
+#include "storage/base/usertext.h"
 #include "storage/gui/formfont.h"
 #include "workspace/windows/waitcursor.h"
 
@@ -90,16 +91,16 @@ TPreviewForm::TPreviewForm(THost host, QWidget* parent) : QDialog(parent), FHost
         if (!FTabs.empty()) PreviewPageControlChange();
     });
     if (!FHost.ShowMessage)
-        FHost.ShowMessage = [this](const QString& t) { QMessageBox::critical(this, windowTitle(), t); };
+        FHost.ShowMessage = [](const QString& t) { Prompt().Error(t); };
 }
 
-TPreviewRow PreviewRowOf(const TResultGrids& grids, const TStringMatrix& visible, bool ungrouped,
+TPreviewRow PreviewRowOf(const TStringMatrix& visible, bool ungrouped,
                          const TResultList& results, int row) {
     TPreviewRow r;
     r.Remedy = visible.Cells(0, row);
     r.Grouped = !ungrouped;
     if (ungrouped) {
-        r.PackIndex = FindGroupRow(grids, true, visible, row);
+        r.PackIndex = FindGroupRow(visible, true, row);
         r.SourceTitle = visible.Cells(1, row);
         r.ShortName = visible.Cells(2, row);
         return r;
@@ -174,13 +175,15 @@ void TPreviewForm::OpenPreview(const TPreviewRow& row) {
 }
 
 void TPreviewForm::BuildPreviewTabs() {
+    if (FHost.ApplyMemoFont) FHost.ApplyMemoFont(PreviewMemo);
     const std::vector<TUsedSourceRec> none;
     const std::vector<TUsedSourceRec>& used = FHost.UsedSources ? *FHost.UsedSources : none;
     const QSignalBlocker block(PreviewPageControl);
     while (PreviewPageControl->count() > 0) PreviewPageControl->removeTab(0);
     FTabs.clear();
     auto addTab = [&](TDatabase& db, int id, int pack) {
-        const int i = PreviewPageControl->addTab(cp1250::toUnicode(db.GetSourceLabel(id)));
+        // A label such as "Boericke & Tafel" shows its '&' rather than underlining the next letter.
+        const int i = PreviewPageControl->addTab(EscapeMenuCaption(cp1250::toUnicode(db.GetSourceLabel(id))));
         const int color = GetSourceColor(used, id, pack);
         PreviewPageControl->setTabTextColor(i, color == -1 ? QColor(Qt::black) : WindowsColor(color));
         FTabs.push_back({id, pack});
@@ -289,6 +292,11 @@ void TPreviewForm::showEvent(QShowEvent* e) {
     ApplyWindowRect(this, FHost.Settings ? FHost.Settings->GetWindowRect(kRectPreview) : TWindowRectRec{});
     UpdateNavigationButtons();
     QDialog::showEvent(e);
+}
+
+void TPreviewForm::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && FHost.ApplyMemoFont) FHost.ApplyMemoFont(PreviewMemo);
+    QDialog::changeEvent(e);
 }
 
 void TPreviewForm::done(int r) {

@@ -32,7 +32,7 @@ struct TPreviewRow {
 
 // Row (from 1) of the visible hit list as the preview takes it; grouped rows list the hit sources of
 // every result record of the remedy, in result order.
-TPreviewRow PreviewRowOf(const TResultGrids& grids, const TStringMatrix& visible, bool ungrouped,
+TPreviewRow PreviewRowOf(const TStringMatrix& visible, bool ungrouped,
                          const TResultList& results, int row);
 
 class TPreviewForm : public QDialog {
@@ -49,6 +49,8 @@ public:
         std::function<void(QTextEdit* memo, const std::string& remedyUpper, int sourceId, int variant, int packIndex)>
             Highlight;
         std::function<void(const QString& text)> ShowMessage;  // an error box unless replaced
+        // The browser's text font of the settings, given to the text view.
+        std::function<void(QTextEdit* memo)> ApplyMemoFont;
     };
     explicit TPreviewForm(THost host, QWidget* parent = nullptr);
 
@@ -78,6 +80,7 @@ public:
     QStatusBar* StatusBar;
 
 protected:
+    void changeEvent(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -34,6 +34,7 @@ constexpr const char* kNames[] = {
     "bullets",
     "arrow-up", "arrow-down", "arrow-top", "arrow-bottom", "select-all", "unselect-all", "highlight", "warning",
     "find-next",
+    "find-text", "match-all", "same-paragraph", "same-sentence", "exact-match", "hit-list",
 };
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(TIcon::Count_));
 

@@ -35,6 +35,8 @@ enum class TIcon {
     // Rich text editing.
     Cut, Copy, Paste, Undo, Bold, Italic, Underline, Font, AlignLeft, AlignCenter, AlignRight, Bullets,
     ArrowUp, ArrowDown, ArrowTop, ArrowBottom, SelectAll, UnselectAll, Highlight, Warning, FindNext,
+    // The materia medica browser's search switches and lists.
+    FindText, MatchAll, SameParagraph, SameSentence, ExactMatch, HitList,
     Count_
 };
 

@@ -1,6 +1,8 @@
 // The browser's logic on two small packs: tree listing, tabs, hit grids, deletions, the highlighter's finder.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QTemporaryDir>
 
 #include <random>
@@ -197,12 +199,20 @@ TEST_F(Browser, HitGridsSumPacksAndPadCounts) {
     EXPECT_EQ(Rows(g.Grouped), "Acon.,2 Bell.,2 ");
     EXPECT_EQ(g.MaxHitCount, 2);
     EXPECT_EQ(toUtf8(g.Ungrouped.Cells(1, 0)), "Autor");
-    // Rows with the same texts in two packs map to their own pack.
-    const TStringMatrix v = VisibleGrid(g, true);
-    EXPECT_EQ(FindGroupRow(g, true, v, 3), -1);
-    EXPECT_EQ(FindGroupRow(g, true, v, 4), 0);
-    EXPECT_EQ(FindGroupRow(g, false, v, 4), -1);
-    EXPECT_EQ(FindSourceOfRow(g, true, v, 2), 2);
+    // Each row knows its own pack and source, also after sorting.
+    TStringMatrix v = VisibleGrid(g, true);
+    EXPECT_EQ(FindGroupRow(v, true, 3), -1);
+    EXPECT_EQ(FindGroupRow(v, true, 4), 0);
+    EXPECT_EQ(FindGroupRow(v, false, 4), -1);
+    EXPECT_EQ(FindSourceOfRow(v, true, 2), 2);
+    EXPECT_EQ(FindGroupRow(VisibleGrid(g, false), false, 1), -1);
+    // Two packs registered during a run may show one title and short name: the rows stay apart.
+    v.SetCells(1, 4, v.Cells(1, 3));
+    SortResultGrid(v, 1, false);
+    std::set<std::pair<int, int>> packSource;
+    for (int r = 1; r < v.RowCount(); ++r)
+        if (v.Cells(0, r) == "Bell.") packSource.insert({FindGroupRow(v, true, r), FindSourceOfRow(v, true, r)});
+    EXPECT_EQ(packSource, (std::set<std::pair<int, int>>{{-1, 1}, {0, 1}}));
 }
 
 TEST_F(Browser, GroupedCountsSortByValue) {
@@ -307,8 +317,13 @@ TEST(QueryWords, ReplaceOnlyWholeWords) {
         {"noha+hlav -hlav", "hlav", "noha+hlava -hlava"},
         {"[hlav] hlav", "hlav", "[hlav] hlava"},
         {"xhlav hlavx", "hlav", "xhlav hlavx"},
+        // The engine names the word folded and in its case form; the typed one is replaced.
+        {"HLAV noha", "hlav", "hlava noha"},
+        {"HlAv noha", "Hlav", "hlava noha"},
+        {"hláv -hláv", "hlav", "hlava -hlava"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReplaceQueryWord(c.query, c.oldWord, "hlava"), c.out) << c.query;
+    for (const Case& c : cases)
+        EXPECT_EQ(toUtf8(ReplaceQueryWord(fromUtf8(c.query), c.oldWord, "hlava")), c.out) << c.query;
 }
 
 TEST_F(Browser, CopyOfSelectedNodes) {

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
+#include "materia_medica/browser/mmsession.h"
 #include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/demo/mmdemo.h"
 #include "storage/base/codepage.h"
@@ -62,22 +65,23 @@ TEST(SourceSettings, LoadRebuildsOrDefaults) {
         const char *ids, *used, *colors;
         const char* expected;
     } cases[] = {
-        {"missing keys", "", "", "", "3Y@-1 5Y@-1 8Y@-1 1Y@0 "},
-        {"only ids", "3,5,8", "", "", "3Y@-1 5Y@-1 8Y@-1 1Y@0 "},
-        {"load after save", "3,5,8,", "YNY", "-1,-1,255,", "3Y@-1 5N@-1 8Y:255@-1 1Y@0 "},
-        {"first switched off", "8,3,5", "NYY", "", "8N@-1 3Y@-1 5Y@-1 1Y@0 "},
-        {"new source since save", "3,5", "YN", "", "3Y@-1 5Y@-1 8Y@-1 1Y@0 "},
-        {"unknown id", "3,5,9", "YYY", "", "3Y@-1 5Y@-1 8Y@-1 1Y@0 "},
-        {"id named twice", "3,3,5,8", "YYYY", "", "3Y@-1 5Y@-1 8Y@-1 1Y@0 "},
-        {"id above 255", "3,5,8,300", "YYYY", "", "3Y@-1 5Y@-1 8Y@-1 1Y@0 "},
-        {"negative id", "-3,5,8", "YYY", "", "3Y@-1 5Y@-1 8Y@-1 1Y@0 "},
-        {"pieces no number skipped", "5,,x,3,8", "NYN", "", "5N@-1 3Y@-1 8N@-1 1Y@0 "},
-        {"colour gaps", "3,5,8", "YYY", ",7,x", "3Y@-1 5Y:7@-1 8Y@-1 1Y@0 "},
-        {"surplus flags and colours", "3,5,8", "YYYNN", "1,2,3,4,5", "3Y:1@-1 5Y:2@-1 8Y:3@-1 1Y@0 "},
-        {"flags short", "3,5,8", "N", "", "3N@-1 5Y@-1 8Y@-1 1Y@0 "},
+        {"missing keys", "", "", "", "1Y@0 3Y@-1 5Y@-1 8Y@-1 "},
+        {"only ids", "3,5,8", "", "", "1Y@0 3Y@-1 5Y@-1 8Y@-1 "},
+        {"load after save", "3,5,8,", "YNY", "-1,-1,255,", "1Y@0 3Y@-1 5N@-1 8Y:255@-1 "},
+        {"first switched off", "8,3,5", "NYY", "", "1Y@0 8N@-1 3Y@-1 5Y@-1 "},
+        {"new source since save", "3,5", "YN", "", "1Y@0 3Y@-1 5Y@-1 8Y@-1 "},
+        {"unknown id", "3,5,9", "YYY", "", "1Y@0 3Y@-1 5Y@-1 8Y@-1 "},
+        {"id named twice", "3,3,5,8", "YYYY", "", "1Y@0 3Y@-1 5Y@-1 8Y@-1 "},
+        {"id above 255", "3,5,8,300", "YYYY", "", "1Y@0 3Y@-1 5Y@-1 8Y@-1 "},
+        {"negative id", "-3,5,8", "YYY", "", "1Y@0 3Y@-1 5Y@-1 8Y@-1 "},
+        {"pieces no number skipped", "5,,x,3,8", "NYN", "", "1Y@0 5N@-1 3Y@-1 8N@-1 "},
+        {"colour gaps", "3,5,8", "YYY", ",7,x", "1Y@0 3Y@-1 5Y:7@-1 8Y@-1 "},
+        {"surplus flags and colours", "3,5,8", "YYYNN", "1,2,3,4,5", "1Y@0 3Y:1@-1 5Y:2@-1 8Y:3@-1 "},
+        {"flags short", "3,5,8", "N", "", "1Y@0 3N@-1 5Y@-1 8Y@-1 "},
     };
     for (const Case& c : cases) {
-        // An earlier pack's entry (pack 0) and a stale entry of this pack are in the list.
+        // An earlier pack's entry (pack 0) and a stale entry of this pack are in the list; this pack's
+        // entries follow the earlier pack's.
         std::vector<TUsedSourceRec> list = {{1, true, -1, 0}, {3, false, 9, -1}};
         std::vector<TSourcesInfo> sources = Sources358();
         LoadSourceSettings(list, -1, sources, Ini(c.ids, c.used, c.colors), true);
@@ -205,6 +209,31 @@ TEST(SourceSettings, PacksKeepTheirSettingsInTheirOwnFiles) {
     EXPECT_EQ(cp1250::toUtf8(main.GetSourceLabel(firstMain)), "Môj popis");
     for (const TSourcesInfo& s : desc.Sources()) EXPECT_EQ(GetSourceColor(again.UsedSources, s.SourceId, 1), 255);
     EXPECT_EQ(again.UsedSources.size(), main.Sources().size() + desc.Sources().size());
+}
+
+// The order the user set survives a restart within each pack: the main pack's sources first, then each
+// user pack's in registration order, each in the order stored for it.
+TEST(SourceSettings, OrderWithinEachPackSurvivesARestart) {
+    QTemporaryDir dir;
+    AddDemoPacks(dir.path());
+    RegisterDemoPacks(dir.path());
+    std::string stored;
+    {
+        TMMBrowserSession s(dir.path());
+        ASSERT_EQ(s.Packs.Custom.size(), 1u);
+        // The user pack first, then the main pack's sources from the last to the first.
+        std::vector<TUsedSourceRec> list, main;
+        for (const TUsedSourceRec& r : s.Options.UsedSources) (r.PackIndex == -1 ? main : list).push_back(r);
+        std::reverse(main.begin(), main.end());
+        std::reverse(list.begin(), list.end());
+        list.insert(list.end(), main.begin(), main.end());
+        s.Options.UsedSources = list;
+        std::stable_partition(list.begin(), list.end(), [](const TUsedSourceRec& r) { return r.PackIndex == -1; });
+        stored = Dump(list);
+        ASSERT_TRUE(s.Save().isEmpty());
+    }
+    TMMBrowserSession again(dir.path());
+    EXPECT_EQ(Dump(again.Options.UsedSources), stored);
 }
 
 // The end of the run: the main window's keys, the browser's and every pack's survive together, and a

@@ -3,7 +3,12 @@
 // window tests start it.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTest>
 #include <memory>
 
 #include "app/messages/prompt.h"
@@ -12,6 +17,14 @@
 #include "viewer_test_app.h"
 
 namespace viewer_test {
+
+// Types text into a widget key by key; letters beyond ASCII come as keys with their text.
+inline void Type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 128) QTest::keyClick(w, c.toLatin1());
+        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
 
 class DemoBrowserTest : public ::testing::Test {
 protected:
@@ -34,6 +47,18 @@ protected:
         form = std::make_unique<galv::mm::TMainMMForm>(dir.path(), std::move(hooks));
         form->FormShow();
         form->show();
+    }
+    // A button of the browser's toolbar, by its name.
+    QToolButton* Button(const char* name) const { return form->MMToolbar->findChild<QToolButton*>(QString::fromLatin1(name)); }
+    static void Click(QToolButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // Types text over the query box's text and presses Enter.
+    void Search(const QString& text) {
+        QLineEdit* edit = form->SearchComboBox->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        Type(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStandardItemModel>
@@ -42,7 +43,7 @@ protected:
         f.write(text);
     }
     void Search(const char* query) {
-        form->SearchEdit->setText(QString::fromUtf8(query));
+        form->SearchComboBox->setEditText(QString::fromUtf8(query));
         form->SearchMMtButtonClick();
         ASSERT_TRUE(form->ResultsShown()) << query;
     }
@@ -171,7 +172,7 @@ TEST_F(BrowserPacks, PreviewFollowsTheHitList) {
     EXPECT_EQ(p->SourceId(), -1);
     EXPECT_GE(p->TabCount(), 1);
     // A search that finds nothing drops the results and the preview with them.
-    form->SearchEdit->setText(QStringLiteral("qqqq"));
+    form->SearchComboBox->setEditText(QStringLiteral("qqqq"));
     form->SearchMMtButtonClick();
     EXPECT_FALSE(p->isVisible());
     Search("teplo");
@@ -222,11 +223,11 @@ TEST_F(BrowserPacks, FoundWordsAndTheCurrentQueryInTheHistory) {
     words->FoundWordsListBox->item(0)->setSelected(true);
     const QString word = words->FoundWordsListBox->item(0)->text();
     words->RemoveWordsButtonClick();
-    EXPECT_EQ(form->SearchEdit->text(), QStringLiteral("hlava -") + AsciiUpper(word));
+    EXPECT_EQ(form->SearchComboBox->currentText(), QStringLiteral("hlava -") + AsciiUpper(word));
     form->AddCurrentSearchToHistory();
-    EXPECT_EQ(form->Settings().History.front(), form->SearchEdit->text());
+    EXPECT_EQ(form->Settings().History.front(), form->SearchComboBox->currentText());
     // A visible window follows the next search.
-    form->SearchEdit->setText(QStringLiteral("chlad"));
+    form->SearchComboBox->setEditText(QStringLiteral("chlad"));
     form->SearchMMtButtonClick();
     ASSERT_GT(words->FoundWordsListBox->count(), 0);
     EXPECT_TRUE(words->FoundWordsListBox->item(0)->text().startsWith(QStringLiteral("chlad"))) << words->FoundWordsListBox->item(0)->text().toStdString();
@@ -249,15 +250,15 @@ TEST_F(BrowserPacks, F5AppendsPickedRemediesToTheQuery) {
         second = b->text(0);
         f.OKButton->click();
     };
-    form->SearchEdit->setText(QStringLiteral("teplo "));
-    form->SearchEdit->setFocus();
-    QTest::keyClick(form->SearchEdit, Qt::Key_F5);
-    EXPECT_EQ(form->SearchEdit->text(), QStringLiteral("teplo [") + first + QStringLiteral("; ") + second + "]");
+    form->SearchComboBox->setEditText(QStringLiteral("teplo "));
+    form->SearchComboBox->lineEdit()->setFocus();
+    QTest::keyClick(form->SearchComboBox->lineEdit(), Qt::Key_F5);
+    EXPECT_EQ(form->SearchComboBox->currentText(), QStringLiteral("teplo [") + first + QStringLiteral("; ") + second + "]");
     // Cancelled: the query stays.
-    const QString before = form->SearchEdit->text();
+    const QString before = form->SearchComboBox->currentText();
     form->RunRemedyPicker = [](TSelectRemedyForm& f) { f.reject(); };
     form->SelectRemediesButton->click();
-    EXPECT_EQ(form->SearchEdit->text(), before);
+    EXPECT_EQ(form->SearchComboBox->currentText(), before);
 }
 
 }  // namespace

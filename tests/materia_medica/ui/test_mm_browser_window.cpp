@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <set>
 #include <QClipboard>
 #include <QItemSelectionModel>
@@ -17,7 +18,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QLabel>
-#include <QLineEdit>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QToolButton>
@@ -64,7 +65,7 @@ TEST_F(BrowserWindow, ShowsTheFirstRemedyWithItsSourceTabs) {
 }
 
 TEST_F(BrowserWindow, SearchListsHitsAndMarksTheClickedOne) {
-    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchComboBox->setEditText(QStringLiteral("hlava"));
     form->SearchMMtButtonClick();
     ASSERT_TRUE(form->ResultsShown());
     EXPECT_TRUE(form->SearchInfoLabel->text().endsWith(QString::fromUtf8(" sekúnd")));
@@ -105,7 +106,7 @@ TEST_F(BrowserWindow, SearchListsHitsAndMarksTheClickedOne) {
         form->grab().save(shots + "/mm_browser_grouped.png");
     }
     // Nothing found: the information and results mode off.
-    form->SearchEdit->setText(QStringLiteral(".,;"));
+    form->SearchComboBox->setEditText(QStringLiteral(".,;"));
     form->SearchMMtButtonClick();
     EXPECT_FALSE(form->ResultsShown());
     ASSERT_FALSE(prompt.History().empty());
@@ -134,6 +135,46 @@ TEST_F(BrowserWindow, DraggedNodesCarryCatalogueNumbers) {
     QTest::keyClick(form->RemedyTree, Qt::Key_C, Qt::ControlModifier);
     const QString copied = QApplication::clipboard()->text();
     EXPECT_TRUE(copied.startsWith('[') && copied.endsWith(']') && copied.contains(QStringLiteral("; "))) << copied.toStdString();
+}
+
+// Typing in the tree looks for the letters typed within a second; a multiple selection keeps to the
+// level of the node clicked last.
+TEST_F(BrowserWindow, TreeTypingAndSelectionOnOneLevel) {
+    QTreeView* tree = form->RemedyTree;
+    auto* model = tree->model();
+    tree->setFocus();
+    auto current = [&] { return tree->currentIndex().data().toString().toLower(); };
+    QTest::keyClick(tree, Qt::Key_B);
+    QTest::qWait(600);  // longer than the platform's pause between keys, within the tree's second
+    QTest::keyClick(tree, Qt::Key_E);
+    EXPECT_TRUE(current().startsWith(QStringLiteral("be"))) << current().toStdString();
+    QTest::qWait(1100);
+    QTest::keyClick(tree, Qt::Key_A);
+    EXPECT_TRUE(current().startsWith(QStringLiteral("a"))) << current().toStdString();
+
+    tree->expandAll();
+    QModelIndex text;  // an additional text two levels down
+    for (int r = 0; r < model->rowCount() && !text.isValid(); ++r) {
+        const QModelIndex group = model->index(r, 0);
+        if (model->hasChildren(group) && model->hasChildren(model->index(0, 0, group))) text = model->index(0, 0, model->index(0, 0, group));
+    }
+    ASSERT_TRUE(text.isValid()) << "the demo has additional texts";
+    std::vector<QModelIndex> remedies;
+    for (int r = 0; r < model->rowCount() && remedies.size() < 3; ++r)
+        if (!model->hasChildren(model->index(r, 0))) remedies.push_back(model->index(r, 0));
+    ASSERT_EQ(remedies.size(), 3u);
+    auto click = [&](const QModelIndex& i, Qt::KeyboardModifiers m) {
+        tree->scrollTo(i);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, m, tree->visualRect(i).center());
+    };
+    click(remedies[0], {});
+    click(text, Qt::ControlModifier);
+    EXPECT_EQ(tree->selectionModel()->selectedIndexes(), QModelIndexList{text});
+    click(remedies[1], Qt::ControlModifier);
+    click(remedies[2], Qt::ControlModifier);
+    QModelIndexList selected = tree->selectionModel()->selectedIndexes();
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (QModelIndexList{remedies[1], remedies[2]}));
 }
 
 TEST_F(BrowserWindow, CopyFromTheTextIsLimitedTo1000Characters) {
@@ -167,14 +208,14 @@ TEST_F(BrowserWindow, SearchHistoryKeepsEachQueryOnceNewestFirst) {
         {"   ", {"HLAVA", QString::fromUtf8("bolesť")}},     // blank: nothing kept
     };
     for (const Case& c : cases) {
-        form->SearchEdit->setText(QString::fromUtf8(c.typed));
+        form->SearchComboBox->setEditText(QString::fromUtf8(c.typed));
         form->SearchMMtButtonClick();
         EXPECT_EQ(form->Settings().History, c.history) << c.typed;
     }
 }
 
 TEST_F(BrowserWindow, SettingsSurviveCloseAndReopen) {
-    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchComboBox->setEditText(QStringLiteral("hlava"));
     form->SearchMMtButtonClick();
     form->Options().MatchAllWords = true;
     ASSERT_GE(form->Options().UsedSources.size(), 2u);
@@ -192,7 +233,7 @@ TEST_F(BrowserWindow, SettingsSurviveCloseAndReopen) {
 }
 
 TEST_F(BrowserWindow, UnwritableSettingsAreReportedOnceAtClose) {
-    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchComboBox->setEditText(QStringLiteral("hlava"));
     form->SearchMMtButtonClick();
     // A folder where the settings file should be: neither it nor its temporary twin can replace it.
     const QString cfg = dir.filePath(QStringLiteral("galv.cfg"));
@@ -213,7 +254,7 @@ std::set<std::pair<int, int>> HitSources(const TResultList& results) {
 }
 
 TEST_F(BrowserWindow, OptionsButtonSwitchesASourceOffForTheNextSearch) {
-    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchComboBox->setEditText(QStringLiteral("hlava"));
     form->SearchMMtButtonClick();
     const auto before = HitSources(form->Results());
     ASSERT_GE(before.size(), 2u);
@@ -239,7 +280,7 @@ TEST_F(BrowserWindow, OptionsButtonSwitchesASourceOffForTheNextSearch) {
     const TUsedSourceRec* rec = form->Options().FindUsedSource(off.first, off.second);
     ASSERT_NE(rec, nullptr);
     EXPECT_FALSE(rec->Used);
-    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchComboBox->setEditText(QStringLiteral("hlava"));
     form->SearchMMtButtonClick();
     auto expected = before;
     expected.erase(off);
@@ -274,7 +315,7 @@ TEST_F(BrowserWindow, HitListKeysTypeAheadAndPopup) {
     form = std::make_unique<TMainMMForm>(dir.path(), hooks);
     form->FormShow();
     form->show();
-    form->SearchEdit->setText(QStringLiteral("hlava"));
+    form->SearchComboBox->setEditText(QStringLiteral("hlava"));
     form->SearchMMtButtonClick();
     ASSERT_TRUE(form->ResultsShown());
     QTableView* grid = form->StringGrid1;
@@ -341,7 +382,7 @@ TEST_F(BrowserWindow, F6TogglesResultsOnlyWhileTheButtonIsEnabled) {
     } cases[] = {{nullptr, false}, {"hlava", false}, {".,;", false}};
     for (const Case& c : cases) {
         if (c.query) {
-            form->SearchEdit->setText(QString::fromUtf8(c.query));
+            form->SearchComboBox->setEditText(QString::fromUtf8(c.query));
             form->SearchMMtButtonClick();
         }
         const bool enabled = form->ResultsHideListButton->isEnabled();
@@ -395,7 +436,8 @@ TEST_F(BrowserWindow, FindDialogFindsWrapsAndTellsWhenNothing) {
 
 TEST_F(BrowserWindow, WindowCentredFirstThenWhereItWasClosed) {
     QWidget owner;
-    owner.setGeometry(100, 100, 1200, 900);
+    owner.setGeometry(0, 0, 800, 600);  // the main window shown over the offscreen screen
+    owner.show();
     form.reset();
     TMMBrowserHooks hooks;
     hooks.MemoFont = [] { return TMMMemoFont{QStringLiteral("DejaVu Sans Mono"), 13, true}; };
@@ -475,7 +517,8 @@ namespace {
 // window, and a later showing keeps it.
 TEST_F(BrowserWindow, FirstShownForARemedyKeepsIt) {
     QWidget owner;
-    owner.setGeometry(50, 60, 1400, 1000);
+    owner.setGeometry(0, 0, 800, 600);
+    owner.show();
     form.reset();
     TMMBrowserHooks hooks;
     hooks.Catalogue = [this](const std::string& upper) {

@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QColor>
 #include <QDir>
-#include <QMessageBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "app/messages/prompt.h"
 #include "materia_medica/ui/mmoptionsform.h"
 #include "storage/base/codepage.h"
 
@@ -68,11 +71,89 @@ struct OptionsFixture : ::testing::Test {
 TEST_F(OptionsFixture, FillNumbersTheListsPriority) {
     App();
     TMMOptionsForm f(Host());
-    // Rows in source order, pack by pack; numbers from the list's order.
-    EXPECT_EQ(Orders(f), "Kent MM=0 Boer=1 Hid=2 Det=3 ");
-    EXPECT_EQ(f.Rows()[1].Color, 255);
-    EXPECT_EQ(f.MMList->topLevelItem(3)->text(4), QString::fromUtf8("Detská"));
+    // Rows in the list's order, so that their numbers follow them.
+    EXPECT_EQ(Orders(f), "Boer=1 Det=2 Kent MM=0 Hid=3 ");
+    EXPECT_EQ(f.Rows()[0].Color, 255);
+    EXPECT_EQ(f.MMList->topLevelItem(1)->text(4), QString::fromUtf8("Detská"));
     EXPECT_EQ(f.MMList->topLevelItem(0)->text(4), QString::fromUtf8("Hlavný MM Pack"));
+    // A source the list lacks follows at the end, checked.
+    packs[1].Sources.push_back(Src(4, "Nová", "New"));
+    TMMOptionsForm g(Host());
+    EXPECT_EQ(Orders(g), "Boer=1 Det=2 Kent MM=0 Hid=3 New=4 ");
+}
+
+// OK without a move keeps the order the user set; a move changes it.
+TEST_F(OptionsFixture, OkKeepsTheOrderOfTheRows) {
+    App();
+    const std::string before = Dump(list);
+    {
+        TMMOptionsForm f(Host());
+        f.OkClick();
+        EXPECT_EQ(Dump(list), before);
+    }
+    TMMOptionsForm f(Host());
+    Select(f, {3});
+    f.MoveTop();
+    f.OkClick();
+    EXPECT_EQ(Dump(list), "3Y@-1 2Y:255@-1 1Y@0 1N@-1 ");
+}
+
+// The row pressed and dropped on the last row goes after it; on another row, before that one.
+TEST_F(OptionsFixture, DroppedRowsGoBeforeTheRowOrAfterTheLast) {
+    App();
+    const struct {
+        int pressed, droppedOn;
+        const char* orders;
+    } cases[] = {
+        {0, 3, "Det=1 Kent MM=0 Hid=2 Boer=3 "},
+        {0, 2, "Det=1 Boer=2 Kent MM=0 Hid=3 "},
+        {3, 0, "Hid=1 Boer=2 Det=3 Kent MM=0 "},
+        {2, -1, "Boer=1 Det=2 Hid=3 Kent MM=0 "},  // below every row: after the last
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orders);
+        TMMOptionsForm f(Host());
+        f.show();
+        QWidget* view = f.MMList->viewport();
+        const QPoint from = f.MMList->visualItemRect(f.MMList->topLevelItem(c.pressed)).center();
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, from);
+        const QPoint to = c.droppedOn < 0 ? QPoint(from.x(), view->height() - 2)
+                                          : f.MMList->visualItemRect(f.MMList->topLevelItem(c.droppedOn)).center();
+        std::unique_ptr<QMimeData> data(f.MMList->model()->mimeData({f.MMList->model()->index(c.pressed, 0)}));
+        // As a drag brings it: entering the list, moving over the row, then the drop.
+        QDragEnterEvent enter(to, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+        QDragMoveEvent move(to, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QDropEvent drop(to, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &drop);
+        EXPECT_EQ(Orders(f), c.orders);
+        EXPECT_EQ(f.MMList->topLevelItemCount(), 4);
+    }
+}
+
+// Without a remembered place the dialog stands in the middle of the main window.
+TEST_F(OptionsFixture, CentredOnTheMainWindow) {
+    App();
+    QWidget main;
+    main.setGeometry(0, 0, 800, 600);  // the offscreen screen
+    main.show();
+    QWidget browser(&main, Qt::Window);
+    browser.setGeometry(20, 20, 400, 300);
+    TMMOptionsForm f(Host(), &browser);
+    f.show();
+    // Centred on the main window, kept on the screen where it is larger than the room it leaves.
+    const QRect screen = main.screen()->availableGeometry();
+    const QRect g = f.geometry();
+    EXPECT_TRUE(screen.contains(g) || g.width() > screen.width() || g.height() > screen.height());
+    if (g.width() <= screen.width()) {
+        EXPECT_LE(std::abs(g.center().x() - main.geometry().center().x()), 2);
+    }
+    if (g.height() <= screen.height()) {
+        EXPECT_LE(std::abs(g.center().y() - main.geometry().center().y()), 2);
+    }
+    f.hide();
 }
 
 TEST_F(OptionsFixture, MovesAndChecks) {
@@ -83,14 +164,14 @@ TEST_F(OptionsFixture, MovesAndChecks) {
         void (TMMOptionsForm::*action)();
         const char* orders;
     } cases[] = {
-        {"up", {1, 3}, &TMMOptionsForm::MoveUp, "Boer=1 Kent MM=0 Det=2 Hid=3 "},
-        {"up stops at the first row", {0, 1}, &TMMOptionsForm::MoveUp, "Kent MM=0 Boer=1 Hid=2 Det=3 "},
-        {"down", {0, 2}, &TMMOptionsForm::MoveDown, "Boer=1 Kent MM=0 Det=2 Hid=3 "},
-        {"top keeps selection order", {2, 3}, &TMMOptionsForm::MoveTop, "Hid=1 Det=2 Kent MM=0 Boer=3 "},
-        {"bottom", {0, 1}, &TMMOptionsForm::MoveBottom, "Hid=1 Det=2 Kent MM=0 Boer=3 "},
-        {"select all", {}, &TMMOptionsForm::SelectAll, "Kent MM=1 Boer=2 Hid=3 Det=4 "},
-        {"unselect all keeps the selected", {2}, &TMMOptionsForm::UnselectAll, "Kent MM=0 Boer=0 Hid=1 Det=0 "},
-        {"unselect all without selection", {}, &TMMOptionsForm::UnselectAll, "Kent MM=1 Boer=0 Hid=0 Det=0 "},
+        {"up", {1, 3}, &TMMOptionsForm::MoveUp, "Det=1 Boer=2 Hid=3 Kent MM=0 "},
+        {"up stops at the first row", {0, 1}, &TMMOptionsForm::MoveUp, "Boer=1 Det=2 Kent MM=0 Hid=3 "},
+        {"down", {0, 2}, &TMMOptionsForm::MoveDown, "Det=1 Boer=2 Hid=3 Kent MM=0 "},
+        {"top keeps selection order", {2, 3}, &TMMOptionsForm::MoveTop, "Kent MM=0 Hid=1 Boer=2 Det=3 "},
+        {"bottom", {0, 1}, &TMMOptionsForm::MoveBottom, "Kent MM=0 Hid=1 Boer=2 Det=3 "},
+        {"select all", {}, &TMMOptionsForm::SelectAll, "Boer=1 Det=2 Kent MM=3 Hid=4 "},
+        {"unselect all keeps the selected", {2}, &TMMOptionsForm::UnselectAll, "Boer=0 Det=0 Kent MM=1 Hid=0 "},
+        {"unselect all without selection", {}, &TMMOptionsForm::UnselectAll, "Boer=1 Det=0 Kent MM=0 Hid=0 "},
     };
     for (const Case& c : cases) {
         TMMOptionsForm f(Host());
@@ -102,7 +183,7 @@ TEST_F(OptionsFixture, MovesAndChecks) {
     TMMOptionsForm f(Host());
     f.UnselectAll();
     f.MMList->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-    EXPECT_EQ(Orders(f), "Kent MM=1 Boer=0 Hid=0 Det=0 ");
+    EXPECT_EQ(Orders(f), "Boer=1 Det=0 Kent MM=0 Hid=0 ");
 }
 
 TEST_F(OptionsFixture, ColoursOkAndLabels) {
@@ -118,8 +199,8 @@ TEST_F(OptionsFixture, ColoursOkAndLabels) {
     f.OkClick();
     EXPECT_EQ(f.result(), QDialog::Accepted);
     // 0x00BBGGRR: blue 255, green 128, red 0.
-    EXPECT_EQ(Dump(list), "1N:16744448@-1 2Y@-1 3Y@-1 1Y:16744448@0 ");
-    EXPECT_EQ(labels[std::make_pair(-1, 3)], "nový; popis");
+    EXPECT_EQ(Dump(list), "2Y:16744448@-1 1Y@0 1N@-1 3Y:16744448@-1 ");
+    EXPECT_EQ(labels[std::make_pair(-1, 1)], "nový; popis");
     EXPECT_TRUE(settings.GetWindowRect(kRectOptions).Stored());
     EXPECT_EQ(TMMOptionsForm::ToQColor(255), QColor(255, 0, 0));
 }
@@ -128,25 +209,20 @@ TEST_F(OptionsFixture, OnlyHiddenSourcesAreRefusedUnlessNoneCanShow) {
     App();
     {
         TMMOptionsForm f(Host());
-        Select(f, {2});
+        Select(f, {3});
         f.UnselectAll();  // only the non-displayable row stays checked
-        bool warned = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    warned = box->text().startsWith(QString::fromUtf8("Zvolili ste si len"));
-                    box->accept();
-                }
-        });
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
         f.show();
         f.OkClick();
-        EXPECT_TRUE(warned);
+        ASSERT_EQ(prompt.History().size(), 1u);
+        EXPECT_TRUE(prompt.History().back().text.startsWith(QString::fromUtf8("Zvolili ste si len")));
         EXPECT_TRUE(f.isVisible());
         // Cancel still leaves, and labels are handed over on Cancel too.
         f.MMList->topLevelItem(0)->setText(2, "zrušené");
         f.reject();
         EXPECT_FALSE(f.isVisible());
-        EXPECT_EQ(labels[std::make_pair(-1, 1)], QString::fromUtf8("zrušené"));
+        EXPECT_EQ(labels[std::make_pair(-1, 2)], QString::fromUtf8("zrušené"));
     }
     packs = {{-1, "", {Src(3, "Skryté", "Hid", false)}}};
     list = {{3, true, -1, -1}};
