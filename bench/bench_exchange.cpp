@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 #include "bench_data.h"
 #include "patients/core/exchange.h"
 #include "patients/core/exchange_archive.h"

@@ -23,7 +23,7 @@
 #include <random>
 
 #include "../tests/materia_medica/ui/viewer_test_app.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 #include "bench_data.h"
 #include "materia_medica/browser/mmbrowser.h"
 #include "materia_medica/ui/mainmmform.h"

@@ -14,7 +14,7 @@
 #include <map>
 #include <memory>
 
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 #include "materia_medica/browser/mmpacks.h"
 #include "materia_medica/browser/mmsession.h"
 #include "materia_medica/demo/mmdemo.h"

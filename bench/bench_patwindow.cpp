@@ -20,7 +20,7 @@
 #include "patients/ui/patgrid.h"
 #include "patients/ui/patientspage.h"
 #include "patients/ui/patmanform.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 
 namespace {
 

@@ -1,7 +1,11 @@
-# galv_library(NAME DIR [QT ...] [LIBS ...]): a static library of every .cpp under DIR (not recursive).
+# galv_library(NAME DIR [AUTOMOC] [EXCLUDE FILE ...] [LIBS ...]): a static library of every .cpp under
+# DIR (not recursive) but the EXCLUDE ones.
 function(galv_library name dir)
-  cmake_parse_arguments(A "AUTOMOC" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "AUTOMOC" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(e ${A_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${e})
+  endforeach()
   file(GLOB hdrs CONFIGURE_DEPENDS ${dir}/*.h)
   if(NOT srcs)
     # Nothing to compile yet: still a target, so dependents link.

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/exchange.h"
 #include "storage/services/services.h"
 

@@ -1,9 +1,9 @@
 #include <QCoreApplication>
 
-#include "workspace/windows/application.h"
-#include "workspace/icons/icons.h"
-#include "workspace/windows/program.h"
-#include "workspace/windows/translations.h"
+#include "toolkit/application.h"
+#include "toolkit/icons.h"
+#include "app/program.h"
+#include "toolkit/translations.h"
 
 int main(int argc, char** argv) {
     // The program takes nothing from its command line: Qt sees only the program's name.

@@ -1,12 +1,12 @@
-#include "workspace/windows/program.h"
+#include "app/program.h"
 
 #include <QApplication>
 
-#include "workspace/windows/exportdataform.h"
+#include "patients/ui/exportdataform.h"
 #include "workspace/windows/mainform.h"
-#include "workspace/windows/patient_exchange_wiring.h"
-#include "workspace/windows/searchpmsform.h"
-#include "workspace/windows/splashform.h"
+#include "patients/ui/patient_exchange_wiring.h"
+#include "patients/ui/searchpmsform.h"
+#include "toolkit/splashform.h"
 #include "workspace/windows/symremform.h"
 
 namespace galv {

@@ -1,11 +1,11 @@
-#include "workspace/windows/application.h"
+#include "toolkit/application.h"
 
 #include <QStringDecoder>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
-#include "workspace/windows/dialogowner.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/dialogowner.h"
+#include "toolkit/prompt.h"
 
 namespace galv {
 

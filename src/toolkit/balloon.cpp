@@ -1,4 +1,4 @@
-#include "workspace/windows/balloon.h"
+#include "toolkit/balloon.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -8,7 +8,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 
 namespace galv {
 

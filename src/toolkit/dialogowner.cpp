@@ -1,4 +1,4 @@
-#include "workspace/windows/dialogowner.h"
+#include "toolkit/dialogowner.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,9 +1,9 @@
-#include "workspace/windows/filedialog.h"
+#include "toolkit/filedialog.h"
 
 #include <QFileDialog>
 #include <QStringList>
 
-#include "workspace/windows/dialogowner.h"
+#include "toolkit/dialogowner.h"
 
 namespace galv {
 

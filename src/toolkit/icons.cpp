@@ -1,4 +1,4 @@
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "workspace/windows/incremental_tree_view.h"
+#include "toolkit/incremental_tree_view.h"
 
 #include <QDateTime>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "workspace/windows/modal.h"
+#include "toolkit/modal.h"
 
 namespace galv {
 

@@ -1,13 +1,13 @@
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <vector>
 
-#include "app/messages/messages.h"
-#include "workspace/windows/dialogowner.h"
-#include "workspace/windows/questionform.h"
+#include "ground/messages/messages.h"
+#include "toolkit/dialogowner.h"
+#include "toolkit/questionform.h"
 
 namespace galv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Every message box and question of the program goes through one prompt object, so that tests can
 // answer them. The program installs the message-box prompt; tests install a scripted one.
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 
 namespace galv {
 

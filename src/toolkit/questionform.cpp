@@ -1,13 +1,13 @@
-#include "workspace/windows/questionform.h"
+#include "toolkit/questionform.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/gui/plaintext.h"
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 
 namespace galv {
 

@@ -1,4 +1,4 @@
-#include "workspace/windows/shell.h"
+#include "toolkit/shell.h"
 
 #include <QDesktopServices>
 #include <QProcess>

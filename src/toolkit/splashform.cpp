@@ -1,4 +1,4 @@
-#include "workspace/windows/splashform.h"
+#include "toolkit/splashform.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -7,8 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
-#include "workspace/icons/icons.h"
+#include "ground/messages/messages.h"
+#include "toolkit/icons.h"
 
 namespace galv {
 

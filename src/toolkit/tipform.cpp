@@ -1,4 +1,4 @@
-#include "workspace/windows/tipform.h"
+#include "toolkit/tipform.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "storage/gui/plaintext.h"
 

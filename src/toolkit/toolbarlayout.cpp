@@ -1,4 +1,4 @@
-#include "workspace/windows/toolbarlayout.h"
+#include "toolkit/toolbarlayout.h"
 
 #include <QLayout>
 #include <QMainWindow>

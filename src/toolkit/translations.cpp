@@ -1,11 +1,11 @@
-#include "workspace/windows/translations.h"
+#include "toolkit/translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 
 namespace galv {
 

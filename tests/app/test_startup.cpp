@@ -9,15 +9,15 @@
 #include <cstdlib>
 
 #include "patients/core/patdata.h"
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "demo_folder.h"
 #include "windows/qt_testapp.h"
-#include "workspace/windows/exportdataform.h"
+#include "patients/ui/exportdataform.h"
 #include "workspace/windows/mainform.h"
-#include "workspace/windows/program.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/searchpmsform.h"
-#include "workspace/windows/splashform.h"
+#include "app/program.h"
+#include "toolkit/prompt.h"
+#include "patients/ui/searchpmsform.h"
+#include "toolkit/splashform.h"
 #include "workspace/windows/symremform.h"
 
 using namespace galv;

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "demo_folder.h"
 #include "sql_rows.h"
 #include "workspace/maintenance/maintenance.h"

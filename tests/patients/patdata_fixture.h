@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
 #include "storage/services/services.h"
 

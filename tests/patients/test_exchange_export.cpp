@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "archive_bytes.h"
 #include "patdata_fixture.h"
 #include "patients/core/exchange.h"

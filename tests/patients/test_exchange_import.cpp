@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patdata_fixture.h"
 #include "patients/core/exchange.h"
 #include "patients/core/exchange_archive.h"

@@ -2,7 +2,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patdata_fixture.h"
 #include "storage/db/sqlitedb.h"
 

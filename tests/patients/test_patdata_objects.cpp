@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patients/core/exchange.h"
 #include "patients/core/rtf.h"
 #include "patdata_fixture.h"

@@ -1,5 +1,5 @@
 // Treatments, the history tree and the lookup lists.
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patdata_fixture.h"
 
 using namespace galv;

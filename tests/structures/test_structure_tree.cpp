@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "sql_rows.h"
 #include "structures/structure_fixture.h"
 #include "workspace/repertory/index_files.h"

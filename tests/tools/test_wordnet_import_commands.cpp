@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "demo_folder.h"
 #include "tool_run.h"
 

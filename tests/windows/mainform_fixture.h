@@ -13,8 +13,8 @@
 #include "windows/qt_testapp.h"
 #include "workspace/desktop/desktops.h"
 #include "workspace/windows/mainform.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/shell.h"
+#include "toolkit/prompt.h"
+#include "toolkit/shell.h"
 
 namespace galvtest {
 

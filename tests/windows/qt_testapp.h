@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "workspace/windows/application.h"
+#include "toolkit/application.h"
 
 namespace galvtest {
 

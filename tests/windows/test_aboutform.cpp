@@ -8,7 +8,7 @@
 #include "windows/mainform_fixture.h"
 #include "workspace/types/version.h"
 #include "workspace/windows/aboutform.h"
-#include "workspace/windows/modal.h"
+#include "toolkit/modal.h"
 
 using namespace galv;
 using namespace galvtest;

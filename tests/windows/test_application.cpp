@@ -8,8 +8,8 @@
 
 #include "storage/gui/formfont.h"
 #include "windows/qt_testapp.h"
-#include "workspace/windows/exportdataform.h"
-#include "workspace/windows/prompt.h"
+#include "patients/ui/exportdataform.h"
+#include "toolkit/prompt.h"
 #include "workspace/windows/remedyform.h"
 
 using namespace galv;

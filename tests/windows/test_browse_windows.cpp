@@ -19,7 +19,7 @@
 #include "workspace/core/rubricdetails.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/searchdata.h"
-#include "workspace/windows/balloon.h"
+#include "toolkit/balloon.h"
 #include "workspace/windows/browse_wiring.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"

@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/windows/familyform.h"
 #include "materia_medica/ui/mainmmform.h"

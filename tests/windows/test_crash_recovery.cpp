@@ -15,11 +15,11 @@
 #include <QTreeView>
 
 #include "patients/core/patdata.h"
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
-#include "workspace/windows/program.h"
+#include "app/program.h"
 
 using namespace galv;
 using namespace galvtest;

@@ -10,11 +10,11 @@
 #include "windows/mainform_fixture.h"
 #include "workspace/core/demo_case.h"
 #include "workspace/windows/aboutform.h"
-#include "workspace/windows/filedialog.h"
+#include "toolkit/filedialog.h"
 #include "workspace/windows/grid_views.h"
 #include "workspace/windows/gridexport_commands.h"
 #include "workspace/windows/gridpreview.h"
-#include "workspace/windows/modal.h"
+#include "toolkit/modal.h"
 #include "workspace/windows/optionsform.h"
 #include "workspace/windows/termform.h"
 

@@ -16,7 +16,7 @@
 #include "workspace/desktop_fixture.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 
 using namespace galv;
 using namespace galv::test;

@@ -17,16 +17,16 @@
 #include <deque>
 #include <functional>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patients/core/exchange.h"
 #include "patients/core/patdata.h"
 #include "patients/demo/patdemo.h"
 #include "demo_folder.h"
 #include "qt_testapp.h"
-#include "workspace/windows/exportdataform.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/questionform.h"
-#include "workspace/windows/searchpmsform.h"
+#include "patients/ui/exportdataform.h"
+#include "toolkit/prompt.h"
+#include "toolkit/questionform.h"
+#include "patients/ui/searchpmsform.h"
 
 namespace {
 

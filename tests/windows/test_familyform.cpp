@@ -19,7 +19,7 @@
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/evaluation/evaluation.h"
 #include "workspace/windows/familyform.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 
 using namespace galv;
 using galvtest::App;

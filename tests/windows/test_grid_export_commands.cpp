@@ -12,12 +12,12 @@
 
 #include "windows/qt_testapp.h"
 #include "workspace/evaluation_test_util.h"
-#include "workspace/windows/filedialog.h"
+#include "toolkit/filedialog.h"
 #include "workspace/windows/grid_views.h"
 #include "workspace/windows/gridexport_commands.h"
 #include "workspace/windows/gridpreview.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/shell.h"
+#include "toolkit/prompt.h"
+#include "toolkit/shell.h"
 
 using namespace galv;
 using namespace evaltest;

@@ -15,7 +15,7 @@
 #include "windows/qt_testapp.h"
 #include "workspace/windows/evaluation_view.h"
 #include "workspace/windows/grid_views.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 
 using namespace galv;
 using galvtest::App;

@@ -19,7 +19,7 @@
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/familyform.h"
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 #include "workspace/windows/search_panel.h"
 
 using namespace galv;

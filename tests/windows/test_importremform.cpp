@@ -4,12 +4,12 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/db/sqlitedb.h"
 #include "windows/mainform_fixture.h"
-#include "workspace/windows/filedialog.h"
+#include "toolkit/filedialog.h"
 #include "workspace/windows/importremform.h"
-#include "workspace/windows/modal.h"
+#include "toolkit/modal.h"
 
 using namespace galv;
 using namespace galvtest;

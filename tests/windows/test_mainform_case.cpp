@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QTimer>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/desktop/desktops.h"

@@ -10,13 +10,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/inifile.h"
 #include "windows/mainform_fixture.h"
 #include "windows/user_text.h"
 #include "materia_medica/ui/mainmmform.h"
 #include "patients/ui/patmanform.h"
-#include "workspace/windows/tipform.h"
+#include "toolkit/tipform.h"
 
 using namespace galv;
 using namespace galvtest;

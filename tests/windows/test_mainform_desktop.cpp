@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/repertory/index_aux.h"
 #include "workspace/windows/desktop_model.h"

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/inifile.h"
 #include "windows/mainform_fixture.h"
 

@@ -24,7 +24,7 @@
 #include "workspace/search/collation.h"
 #include "workspace/search/wordsearch.h"
 #include "workspace/core/rubricdetails.h"
-#include "workspace/windows/balloon.h"
+#include "toolkit/balloon.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/browse_wiring.h"

@@ -11,11 +11,11 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/core/options_settings.h"
 #include "workspace/types/options.h"
-#include "workspace/windows/modal.h"
+#include "toolkit/modal.h"
 #include "workspace/windows/optionsform.h"
 
 using namespace galv;

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patients/core/patdata.h"
 #include "patients/demo/patdemo.h"
 #include "storage/services/services.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patients/ui/loginform.h"
 #include "patients/ui/diagnosispage.h"
 #include "patients/ui/objectlist.h"

@@ -16,7 +16,7 @@
 #include "sql_rows.h"
 #include "workspace/repertory/repdb_demo.h"
 #include "workspace/windows/newstrucform.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 #include "workspace/windows/repeditform.h"
 
 using namespace galv;

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 #include <set>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "demo_folder.h"
 #include "windows/qt_testapp.h"
@@ -31,7 +31,7 @@
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/search/history.h"
 #include "workspace/search/wordsearch.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 #include "workspace/windows/search_panel.h"
 
 using namespace galv;

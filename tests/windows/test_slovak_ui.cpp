@@ -13,14 +13,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/util/errors.h"
 #include "storage/util/xmltree.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/translations.h"
+#include "toolkit/prompt.h"
+#include "toolkit/translations.h"
 
 using namespace galv;
 using galvtest::MainFormTest;

@@ -20,7 +20,7 @@
 #include "windows/qt_testapp.h"
 #include "windows/user_text.h"
 #include "workspace/structures/demo_structures.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 #include "workspace/windows/repeditform.h"
 #include "workspace/windows/structure_sheet.h"
 

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/windows/termform.h"
 

@@ -18,7 +18,7 @@
 #include "storage/gui/plaintext.h"
 #include "windows/qt_testapp.h"
 #include "windows/user_text.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 
 using namespace galv;
 using namespace galvtest;

@@ -32,14 +32,14 @@
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/familyform.h"
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 #include "workspace/windows/mainform.h"
-#include "workspace/windows/program.h"
+#include "app/program.h"
 #include "workspace/windows/remedyform.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/termform.h"
-#include "workspace/windows/tipform.h"
-#include "workspace/windows/translations.h"
+#include "toolkit/tipform.h"
+#include "toolkit/translations.h"
 
 using namespace galv;
 using namespace galvtest;

@@ -13,7 +13,7 @@
 #include <QToolTip>
 #include <vector>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 
 namespace galvtest {
 

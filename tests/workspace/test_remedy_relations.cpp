@@ -1,7 +1,7 @@
 // Relations between remedies and the texts of the remedy popup and its balloons.
 #include <gtest/gtest.h>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "browse_fixture.h"
 #include "workspace/core/remedyrelations.h"
 

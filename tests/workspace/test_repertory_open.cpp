@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "demo_folder.h"
 #include "storage/db/sqlitedb.h"
 #include "storage/services/services.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "demo_folder.h"
 #include "storage/db/sqlitedb.h"
 #include "workspace/core/wordnet.h"

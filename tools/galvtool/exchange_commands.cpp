@@ -3,8 +3,8 @@
 
 #include <iostream>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "galvtool/command.h"
 #include "patients/core/exchange.h"
 #include "patients/core/patsearch.h"

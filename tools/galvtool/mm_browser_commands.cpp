@@ -8,7 +8,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "galvtool/args.h"
 #include "galvtool/command.h"
 #include "galvtool/mm_tool_host.h"

@@ -13,7 +13,7 @@
 
 #include <iostream>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "galvtool/args.h"
 #include "galvtool/command.h"
 #include "materia_medica/browser/mmsession.h"

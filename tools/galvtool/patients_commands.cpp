@@ -8,7 +8,7 @@
 #include <iostream>
 #include <random>
 
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 #include "galvtool/command.h"
 #include "galvtool/stderr_prompt.h"
 #include "patients/core/patdata.h"

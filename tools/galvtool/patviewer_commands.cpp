@@ -11,14 +11,14 @@
 
 #include <iostream>
 
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 #include "galvtool/command.h"
 #include "galvtool/stderr_prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/reports/patreports.h"
 #include "patients/ui/objectviewers.h"
 #include "patients/ui/patreportprinter.h"
-#include "workspace/windows/shell.h"
+#include "toolkit/shell.h"
 
 namespace {
 

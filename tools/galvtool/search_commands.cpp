@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "command.h"
 #include "repfolder.h"
 #include "storage/base/codepage.h"

@@ -3,7 +3,7 @@
 // question is answered as by nobody at the screen.
 #include <iostream>
 
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 
 namespace galvtool {
 

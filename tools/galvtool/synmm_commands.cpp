@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "args.h"
 #include "command.h"
 #include "repfolder.h"

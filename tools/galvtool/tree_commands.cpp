@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "args.h"
 #include "command.h"
 #include "repfolder.h"

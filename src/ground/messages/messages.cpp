@@ -1,4 +1,4 @@
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 
 #include <QStringList>
 
@@ -9,25 +9,25 @@ namespace galv {
 namespace {
 const char* const kTexts[] = {
 #define MSG(id, text) text,
-#include "app/messages/startup.def"
-#include "app/messages/storage.def"
-#include "app/messages/repertory.def"
-#include "app/messages/search.def"
-#include "app/messages/desktop.def"
-#include "app/messages/evaluation.def"
-#include "app/messages/ui.def"
-#include "app/messages/patients.def"
-#include "app/messages/materia_medica.def"
-#include "app/messages/gridexport.def"
-#include "app/messages/browse.def"
-#include "app/messages/structures.def"
-#include "app/messages/mm_search.def"
-#include "app/messages/exchange.def"
-#include "app/messages/synmm.def"
-#include "app/messages/patviewer.def"
-#include "app/messages/patients_ui.def"
-#include "app/messages/mm.def"
-#include "app/messages/mmdialogs.def"
+#include "ground/messages/startup.def"
+#include "ground/messages/storage.def"
+#include "ground/messages/repertory.def"
+#include "ground/messages/search.def"
+#include "ground/messages/desktop.def"
+#include "ground/messages/evaluation.def"
+#include "ground/messages/ui.def"
+#include "ground/messages/patients.def"
+#include "ground/messages/materia_medica.def"
+#include "ground/messages/gridexport.def"
+#include "ground/messages/browse.def"
+#include "ground/messages/structures.def"
+#include "ground/messages/mm_search.def"
+#include "ground/messages/exchange.def"
+#include "ground/messages/synmm.def"
+#include "ground/messages/patviewer.def"
+#include "ground/messages/patients_ui.def"
+#include "ground/messages/mm.def"
+#include "ground/messages/mmdialogs.def"
 #undef MSG
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<size_t>(MsgId::Count_));

@@ -1,4 +1,4 @@
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 
 namespace galv {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "materia_medica/engine/mmcollation.h"
 #include "storage/base/codepage.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "materia_medica/engine/mmdatabase.h"
 
 namespace galv::mm {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 
 namespace galv::mm {
 

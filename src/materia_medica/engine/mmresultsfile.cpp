@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "materia_medica/engine/mmsearch.h"
 
 namespace galv::mm {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <unordered_map>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "materia_medica/engine/mmcollation.h"
 #include "storage/base/codepage.h"
 #include "workspace/search/query.h"

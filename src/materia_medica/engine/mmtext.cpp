@@ -2,7 +2,7 @@
 // kept in a bounded cache; and the hit view that reduces a text to its hit lines or sentences.
 #include <zlib.h>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "materia_medica/engine/mmcipher.h"
 #include "materia_medica/engine/mmdatabase.h"
 

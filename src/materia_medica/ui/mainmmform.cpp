@@ -25,8 +25,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/ui/mmfinddialog.h"
 #include "materia_medica/ui/mmhitmarks.h"
@@ -40,8 +40,8 @@
 #include "storage/gui/plaintext.h"
 #include "storage/gui/windowplace.h"
 #include "workspace/desktop/rubricclipboard.h"
-#include "workspace/icons/icons.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/icons.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv::mm {
 

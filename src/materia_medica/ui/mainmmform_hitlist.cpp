@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "materia_medica/ui/mainmmform.h"
 #include "materia_medica/ui/mmrender.h"
 #include "materia_medica/ui/mmtabstrip.h"

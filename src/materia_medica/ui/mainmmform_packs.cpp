@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-#include "app/messages/messages.h"
-#include "workspace/icons/icons.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "toolkit/icons.h"
+#include "ground/messages/prompt.h"
 #include "materia_medica/browser/mmpacks.h"
 #include "materia_medica/ui/mainmmform.h"
 #include "materia_medica/ui/mmdialogs.h"
@@ -19,7 +19,7 @@
 #include "materia_medica/ui/mmpackforms.h"
 #include "materia_medica/ui/mmpreviewform.h"
 #include "storage/base/codepage.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv::mm {
 

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "materia_medica/ui/mainmmform.h"
 #include "materia_medica/ui/mmtabstrip.h"
 

@@ -13,9 +13,9 @@
 
 #include <algorithm>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "materia_medica/engine/mmcollation.h"
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 #include "storage/gui/formfont.h"
 #include "storage/gui/plaintext.h"
 #include "storage/gui/windowplace.h"

@@ -24,10 +24,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "materia_medica/engine/mmcollation.h"
-#include "app/messages/prompt.h"
-#include "workspace/icons/icons.h"
+#include "ground/messages/prompt.h"
+#include "toolkit/icons.h"
 #include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"

@@ -10,10 +10,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "storage/gui/cp1250input.h"
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 
 namespace galv::mm {
 

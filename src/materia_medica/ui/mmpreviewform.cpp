@@ -12,16 +12,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
-#include "workspace/icons/icons.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
+#include "toolkit/icons.h"
 #include "materia_medica/ui/mmdialogs.h"
 #include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/ui/mmrender.h"
 #include "storage/base/codepage.h"
 #include "storage/base/usertext.h"
 #include "storage/gui/formfont.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv::mm {
 namespace {

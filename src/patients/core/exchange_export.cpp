@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <map>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/exchange.h"
 #include "patients/core/exchange_archive.h"
 #include "storage/base/codepage.h"

@@ -11,8 +11,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/rtf.h"
 #include "storage/base/codepage.h"
 #include "storage/services/services.h"

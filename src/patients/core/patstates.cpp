@@ -6,8 +6,8 @@
 #include <QLocale>
 #include <QSaveFile>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/core/rtf.h"
 #include "storage/base/codepage.h"

@@ -2,7 +2,7 @@
 #include <QLocale>
 #include <map>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patients/core/patdata.h"
 #include "storage/base/codepage.h"
 #include "storage/services/services.h"

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patients/core/patdata.h"
 
 namespace galv {

@@ -5,13 +5,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/ui/objectviewers.h"
 #include "patients/ui/saveobjectform.h"
-#include "workspace/icons/icons.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/icons.h"
+#include "toolkit/prompt.h"
 
 namespace galv {
 

@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/objectlist.h"
@@ -31,7 +31,7 @@
 #include "patients/ui/saverepform.h"
 #include "storage/base/inifile.h"
 #include "storage/gui/cp1250input.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -1,4 +1,4 @@
-#include "workspace/windows/exportdataform.h"
+#include "patients/ui/exportdataform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,13 +14,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/exchange.h"
 #include "storage/gui/cp1250input.h"
 #include "storage/gui/plaintext.h"
-#include "workspace/icons/icons.h"
-#include "workspace/windows/filedialog.h"
+#include "toolkit/icons.h"
+#include "toolkit/filedialog.h"
 
 namespace galv {
 

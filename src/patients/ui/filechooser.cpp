@@ -3,10 +3,10 @@
 #include <QFileInfo>
 #include <QFontDialog>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
-#include "workspace/windows/dialogowner.h"
-#include "workspace/windows/filedialog.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
+#include "toolkit/dialogowner.h"
+#include "toolkit/filedialog.h"
 
 namespace galv {
 

@@ -12,13 +12,13 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patients/core/patdata.h"
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/objectlist.h"
-#include "workspace/icons/icons.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/icons.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

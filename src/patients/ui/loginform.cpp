@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
 #include "storage/gui/cp1250input.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -4,8 +4,8 @@
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/filechooser.h"
 #include "storage/gui/plaintext.h"
-#include "workspace/icons/icons.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/icons.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -2,11 +2,11 @@
 
 #include <QFileInfo>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/shell.h"
+#include "toolkit/prompt.h"
+#include "toolkit/shell.h"
 
 namespace galv {
 

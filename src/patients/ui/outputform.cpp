@@ -20,14 +20,14 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/soundplayer.h"
 #include "storage/base/codepage.h"
 #include "storage/gui/windowplace.h"
-#include "workspace/icons/icons.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/icons.h"
+#include "toolkit/prompt.h"
 
 namespace galv {
 

@@ -1,16 +1,16 @@
-#include "workspace/windows/patient_exchange_wiring.h"
+#include "patients/ui/patient_exchange_wiring.h"
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patients/core/exchange.h"
 #include "patients/core/patsearch.h"
 #include "patients/ui/filechooser.h"
 #include "patients/ui/loginform.h"
 #include "patients/ui/patmanform.h"
 #include "storage/base/codepage.h"
-#include "workspace/windows/dialogowner.h"
-#include "workspace/windows/exportdataform.h"
-#include "workspace/windows/searchpmsform.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/dialogowner.h"
+#include "patients/ui/exportdataform.h"
+#include "patients/ui/searchpmsform.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -16,14 +16,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/ui/loginform.h"
 #include "patients/ui/patgrid.h"
 #include "patients/ui/patwidgets.h"
 #include "storage/gui/cp1250input.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -14,8 +14,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/diagnosispage.h"
@@ -31,8 +31,8 @@
 #include "patients/ui/treatmentpage.h"
 #include "storage/base/inifile.h"
 #include "storage/gui/formfont.h"
-#include "workspace/icons/icons.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/icons.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -13,9 +13,9 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patients/richtext/rtfdocument.h"
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 
 namespace galv {
 

@@ -9,15 +9,15 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/patmanform.h"
-#include "app/messages/messages.h"
-#include "workspace/icons/icons.h"
-#include "workspace/windows/waitcursor.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/shell.h"
+#include "ground/messages/messages.h"
+#include "toolkit/icons.h"
+#include "toolkit/waitcursor.h"
+#include "toolkit/prompt.h"
+#include "toolkit/shell.h"
 
 namespace galv {
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patients/ui/loginform.h"
 #include "storage/gui/cp1250input.h"
 

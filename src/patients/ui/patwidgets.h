@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 
 class QHBoxLayout;
 class QLabel;

@@ -17,12 +17,12 @@
 #include <QTextList>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/filechooser.h"
 #include "storage/gui/cp1250input.h"
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 
 namespace galv {
 

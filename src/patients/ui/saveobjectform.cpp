@@ -13,11 +13,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/ui/loginform.h"
 #include "storage/gui/cp1250input.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 
 namespace galv {
 

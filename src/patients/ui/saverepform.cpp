@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/messages/messages.h"
-#include "workspace/icons/icons.h"
+#include "ground/messages/messages.h"
+#include "toolkit/icons.h"
 
 namespace galv {
 

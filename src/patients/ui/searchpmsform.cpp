@@ -1,4 +1,4 @@
-#include "workspace/windows/searchpmsform.h"
+#include "patients/ui/searchpmsform.h"
 
 #include "patients/core/patsearch.h"
 
@@ -15,12 +15,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
 #include "storage/gui/plaintext.h"
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 
 namespace galv {
 

@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <exception>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/ui/edittypeform.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 
 namespace galv {
 

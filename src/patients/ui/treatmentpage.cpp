@@ -15,15 +15,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/ui/patgrid.h"
 #include "patients/ui/patwidgets.h"
 #include "patients/ui/richeditbar.h"
 #include "patients/ui/treatmentlists.h"
 #include "storage/gui/cp1250input.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 
 namespace galv {
 

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 
 namespace galv {

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/crypto/stringcipher.h"
 #include "storage/db/sqlitedb.h"
 

@@ -5,7 +5,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 
 namespace galv {
 

@@ -1,4 +1,4 @@
-# Writes the program's SVG icon set into the folder given (src/resources/icons): one flat style, 16x16
+# Writes the program's SVG icon set into the folder given (src/toolkit/resources/icons): one flat style, 16x16
 # view box, Tango-like palette. Run it again after changing an icon here, and commit both.
 import os, sys
 OUT = sys.argv[1]

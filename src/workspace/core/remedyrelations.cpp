@@ -1,6 +1,6 @@
 #include "workspace/core/remedyrelations.h"
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "workspace/core/rubricdetails.h"
 #include "workspace/core/workspace.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/db/sqlitedb.h"
 #include "storage/services/services.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/db/sqlitedb.h"
 #include "storage/services/services.h"
 

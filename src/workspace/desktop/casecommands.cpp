@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/services/services.h"
 #include "workspace/desktop/desktops.h"
 

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <limits>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "storage/util/xmltree.h"
 #include "workspace/desktop/desktops.h"

@@ -2,7 +2,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "workspace/desktop/desktops.h"
 

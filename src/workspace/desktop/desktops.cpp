@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "workspace/types/repinfo.h"
 

@@ -3,7 +3,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/services/services.h"
 #include "workspace/export/htmlwriter.h"
 #include "workspace/export/xlswriter.h"

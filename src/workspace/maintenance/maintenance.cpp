@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <stdexcept>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/db/sqlitedb.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/index_aux.h"

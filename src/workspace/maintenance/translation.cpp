@@ -7,7 +7,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "storage/db/sqlitedb.h"
 #include "storage/util/filebuffer.h"

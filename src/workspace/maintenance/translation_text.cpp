@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "workspace/search/wildcard.h"
 

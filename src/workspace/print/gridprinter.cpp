@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 
 namespace galv {
 

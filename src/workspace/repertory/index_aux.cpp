@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/db/sqlitedb.h"
 #include "storage/util/filebuffer.h"
 #include "workspace/repertory/index_files.h"

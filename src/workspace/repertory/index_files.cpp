@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 
 namespace galv {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/repdb_databases.h"
 

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "storage/services/services.h"
 #include "workspace/core/workspace.h"

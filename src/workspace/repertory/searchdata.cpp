@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstring>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "workspace/repertory/index_chars.h"
 #include "workspace/types/repinfo.h"

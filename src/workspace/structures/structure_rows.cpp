@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "workspace/structures/catalogue.h"
 #include "workspace/structures/structure_tree.h"
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "storage/crypto/stringcipher.h"
 #include "workspace/repertory/index_aux.h"

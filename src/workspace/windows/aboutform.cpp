@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/gui/formfont.h"
 #include "workspace/types/version.h"
-#include "workspace/icons/icons.h"
-#include "workspace/windows/application.h"
+#include "toolkit/icons.h"
+#include "toolkit/application.h"
 
 namespace galv {
 

@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "workspace/core/evaluation_run.h"
 #include "workspace/core/remedygrids.h"
@@ -23,8 +23,8 @@
 #include "workspace/desktop/desktops.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/repertory/searchdata.h"
-#include "workspace/windows/application.h"
-#include "workspace/windows/balloon.h"
+#include "toolkit/application.h"
+#include "toolkit/balloon.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/evaluation_view.h"
 #include "workspace/windows/desktop_panel.h"
@@ -32,13 +32,13 @@
 #include "workspace/windows/grid_views.h"
 #include "workspace/windows/mainform.h"
 #include "workspace/windows/materiaform.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 #include "workspace/windows/remedyform.h"
 #include "workspace/windows/remedypopup.h"
 #include "workspace/windows/reptree_page.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/symremform.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

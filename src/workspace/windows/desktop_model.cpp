@@ -3,13 +3,13 @@
 #include <QFont>
 #include <QMimeData>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "storage/gui/plaintext.h"
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/types/repinfo.h"
-#include "workspace/icons/icons.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/icons.h"
+#include "toolkit/prompt.h"
 
 namespace galv {
 

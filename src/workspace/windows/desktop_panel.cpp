@@ -17,7 +17,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "storage/gui/cp1250input.h"
 #include "storage/gui/plaintext.h"
@@ -25,10 +25,10 @@
 #include "workspace/repertory/index_chars.h"
 #include "workspace/types/repinfo.h"
 #include "workspace/windows/desktop_model.h"
-#include "workspace/windows/application.h"
-#include "workspace/icons/icons.h"
+#include "toolkit/application.h"
+#include "toolkit/icons.h"
 #include "workspace/windows/outlookbar.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 
 namespace galv {
 

@@ -3,11 +3,11 @@
 #include <QLocale>
 #include <exception>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "workspace/core/workspace.h"
 #include "workspace/windows/grid_views.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/prompt.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
@@ -30,10 +30,10 @@
 #include "workspace/desktop/desktops.h"
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/repertory/index_chars.h"
-#include "workspace/windows/application.h"
-#include "workspace/icons/icons.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/application.h"
+#include "toolkit/icons.h"
+#include "toolkit/prompt.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -11,7 +11,7 @@
 #include <limits>
 #include <numeric>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/gui/plaintext.h"
 #include "workspace/print/gridwidths.h"
 

@@ -8,14 +8,14 @@
 #include <QToolButton>
 #include <set>
 
-#include "app/messages/messages.h"
-#include "workspace/windows/application.h"
-#include "workspace/windows/filedialog.h"
+#include "ground/messages/messages.h"
+#include "toolkit/application.h"
+#include "toolkit/filedialog.h"
 #include "workspace/windows/grid_views.h"
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 #include "workspace/windows/gridpreview.h"
-#include "workspace/windows/shell.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/shell.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -8,13 +8,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "workspace/core/userremedies.h"
 #include "workspace/core/workspace.h"
-#include "workspace/windows/application.h"
-#include "workspace/windows/filedialog.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/application.h"
+#include "toolkit/filedialog.h"
+#include "toolkit/prompt.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

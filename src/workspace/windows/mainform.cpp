@@ -27,7 +27,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/inifile.h"
 #include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
@@ -44,15 +44,15 @@
 #include "workspace/search/wordsearch.h"
 #include "workspace/windows/maintenance_menu.h"
 #include "workspace/windows/repeditform.h"
-#include "workspace/windows/application.h"
+#include "toolkit/application.h"
 #include "workspace/windows/browse_wiring.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
 #include "workspace/windows/evaluation_view.h"
 #include "workspace/windows/grid_views.h"
-#include "workspace/windows/filedialog.h"
+#include "toolkit/filedialog.h"
 #include "workspace/windows/gridexport_commands.h"
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/familyform.h"
 #include "materia_medica/ui/mainmmform.h"
@@ -60,13 +60,13 @@
 #include "patients/ui/objectviewers.h"
 #include "patients/ui/patmanform.h"
 #include "patients/ui/patreports_wiring.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 #include "workspace/windows/remedyform.h"
-#include "workspace/windows/shell.h"
+#include "toolkit/shell.h"
 #include "workspace/windows/symremform.h"
-#include "workspace/windows/tipform.h"
-#include "workspace/windows/toolbarlayout.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/tipform.h"
+#include "toolkit/toolbarlayout.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -1,7 +1,7 @@
 // "O aplikácii...": the About window, made for each showing.
 #include "workspace/windows/aboutform.h"
 #include "workspace/windows/mainform.h"
-#include "workspace/windows/modal.h"
+#include "toolkit/modal.h"
 
 namespace galv {
 

@@ -1,7 +1,7 @@
 // "Importovat používateľské  lieky...": the user-remedy import dialog, made for each use.
 #include "workspace/windows/importremform.h"
 #include "workspace/windows/mainform.h"
-#include "workspace/windows/modal.h"
+#include "toolkit/modal.h"
 
 namespace galv {
 

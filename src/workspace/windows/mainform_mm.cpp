@@ -6,10 +6,10 @@
 #include "storage/base/codepage.h"
 #include "workspace/search/wordsearch.h"
 #include "workspace/types/options.h"
-#include "workspace/windows/filedialog.h"
+#include "toolkit/filedialog.h"
 #include "workspace/windows/mainform.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/prompt.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -2,13 +2,13 @@
 #include <QAbstractItemView>
 #include <QTreeView>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "workspace/core/options_settings.h"
 #include "workspace/types/options.h"
 #include "workspace/windows/mainform.h"
-#include "workspace/windows/modal.h"
+#include "toolkit/modal.h"
 #include "workspace/windows/optionsform.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -4,14 +4,14 @@
 #include <QLocale>
 #include <QMenu>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "workspace/core/workspace.h"
 #include "workspace/maintenance/maintenance.h"
 #include "workspace/maintenance/translation.h"
-#include "workspace/windows/application.h"
+#include "toolkit/application.h"
 #include "workspace/windows/grid_views.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/prompt.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

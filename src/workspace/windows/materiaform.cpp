@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 #include <set>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
@@ -36,16 +36,16 @@
 #include "workspace/repertory/index_chars.h"
 #include "workspace/repertory/searchdata.h"
 #include "workspace/search/wordsearch.h"
-#include "workspace/windows/application.h"
-#include "workspace/windows/balloon.h"
+#include "toolkit/application.h"
+#include "toolkit/balloon.h"
 #include "workspace/windows/browse_wiring.h"
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/grid_views.h"
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 #include "workspace/windows/mainform.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/remedypopup.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

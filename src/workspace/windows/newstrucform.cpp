@@ -14,14 +14,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/gui/cp1250input.h"
 #include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/structures/catalogue.h"
-#include "workspace/windows/application.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/application.h"
+#include "toolkit/prompt.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

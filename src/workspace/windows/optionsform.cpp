@@ -18,14 +18,14 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/gui/formfont.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/types/options.h"
 #include "workspace/windows/grid_views.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 
 namespace galv {
 

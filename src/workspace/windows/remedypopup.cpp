@@ -3,12 +3,12 @@
 #include <QMenu>
 #include <QWidget>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "workspace/core/remedyrelations.h"
 #include "workspace/core/workspace.h"
-#include "workspace/windows/application.h"
-#include "workspace/windows/balloon.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/application.h"
+#include "toolkit/balloon.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

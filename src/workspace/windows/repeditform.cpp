@@ -14,18 +14,18 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/usertext.h"
 #include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
 #include "workspace/structures/catalogue.h"
-#include "workspace/windows/application.h"
+#include "toolkit/application.h"
 #include "workspace/windows/newstrucform.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 #include "workspace/structures/structure_tree.h"
 #include "workspace/windows/structure_icons.h"
 #include "workspace/windows/structure_sheet.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

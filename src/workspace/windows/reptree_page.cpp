@@ -13,15 +13,15 @@
 #include <QTreeView>
 #include <set>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "workspace/core/rubricdetails.h"
 #include "workspace/core/workspace.h"
 #include "workspace/repertory/index_aux.h"
 #include "workspace/search/query.h"
-#include "workspace/windows/application.h"
-#include "workspace/windows/balloon.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/application.h"
+#include "toolkit/balloon.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

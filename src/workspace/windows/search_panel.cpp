@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "storage/gui/cp1250input.h"
 #include "workspace/core/workspace.h"
@@ -26,10 +26,10 @@
 #include "workspace/repertory/searchdata.h"
 #include "workspace/search/history.h"
 #include "workspace/search/query.h"
-#include "workspace/windows/application.h"
-#include "workspace/icons/icons.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/application.h"
+#include "toolkit/icons.h"
+#include "toolkit/prompt.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

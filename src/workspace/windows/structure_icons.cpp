@@ -1,6 +1,6 @@
 #include "workspace/windows/structure_icons.h"
 
-#include "workspace/icons/icons.h"
+#include "toolkit/icons.h"
 
 namespace galv {
 

@@ -11,16 +11,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/base/codepage.h"
 #include "storage/gui/cp1250input.h"
 #include "workspace/repertory/index_chars.h"
-#include "workspace/windows/application.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/application.h"
+#include "toolkit/prompt.h"
 #include "workspace/structures/catalogue.h"
-#include "workspace/windows/incremental_tree_view.h"
+#include "toolkit/incremental_tree_view.h"
 #include "workspace/windows/structure_icons.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -7,15 +7,15 @@
 #include <QVBoxLayout>
 #include <set>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/gui/formfont.h"
 #include "storage/gui/windowplace.h"
 #include "workspace/core/workspace.h"
 #include "workspace/desktop/rubricclipboard.h"
-#include "workspace/windows/application.h"
-#include "workspace/windows/balloon.h"
+#include "toolkit/application.h"
+#include "toolkit/balloon.h"
 #include "workspace/windows/remedyform.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

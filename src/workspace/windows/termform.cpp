@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "storage/gui/plaintext.h"
 #include "storage/gui/windowplace.h"
-#include "workspace/windows/application.h"
-#include "workspace/icons/icons.h"
-#include "workspace/windows/waitcursor.h"
+#include "toolkit/application.h"
+#include "toolkit/icons.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 

@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <QTreeView>
 
-#include "workspace/windows/incremental_tree_view.h"
+#include "toolkit/incremental_tree_view.h"
 #include "workspace/core/wordnet.h"
 
 class QLabel;

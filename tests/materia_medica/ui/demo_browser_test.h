@@ -11,7 +11,7 @@
 #include <QTest>
 #include <memory>
 
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mainmmform.h"
 #include "viewer_test_app.h"

@@ -21,7 +21,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mainmmform.h"
 #include "materia_medica/ui/mmdialogs.h"

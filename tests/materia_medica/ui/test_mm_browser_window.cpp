@@ -23,7 +23,7 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mainmmform.h"
 #include "materia_medica/ui/mmfinddialog.h"

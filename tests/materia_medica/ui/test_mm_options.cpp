@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 #include "materia_medica/ui/mmoptionsform.h"
 #include "storage/base/codepage.h"
 

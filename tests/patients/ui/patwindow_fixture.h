@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "demo_folder.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/demo/patdemo.h"
 #include "patients/ui/diagnosispage.h"
@@ -27,7 +27,7 @@
 #include "patients/ui/treatmentpage.h"
 #include "storage/base/inifile.h"
 #include "windows/qt_testapp.h"
-#include "workspace/windows/prompt.h"
+#include "toolkit/prompt.h"
 
 namespace galvtest {
 

@@ -14,10 +14,10 @@
 
 #include "../../windows/qt_testapp.h"
 #include "../patdata_fixture.h"
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patients/ui/objectviewers.h"
 #include "storage/base/codepage.h"
-#include "workspace/windows/shell.h"
+#include "toolkit/shell.h"
 
 using namespace galv;
 using galvtest::App;

@@ -6,7 +6,7 @@
 
 #include "../../windows/qt_testapp.h"
 #include "../patdata_fixture.h"
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patients/reports/patreports.h"
 #include "patients/ui/patreportprinter.h"
 

@@ -10,11 +10,11 @@
 #include <QFile>
 
 #include "../../windows/qt_testapp.h"
-#include "app/messages/messages.h"
-#include "app/messages/prompt.h"
+#include "ground/messages/messages.h"
+#include "ground/messages/prompt.h"
 #include "patients/ui/patreports_wiring.h"
-#include "workspace/windows/prompt.h"
-#include "workspace/windows/shell.h"
+#include "toolkit/prompt.h"
+#include "toolkit/shell.h"
 
 using namespace galv;
 

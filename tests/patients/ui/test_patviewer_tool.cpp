@@ -5,7 +5,7 @@
 
 #include "../patdata_fixture.h"
 #include "../../tool_run.h"
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 
 using namespace galv;
 

@@ -15,9 +15,9 @@
 #include "patients/core/patsearch.h"
 #include "patients/ui/loginform.h"
 #include "patwindow_fixture.h"
-#include "workspace/windows/exportdataform.h"
-#include "workspace/windows/patient_exchange_wiring.h"
-#include "workspace/windows/searchpmsform.h"
+#include "patients/ui/exportdataform.h"
+#include "patients/ui/patient_exchange_wiring.h"
+#include "patients/ui/searchpmsform.h"
 
 namespace galvtest {
 namespace {

@@ -16,10 +16,10 @@
 #include "patients/ui/loginform.h"
 #include "patients/ui/objectviewers.h"
 #include "patients/ui/patwindow_fixture.h"
-#include "workspace/windows/exportdataform.h"
-#include "workspace/windows/filedialog.h"
-#include "workspace/windows/patient_exchange_wiring.h"
-#include "workspace/windows/searchpmsform.h"
+#include "patients/ui/exportdataform.h"
+#include "toolkit/filedialog.h"
+#include "patients/ui/patient_exchange_wiring.h"
+#include "patients/ui/searchpmsform.h"
 
 using namespace galv;
 using namespace galvtest;

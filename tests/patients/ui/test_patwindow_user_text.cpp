@@ -23,8 +23,8 @@
 #include "storage/base/codepage.h"
 #include "storage/db/sqlitedb.h"
 #include "windows/user_text.h"
-#include "workspace/windows/exportdataform.h"
-#include "workspace/windows/searchpmsform.h"
+#include "patients/ui/exportdataform.h"
+#include "patients/ui/searchpmsform.h"
 
 using namespace galv;
 using namespace galvtest;

@@ -12,7 +12,7 @@
 
 #include "../../windows/qt_testapp.h"
 #include "../patdata_fixture.h"
-#include "app/messages/messages.h"
+#include "ground/messages/messages.h"
 #include "patients/ui/edittypeform.h"
 #include "patients/ui/treatmentlists.h"
 
