@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/wings.h"
 #include "patients/ui/exportdataform.h"
 #include "workspace/windows/mainform.h"
 #include "patients/ui/patient_exchange_wiring.h"
@@ -12,6 +13,8 @@
 namespace galv {
 
 TProgram::TProgram(const QString& appFolder) {
+    // The main window opens the materia medica browser and the patient manager through these.
+    InstallProgramWings();
     {
         // Visible and painted before the long creation of the main window starts.
         std::unique_ptr<TSplashForm> splash = std::make_unique<TSplashForm>();

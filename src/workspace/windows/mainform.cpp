@@ -55,11 +55,7 @@
 #include "toolkit/icons.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/familyform.h"
-#include "materia_medica/ui/mainmmform.h"
 #include "workspace/windows/materiaform.h"
-#include "patients/ui/objectviewers.h"
-#include "patients/ui/patmanform.h"
-#include "patients/ui/patreports_wiring.h"
 #include "toolkit/prompt.h"
 #include "workspace/windows/remedyform.h"
 #include "toolkit/shell.h"
@@ -73,6 +69,11 @@ namespace galv {
 const char* const TMainForm::kWebPage = "index.html";
 
 namespace {
+TMainFormWings& installedWings() {
+    static TMainFormWings wings;
+    return wings;
+}
+
 const QString kSettingsFile = QStringLiteral("galv.cfg");
 const QString kAutoSaveFile = QStringLiteral("temp.gvc");
 const QString kDictionaryFile = QStringLiteral("dict.db3");
@@ -174,7 +175,9 @@ void AssignCommandImages(QWidget& form) {
 // ---------------------------------------------------------------------------------------------
 // Creation
 
-TMainForm::TMainForm(const QString& appFolder, QWidget* parent) : QMainWindow(parent) {
+void SetMainFormWings(TMainFormWings wings) { installedWings() = std::move(wings); }
+
+TMainForm::TMainForm(const QString& appFolder, QWidget* parent) : QMainWindow(parent), wings_(installedWings()) {
     ws_.AppFolder = appFolder;
     FDesktopRepertory = std::make_unique<TWorkspaceDesktopRepertory>(ws_);
     FDesktops = std::make_unique<TDesktops>(*FDesktopRepertory, ws_.FGeneralInfo, ws_.FCaseFileName, ws_.FCaseModified);
@@ -859,22 +862,7 @@ void TMainForm::FormCreate() {
     if (!PatManForm) {
         Step(QStringLiteral("CreatePatientManager"));
         TWaitCursor wait;
-        PatManForm = new TPatManForm(ws_.AppFolder, this);
-        new TPatientReportsWiring(*PatManForm);  // owned by the patient window
-        FDesktops->Hooks.StorePatientCase = [this](const QString& file, const std::string& bytes) {
-            return PatManForm->StorePatientCase(file, bytes);
-        };
-        // A case stored with a diagnosis replaces the current one only after its save question, which
-        // comes before the stored case is written out (the current case may be saved to that name).
-        PatManForm->ObjectViewers().AskSaveCase = [this] { return AskSaveCase(); };
-        PatManForm->ObjectViewers().OpenCase = [this](const QString& file) {
-            Guarded([&] { LoadCaseFile(file); });
-            raise();
-            activateWindow();
-            return true;
-        };
-        PatManForm->Hooks.CaseFileName = [this] { return ws_.FCaseFileName; };
-        PatManForm->Hooks.SaveCaseCopy = [this](const QString& file) { return SaveCaseCopy(file); };
+        if (wings_.CreatePatientManager) PatManForm = wings_.CreatePatientManager(*this);
     }
 
     Step(QStringLiteral("BuildFamilies"));
@@ -882,7 +870,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::PatientManagementButtonClick() {
-    if (PatManForm) PatManForm->ShowFromMainWindow();
+    if (PatManForm && wings_.ShowPatientManager) wings_.ShowPatientManager(*this);
 }
 
 // The main window is the one window on the taskbar; the others are its tool windows and dialogs,
@@ -1252,7 +1240,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormCloseQuery(bool& CanClose) {
     // A patient record being edited is saved or dropped first; Cancel keeps the program running.
-    if (PatManForm && !PatManForm->ConfirmPendingEdits()) {
+    if (PatManForm && wings_.ConfirmPatientEdits && !wings_.ConfirmPatientEdits(*this)) {
         CanClose = false;
         return;
     }
@@ -1288,6 +1276,14 @@ void TMainForm::Uloi1Click() { FDesktops->SaveCase(); }
 
 void TMainForm::SaveCaseAs() { FDesktops->SaveCaseAs(); }
 void TMainForm::SaveCaseFile(const QString& fileName) { FDesktops->SaveCaseFile(fileName, nullptr, false); }
+
+bool TMainForm::OpenStoredCase(const QString& fileName) {
+    Guarded([&] { LoadCaseFile(fileName); });
+    raise();
+    activateWindow();
+    return true;
+}
+
 bool TMainForm::SaveCaseCopy(const QString& fileName) {
     FDesktops->SaveCaseFile(fileName, nullptr, true);
     return QFileInfo::exists(fileName);
@@ -1535,9 +1531,24 @@ void TMainForm::MMBrowserMenuClick() {
         MainMMForm = CreateMMBrowser();
     }
     TWaitCursor wait;
-    MainMMForm->FormShow();
-    MainMMForm->show();
-    MainMMForm->raise();
+    if (MainMMForm && wings_.ShowMMBrowser) wings_.ShowMMBrowser(*this);
+}
+
+mm::TMainMMForm* TMainForm::CreateMMBrowser() {
+    return wings_.CreateMMBrowser ? wings_.CreateMMBrowser(*this) : nullptr;
+}
+
+TQueryData* TMainForm::CurrentQueryData() { return FSearchEngine ? &FSearchEngine->QueryData() : nullptr; }
+
+bool TMainForm::HasMMText(int remId) {
+    if (!MainMMForm) MainMMForm = CreateMMBrowser();
+    return MainMMForm && wings_.HasMMText && wings_.HasMMText(*this, remId);
+}
+
+void TMainForm::DisplayRemMM(int remId) {
+    if (!MainMMForm) MainMMForm = CreateMMBrowser();
+    TWaitCursor wait;
+    if (MainMMForm && wings_.DisplayRemMM) wings_.DisplayRemMM(*this, remId);
 }
 
 void TMainForm::ShowToolsActionExecute() { NastrojeMenuItem->menuAction()->setVisible(true); }

@@ -5,6 +5,7 @@
 // here (the databases, the repertory, the desktops, the evaluation).
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "workspace/core/workspace.h"
@@ -41,6 +42,7 @@ class TIniFile;
 namespace mm {
 class TMainMMForm;
 }
+class TMainForm;
 class TMateriaForm;
 class TPatManForm;
 class TRemedyForm;
@@ -49,7 +51,26 @@ class TSymRemForm;
 class TWordSearchEngine;
 class TWorkspaceDesktopRepertory;
 struct TOpenRepertoryResult;
+struct TQueryData;
 struct TRepertoryHooks;
+
+// The main window's doors to the program's other wings, the materia medica browser and the patient
+// manager. The program shell fills them before the first main window is made; a main window made
+// without them has neither window, and its commands for them do nothing.
+struct TMainFormWings {
+    // The browser, owned by the main window.
+    std::function<mm::TMainMMForm*(TMainForm& form)> CreateMMBrowser;
+    std::function<void(TMainForm& form)> ShowMMBrowser;  // the menu command: shown and in front
+    std::function<bool(TMainForm& form, int remId)> HasMMText;
+    std::function<void(TMainForm& form, int remId)> DisplayRemMM;  // a remedy's texts, when it has any
+    // The patient manager, owned by the main window, with the case hand-over wired both ways.
+    std::function<TPatManForm*(TMainForm& form)> CreatePatientManager;
+    std::function<void(TMainForm& form)> ShowPatientManager;
+    // A patient record being edited is saved or dropped first; false keeps the program running.
+    std::function<bool(TMainForm& form)> ConfirmPatientEdits;
+};
+// The doors of every main window made from now on.
+void SetMainFormWings(TMainFormWings wings);
 
 // Work the main window posts to itself, to be done once the current event has been handled.
 enum class TDeferredAction {
@@ -133,11 +154,19 @@ public:
     void MateriaMedica1Click();
     // The patient manager, after the access password once per run.
     void PatientManagementButtonClick();
-    // The materia medica browser on the program folder's packs, with the main window's hooks.
+    // The materia medica browser on the program folder's packs, made through the wings' door.
     mm::TMainMMForm* CreateMMBrowser();
     // Shows a catalogue remedy in the browser (result and analysis grids, the remedy popup).
     void DisplayRemMM(int remId);
     bool HasMMText(int remId);
+    // The search data of the repertory open now; none before the word search is made or once it is gone.
+    TQueryData* CurrentQueryData();
+    // The case hand-over with the patient manager: a stored case handed back in a file is loaded as the
+    // current case and the main window comes to the front.
+    bool OpenStoredCase(const QString& fileName);
+    // The whole case written to a file for the patient records; the case keeps its modified mark
+    // (the copy is no save of the user's case). False when nothing was written.
+    bool SaveCaseCopy(const QString& fileName);
     void MRU1Click(int tag);
     void Pomoc1Click();
     void OpenHelpPage(const QString& page);
@@ -244,9 +273,6 @@ private:
     void CloseDatabases();
     void SaveCaseAs();
     void SaveCaseFile(const QString& fileName);
-    // The whole case written to a file for the patient records; the case keeps its modified mark
-    // (the copy is no save of the user's case). False when nothing was written.
-    bool SaveCaseCopy(const QString& fileName);
     void LoadCaseFile(const QString& fileName);
     void EvaluateDesktop();
     void ResortDesktops();
@@ -282,6 +308,7 @@ private:
     void InstallDesktopHooks();
 
     TWorkspace ws_;
+    TMainFormWings wings_;
     std::unique_ptr<TWorkspaceDesktopRepertory> FDesktopRepertory;
     std::unique_ptr<TDesktops> FDesktops;
     std::unique_ptr<TCaseAutosave> FAutosave;
