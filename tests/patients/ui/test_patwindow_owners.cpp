@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeWidget>
 
 #include "patients/core/exchange.h"
 #include "patients/ui/loginform.h"
@@ -98,6 +101,33 @@ TEST_F(PatOwnersTest, DialogsAndMessagesOpenOverThePatientWindow) {
         const char* name;
         std::function<void()> open;
         int dialogs;  // how many show, one after the other
+        // Answers a dialog the row drives itself (true: answered); every other one is closed.
+        std::function<bool(QWidget*)> answer = [](QWidget*) { return false; };
+        QStringList messages = {};  // the texts of the message boxes, when the row names them
+    };
+    // The export for real: a second person ticked with the mouse, the file named by the file
+    // dialog, the dialog's OK pressed once the watch has let go of it, so the result message shows next.
+    const auto runExport = [](QWidget* m) {
+        auto* dialog = qobject_cast<TExportDataForm*>(m);
+        if (!dialog) return false;
+        QTreeWidget* tree = dialog->PatientTree;
+        QTreeWidgetItem* other = nullptr;
+        for (int i = 0; i < tree->topLevelItemCount() && !other; ++i)
+            if (tree->topLevelItem(i)->checkState(0) == Qt::Unchecked) other = tree->topLevelItem(i);
+        if (!other) return false;
+        // A click on the row's check box.
+        QStyleOptionViewItem box;
+        box.initFrom(tree);
+        box.rect = tree->visualItemRect(other);
+        box.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay |
+                       QStyleOptionViewItem::HasDecoration;
+        box.decorationSize = tree->iconSize().isValid() ? tree->iconSize() : QSize(16, 16);
+        box.text = other->text(0);
+        const QRect check = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, tree);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, check.center());
+        EXPECT_EQ(other->checkState(0), Qt::Checked);
+        QTimer::singleShot(0, dialog, [dialog] { QTest::mouseClick(dialog->ExportButton, Qt::LeftButton); });
+        return true;
     };
     const Case cases[] = {
         {"the object file chooser",
@@ -136,6 +166,17 @@ TEST_F(PatOwnersTest, DialogsAndMessagesOpenOverThePatientWindow) {
          },
          1},
         {"the export dialog", [&] { ChooseTool(form->Exportdajovdosboru1); }, 1},
+        {"an export and its result message",
+         [&] {
+             TScriptedFileDialog files;
+             files.Answer(Path("vyber.pms"));
+             SetFileDialog(&files);
+             ChooseTool(form->Exportdajovdosboru1);
+             SetFileDialog(nullptr);
+             EXPECT_EQ(files.Requests().size(), 1u);
+             EXPECT_TRUE(QFile::exists(Path("vyber.pms")));
+         },
+         2, runExport, {Msg(MsgId::ExcExportDone)}},
         {"the new database question",
          [&] {
              chooser.Answers = {Path("nova.db3")};
@@ -152,15 +193,17 @@ TEST_F(PatOwnersTest, DialogsAndMessagesOpenOverThePatientWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(form->SwitchTab(galv::PatientsTab));
-        QStringList shown, strangers;
+        QStringList shown, strangers, texts;
         {
             const TModalWatch watch([&](QWidget* m) {
                 shown << QString::fromLatin1(m->metaObject()->className());
                 if (!ownedBy(m, form.get())) strangers << shown.last();
+                if (c.answer(m)) return;
                 if (auto* login = qobject_cast<TGalvLoginForm*>(m)) {
                     login->Heslo1Edit->setText(QStringLiteral("tajné"));
                     login->PrihlasitButton->click();
                 } else if (auto* box = qobject_cast<QMessageBox*>(m)) {
+                    texts << box->text();
                     box->done(QMessageBox::No);
                 } else if (auto* dialog = qobject_cast<QDialog*>(m)) {
                     dialog->reject();
@@ -171,6 +214,9 @@ TEST_F(PatOwnersTest, DialogsAndMessagesOpenOverThePatientWindow) {
         }
         EXPECT_EQ(shown.size(), c.dialogs) << shown.join(' ').toStdString();
         EXPECT_TRUE(strangers.isEmpty()) << "not owned by the patient window: " << strangers.join(' ').toStdString();
+        if (!c.messages.isEmpty()) {
+            EXPECT_EQ(texts, c.messages);
+        }
     }
     EXPECT_EQ(exportForm->parentWidget(), mainWindow.get()) << "the export dialog goes back to its owner";
 }
