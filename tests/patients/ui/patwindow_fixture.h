@@ -3,11 +3,17 @@
 // the patient window as the user sees it.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <memory>
 
 #include "ground/messages/messages.h"
@@ -30,6 +36,56 @@
 #include "toolkit/prompt.h"
 
 namespace galvtest {
+
+// A mouse click on a row of a grid or list where the user sees it: scrolled into view, on the first
+// column shown (the ids of a grid are hidden).
+inline void ClickRow(QAbstractItemView* view, int row) {
+    const QAbstractItemModel* m = view->model();
+    int col = 0;
+    if (auto* table = qobject_cast<QTableView*>(view))
+        while (col < m->columnCount() - 1 && (table->isColumnHidden(col) || table->columnWidth(col) == 0)) ++col;
+    if (auto* tree = qobject_cast<QTreeView*>(view))
+        while (col < m->columnCount() - 1 && tree->isColumnHidden(col)) ++col;
+    const QModelIndex at = m->index(row, col);
+    ASSERT_TRUE(at.isValid()) << "row " << row;
+    view->scrollTo(at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(at).center());
+}
+
+// A press of a button with the mouse: the user can press only a button that shows and is enabled.
+inline void Press(QAbstractButton* button) {
+    ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString() << " is hidden";
+    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString() << " is disabled";
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// An item of a closed combo box chosen with the keys, as the user does (Home, then Down).
+inline void Pick(QComboBox* combo, const QString& text) {
+    const int at = combo->findText(text);
+    ASSERT_GE(at, 0) << text.toStdString();
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < at; ++i) QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentIndex(), at);
+}
+
+// Text typed into an edit in place of what it held.
+inline void TypeOver(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128) {
+            QTest::keyClick(edit, ch.toLatin1());
+            continue;
+        }
+        // A letter the test keyboard has no key for (á, č...): the key event carries it as text.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &press);
+        QApplication::sendEvent(edit, &release);
+    }
+}
 
 class PatWindowTest : public ::testing::Test {
 protected:
@@ -73,8 +129,7 @@ protected:
     void ClickPerson(const QString& surname) {
         const int r = RowOfSurname(surname);
         ASSERT_GE(r, 0) << surname.toStdString();
-        form->Patients().PatientGrid->SelectRow(r);
-        form->Patients().PatientGridClick();
+        ClickRow(form->Patients().PatientGrid, r);
     }
     QStringList Messages() const {
         QStringList out;

@@ -317,20 +317,29 @@ TEST_F(PatObjectsTest, SavingANewObjectAsksBeforeReplacingAFile) {
 }
 
 namespace {
-// Renames an entry in the list editor once it shows, then closes it.
-void RenameInEditor(const QString& from, const QString& to) {
-    QTimer::singleShot(0, [from, to] {
+// The user's work in the list editor once it shows (rows clicked, buttons pressed, text typed); then
+// the editor is closed.
+void InListEditor(std::function<void(TEditTypeForm&)> work) {
+    QTimer::singleShot(0, [work] {
         WaitFor([] { return qobject_cast<TEditTypeForm*>(QApplication::activeModalWidget()) != nullptr; });
         auto* f = qobject_cast<TEditTypeForm*>(QApplication::activeModalWidget());
         if (!f) return;
-        for (int r = 0; r < f->TypLiekovGrid->rowCount(); ++r)
-            if (f->TypLiekovGrid->item(r, 1) && f->TypLiekovGrid->item(r, 1)->text() == from) f->TypLiekovGrid->setCurrentCell(r, 1);
-        f->TypLiekovGridClick();
-        f->EditButtonClick();
-        f->TypLiekuEdit->setText(to);
-        f->SaveButtonClick();
+        work(*f);
         f->reject();
     });
+}
+
+void ClickEntry(TEditTypeForm& f, const QString& text) {
+    for (int r = 0; r < f.TypLiekovGrid->rowCount(); ++r)
+        if (f.TypLiekovGrid->item(r, 1) && f.TypLiekovGrid->item(r, 1)->text() == text) return ClickRow(f.TypLiekovGrid, r);
+    ADD_FAILURE() << "no entry " << text.toStdString();
+}
+
+void RenameEntry(TEditTypeForm& f, const QString& from, const QString& to) {
+    ClickEntry(f, from);
+    Press(f.EditButton);
+    TypeOver(f.TypLiekuEdit, to);
+    Press(f.SaveButton);
 }
 }  // namespace
 
@@ -338,36 +347,76 @@ TEST_F(PatObjectsTest, TreatmentListButtonsEditTheListsWhileATreatmentIsEdited) 
     Shown();
     ClickPerson(QStringLiteral("Kováčová"));
     ASSERT_TRUE(form->SwitchTab(galv::TreatmentTab));
-    EXPECT_FALSE(form->Treatments().AddTreatmentTypeButton->isEnabled());
-    EXPECT_FALSE(form->Treatments().AddRemedyName->isEnabled());
-    EXPECT_EQ(form->Treatments().AddTreatmentTypeButton->toolTip(), Msg(MsgId::EtCaption));
-    EXPECT_EQ(form->Treatments().AddRemedyName->toolTip(), Msg(MsgId::EtNamesCaption));
-    form->Treatments().NewTreatmentClick();
+    TTreatmentPage& t = form->Treatments();
+    EXPECT_FALSE(t.AddTreatmentTypeButton->isEnabled());
+    EXPECT_FALSE(t.AddRemedyName->isEnabled());
+    EXPECT_EQ(t.AddTreatmentTypeButton->toolTip(), Msg(MsgId::EtCaption));
+    EXPECT_EQ(t.AddRemedyName->toolTip(), Msg(MsgId::EtNamesCaption));
+    Press(t.NewTreatment);
     form->resize(900, 640);
     Drain();
     Screenshot(*form, "patwindow_treatment_list_buttons.png");
-    ASSERT_TRUE(form->Treatments().AddTreatmentTypeButton->isEnabled());
-    ASSERT_TRUE(form->Treatments().AddRemedyName->isEnabled());
+    ASSERT_TRUE(t.AddTreatmentTypeButton->isEnabled());
+    ASSERT_TRUE(t.AddRemedyName->isEnabled());
 
-    form->Treatments().TypLiekuComboBox->setCurrentIndex(form->Treatments().TypLiekuComboBox->findText(QStringLiteral("Fytoterapia")));
-    RenameInEditor(QStringLiteral("Fytoterapia"), QStringLiteral("Bylinky"));
-    form->Treatments().AddTreatmentTypeButton->click();
-    EXPECT_EQ(form->Treatments().TypLiekuComboBox->currentText(), QStringLiteral("Bylinky"));
+    Pick(t.TypLiekuComboBox, QStringLiteral("Fytoterapia"));
+    InListEditor([](TEditTypeForm& f) { RenameEntry(f, QStringLiteral("Fytoterapia"), QStringLiteral("Bylinky")); });
+    Press(t.AddTreatmentTypeButton);
+    EXPECT_EQ(t.TypLiekuComboBox->currentText(), QStringLiteral("Bylinky"));
 
-    form->Treatments().TypLiekuComboBox->setCurrentIndex(form->Treatments().TypLiekuComboBox->findText(QStringLiteral("Homeopatikum")));
-    form->Treatments().TypLiekuComboBoxClick();
-    form->Treatments().NazovLiekuComboBox->setCurrentIndex(form->Treatments().NazovLiekuComboBox->findText(QStringLiteral("Belladonna")));
-    RenameInEditor(QStringLiteral("Belladonna"), QStringLiteral("Atropa belladonna"));
-    form->Treatments().AddRemedyName->click();
-    EXPECT_EQ(form->Treatments().NazovLiekuComboBox->currentText(), QStringLiteral("Atropa belladonna"));
-    EXPECT_EQ(form->Treatments().TypLiekuComboBox->currentText(), QStringLiteral("Homeopatikum"));
-    // Renaming the chosen type keeps the chosen remedy: it goes only with its type.
-    RenameInEditor(QStringLiteral("Homeopatikum"), QString::fromUtf8("Homeopatiká"));
-    form->Treatments().AddTreatmentTypeButton->click();
-    EXPECT_EQ(form->Treatments().TypLiekuComboBox->currentText(), QString::fromUtf8("Homeopatiká"));
-    EXPECT_EQ(form->Treatments().NazovLiekuComboBox->currentText(), QStringLiteral("Atropa belladonna"));
+    Pick(t.TypLiekuComboBox, QStringLiteral("Homeopatikum"));
+    Pick(t.NazovLiekuComboBox, QStringLiteral("Belladonna"));
+    InListEditor([](TEditTypeForm& f) { RenameEntry(f, QStringLiteral("Belladonna"), QStringLiteral("Atropa belladonna")); });
+    Press(t.AddRemedyName);
+    EXPECT_EQ(t.NazovLiekuComboBox->currentText(), QStringLiteral("Atropa belladonna"));
+    EXPECT_EQ(t.TypLiekuComboBox->currentText(), QStringLiteral("Homeopatikum"));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
-    form->Treatments().CancelTreatmentClick();
+    Press(t.CancelTreatment);
+}
+
+// The chosen remedy goes only with its type: renamed in the type editor, the type keeps it; deleted
+// there, the list shows another type's remedies and none of them chosen.
+TEST_F(PatObjectsTest, TypeEditorKeepsTheChosenRemedyWhileItsTypeStays) {
+    Shown();
+    // A type no treatment uses, with a remedy of its own, so the editor may delete it.
+    TPatData& data = form->PatData();
+    data.InsertRemedy(QStringLiteral("Arnica D6"), data.InsertTreatmentType(QString::fromUtf8("Tinktúry")));
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* remedy;
+        std::function<void(TEditTypeForm&)> work;
+        const char* typeAfter;
+        const char* remedyAfter;
+    };
+    const Case cases[] = {
+        {"its type renamed", "Homeopatikum", "Belladonna",
+         [](TEditTypeForm& f) { RenameEntry(f, QStringLiteral("Homeopatikum"), QString::fromUtf8("Homeopatiká")); },
+         "Homeopatiká", "Belladonna"},
+        {"its type deleted", "Tinktúry", "Arnica D6",
+         [](TEditTypeForm& f) {
+             ClickEntry(f, QString::fromUtf8("Tinktúry"));
+             Press(f.DeleteButton);
+         },
+         "Homeopatiká", ""},
+    };
+    ClickPerson(QStringLiteral("Kováčová"));
+    ASSERT_TRUE(form->SwitchTab(galv::TreatmentTab));
+    TTreatmentPage& t = form->Treatments();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Press(t.NewTreatment);
+        Pick(t.TypLiekuComboBox, QString::fromUtf8(c.type));
+        Pick(t.NazovLiekuComboBox, QString::fromUtf8(c.remedy));
+        InListEditor(c.work);
+        Press(t.AddTreatmentTypeButton);
+        EXPECT_EQ(t.TypLiekuComboBox->currentText(), QString::fromUtf8(c.typeAfter));
+        EXPECT_EQ(t.NazovLiekuComboBox->currentText(), QString::fromUtf8(c.remedyAfter));
+        EXPECT_EQ(t.NazovLiekuComboBox->findText(QString::fromUtf8(c.remedy)) >= 0, *c.remedyAfter != 0)
+            << "the list holds the remedies of the type shown";
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+        Press(t.CancelTreatment);
+    }
 }
 
 TEST_F(PatObjectsTest, EveryDemoObjectOpensInItsViewer) {
