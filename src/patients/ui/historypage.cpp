@@ -1,6 +1,7 @@
 #include "patients/ui/historypage.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
@@ -17,6 +18,7 @@
 #include "patients/richtext/rtfdocument.h"
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/objectlist.h"
+#include "patients/ui/patwidgets.h"
 #include "toolkit/icons.h"
 #include "toolkit/waitcursor.h"
 
@@ -56,22 +58,22 @@ void THistoryPage::build() {
     Zobrazivetkyinformcie1->setObjectName(QStringLiteral("Zobrazivetkyinformcie1"));
     Skryvetkyinformcieoliebe1->setObjectName(QStringLiteral("Skryvetkyinformcieoliebe1"));
 
-    // The find button over the text of the current node, the objects beside the text.
-    auto* pane = new QWidget(split);
-    auto* pv = new QVBoxLayout(pane);
-    pv->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QToolBar(pane);
+    // The pane " Detaily ": the text of the current node with its find button; the objects beside it.
+    auto* pane = new QSplitter(Qt::Horizontal, split);
+    auto* details = new QGroupBox(pane);
+    details->setObjectName(QStringLiteral("HistoryDetailsGroup"));
+    auto* dv = new QVBoxLayout(details);
+    auto* bar = new QToolBar(details);
     bar->setObjectName(QStringLiteral("ToolBar2"));
     bar->setIconSize(QSize(16, 16));
     FindHistoryText = bar->addAction(TIcons::Icon(TIcon::Search), QString(), this, [this] { FWindow.FindTextButtonClick(); });
     FindHistoryText->setObjectName(QStringLiteral("FindHistoryText"));
-    pv->addWidget(bar);
-    auto* details = new QSplitter(Qt::Horizontal, pane);
-    pv->addWidget(details, 1);
-    HistoryText = new QTextEdit(details);
-    HistoryText->setObjectName(QStringLiteral("HistoryText"));
-    HistoryText->setReadOnly(true);
-    auto* objects = new QWidget(details);
+    dv->addWidget(bar);
+    HistoryRichEdit = new QTextEdit(details);
+    HistoryRichEdit->setObjectName(QStringLiteral("HistoryRichEdit"));
+    HistoryRichEdit->setReadOnly(true);
+    dv->addWidget(HistoryRichEdit, 1);
+    auto* objects = new QWidget(pane);
     auto* ov = new QVBoxLayout(objects);
     ov->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(objects);
@@ -79,10 +81,10 @@ void THistoryPage::build() {
     ov->addWidget(label);
     HistoryTreeView = new TObjectList(objects, "HistoryTreeView");
     ov->addWidget(HistoryTreeView, 1);
-    details->addWidget(HistoryText);
-    details->addWidget(objects);
-    details->setStretchFactor(0, 1);
-    details->setSizes({600, 200});
+    pane->addWidget(details);
+    pane->addWidget(objects);
+    pane->setStretchFactor(0, 1);
+    pane->setSizes({600, 200});
     v->addWidget(split);
 
     ObjectPopupMenu = new TObjectPopupMenu(this);
@@ -100,12 +102,12 @@ void THistoryPage::SetCaptions() {
     Skryvetkyinformcieoliebe1->setText(Msg(MsgId::PmHistCollapseAll));
     FindHistoryText->setText(Msg(MsgId::PmHintFindHistory));
     FindHistoryText->setToolTip(Msg(MsgId::PmHintFindHistory));
-    if (auto* label = findChild<QLabel*>(QStringLiteral("ObjectsLabel"))) label->setText(Msg(MsgId::ObListLabel));
+    SetChildCaptions(this, {{"ObjectsLabel", MsgId::ObListLabel}, {"HistoryDetailsGroup", MsgId::PmGroupDetails}});
 }
 
 void THistoryPage::Clear() {
     HistoryModel->clear();
-    HistoryText->clear();
+    HistoryRichEdit->clear();
     HistoryTreeView->SetNodes({});
 }
 
@@ -159,7 +161,7 @@ void THistoryPage::FillHistory() {
 
 void THistoryPage::HistoryTreeChange() {
     const QModelIndex i = HistoryTree->currentIndex().siblingAtColumn(0);
-    HistoryText->clear();
+    HistoryRichEdit->clear();
     HistoryTreeView->SetNodes({});
     if (!i.isValid()) return;
     const int stateId = i.data(StateRole).toInt(), treatResId = i.data(TreatResRole).toInt();
@@ -171,7 +173,7 @@ void THistoryPage::HistoryTreeChange() {
     else
         FWindow.PatData().ShowHistoryState(QString::number(FWindow.SelectedPersonId()), QString::number(stateId), rtf,
                                            objects);
-    LoadRtf(*HistoryText->document(), rtf);
+    LoadRtf(*HistoryRichEdit->document(), rtf);
     HistoryTreeView->SetNodes(objects);
 }
 

@@ -22,7 +22,7 @@ public:
 
     QTreeView* HistoryTree;
     QStandardItemModel* HistoryModel;
-    QTextEdit* HistoryText;
+    QTextEdit* HistoryRichEdit;
     QAction* FindHistoryText;
     // The objects of the diagnosis current in the tree.
     TObjectList* HistoryTreeView;
@@ -48,7 +48,7 @@ public:
     void HistoryTreeViewMouseDown(const QPoint& pos, bool popup = true);
 
     void Refresh() override { FillHistory(); }
-    QTextEdit* FindTarget() const override { return HistoryText; }
+    QTextEdit* FindTarget() const override { return HistoryRichEdit; }
     void SetCaptions() override;
     // The history tree, its text and its objects emptied (another patient file was opened).
     void Clear();

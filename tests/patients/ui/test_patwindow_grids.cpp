@@ -257,7 +257,7 @@ TEST_F(PatGridsTest, HistoryPaneFollowsTheKeysAndShowsATreatmentsOwnNotes) {
     for (int i = 0; i < 3; ++i) {
         QTest::keyClick(tree, Qt::Key_Down);
         notes[tree->currentIndex().siblingAtColumn(0).data(Qt::UserRole + 2).toInt()] =
-            form->History().HistoryText->toPlainText();
+            form->History().HistoryRichEdit->toPlainText();
     }
     ASSERT_TRUE(notes.contains(900)) << "the renumbered treatment was passed";
     EXPECT_TRUE(notes[900].contains(QString::fromUtf8("Vlastné poznámky"))) << notes[900].toStdString();

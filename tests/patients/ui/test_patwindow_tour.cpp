@@ -50,9 +50,16 @@ TEST_F(PatWindowTest, EveryTabShowsTheDemoPatientsWithSlovakCaptions) {
     screenshot(*form, QStringLiteral("treatment_tab.png"));
     ASSERT_TRUE(form->SwitchTab(galv::HistoryTab));
     EXPECT_GT(form->History().HistoryModel->rowCount(), 0);
-    form->History().HistoryTree->setCurrentIndex(form->History().HistoryModel->index(0, 0));
-    form->History().HistoryTreeClick();
-    EXPECT_FALSE(form->History().HistoryText->toPlainText().isEmpty());
+    ClickRow(form->History().HistoryTree, 0);
+    EXPECT_FALSE(form->History().HistoryRichEdit->toPlainText().isEmpty());
+    // The node's text and its find button make the pane " Detaily ", as on the diagnosis tab.
+    const auto* details = qobject_cast<QGroupBox*>(form->History().HistoryRichEdit->parentWidget());
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->title(), Msg(MsgId::PmGroupDetails));
+    bool findInside = false;
+    for (QObject* o : form->History().FindHistoryText->associatedObjects())
+        if (auto* w = qobject_cast<QWidget*>(o); w && details->isAncestorOf(w)) findInside = true;
+    EXPECT_TRUE(findInside) << "the find button is in the pane";
     screenshot(*form, QStringLiteral("history_tab.png"));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
 

@@ -368,5 +368,5 @@ TEST_F(RichTextWindowTest, FindNextMovesPastEachHitAndWorksOnTheActiveTabsText) 
     form->History().FindHistoryText->trigger();
     form->FindDialog1->FindEdit->setText(QStringLiteral("DIAGN"));
     form->FindDialog1->FindNextButton->click();
-    EXPECT_EQ(form->History().HistoryText->textCursor().selectedText(), QStringLiteral("Diagn"));
+    EXPECT_EQ(form->History().HistoryRichEdit->textCursor().selectedText(), QStringLiteral("Diagn"));
 }
