@@ -130,8 +130,7 @@ void TDiagnosisPage::build() {
     AcceptCp1250Only(StateRichEdit);  // the text is stored as RTF in code page 1250
     StateRichEdit->setObjectName(QStringLiteral("StateRichEdit"));
     StandardToolBar = new TRichEditBar(StateRichEdit, TRichEditBar::DiagnosisNames, details);
-    connect(StandardToolBar, &TRichEditBar::FindRequested, this, [this] { FWindow.FindTextButtonClick(); });
-    connect(StandardToolBar, &TRichEditBar::Entered, this, [this] { FWindow.Marks().ClearMark(StateRichEdit); });
+    wireTextBar(StandardToolBar, StateRichEdit);
     dv->addWidget(StandardToolBar);
     // The text with the object list beside it.
     auto* split = new QSplitter(Qt::Horizontal, details);

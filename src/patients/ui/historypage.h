@@ -33,6 +33,7 @@ public:
     // The diagnosis or treatment picked last (-1: none); the rebuilt tree selects it again.
     int HistoryStateId = -1;
     int HistoryTreatmentId = -1;
+    void ForgetPick() { HistoryStateId = HistoryTreatmentId = -1; }
 
     void FillHistory();
     // The pane shows the text and objects of the tree's current node.

@@ -543,6 +543,17 @@ void TPatientsPage::DiagnosisButtonClick() {
 
 bool TPatientsPage::SelectPerson(int persId) { return PatientGrid->ClickById(persId); }
 
+bool TPatientsPage::SelectPersonById(int persId) { return PatientGrid->SelectById(persId); }
+
+void TPatientsPage::ClearPersons() {
+    ClearPersonFields();
+    PatientGrid->Fill({});
+}
+
+QString TPatientsPage::Surname() const { return SurnameEdit->text(); }
+
+QString TPatientsPage::FirstName() const { return NameEdit->text(); }
+
 void TPatientsPage::MarkHit(const TMatchMarks::TMatchCondition& match) {
     for (QLineEdit* e : {NameEdit, SurnameEdit, UlicaTrvEdit, MestoTrvEdit, PSCTrvDBEdit, CommentEdit, RodneDBEdit,
                          MobilDBEdit, TelefonDomovEdit, TelefonPracaEdit, EmailEdit})

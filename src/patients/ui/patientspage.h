@@ -61,6 +61,14 @@ public:
     void DeleteButtonClick();
     void DiagnosisButtonClick();
 
+    // Makes the person current in the grid, quietly (the row click is the caller's); false when he is not listed.
+    bool SelectPersonById(int persId);
+    // No person listed or shown: the grid empty, the fields cleared.
+    void ClearPersons();
+    // The names of the person shown, as the print titles give them.
+    QString Surname() const;
+    QString FirstName() const;
+
     // A search hit in a person: the person selected and shown, the fields holding the hit marked.
     bool SelectPerson(int persId);
     void MarkHit(const TMatchMarks::TMatchCondition& match);

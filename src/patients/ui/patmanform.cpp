@@ -1,11 +1,8 @@
 #include "patients/ui/patmanform.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDateTimeEdit>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -17,13 +14,11 @@
 #include "ground/messages/messages.h"
 #include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
-#include "patients/richtext/rtfdocument.h"
 #include "patients/ui/diagnosispage.h"
 #include "patients/ui/filechooser.h"
 #include "patients/ui/historypage.h"
 #include "patients/ui/loginform.h"
 #include "patients/ui/objectviewers.h"
-#include "patients/ui/patgrid.h"
 #include "patients/ui/patientspage.h"
 #include "patients/ui/patreports_wiring.h"
 #include "patients/ui/richeditbar.h"
@@ -145,8 +140,8 @@ void TPatManForm::buildWindow() {
         }
         SwitchTab(index);
     });
-    connect(FDiagnoses->StandardToolBar, &TRichEditBar::PrintRequested, this, &TPatManForm::PrintDiagnosisRequested);
-    connect(FTreatments->ToolBar1, &TRichEditBar::PrintRequested, this, &TPatManForm::PrintTreatmentRequested);
+    connect(FDiagnoses, &TPatPage::PrintRequested, this, &TPatManForm::PrintDiagnosisRequested);
+    connect(FTreatments, &TPatPage::PrintRequested, this, &TPatManForm::PrintTreatmentRequested);
 
     SettingsMenu = new QMenu(this);
     SettingsMenu->setObjectName(QStringLiteral("SettingsMenu"));
@@ -206,7 +201,7 @@ void TPatManForm::FormShow() {
         }
         ReadWindowSettings();
         const int remembered = TIniFile(SettingsFile()).ReadInteger(kSection, QStringLiteral("Selected patient ID"), -1);
-        if (ActiveTab() == PatientsTab && remembered >= 0) FPatients->PatientGrid->SelectById(remembered);
+        if (ActiveTab() == PatientsTab && remembered >= 0) FPatients->SelectPersonById(remembered);
     }
     if (!FPatData->IsOpen()) return;
     page(ActiveTab())->RowClick();
@@ -339,7 +334,7 @@ void TPatManForm::PersonChanged() {
     FTreatments->PersonChanged();
 }
 
-void TPatManForm::ForgetHistoryPick() { FHistory->HistoryStateId = FHistory->HistoryTreatmentId = -1; }
+void TPatManForm::ForgetHistoryPick() { FHistory->ForgetPick(); }
 
 bool TPatManForm::ShowDiagnosis(int stateId) { return FDiagnoses->SelectState(stateId); }
 bool TPatManForm::ShowTreatment(int treatmentId) { return FTreatments->SelectTreatment(treatmentId); }
@@ -375,16 +370,16 @@ QString TPatManForm::CaseFileName() const { return Hooks.CaseFileName ? Hooks.Ca
 bool TPatManForm::SaveCaseCopy(const QString& fileName) { return Hooks.SaveCaseCopy && Hooks.SaveCaseCopy(fileName); }
 
 QString TPatManForm::DiagnosisPrintTitle() const {
-    return galv::DiagnosisPrintTitle(FTabBar->tabText(ActiveTab()).remove(QLatin1Char('&')), FPatients->SurnameEdit->text(),
-                                     FPatients->NameEdit->text(), FPatients->GetTitleText(), FDiagnoses->StateDate());
+    return galv::DiagnosisPrintTitle(FTabBar->tabText(ActiveTab()).remove(QLatin1Char('&')), FPatients->Surname(),
+                                     FPatients->FirstName(), FPatients->GetTitleText(), FDiagnoses->StateDate());
 }
 
 QString TPatManForm::TreatmentPrintTitle() const {
     return galv::TreatmentPrintTitle(FTabBar->tabText(ActiveTab()).remove(QLatin1Char('&')), FDiagnoses->StateDate());
 }
 
-std::string TPatManForm::DiagnosisRtf() const { return SaveRtf(*FDiagnoses->StateRichEdit->document()); }
-std::string TPatManForm::TreatmentRtf() const { return SaveRtf(*FTreatments->TreatmentRichEdit->document()); }
+std::string TPatManForm::DiagnosisRtf() const { return FDiagnoses->TextRtf(); }
+std::string TPatManForm::TreatmentRtf() const { return FTreatments->TextRtf(); }
 
 // ---------------------------------------------------------------- finding in the texts
 
@@ -486,9 +481,8 @@ bool TPatManForm::openOther(const QString& fileName) {
 }
 
 void TPatManForm::showOtherDatabase() {
-    FPatients->ClearPersonFields();
-    // An empty patient grid: the other tabs follow it, empty.
-    FPatients->PatientGrid->Fill({});
+    // No person: the other tabs follow, empty.
+    FPatients->ClearPersons();
     PersonChanged();
     FHistory->Clear();
     CommandsChanged();

@@ -3,6 +3,7 @@
 // into each other: the selected person and diagnosis, a switch of tab and the window's commands go
 // through the window.
 #include <QWidget>
+#include <string>
 
 class QTextEdit;
 class QPushButton;
@@ -12,6 +13,7 @@ namespace galv {
 class TPatData;
 class TMatchMarks;
 class TObjectViewers;
+class TRichEditBar;
 
 enum TPatTab { PatientsTab = 0, DiagnosisTab = 1, TreatmentTab = 2, HistoryTab = 3 };
 
@@ -68,13 +70,22 @@ public:
     virtual void RowClick() {}
     // The text the find dialog searches while this tab is active.
     virtual QTextEdit* FindTarget() const { return nullptr; }
+    // That text as RTF, as it is printed; empty on a tab without one.
+    std::string TextRtf() const;
     // The window's texts (captions, hints, list items) again.
     virtual void SetCaptions() {}
+
+signals:
+    // The print button of the tab's text was pressed.
+    void PrintRequested();
 
 protected:
     // The tab's Save and Cancel buttons; none on a tab that never edits.
     virtual QPushButton* SaveCommand() const { return nullptr; }
     virtual QPushButton* CancelCommand() const { return nullptr; }
+    // The toolbar of the tab's text: find goes to the window, entering the text ends its search-hit
+    // mark, print is the page's PrintRequested.
+    void wireTextBar(TRichEditBar* bar, QTextEdit* text);
     IPatWindow& FWindow;
 };
 

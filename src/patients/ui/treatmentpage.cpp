@@ -96,8 +96,7 @@ void TTreatmentPage::build() {
     AcceptCp1250Only(TreatmentRichEdit);  // notes are stored as RTF in code page 1250
     TreatmentRichEdit->setObjectName(QStringLiteral("TreatmentRichEdit"));
     ToolBar1 = new TRichEditBar(TreatmentRichEdit, TRichEditBar::TreatmentNames, notes);
-    connect(ToolBar1, &TRichEditBar::FindRequested, this, [this] { FWindow.FindTextButtonClick(); });
-    connect(ToolBar1, &TRichEditBar::Entered, this, [this] { FWindow.Marks().ClearMark(TreatmentRichEdit); });
+    wireTextBar(ToolBar1, TreatmentRichEdit);
     nv->addWidget(ToolBar1);
     nv->addWidget(TreatmentRichEdit);
     v->addWidget(notes, 1);
