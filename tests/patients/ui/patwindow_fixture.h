@@ -12,6 +12,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTest>
 #include <QTreeView>
 #include <memory>
@@ -57,6 +58,13 @@ inline void Press(QAbstractButton* button) {
     ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString() << " is hidden";
     ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString() << " is disabled";
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A press of a toolbar's button for an action.
+inline void PressOn(QToolBar* bar, QAction* action) {
+    auto* button = qobject_cast<QAbstractButton*>(bar->widgetForAction(action));
+    ASSERT_TRUE(button) << action->objectName().toStdString() << " has no button";
+    Press(button);
 }
 
 // An item of a closed combo box chosen with the keys, as the user does (Home, then Down).

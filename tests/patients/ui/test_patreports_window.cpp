@@ -13,6 +13,7 @@
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/objectviewers.h"
 #include "patients/ui/patreports_wiring.h"
+#include "patients/ui/richeditbar.h"
 #include "patwindow_fixture.h"
 
 using namespace galv;
@@ -69,9 +70,10 @@ TEST_F(PatReportsWindowTest, HistoryThroughTheMenuToPdf) {
     EXPECT_TRUE(Msg(MsgId::PrDiagnosisHowTo).contains(QStringLiteral(",\n\rvyberte")));
 
     // The diagnosis text's printout is titled with the tab, the person and the date.
+    ASSERT_TRUE(f.SwitchTab(galv::DiagnosisTab));
     f.Diagnoses().StateRichEdit->setPlainText(QStringLiteral("Bolesti hlavy"));
     f.Diagnoses().StateDateEdit->setDate(QDate(2025, 3, 4));
-    wiring.PrintButtonClick();
+    galvtest::PressOn(f.Diagnoses().StandardToolBar, f.Diagnoses().StandardToolBar->PrintButton);
     ASSERT_EQ(printed.size(), 3u);
     EXPECT_TRUE(printed[2].IsRichText);
     EXPECT_TRUE(printed[2].Title.contains(QString::fromUtf8("Kováčová Mária, Ing. (")));
@@ -134,11 +136,11 @@ TEST_F(PatReportsWindowTest, ToolbarPrintButtonsPrintTheDiagnosisTextAndTheTreat
     ASSERT_TRUE(f.SwitchTab(galv::DiagnosisTab));
     f.Diagnoses().StateDateEdit->setDate(QDate(2025, 3, 4));
     ASSERT_TRUE(diagnosis->isEnabled()) << "the diagnosis has a text";
-    diagnosis->trigger();
+    galvtest::PressOn(f.Diagnoses().StandardToolBar, diagnosis);
     ASSERT_TRUE(f.SwitchTab(galv::TreatmentTab));
     f.Treatments().TreatmentRichEdit->setPlainText(QStringLiteral("Belladonna 30C"));
     ASSERT_TRUE(treatment->isEnabled());
-    treatment->trigger();
+    galvtest::PressOn(f.Treatments().ToolBar1, treatment);
     ASSERT_EQ(printed.size(), 2u);
     const QString date = QLocale().toString(QDate(2025, 3, 4), QLocale::ShortFormat);
     EXPECT_EQ(printed[0].Title, QString::fromUtf8("Diagnóza - Kováčová Mária, Ing. (") + date + ")");
