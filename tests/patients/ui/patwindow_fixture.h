@@ -9,10 +9,11 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QToolBar>
+#include <QAction>
 #include <QTest>
 #include <QTreeView>
 #include <memory>
@@ -60,11 +61,23 @@ inline void Press(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// A press of a toolbar's button for an action.
-inline void PressOn(QToolBar* bar, QAction* action) {
-    auto* button = qobject_cast<QAbstractButton*>(bar->widgetForAction(action));
-    ASSERT_TRUE(button) << action->objectName().toStdString() << " has no button";
+// A press of the toolbar button that shows an action.
+inline void PressOn(QAction* action) {
+    QAbstractButton* button = nullptr;
+    for (QObject* o : action->associatedObjects())
+        if (auto* b = qobject_cast<QAbstractButton*>(o); b && b->isVisible()) button = b;
+    ASSERT_TRUE(button) << action->objectName().toStdString() << " shows no button";
     Press(button);
+}
+
+// A double click on a row of a list, as the user opens its entry.
+inline void DoubleClickRow(QAbstractItemView* view, int row) {
+    const QModelIndex at = view->model()->index(row, 0);
+    ASSERT_TRUE(at.isValid()) << "row " << row;
+    view->scrollTo(at);
+    const QPoint p = view->visualRect(at).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
 }
 
 // An item of a closed combo box chosen with the keys, as the user does (Home, then Down).
@@ -138,6 +151,14 @@ protected:
         const int r = RowOfSurname(surname);
         ASSERT_GE(r, 0) << surname.toStdString();
         ClickRow(form->Patients().PatientGrid, r);
+    }
+    // A tools-menu item chosen with the mouse, as the user opens the menu and clicks it.
+    void ChooseTool(QAction* item) {
+        Press(form->Patients().HesloButton);
+        QMenu* menu = form->SettingsMenu;
+        ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+        ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
     }
     QStringList Messages() const {
         QStringList out;

@@ -73,7 +73,7 @@ TEST_F(PatReportsWindowTest, HistoryThroughTheMenuToPdf) {
     ASSERT_TRUE(f.SwitchTab(galv::DiagnosisTab));
     f.Diagnoses().StateRichEdit->setPlainText(QStringLiteral("Bolesti hlavy"));
     f.Diagnoses().StateDateEdit->setDate(QDate(2025, 3, 4));
-    galvtest::PressOn(f.Diagnoses().StandardToolBar, f.Diagnoses().StandardToolBar->PrintButton);
+    galvtest::PressOn(f.Diagnoses().StandardToolBar->PrintButton);
     ASSERT_EQ(printed.size(), 3u);
     EXPECT_TRUE(printed[2].IsRichText);
     EXPECT_TRUE(printed[2].Title.contains(QString::fromUtf8("Kováčová Mária, Ing. (")));
@@ -136,11 +136,11 @@ TEST_F(PatReportsWindowTest, ToolbarPrintButtonsPrintTheDiagnosisTextAndTheTreat
     ASSERT_TRUE(f.SwitchTab(galv::DiagnosisTab));
     f.Diagnoses().StateDateEdit->setDate(QDate(2025, 3, 4));
     ASSERT_TRUE(diagnosis->isEnabled()) << "the diagnosis has a text";
-    galvtest::PressOn(f.Diagnoses().StandardToolBar, diagnosis);
+    galvtest::PressOn(diagnosis);
     ASSERT_TRUE(f.SwitchTab(galv::TreatmentTab));
     f.Treatments().TreatmentRichEdit->setPlainText(QStringLiteral("Belladonna 30C"));
     ASSERT_TRUE(treatment->isEnabled());
-    galvtest::PressOn(f.Treatments().ToolBar1, treatment);
+    galvtest::PressOn(treatment);
     ASSERT_EQ(printed.size(), 2u);
     const QString date = QLocale().toString(QDate(2025, 3, 4), QLocale::ShortFormat);
     EXPECT_EQ(printed[0].Title, QString::fromUtf8("Diagnóza - Kováčová Mária, Ing. (") + date + ")");

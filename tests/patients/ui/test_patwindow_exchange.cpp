@@ -53,7 +53,7 @@ TEST_F(PatExchangeWiringTest, CommandsComeOnOnceWired) {
 TEST_F(PatExchangeWiringTest, ChosenSearchHitOpensInThePatientWindow) {
     Shown();
     Wire();
-    form->Patients().SearchButton->click();
+    Press(form->Patients().SearchButton);
     Drain();
     EXPECT_TRUE(searchForm->isVisible());
 

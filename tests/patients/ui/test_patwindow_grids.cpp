@@ -37,8 +37,7 @@ protected:
         ClickPerson(which == TGrid::Diagnoses ? QString::fromUtf8("Kováčová") : QStringLiteral("D'Angelo"));
         EXPECT_TRUE(form->SwitchTab(galv::DiagnosisTab));
         if (which == TGrid::Diagnoses) return form->Diagnoses().StatesGrid;
-        form->Diagnoses().StatesGrid->SelectRow(0);
-        form->Diagnoses().StatesGridClick();
+        ClickRow(form->Diagnoses().StatesGrid, 0);
         EXPECT_TRUE(form->SwitchTab(galv::TreatmentTab));
         return form->Treatments().TreatmentGrid;
     }

@@ -61,8 +61,7 @@ protected:
         Shown();
         ClickPerson(QStringLiteral("Kováčová"));
         ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
-        form->Diagnoses().StatesGrid->SelectRow(0);
-        form->Diagnoses().StatesGridClick();
+        ClickRow(form->Diagnoses().StatesGrid, 0);
         form->Diagnoses().ObjectTree->resize(200, 300);
     }
 };
@@ -109,8 +108,7 @@ TEST_F(PatObjectsTest, DiagnosisListShowsEntriesAndEnablesByMode) {
     Screenshot(*form, "patwindow_objects_diagnosis.png");
 
     // A diagnosis without objects: the three buttons are off.
-    form->Diagnoses().StatesGrid->SelectRow(form->Diagnoses().StatesGrid->Model()->rowCount() - 1);
-    form->Diagnoses().StatesGridClick();
+    ClickRow(form->Diagnoses().StatesGrid, form->Diagnoses().StatesGrid->Model()->rowCount() - 1);
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_FALSE(form->Diagnoses().SaveObjectToFileButon->isEnabled());
     EXPECT_FALSE(form->Diagnoses().DeleteObjectButton->isEnabled());
@@ -122,19 +120,18 @@ TEST_F(PatObjectsTest, EntriesAreSavedToFilesAndOpenedFromBothLists) {
     // The text entry saved to a file: the stored bytes.
     list->setCurrentItem(list->topLevelItem(0));
     chooser.Answers = {Path("kopia.txt")};
-    form->Diagnoses().SaveObjectToFileButon->click();
+    Press(form->Diagnoses().SaveObjectToFileButon);
     const std::string saved = VexaServices.LoadFileToString(Path("kopia.txt"));
     EXPECT_NE(saved.find("Anam"), std::string::npos);
     EXPECT_TRUE(Messages().isEmpty());
 
     // The picture opened by a double click: a viewer shows it; again: the same viewer.
-    list->setCurrentItem(list->topLevelItem(2));
-    form->Diagnoses().ObjectTreeDblClick();
+    DoubleClickRow(list, 2);
     ASSERT_EQ(form->ObjectViewers().Viewers.size(), 1u);
     TOutputForm* v = form->ObjectViewers().Viewers[0].get();
     EXPECT_TRUE(v->isVisible());
     EXPECT_FALSE(v->Picture().isNull());
-    form->Diagnoses().ObjectTreeDblClick();
+    DoubleClickRow(list, 2);
     EXPECT_EQ(form->ObjectViewers().Viewers.size(), 1u);
     v->close();
 
@@ -144,8 +141,7 @@ TEST_F(PatObjectsTest, EntriesAreSavedToFilesAndOpenedFromBothLists) {
     hist->resize(200, 300);
     bool found = false;
     for (int r = 0; r < form->History().HistoryModel->rowCount() && !found; ++r) {
-        form->History().HistoryTree->setCurrentIndex(form->History().HistoryModel->index(r, 0));
-        form->History().HistoryTreeClick();
+        ClickRow(form->History().HistoryTree, r);
         found = hist->topLevelItemCount() == 4;
     }
     ASSERT_TRUE(found) << "the diagnosis with a photo, an icon and two sounds";
@@ -181,7 +177,7 @@ TEST_F(PatObjectsTest, EntriesAreSavedToFilesAndOpenedFromBothLists) {
 TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
     ShowFirstDiagnosis();
     QTreeWidget* list = form->Diagnoses().ObjectTree;
-    form->Diagnoses().EditStateButtonClick();
+    Press(form->Diagnoses().EditStateButton);
     ASSERT_TRUE(form->Diagnoses().StateEditMode);
     EXPECT_TRUE(form->Diagnoses().AddObjectButton->isEnabled());
     const QString notes = Path("notes.2024.txt");
@@ -191,7 +187,7 @@ TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
     TSaveObjectForm& dialog = form->Diagnoses().SaveObjectForm();
     dialog.AskOpenFileName = [&](const QString&, const QString&) { return notes; };
     OnObjectDialog(dialog, [&] { dialog.CommentEdit->setText(QStringLiteral("z domu")); });
-    form->Diagnoses().AddObjectButton->click();
+    Press(form->Diagnoses().AddObjectButton);
     ASSERT_EQ(form->Diagnoses().StateObjectList().size(), 4u);
     const TObjectNodeRec& added = form->Diagnoses().StateObjectList().back();
     EXPECT_EQ(added.FileName, notes);
@@ -204,7 +200,7 @@ TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
 
     // Cancelled in the chooser: nothing added.
     dialog.AskOpenFileName = [](const QString&, const QString&) { return QString(); };
-    form->Diagnoses().AddObjectButton->click();
+    Press(form->Diagnoses().AddObjectButton);
     EXPECT_EQ(form->Diagnoses().StateObjectList().size(), 4u);
 
     // Change properties of the stored text: a new description, the same stored object.
@@ -215,7 +211,7 @@ TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
         EXPECT_FALSE(dialog.FileNameEdit->isEnabled());
         dialog.KeyWordsEdit->setText(QStringLiteral("Anamnéza 2"));
     });
-    form->Diagnoses().EditObjectButton->click();
+    Press(form->Diagnoses().EditObjectButton);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Anamnéza 2"));
     EXPECT_EQ(form->Diagnoses().StateObjectList()[0].StateResId, storedId);
     EXPECT_TRUE(dialog.FileNameEdit->isEnabled()) << "enabled again for the next use";
@@ -224,19 +220,19 @@ TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
     list->clearSelection();
     list->topLevelItem(1)->setSelected(true);
     list->setCurrentItem(list->topLevelItem(2), 0, QItemSelectionModel::Select);
-    form->Diagnoses().DeleteObjectButton->click();
+    Press(form->Diagnoses().DeleteObjectButton);
     EXPECT_EQ(Texts(list), (QStringList{QStringLiteral("Anamnéza 2"), QStringLiteral("notes")}));
     EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
     EXPECT_TRUE(Messages().isEmpty());
 
     // Cancel forgets the edits; in browse mode the buttons do nothing.
-    form->Diagnoses().CancelStateButtonClick();
+    Press(form->Diagnoses().CancelStateButton);
     EXPECT_EQ(form->Diagnoses().StateObjectList().size(), 3u);
     EXPECT_EQ(Texts(list).first(), QString::fromUtf8("Anamnéza"));
     EXPECT_FALSE(form->Diagnoses().AddObjectButton->isEnabled());
     EXPECT_FALSE(form->Diagnoses().DeleteObjectButton->isEnabled());
-    list->setCurrentItem(list->topLevelItem(0));
-    form->Diagnoses().DeleteObjectButtonClick();
+    ClickRow(list, 0);
+    QTest::mouseClick(form->Diagnoses().DeleteObjectButton, Qt::LeftButton);
     EXPECT_EQ(form->Diagnoses().StateObjectList().size(), 3u);
 }
 
@@ -246,17 +242,17 @@ TEST_F(PatObjectsTest, ObjectsAreWrittenWithTheDiagnosisSave) {
     const int stateId = form->SelectedStateId();
     const QString notes = Path("notes.2024.txt");
     VexaServices.SaveStringToFile(notes, "poznamky z domu");
-    form->Diagnoses().EditStateButtonClick();
+    Press(form->Diagnoses().EditStateButton);
     TSaveObjectForm& dialog = form->Diagnoses().SaveObjectForm();
     dialog.AskOpenFileName = [&](const QString&, const QString&) { return notes; };
     OnObjectDialog(dialog, [] {});
-    form->Diagnoses().AddObjectButton->click();
+    Press(form->Diagnoses().AddObjectButton);
     list->setCurrentItem(list->topLevelItem(2));  // the picture goes
-    form->Diagnoses().DeleteObjectButton->click();
+    Press(form->Diagnoses().DeleteObjectButton);
     list->setCurrentItem(list->topLevelItem(0));
     OnObjectDialog(dialog, [&] { dialog.CommentEdit->setText(QStringLiteral("doplnené")); });
-    form->Diagnoses().EditObjectButton->click();
-    form->Diagnoses().SaveStateButtonClick();
+    Press(form->Diagnoses().EditObjectButton);
+    Press(form->Diagnoses().SaveStateButton);
     EXPECT_FALSE(form->Diagnoses().StateEditMode);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 
@@ -269,8 +265,7 @@ TEST_F(PatObjectsTest, ObjectsAreWrittenWithTheDiagnosisSave) {
     for (const TObjectNodeRec& n : form->Diagnoses().StateObjectList()) EXPECT_NE(n.StateResId, -1) << "stored now";
     // The new object opens from the database, not from the chosen file.
     QFile::remove(notes);
-    list->setCurrentItem(list->topLevelItem(2));
-    form->Diagnoses().ObjectTreeDblClick();
+    DoubleClickRow(list, 2);
     ASSERT_EQ(form->ObjectViewers().Viewers.size(), 1u);
     EXPECT_TRUE(form->ObjectViewers().Viewers[0]->DCMemo1->toPlainText().contains(QStringLiteral("poznamky z domu")));
 }
@@ -283,11 +278,11 @@ TEST_F(PatObjectsTest, SavingANewObjectAsksBeforeReplacingAFile) {
     VexaServices.SaveStringToFile(notes, "nove poznamky");
     const QString existing = Path("stare.txt");
     VexaServices.SaveStringToFile(existing, "stare");
-    form->Diagnoses().EditStateButtonClick();
+    Press(form->Diagnoses().EditStateButton);
     TSaveObjectForm& dialog = form->Diagnoses().SaveObjectForm();
     dialog.AskOpenFileName = [&](const QString&, const QString&) { return notes; };
     OnObjectDialog(dialog, [] {});
-    form->Diagnoses().AddObjectButton->click();
+    Press(form->Diagnoses().AddObjectButton);
     ASSERT_NE(form->Diagnoses().ObjectTree->Focused(), nullptr);
     ASSERT_EQ(form->Diagnoses().ObjectTree->Focused()->StateResId, -1);
     struct Case {
@@ -308,12 +303,12 @@ TEST_F(PatObjectsTest, SavingANewObjectAsksBeforeReplacingAFile) {
         prompt.Clear();
         if (c.asked) prompt.Answer(c.answer);
         chooser.Answers = {c.target};
-        form->Diagnoses().SaveObjectToFileButon->click();
+        Press(form->Diagnoses().SaveObjectToFileButon);
         EXPECT_EQ(Messages(), c.asked ? QStringList{Msg(MsgId::PatAskOverwriteFile)} : QStringList());
         EXPECT_EQ(prompt.History().empty() ? TPromptKind::Warning : prompt.History()[0].kind, TPromptKind::Warning);
         EXPECT_EQ(VexaServices.LoadFileToString(c.target), std::string(c.content));
     }
-    form->Diagnoses().CancelStateButtonClick();
+    Press(form->Diagnoses().CancelStateButton);
 }
 
 namespace {

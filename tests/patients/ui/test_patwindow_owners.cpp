@@ -73,14 +73,6 @@ protected:
         mainWindow.reset();
         PatWindowTest::TearDown();
     }
-    // A tools-menu item chosen with the mouse, as the user opens the menu and clicks it.
-    void ChooseTool(QAction* item) {
-        QTest::mouseClick(form->Patients().HesloButton, Qt::LeftButton);
-        QMenu* menu = form->SettingsMenu;
-        ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
-    }
-
     std::unique_ptr<QWidget> mainWindow;
     std::unique_ptr<TExportDataForm> exportForm;
     std::unique_ptr<TSearchPMSForm> searchForm;
@@ -135,7 +127,7 @@ TEST_F(PatOwnersTest, DialogsAndMessagesOpenOverThePatientWindow) {
              ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
              QTest::mouseClick(form->Diagnoses().EditStateButton, Qt::LeftButton);
              QTest::mouseClick(form->Diagnoses().AddObjectButton, Qt::LeftButton);
-             form->Diagnoses().CancelStateButtonClick();
+             Press(form->Diagnoses().CancelStateButton);
          },
          1},
         {"a file dialog another window asks for while a case opens",
@@ -151,8 +143,7 @@ TEST_F(PatOwnersTest, DialogsAndMessagesOpenOverThePatientWindow) {
              ClickPerson(QStringLiteral("D'Angelo"));
              ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
              TDiagnosisPage& d = form->Diagnoses();
-             d.StatesGrid->SelectRow(0);
-             d.StatesGridClick();
+             ClickRow(d.StatesGrid, 0);
              int caseRow = -1;
              for (int i = 0; i < int(d.StateObjectList().size()); ++i)
                  if (d.StateObjectList()[size_t(i)].FormatId == patformat::Case) caseRow = i;

@@ -15,7 +15,7 @@ using namespace galvtest;
 TEST_F(PatWindowTest, NewPersonWithOnlyASurnameIsInsertedAndSelected) {
     Shown();
     const int before = form->Patients().PatientGrid->Model()->rowCount();
-    form->Patients().NewButtonClick();
+    Press(form->Patients().NewButton);
     EXPECT_TRUE(form->Patients().PersonEditMode);
     EXPECT_FALSE(form->Patients().NameEdit->isReadOnly());
     EXPECT_FALSE(form->Patients().NewButton->isEnabled());
@@ -23,7 +23,7 @@ TEST_F(PatWindowTest, NewPersonWithOnlyASurnameIsInsertedAndSelected) {
     EXPECT_FALSE(form->Importdajovzosboru1->isEnabled());
     const QString nasty = QStringLiteral("O'Brien'; DROP TABLE Person; --");
     form->Patients().SurnameEdit->setText(nasty);
-    form->Patients().SaveButtonClick();
+    Press(form->Patients().SaveButton);
     EXPECT_FALSE(form->Patients().PersonEditMode);
     EXPECT_TRUE(form->Patients().NameEdit->isReadOnly());
     EXPECT_EQ(form->Patients().PatientGrid->Model()->rowCount(), before + 1);
@@ -37,11 +37,11 @@ TEST_F(PatWindowTest, ChangedSurnameSelectsTheChangedPersonAfterSaving) {
     Shown();
     ClickPerson(QStringLiteral("D'Angelo"));
     const int id = form->SelectedPersonId();
-    form->Patients().ModifyButtonClick();
+    Press(form->Patients().ModifyButton);
     form->Patients().SurnameEdit->setText(QStringLiteral("Zzz"));
     const QString longText(10000, QLatin1Char('x'));
     form->Patients().CommentEdit->setText(longText);
-    form->Patients().SaveButtonClick();
+    Press(form->Patients().SaveButton);
     EXPECT_EQ(form->SelectedPersonId(), id);
     EXPECT_EQ(SelectedRow(form->Patients().PatientGrid), RowOfSurname(QStringLiteral("Zzz")));
     EXPECT_NE(RowOfSurname(QStringLiteral("Zzz")), 0) << "the person moved away from its old row";
@@ -51,22 +51,21 @@ TEST_F(PatWindowTest, ChangedSurnameSelectsTheChangedPersonAfterSaving) {
 TEST_F(PatWindowTest, DeletingRowsSelectsTheNextOrTheNewLastRow) {
     Shown();
     const int rows = form->Patients().PatientGrid->Model()->rowCount();
-    form->Patients().PatientGrid->SelectRow(rows - 1);
-    form->Patients().PatientGridClick();
+    ClickRow(form->Patients().PatientGrid, rows - 1);
     const QString name = form->Patients().NameEdit->text() + QLatin1Char(' ') + form->Patients().SurnameEdit->text();
     prompt.Answer(TPromptAnswer::Yes);
-    form->Patients().DeleteButtonClick();
+    Press(form->Patients().DeleteButton);
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("Naozaj chcete vymazať pacienta : %1 ?").arg(name)});
     EXPECT_EQ(form->Patients().PatientGrid->Model()->rowCount(), rows - 1);
     EXPECT_EQ(SelectedRow(form->Patients().PatientGrid), rows - 2);
 
     // No to the question deletes nothing; deleting everyone leaves no person to modify or delete.
     prompt.Answer(TPromptAnswer::No);
-    form->Patients().DeleteButtonClick();
+    Press(form->Patients().DeleteButton);
     EXPECT_EQ(form->Patients().PatientGrid->Model()->rowCount(), rows - 1);
     while (form->SelectedPersonId() >= 0) {
         prompt.Answer(TPromptAnswer::Yes);
-        form->Patients().DeleteButtonClick();
+        Press(form->Patients().DeleteButton);
     }
     EXPECT_FALSE(form->Patients().ModifyButton->isEnabled());
     EXPECT_FALSE(form->Patients().DeleteButton->isEnabled());
@@ -84,7 +83,7 @@ TEST_F(PatWindowTest, BrowseModeSnapsChoicesBackAndEditModeTakesThem) {
         clicked->click();
         EXPECT_TRUE(stays->isChecked()) << clicked->objectName().toStdString();
     }
-    form->Patients().ModifyButtonClick();
+    Press(form->Patients().ModifyButton);
     for (const auto& [clicked, stays] : rows) {
         clicked->click();
         EXPECT_TRUE(clicked->isChecked());
@@ -94,7 +93,7 @@ TEST_F(PatWindowTest, BrowseModeSnapsChoicesBackAndEditModeTakesThem) {
 
 TEST_F(PatWindowTest, InputFiltersForQuotesAndNumbers) {
     Shown();
-    form->Patients().NewButtonClick();
+    Press(form->Patients().NewButton);
     struct Row {
         QLineEdit* edit;
         const char* typed;
@@ -122,12 +121,12 @@ TEST_F(PatWindowTest, InputFiltersForQuotesAndNumbers) {
 
 TEST_F(PatWindowTest, EmptyNumericEditsCountZero) {
     Shown();
-    form->Patients().NewButtonClick();
+    Press(form->Patients().NewButton);
     form->Patients().SurnameEdit->setText(QStringLiteral("Prázdna"));
     for (QLineEdit* e : {form->Patients().TimeZoneEdit, form->Patients().Longitude1Edit, form->Patients().Longitude2Edit, form->Patients().Longitude3Edit,
                          form->Patients().Latitude1Edit, form->Patients().Latitude2Edit})
         e->clear();
-    form->Patients().SaveButtonClick();
+    Press(form->Patients().SaveButton);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
     EXPECT_FALSE(form->Patients().PersonEditMode);
     const TPersonFields f = form->PatData().ShowPerson(form->SelectedPersonId());
@@ -139,12 +138,12 @@ TEST_F(PatWindowTest, EmptyNumericEditsCountZero) {
 TEST_F(PatWindowTest, FailedSaveKeepsTheEditAndTheGuardRefuses) {
     Shown();
     ClickPerson(QStringLiteral("D'Angelo"));
-    form->Patients().ModifyButtonClick();
+    Press(form->Patients().ModifyButton);
     form->Patients().NameEdit->setText(QStringLiteral("Nové meno"));
     form->PatData().BeforeStatement = [](const std::string& sql) {
         if (sql.rfind("UPDATE PERSON", 0) == 0) throw std::runtime_error("disk full");
     };
-    form->Patients().SaveButtonClick();
+    Press(form->Patients().SaveButton);
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("disk full")});
     EXPECT_TRUE(form->Patients().PersonEditMode) << "the edit stays";
     EXPECT_EQ(form->Patients().NameEdit->text(), QStringLiteral("Nové meno"));
@@ -154,7 +153,7 @@ TEST_F(PatWindowTest, FailedSaveKeepsTheEditAndTheGuardRefuses) {
     EXPECT_FALSE(form->SwitchTab(galv::HistoryTab)) << "a refused save refuses the switch";
     EXPECT_EQ(form->ActiveTab(), galv::PatientsTab);
     form->PatData().BeforeStatement = nullptr;
-    form->Patients().SaveButtonClick();
+    Press(form->Patients().SaveButton);
     EXPECT_FALSE(form->Patients().PersonEditMode);
     EXPECT_EQ(form->PatData().ShowPerson(form->SelectedPersonId()).Person.Name, QStringLiteral("Nové meno"));
 }
@@ -180,13 +179,13 @@ TEST_F(PatWindowTest, GuardAnswersPerCase) {
         Shown();
         ClickPerson(QStringLiteral("D'Angelo"));
         const int id = form->SelectedPersonId();
-        form->Patients().ModifyButtonClick();
+        Press(form->Patients().ModifyButton);
         const QString before = form->Patients().NameEdit->text();
         form->Patients().NameEdit->setText(QStringLiteral("Iný"));
         form->Patients().SurnameEdit->setText(QString::fromUtf8(r.surname));
         prompt.Clear();
         prompt.Answer(r.answer);
-        form->Patients().DiagnosisButtonClick();
+        Press(form->Patients().DiagnosisButton);
         EXPECT_EQ(form->ActiveTab(), r.switched ? galv::DiagnosisTab : galv::PatientsTab);
         EXPECT_EQ(form->Patients().PersonEditMode, r.stillEditing);
         EXPECT_EQ(form->PatData().ShowPerson(id).Person.Name, r.saved ? QStringLiteral("Iný") : before);
@@ -200,7 +199,7 @@ TEST_F(PatWindowTest, GuardAnswersPerCase) {
 
 TEST_F(PatWindowTest, TabClicksPassTheGuardAndNeedAPerson) {
     Shown();
-    form->Patients().ModifyButtonClick();
+    Press(form->Patients().ModifyButton);
     auto* bar = form->findChild<QTabBar*>("PageControl1");
     prompt.Answer(TPromptAnswer::Cancel);
     bar->setCurrentIndex(galv::HistoryTab);
@@ -267,7 +266,7 @@ TEST_F(PatWindowTest, SearchHitBlinksRedThenFadesAndClears) {
     form->Patients().SurnameEdit->setProperty("match", 1);
     form->Marks().StartMatchHighlight();
     form->Marks().Timer1Timer();
-    form->Patients().PatientGridClick();
+    ClickRow(form->Patients().PatientGrid, SelectedRow(form->Patients().PatientGrid));
     EXPECT_FALSE(form->Marks().Timer1->isActive());
     EXPECT_EQ(form->Patients().SurnameEdit->property("match").toInt(), 0);
 }

@@ -42,8 +42,7 @@ protected:
     // The treatments of the patient's diagnosis in row stateRow.
     void OnTreatments(const char* surname, int stateRow = 0) {
         OnDiagnoses(surname);
-        form->Diagnoses().StatesGrid->SelectRow(stateRow);
-        form->Diagnoses().StatesGridClick();
+        ClickRow(form->Diagnoses().StatesGrid, stateRow);
         ASSERT_TRUE(form->SwitchTab(galv::TreatmentTab));
     }
     // Data rows (an empty grid shows one blank row).
@@ -59,7 +58,7 @@ protected:
 TEST_F(PatRecordsTest, NewDiagnosisStartsFromTheLatestScalesAndIsSelectedAfterSaving) {
     OnDiagnoses("Kováčová");
     const int rows = form->Diagnoses().StatesGrid->Model()->rowCount();
-    form->Diagnoses().NewStateButtonClick();
+    Press(form->Diagnoses().NewStateButton);
     EXPECT_TRUE(form->Diagnoses().StateEditMode);
     EXPECT_EQ(form->Diagnoses().CurrentStateId, -1);
     EXPECT_FALSE(form->Diagnoses().StateDescriptionEdit->isReadOnly());
@@ -84,7 +83,7 @@ TEST_F(PatRecordsTest, NewDiagnosisStartsFromTheLatestScalesAndIsSelectedAfterSa
     form->Diagnoses().StateTypeCombo->setCurrentIndex(1);
     form->Diagnoses().Scales[Energy]->setValue(80);
     form->Diagnoses().StateRichEdit->setPlainText(QStringLiteral("Nový text"));
-    form->Diagnoses().SaveStateButtonClick();
+    Press(form->Diagnoses().SaveStateButton);
     EXPECT_FALSE(form->Diagnoses().StateEditMode);
     EXPECT_TRUE(form->Diagnoses().StateDescriptionEdit->isReadOnly());
     EXPECT_EQ(form->Diagnoses().StatesGrid->Model()->rowCount(), rows + 1);
@@ -123,21 +122,24 @@ TEST_F(PatRecordsTest, DiagnosisColumnsShowTheirTitlesAndDatesWhole) {
 
 TEST_F(PatRecordsTest, EditUpdatesTheOpenedDiagnosisEvenAfterTheSelectionMoved) {
     OnDiagnoses("Čierny");
-    form->Diagnoses().StatesGrid->SelectRow(0);
-    form->Diagnoses().StatesGridClick();
+    ClickRow(form->Diagnoses().StatesGrid, 0);
     const int opened = form->SelectedStateId();
     const std::string rtfBefore = [&] {
         std::string r;
         form->PatData().GetStateRtf(QString::number(opened), r);
         return r;
     }();
-    form->Diagnoses().EditStateButtonClick();
+    Press(form->Diagnoses().EditStateButton);
     EXPECT_EQ(form->Diagnoses().CurrentStateId, opened);
     form->Diagnoses().StateDescriptionEdit->setText(QStringLiteral("Opravené"));
-    form->Diagnoses().StatesGrid->SelectRow(2);
-    form->Diagnoses().StatesGridClick();  // ignored while editing
+    // The keys move the grid two rows down while the edit goes on.
+    TPatGrid* grid = form->Diagnoses().StatesGrid;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(SelectedRow(grid), 2);
     EXPECT_EQ(form->Diagnoses().StateDescriptionEdit->text(), QStringLiteral("Opravené"));
-    form->Diagnoses().SaveStateButtonClick();
+    Press(form->Diagnoses().SaveStateButton);
     EXPECT_EQ(form->SelectedStateId(), opened);
     EXPECT_EQ(form->Diagnoses().StateDescriptionEdit->text(), QStringLiteral("Opravené"));
     std::string rtfAfter;
@@ -148,9 +150,9 @@ TEST_F(PatRecordsTest, EditUpdatesTheOpenedDiagnosisEvenAfterTheSelectionMoved) 
 TEST_F(PatRecordsTest, CancelForgetsTheInput) {
     OnDiagnoses("Kováčová");
     const QString before = form->Diagnoses().StateDescriptionEdit->text();
-    form->Diagnoses().EditStateButtonClick();
+    Press(form->Diagnoses().EditStateButton);
     form->Diagnoses().StateDescriptionEdit->setText(QStringLiteral("zahodiť"));
-    form->Diagnoses().CancelStateButtonClick();
+    Press(form->Diagnoses().CancelStateButton);
     EXPECT_FALSE(form->Diagnoses().StateEditMode);
     EXPECT_EQ(form->Diagnoses().StateDescriptionEdit->text(), before);
     EXPECT_TRUE(form->Diagnoses().StateDescriptionEdit->isReadOnly());
@@ -174,14 +176,14 @@ TEST_F(PatRecordsTest, FailedSavesKeepTheEditOnBothTabs) {
         const bool diagnosis = c.tab == galv::DiagnosisTab;
         QTableView* grid = diagnosis ? form->Diagnoses().StatesGrid : form->Treatments().TreatmentGrid;
         const int rows = Records(grid);
-        diagnosis ? form->Diagnoses().NewStateButtonClick() : form->Treatments().NewTreatmentClick();
+        Press(diagnosis ? form->Diagnoses().NewStateButton : form->Treatments().NewTreatment);
         QTextEdit* text = diagnosis ? form->Diagnoses().StateRichEdit : form->Treatments().TreatmentRichEdit;
         text->setPlainText(QStringLiteral("nestratiť"));
         const std::string failing = c.failingStatement;
         form->PatData().BeforeStatement = [failing](const std::string& sql) {
             if (sql.rfind(failing, 0) == 0) throw std::runtime_error("disk full");
         };
-        diagnosis ? form->Diagnoses().SaveStateButtonClick() : form->Treatments().SaveTreatmentClick();
+        Press(diagnosis ? form->Diagnoses().SaveStateButton : form->Treatments().SaveTreatmentButton);
         EXPECT_EQ(Messages(), QStringList{QStringLiteral("disk full")});
         EXPECT_TRUE(diagnosis ? form->Diagnoses().StateEditMode : form->Treatments().TreatmentEditMode) << "the edit stays";
         EXPECT_EQ(text->toPlainText(), QStringLiteral("nestratiť"));
@@ -192,7 +194,7 @@ TEST_F(PatRecordsTest, FailedSavesKeepTheEditOnBothTabs) {
         EXPECT_FALSE(form->SwitchTab(galv::HistoryTab)) << "a refused save refuses the switch";
         EXPECT_EQ(form->ActiveTab(), c.tab);
         form->PatData().BeforeStatement = nullptr;
-        diagnosis ? form->Diagnoses().SaveStateButtonClick() : form->Treatments().SaveTreatmentClick();
+        Press(diagnosis ? form->Diagnoses().SaveStateButton : form->Treatments().SaveTreatmentButton);
         EXPECT_FALSE(diagnosis ? form->Diagnoses().StateEditMode : form->Treatments().TreatmentEditMode);
         EXPECT_EQ(Records(grid), rows + 1);
         EXPECT_EQ(text->toPlainText(), QStringLiteral("nestratiť"));
@@ -224,7 +226,7 @@ TEST_F(PatRecordsTest, GuardAnswersForDiagnosisAndTreatmentEdits) {
         const int stateId = form->SelectedStateId();
         const QString table = diagnosis ? QStringLiteral("STATES") : QStringLiteral("TREATMENTS");
         const int before = count(form->PatData(), "SELECT COUNT(*) FROM " + table);
-        diagnosis ? form->Diagnoses().NewStateButtonClick() : form->Treatments().NewTreatmentClick();
+        Press(diagnosis ? form->Diagnoses().NewStateButton : form->Treatments().NewTreatment);
         prompt.Answer(c.answer);
         EXPECT_EQ(form->SwitchTab(galv::HistoryTab), c.switched);
         EXPECT_EQ(form->ActiveTab(), c.switched ? int(galv::HistoryTab) : c.tab);
@@ -238,7 +240,7 @@ TEST_F(PatRecordsTest, GuardAnswersForDiagnosisAndTreatmentEdits) {
 
 TEST_F(PatRecordsTest, ScaleEditsFollowTypingAndAreMendedOnLeaving) {
     OnDiagnoses("Kováčová");
-    form->Diagnoses().NewStateButtonClick();
+    Press(form->Diagnoses().NewStateButton);
     struct Case {
         const char* typed;
         int slider;       // while typing
@@ -265,8 +267,7 @@ TEST_F(PatRecordsTest, ScaleEditsFollowTypingAndAreMendedOnLeaving) {
 
 TEST_F(PatRecordsTest, DeletingADiagnosisRemovesItsTreatmentsInOneTransaction) {
     OnDiagnoses("Kováčová");
-    form->Diagnoses().StatesGrid->SelectRow(0);
-    form->Diagnoses().StatesGridClick();
+    ClickRow(form->Diagnoses().StatesGrid, 0);
     const int id = form->SelectedStateId();
     const QString treatmentsOf = "SELECT COUNT(*) FROM TREATMENTS WHERE STATEID = " + QString::number(id);
     ASSERT_EQ(count(form->PatData(), treatmentsOf), 1);
@@ -277,7 +278,7 @@ TEST_F(PatRecordsTest, DeletingADiagnosisRemovesItsTreatmentsInOneTransaction) {
         if (sql.rfind("DELETE FROM STATES WHERE", 0) == 0) throw std::runtime_error("disk full");
     };
     prompt.Answer(TPromptAnswer::Yes);
-    form->Diagnoses().DeleteStateButtonClick();
+    Press(form->Diagnoses().DeleteStateButton);
     const QString question = QStringLiteral("Naozaj chcete vymazať diagnózu z : ") +
                              QLocale().toString(QDate(2025, 1, 15), QLocale::ShortFormat) + QStringLiteral(" ?");
     EXPECT_EQ(Messages(), (QStringList{question, QStringLiteral("disk full")}));
@@ -287,10 +288,10 @@ TEST_F(PatRecordsTest, DeletingADiagnosisRemovesItsTreatmentsInOneTransaction) {
     form->PatData().BeforeStatement = nullptr;
     prompt.Clear();
     prompt.Answer(TPromptAnswer::No);
-    form->Diagnoses().DeleteStateButtonClick();
+    Press(form->Diagnoses().DeleteStateButton);
     EXPECT_EQ(form->Diagnoses().StatesGrid->Model()->rowCount(), rows);
     prompt.Answer(TPromptAnswer::Yes);
-    form->Diagnoses().DeleteStateButtonClick();
+    Press(form->Diagnoses().DeleteStateButton);
     EXPECT_EQ(count(form->PatData(), treatmentsOf), 0);
     EXPECT_EQ(form->Diagnoses().StatesGrid->Model()->rowCount(), rows - 1);
     EXPECT_EQ(SelectedRow(form->Diagnoses().StatesGrid), 0) << "the next row takes the deleted one's place";
@@ -300,7 +301,7 @@ TEST_F(PatRecordsTest, DeletingTheLastDiagnosisLeavesOnlyNew) {
     OnDiagnoses("Žilková-Ďuricová");
     for (int i = 0; i < 10 && form->SelectedStateId() >= 0; ++i) {
         prompt.Answer(TPromptAnswer::Yes);
-        form->Diagnoses().DeleteStateButtonClick();
+        Press(form->Diagnoses().DeleteStateButton);
     }
     EXPECT_LT(form->SelectedStateId(), 0);
     EXPECT_TRUE(form->Diagnoses().NewStateButton->isEnabled());
@@ -312,7 +313,7 @@ TEST_F(PatRecordsTest, TreatmentWithoutATypeIsRefusedAndOneWithoutARemedyIsStore
     OnTreatments("Šťastná", 1);
     const int rows = Records(form->Treatments().TreatmentGrid);
     ASSERT_EQ(rows, 0);
-    form->Treatments().NewTreatmentClick();
+    Press(form->Treatments().NewTreatment);
     EXPECT_EQ(form->Treatments().TypLiekuComboBox->currentIndex(), 0) << "the first type is proposed";
     EXPECT_EQ(form->Treatments().NazovLiekuComboBox->currentIndex(), form->Treatments().NazovLiekuComboBox->count() > 0 ? 0 : -1);
     EXPECT_EQ(form->Treatments().ZaciatokLiecbyEdit->date(), QDate::currentDate());
@@ -320,20 +321,17 @@ TEST_F(PatRecordsTest, TreatmentWithoutATypeIsRefusedAndOneWithoutARemedyIsStore
     EXPECT_TRUE(form->Treatments().DavkovanieEdit->text().isEmpty());
 
     form->Treatments().TypLiekuComboBox->setCurrentIndex(-1);
-    form->Treatments().SaveTreatmentClick();
+    Press(form->Treatments().SaveTreatmentButton);
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("Najskôr musíte zvoliť typ lieku")});
     EXPECT_TRUE(form->Treatments().TreatmentEditMode);
     EXPECT_EQ(Records(form->Treatments().TreatmentGrid), rows);
 
-    const int homeo = form->Treatments().TypLiekuComboBox->findText(QStringLiteral("Homeopatikum"));
-    ASSERT_GE(homeo, 0);
-    form->Treatments().TypLiekuComboBox->setCurrentIndex(homeo);
-    form->Treatments().TypLiekuComboBoxClick();
+    Pick(form->Treatments().TypLiekuComboBox, QStringLiteral("Homeopatikum"));
     EXPECT_EQ(form->Treatments().NazovLiekuComboBox->currentIndex(), -1) << "a new type selects no remedy";
     form->Treatments().DavkovanieEdit->setText(QStringLiteral("2x denne"));
     form->Treatments().TypPotencieComboBox->setEditText(QStringLiteral("Q"));
     form->Treatments().PotenciaEdit->setText(QStringLiteral("3"));
-    form->Treatments().SaveTreatmentClick();
+    Press(form->Treatments().SaveTreatmentButton);
     EXPECT_FALSE(form->Treatments().TreatmentEditMode);
     EXPECT_EQ(Records(form->Treatments().TreatmentGrid), rows + 1);
     const int id = form->Treatments().GetSelectedTreatmentId();
@@ -373,7 +371,7 @@ TEST_F(PatRecordsTest, EnterInADiagnosisEditGoesToTheTreatments) {
         OnDiagnoses("Kováčová");
         prompt.Clear();
         if (edit) {
-            form->Diagnoses().EditStateButtonClick();
+            Press(form->Diagnoses().EditStateButton);
             prompt.Answer(TPromptAnswer::No);
         }
         for (QLineEdit* e : {form->Diagnoses().StateDescriptionEdit, form->Diagnoses().ScaleEdits[Energy]}) {
@@ -390,17 +388,17 @@ TEST_F(PatRecordsTest, EditedTreatmentKeepsItsRowAndDeleteAsksWithTheStartDate) 
     OnTreatments("Kováčová");
     const int id = form->Treatments().GetSelectedTreatmentId();
     ASSERT_GE(id, 0);
-    form->Treatments().EditTreatmentClick();
+    Press(form->Treatments().EditTreatment);
     EXPECT_FALSE(form->Treatments().DavkovanieEdit->isReadOnly());
     form->Treatments().DavkovanieEdit->setText(QStringLiteral("večer"));
-    form->Treatments().SaveTreatmentClick();
+    Press(form->Treatments().SaveTreatmentButton);
     EXPECT_EQ(form->Treatments().GetSelectedTreatmentId(), id);
     EXPECT_EQ(form->PatData().ShowTreatment(id).Dosage, QStringLiteral("večer"));
     EXPECT_TRUE(form->Treatments().DavkovanieEdit->isReadOnly());
 
     const QString date = QLocale().toString(form->Treatments().ZaciatokLiecbyEdit->date(), QLocale::ShortFormat);
     prompt.Answer(TPromptAnswer::Yes);
-    form->Treatments().DeleteTreatmentClick();
+    Press(form->Treatments().DeleteTreatment);
     EXPECT_EQ(Messages().value(0), QStringLiteral("Naozaj chcete vymazať liečbu z : ") + date + QStringLiteral(" ?"));
     EXPECT_FALSE(form->PatData().ShowTreatment(id).Found);
     EXPECT_FALSE(form->Treatments().EditTreatment->isEnabled());
@@ -439,7 +437,7 @@ TEST_F(PatRecordsTest, NewDiagnosisAsksAboutTheCurrentRepertorization) {
             if (c.answer == 1) q.Button1->click();
             if (c.answer == 2) q.Button2->click();
         };
-        form->Diagnoses().NewStateButtonClick();
+        Press(form->Diagnoses().NewStateButton);
         EXPECT_EQ(questions, 1);
         ASSERT_EQ(static_cast<int>(form->Diagnoses().StateObjectList().size()), c.attached);
         if (c.attached) {
@@ -453,9 +451,9 @@ TEST_F(PatRecordsTest, NewDiagnosisAsksAboutTheCurrentRepertorization) {
         EXPECT_EQ(TIniFile(Path("galv.cfg")).ReadString(QStringLiteral("Patient Management System"),
                                                         QStringLiteral("Ask"), QString()),
                   QString::fromLatin1(c.askAfter));
-        form->Diagnoses().CancelStateButtonClick();
+        Press(form->Diagnoses().CancelStateButton);
         EXPECT_TRUE(form->Diagnoses().StateObjectList().empty()) << "cancel forgets the entries";
-        form->Diagnoses().NewStateButtonClick();
+        Press(form->Diagnoses().NewStateButton);
         EXPECT_EQ(questions, c.askAfter == std::string("1") ? 1 : 2) << "a ticked box stops the question";
         form.reset();
         QFile::remove(Path("~Temp$$$.gvc"));
@@ -473,21 +471,21 @@ TEST_F(PatRecordsTest, RepertorizationButtonAttachesCopiesUnderFreeNamesAndTheSa
         return f.open(QIODevice::WriteOnly) && f.write("<Galvorine Version=\"1.00\"/>") > 0;
     };
     EXPECT_FALSE(form->Diagnoses().AddCurrentRepertorizationButton->isEnabled()) << "browsing";
-    form->Diagnoses().EditStateButtonClick();
+    Press(form->Diagnoses().EditStateButton);
     const int id = form->Diagnoses().CurrentStateId;
     EXPECT_TRUE(form->Diagnoses().AddCurrentRepertorizationButton->isEnabled());
     const size_t before = form->Diagnoses().StateObjectList().size();
-    form->Diagnoses().AddCurrentRepertorizationButton->click();
-    form->Diagnoses().AddCurrentRepertorizationButton->click();
+    Press(form->Diagnoses().AddCurrentRepertorizationButton);
+    Press(form->Diagnoses().AddCurrentRepertorizationButton);
     ASSERT_EQ(form->Diagnoses().StateObjectList().size(), before + 2);
     EXPECT_EQ(form->Diagnoses().StateObjectList()[before].FileName, Path("~Temp$$$.gvc"));
     EXPECT_EQ(form->Diagnoses().StateObjectList()[before + 1].FileName, Path("~Temp$$$0.gvc"));
-    form->Diagnoses().SaveStateButtonClick();
+    Press(form->Diagnoses().SaveStateButton);
     ASSERT_FALSE(form->Diagnoses().StateEditMode);
     EXPECT_EQ(form->PatData().StateObjects(id).size(), before + 2) << "stored with the diagnosis";
 
     form->Hooks.SaveCaseCopy = [](const QString&) { return false; };
-    form->Diagnoses().EditStateButtonClick();
+    Press(form->Diagnoses().EditStateButton);
     EXPECT_FALSE(form->Diagnoses().AttachCurrentRepertorization()) << "no copy, no entry";
     EXPECT_EQ(form->Diagnoses().StateObjectList().size(), before + 2);
 }

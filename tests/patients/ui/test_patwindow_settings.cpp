@@ -60,7 +60,7 @@ TEST_F(PatWindowTest, CloseWritesTheSectionInItsOrderAndCancelWritesNothing) {
     const int id = form->SelectedPersonId();
     ASSERT_GE(id, 0);
     // A running edit and Cancel to the question: the window stays, nothing is written.
-    form->Patients().ModifyButtonClick();
+    Press(form->Patients().ModifyButton);
     prompt.Answer(TPromptAnswer::Cancel);
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
@@ -129,7 +129,7 @@ TEST_F(PatWindowTest, CancelledStartUpLeavesOnlyTheDatabaseCommands) {
     // A new file with empty lookup lists, opened at once.
     chooser.Answers = {Path("new.db3")};
     prompt.Answer(TPromptAnswer::Yes);
-    form->CreateDatabaseClick();
+    ChooseTool(form->Uloidatabzuako1);
     EXPECT_TRUE(form->PatData().IsOpen());
     EXPECT_EQ(form->DatabaseFileName, Path("new.db3"));
     EXPECT_TRUE(form->Patients().NewButton->isEnabled());
@@ -155,7 +155,7 @@ TEST_F(PatWindowTest, OpeningAnotherDatabase) {
         SCOPED_TRACE(r.name);
         prompt.Clear();
         chooser.Answers = {r.file};
-        form->OpenDatabaseClick();
+        ChooseTool(form->Otvoridatabzu1);
         EXPECT_TRUE(form->PatData().IsOpen());
         EXPECT_EQ(form->PatData().FileName() == original, !r.switched);
         EXPECT_EQ(static_cast<int>(prompt.History().size()), r.messages);
@@ -167,24 +167,24 @@ TEST_F(PatWindowTest, OpeningAnotherDatabase) {
 
 TEST_F(PatWindowTest, DatabaseCommandsRunTheGuardFirstAndAskBeforeReplacing) {
     Shown();
-    form->Patients().ModifyButtonClick();
+    Press(form->Patients().ModifyButton);
     form->Patients().NameEdit->setText(QStringLiteral("Zmenené"));
     prompt.Answer(TPromptAnswer::Cancel);
     chooser.Answers = {Path("x.db3")};
-    form->OpenDatabaseClick();
+    ChooseTool(form->Otvoridatabzu1);
     EXPECT_EQ(chooser.Shown, 0) << "Cancel to the question stops the command";
     EXPECT_TRUE(form->Patients().PersonEditMode);
     prompt.Answer(TPromptAnswer::Cancel);
-    form->CreateDatabaseClick();
+    ChooseTool(form->Uloidatabzuako1);
     EXPECT_EQ(chooser.Shown, 0);
-    form->Patients().CancelButtonClick();
+    Press(form->Patients().CancelButton);
 
     // An existing file is replaced only after Yes.
     writeCfg(Path("keep.db3"), QStringLiteral("keep me"));
     chooser.Answers = {Path("keep.db3")};
     prompt.Clear();
     prompt.Answer(TPromptAnswer::No);
-    form->CreateDatabaseClick();
+    ChooseTool(form->Uloidatabzuako1);
     EXPECT_EQ(Messages(), QStringList{Msg(MsgId::PatAskOverwriteFile)});
     QFile keep(Path("keep.db3"));
     ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
@@ -193,7 +193,7 @@ TEST_F(PatWindowTest, DatabaseCommandsRunTheGuardFirstAndAskBeforeReplacing) {
 
 TEST_F(PatWindowTest, OpenAtStartStoresTheOpenFile) {
     Shown();
-    form->OpenAtStartClick();
+    ChooseTool(form->Otvrapospusten1);
     EXPECT_EQ(Messages(), QStringList{Msg(MsgId::PmOpenAtStartDone)});
     EXPECT_EQ(TIniFile(Path("galv.cfg")).ReadString(kSection, "File name"), form->DatabaseFileName);
 }

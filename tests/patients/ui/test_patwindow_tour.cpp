@@ -115,8 +115,7 @@ TEST_F(PatWindowTest, SearchJumpOpensTheHitMarksTheMatchingFieldsAndBlinks) {
     }(QStringLiteral("bratislava"));
     ClickPerson(QStringLiteral("Kováčová"));
     const int maria = form->SelectedPersonId();
-    form->Patients().PatientGrid->SelectRow(0);
-    form->Patients().PatientGridClick();
+    ClickRow(form->Patients().PatientGrid, 0);
 
     form->GotoSearchResult(maria, -1, word, -1, -1);
     EXPECT_EQ(form->SelectedPersonId(), maria);
@@ -145,7 +144,7 @@ TEST_F(PatWindowTest, SearchJumpOpensTheHitMarksTheMatchingFieldsAndBlinks) {
 
     // A running patient edit: the guard's Cancel keeps the user where they are.
     form->SwitchTab(galv::PatientsTab);
-    form->Patients().ModifyButtonClick();
+    Press(form->Patients().ModifyButton);
     prompt.Answer(TPromptAnswer::Cancel);
     form->GotoSearchResult(maria, stateId, migraine, -1, -1);
     EXPECT_EQ(form->ActiveTab(), galv::PatientsTab);
@@ -156,9 +155,8 @@ TEST_F(PatWindowTest, EditModeEnablesTheToolbarsOnTheDiagnosisAndTreatmentTabs) 
     Shown();
     ClickPerson(QStringLiteral("Kováčová"));
     ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
-    form->Diagnoses().StatesGrid->SelectRow(0);
-    form->Diagnoses().StatesGridClick();
-    form->Diagnoses().EditStateButtonClick();
+    ClickRow(form->Diagnoses().StatesGrid, 0);
+    Press(form->Diagnoses().EditStateButton);
     for (const char* name : {"BoldButton", "FontButton", "BulletsButton", "SaveTextToFileButton"}) {
         auto* a = form->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(a, nullptr) << name;
@@ -166,16 +164,16 @@ TEST_F(PatWindowTest, EditModeEnablesTheToolbarsOnTheDiagnosisAndTreatmentTabs) 
         EXPECT_FALSE(a->icon().isNull()) << name;
     }
     screenshot(*form, QStringLiteral("diagnosis_tab_edit.png"));
-    form->Diagnoses().CancelStateButtonClick();
+    Press(form->Diagnoses().CancelStateButton);
     ASSERT_TRUE(form->SwitchTab(galv::TreatmentTab));
-    form->Treatments().EditTreatmentClick();
+    Press(form->Treatments().EditTreatment);
     for (const char* name : {"TrCutButton", "TrBoldButton", "TrBulletButton"})
         EXPECT_TRUE(form->findChild<QAction*>(QString::fromLatin1(name))->isEnabled()) << name;
     screenshot(*form, QStringLiteral("treatment_tab_edit.png"));
-    form->Treatments().CancelTreatment->click();
+    Press(form->Treatments().CancelTreatment);
     ASSERT_TRUE(form->SwitchTab(galv::PatientsTab));
-    form->Patients().ModifyButtonClick();
+    Press(form->Patients().ModifyButton);
     screenshot(*form, QStringLiteral("patients_tab_edit.png"));
-    form->Patients().CancelButtonClick();
+    Press(form->Patients().CancelButton);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
 }

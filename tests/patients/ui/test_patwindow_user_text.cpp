@@ -225,8 +225,7 @@ TEST_F(PatUserTextTest, NamesAndNotesShowAsTyped) {
     TDiagnosisPage& d = form->Diagnoses();
     bool found = false;
     for (int row = 0; row < d.StatesGrid->Model()->rowCount() && !found; ++row) {
-        d.StatesGrid->SelectRow(row);
-        d.StatesGridClick();
+        ClickRow(d.StatesGrid, row);
         TObjectList* list = d.ObjectTree;
         if (list->Nodes().empty()) continue;
         found = true;

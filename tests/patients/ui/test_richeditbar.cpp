@@ -215,7 +215,7 @@ TEST_F(RichTextWindowTest, FormattingIsStoredAndReadBackInANewWindow) {
     ClickPerson(QStringLiteral("Čierny"));
     ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
     const int id = form->SelectedStateId();
-    form->Diagnoses().EditStateButtonClick();
+    Press(form->Diagnoses().EditStateButton);
     form->Diagnoses().StateRichEdit->setPlainText(QStringLiteral("tučné a kurzíva"));
     QTextCursor c(form->Diagnoses().StateRichEdit->document());
     c.setPosition(0);
@@ -223,7 +223,7 @@ TEST_F(RichTextWindowTest, FormattingIsStoredAndReadBackInANewWindow) {
     form->Diagnoses().StateRichEdit->setTextCursor(c);
     form->Diagnoses().StandardToolBar->BoldButton->trigger();
     form->Diagnoses().StandardToolBar->RightAlign->trigger();
-    form->Diagnoses().SaveStateButtonClick();
+    Press(form->Diagnoses().SaveStateButton);
     ASSERT_FALSE(form->Diagnoses().StateEditMode);
     form.reset();
 
@@ -273,8 +273,7 @@ TEST_F(RichTextWindowTest, SizesStylesColoursAndBulletsSurviveSavingAndReading) 
             ClickPerson(QStringLiteral("Čierny"));
             ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
             // The first diagnosis: it has a treatment.
-            form->Diagnoses().StatesGrid->SelectRow(0);
-            form->Diagnoses().StatesGridClick();
+            ClickRow(form->Diagnoses().StatesGrid, 0);
             if (!diagnosis) {
                 ASSERT_TRUE(form->SwitchTab(galv::TreatmentTab));
             }
@@ -282,7 +281,7 @@ TEST_F(RichTextWindowTest, SizesStylesColoursAndBulletsSurviveSavingAndReading) 
         open();
         QTextEdit* edit = diagnosis ? form->Diagnoses().StateRichEdit : form->Treatments().TreatmentRichEdit;
         TRichEditBar* bar = diagnosis ? form->Diagnoses().StandardToolBar : form->Treatments().ToolBar1;
-        diagnosis ? form->Diagnoses().EditStateButtonClick() : form->Treatments().EditTreatmentClick();
+        Press(diagnosis ? form->Diagnoses().EditStateButton : form->Treatments().EditTreatment);
         ASSERT_EQ(edit->font().pointSize(), 9);
         // A text begun anew: no size or font of its own but the editor's.
         edit->clear();
@@ -305,7 +304,7 @@ TEST_F(RichTextWindowTest, SizesStylesColoursAndBulletsSurviveSavingAndReading) 
         red.setForeground(QColor(Qt::red));
         edit->mergeCurrentCharFormat(red);
         const QString family = FormatOf(edit, QStringLiteral("obycajny")).font().family();
-        diagnosis ? form->Diagnoses().SaveStateButtonClick() : form->Treatments().SaveTreatmentClick();
+        Press(diagnosis ? form->Diagnoses().SaveStateButton : form->Treatments().SaveTreatmentButton);
         ASSERT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
         form.reset();
 
@@ -342,7 +341,7 @@ TEST_F(RichTextWindowTest, FindNextMovesPastEachHitAndWorksOnTheActiveTabsText) 
     Shown();
     ClickPerson(QStringLiteral("Kováčová"));
     ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
-    form->Diagnoses().EditStateButtonClick();
+    Press(form->Diagnoses().EditStateButton);
     form->Diagnoses().StateRichEdit->setPlainText(QStringLiteral("xABCx abc"));
     QTest::keyClick(form->Diagnoses().StateRichEdit, Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_TRUE(form->FindDialog1->isVisible()) << "F3 with any modifier";
@@ -353,20 +352,19 @@ TEST_F(RichTextWindowTest, FindNextMovesPastEachHitAndWorksOnTheActiveTabsText) 
         int position;
     };
     for (const Step& s : {Step{1, 2}, Step{6, 7}, Step{-1, 7}}) {
-        form->FindDialog1->FindNextButton->click();
+        Press(form->FindDialog1->FindNextButton);
         EXPECT_EQ(form->FindPosition, s.position);
         if (s.start >= 0) {
             EXPECT_EQ(form->Diagnoses().StateRichEdit->textCursor().selectionStart(), s.start);
             EXPECT_EQ(form->Diagnoses().StateRichEdit->textCursor().selectedText().toLower(), QStringLiteral("abc"));
         }
     }
-    form->Diagnoses().CancelStateButtonClick();
+    Press(form->Diagnoses().CancelStateButton);
     ASSERT_TRUE(form->SwitchTab(galv::HistoryTab));
     EXPECT_FALSE(form->FindDialog1->isVisible()) << "a change of tab closes the dialog";
-    form->History().HistoryTree->setCurrentIndex(form->History().HistoryModel->index(0, 0));
-    form->History().HistoryTreeClick();
-    form->History().FindHistoryText->trigger();
+    ClickRow(form->History().HistoryTree, 0);
+    PressOn(form->History().FindHistoryText);
     form->FindDialog1->FindEdit->setText(QStringLiteral("DIAGN"));
-    form->FindDialog1->FindNextButton->click();
+    Press(form->FindDialog1->FindNextButton);
     EXPECT_EQ(form->History().HistoryRichEdit->textCursor().selectedText(), QStringLiteral("Diagn"));
 }
