@@ -15,6 +15,7 @@
 #include "ground/messages/messages.h"
 #include "patients/ui/edittypeform.h"
 #include "patients/ui/treatmentlists.h"
+#include "patwindow_fixture.h"
 
 using namespace galv;
 
@@ -38,23 +39,24 @@ struct TEditorScript {
     }
 };
 
+// The entry clicked in the editor's list.
 void Select(TEditTypeForm& form, const QString& text) {
     for (int r = 0; r < form.TypLiekovGrid->rowCount(); ++r)
         if (form.TypLiekovGrid->item(r, 1) && form.TypLiekovGrid->item(r, 1)->text() == text)
-            form.TypLiekovGrid->setCurrentCell(r, 1);
-    form.TypLiekovGridClick();
+            return galvtest::ClickRow(form.TypLiekovGrid, r);
+    ADD_FAILURE() << "no entry " << text.toStdString();
 }
 
 void Rename(TEditTypeForm& form, const QString& from, const QString& to) {
     Select(form, from);
-    form.EditButtonClick();
-    form.TypLiekuEdit->setText(to);
-    form.SaveButtonClick();
+    galvtest::Press(form.EditButton);
+    galvtest::TypeOver(form.TypLiekuEdit, to);
+    galvtest::Press(form.SaveButton);
 }
 
 void Remove(TEditTypeForm& form, const QString& text) {
     Select(form, text);
-    form.DeleteButtonClick();
+    galvtest::Press(form.DeleteButton);
 }
 
 // The entry selected before, the user's work in the editor, the list and its selection afterwards.
@@ -83,9 +85,9 @@ TEST(TreatmentLists, RemedyTypeEditorKeepsTheSelectedTypeUnderItsNewText) {
         {"deleted", "Fytoterapia", [](TEditTypeForm& f) { Remove(f, "Fytoterapia"); }, {"Homeopatikum"},
          "Homeopatikum"},
         {"added, none before", "", [](TEditTypeForm& f) {
-             f.NewButtonClick();
-             f.TypLiekuEdit->setText("Akupunktura");
-             f.SaveButtonClick();
+             galvtest::Press(f.NewButton);
+             galvtest::TypeOver(f.TypLiekuEdit, "Akupunktura");
+             galvtest::Press(f.SaveButton);
          },
          {"Homeopatikum", "Fytoterapia", "Akupunktura"}, "Homeopatikum"},
     };
