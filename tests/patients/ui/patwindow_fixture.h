@@ -4,18 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QAction>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <memory>
 
 #include "ground/messages/messages.h"
@@ -55,10 +58,14 @@ inline void ClickRow(QAbstractItemView* view, int row) {
 }
 
 // A press of a button with the mouse: the user can press only a button that shows and is enabled.
+// A check box or radio button takes the click on its indicator, at its left end (its middle may be
+// empty space past the label, which takes no click).
 inline void Press(QAbstractButton* button) {
     ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString() << " is hidden";
     ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString() << " is disabled";
-    QTest::mouseClick(button, Qt::LeftButton);
+    const bool indicator = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+    const QPoint at = indicator ? QPoint(std::min(6, button->width() / 2), button->height() / 2) : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // A press of the toolbar button that shows an action.

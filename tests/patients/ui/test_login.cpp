@@ -65,7 +65,9 @@ TEST_F(PatWindowTest, LoginDialogAnswersEachEntryAsTheUserExpects) {
         dialog.Heslo1Edit->setText(QString::fromUtf8(c.first));
         dialog.Heslo2Edit->setText(QString::fromUtf8(c.second));
         (c.pressChange ? dialog.ZmenitHesloButton : dialog.PrihlasitButton)->setEnabled(true);
-        (c.pressChange ? dialog.ZmenitHesloButton : dialog.PrihlasitButton)->click();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        Press(c.pressChange ? dialog.ZmenitHesloButton : dialog.PrihlasitButton);
         EXPECT_EQ(dialog.Accepted, c.accepted);
         if (c.message) {
             ASSERT_EQ(Messages(), QStringList{QString::fromUtf8(c.message)});
@@ -116,7 +118,7 @@ TEST_F(PatWindowTest, LoginLayoutsShowTheirCaptionsAndMaskTheEdits) {
         EXPECT_EQ(dialog.height(), r.height);
         EXPECT_EQ(dialog.Heslo1Edit->echoMode(), QLineEdit::Password);
         if (!r.secondShown) { EXPECT_EQ(dialog.UkazatHesloButton->y(), dialog.Heslo1Edit->geometry().bottom() + 1 + 5); }
-        dialog.UkazatHesloButton->click();
+        Press(dialog.UkazatHesloButton);
         EXPECT_EQ(dialog.Heslo1Edit->echoMode(), QLineEdit::Normal);
         EXPECT_EQ(dialog.Heslo2Edit->echoMode(), QLineEdit::Normal);
         QTest::keyClicks(dialog.Heslo1Edit, QStringLiteral("a\"b"));
@@ -154,7 +156,7 @@ void AnswerLoginLater(const QString& text, bool press, bool* seen) {
         d->Heslo1Edit->setText(text);
         d->Heslo2Edit->setText(text);
         if (press)
-            d->PrihlasitButtonClick();
+            Press(d->PrihlasitButton);
         else
             d->reject();
     });

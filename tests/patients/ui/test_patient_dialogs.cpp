@@ -10,6 +10,7 @@
 
 #include "../../windows/qt_testapp.h"
 #include "../patdata_fixture.h"
+#include "patients/ui/patwindow_fixture.h"
 #include "ground/messages/messages.h"
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/edittypeform.h"
@@ -17,6 +18,9 @@
 #include "patients/ui/saverepform.h"
 
 using namespace galv;
+using galvtest::ClickRow;
+using galvtest::Press;
+using galvtest::TypeOver;
 
 namespace {
 // Runs body on the dialog once its modal loop is running.
@@ -90,12 +94,14 @@ TEST(SaveObjectForm, OkRefusesMissingFilesAndEmptyDescriptions) {
         f.prompt.Clear();
         f.prompt.Answer(c.answer);
         TSaveObjectForm form;
-        form.FileNameEdit->setText(c.file);
-        form.SetSaveMode(c.mode);
         form.NewEntry = c.newEntry;
         form.SizeCheck = c.sizeCheck;
-        form.KeyWordsEdit->setText(c.description);
-        form.BitBtn1Click();
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        TypeOver(form.FileNameEdit, c.file);
+        Press(form.ModeButtons[c.mode]);
+        TypeOver(form.KeyWordsEdit, c.description);
+        Press(form.BitBtn1);
         EXPECT_EQ(form.Accepted, c.accepted);
         if (c.message.isEmpty())
             EXPECT_TRUE(f.prompt.History().empty());
@@ -117,10 +123,10 @@ TEST(SaveObjectForm, QuotesBecomeSingleQuotesAndCancelAttachesNothing) {
     const QString file = f.Write(QStringLiteral("správa.2024.txt"), "x");
     form.AskOpenFileName = [&](const QString&, const QString&) { return file; };
     WhenShown(form, [&] {
-        form.KeyWordsEdit->clear();
-        form.BitBtn1->click();
+        TypeOver(form.KeyWordsEdit, QString());
+        Press(form.BitBtn1);
         EXPECT_TRUE(form.isVisible());
-        form.BitBtn2->click();
+        Press(form.BitBtn2);
     });
     EXPECT_FALSE(AddObject(form, list));
     EXPECT_TRUE(list.empty());
@@ -128,8 +134,8 @@ TEST(SaveObjectForm, QuotesBecomeSingleQuotesAndCancelAttachesNothing) {
     WhenShown(form, [&] {
         EXPECT_TRUE(form.SizeCheck);
         EXPECT_EQ(form.KeyWordsEdit->text(), QString::fromUtf8("správa"));
-        form.CommentEdit->setText(QStringLiteral("k"));
-        form.BitBtn1->click();
+        TypeOver(form.CommentEdit, QStringLiteral("k"));
+        Press(form.BitBtn1);
     });
     ASSERT_TRUE(AddObject(form, list));
     ASSERT_EQ(list.size(), 1u);
@@ -179,7 +185,7 @@ TEST(DiagnosisObjects, ChangingPropertiesFollowsTheFileRule) {
             form.FileNameEdit->setText(c.typed);
             form.SetSaveMode(c.mode);
             form.KeyWordsEdit->setText(QStringLiteral("Nový popis"));
-            form.BitBtn1->click();
+            Press(form.BitBtn1);
         });
         ASSERT_TRUE(EditObjectProperties(form, e));
         EXPECT_EQ(e.StateResId == -1 && c.entry.StateResId != -1, c.becomesNew);
@@ -273,10 +279,17 @@ TEST(EditTypeForm, SavesRefusesDuplicatesAndNeverDeletesWhatTreatmentsUse) {
                            QStringLiteral("C"), QStringLiteral("Arnica"), QDateTime(QDate(2025, 1, 3), QTime(8, 0)));
     TEditTypeForm types(f.data);
     types.FillGrid();
+    types.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&types));
+    // A click on the entry's row, as the user picks it.
     auto select = [](TEditTypeForm& form, const QString& text) {
+        int row = -1;
         for (int r = 0; r < form.TypLiekovGrid->rowCount(); ++r)
-            if (form.TypLiekovGrid->item(r, 1) && form.TypLiekovGrid->item(r, 1)->text() == text) form.TypLiekovGrid->setCurrentCell(r, 1);
-        form.TypLiekovGridClick();
+            if (form.TypLiekovGrid->item(r, 1) && form.TypLiekovGrid->item(r, 1)->text() == text) row = r;
+        ASSERT_GE(row, 0) << text.toStdString();
+        ClickRow(form.TypLiekovGrid, row);
+        ASSERT_EQ(form.TypLiekovGrid->currentRow(), row);
+        EXPECT_EQ(form.TypLiekuEdit->text(), text) << "the edit shows the entry clicked";
     };
     auto texts = [](TEditTypeForm& form) {
         QStringList out;
@@ -290,32 +303,32 @@ TEST(EditTypeForm, SavesRefusesDuplicatesAndNeverDeletesWhatTreatmentsUse) {
 
     // Changing a type to its own unchanged text, or to another type's: refused.
     select(types, "Fytoterapia");
-    types.EditButtonClick();
+    Press(types.EditButton);
     EXPECT_FALSE(types.TypLiekuEdit->isReadOnly());
     EXPECT_FALSE(types.NewButton->isEnabled());
-    types.SaveButtonClick();
-    types.TypLiekuEdit->setText("Homeopatikum");
-    types.SaveButtonClick();
-    types.TypLiekuEdit->clear();
-    types.SaveButtonClick();
+    Press(types.SaveButton);
+    TypeOver(types.TypLiekuEdit, QStringLiteral("Homeopatikum"));
+    Press(types.SaveButton);
+    TypeOver(types.TypLiekuEdit, QString());
+    Press(types.SaveButton);
     ASSERT_EQ(f.prompt.History().size(), 3u);
     EXPECT_EQ(f.prompt.History()[0].text, Msg(MsgId::EtExists));
     EXPECT_EQ(f.prompt.History()[1].text, Msg(MsgId::EtExists));
     EXPECT_EQ(f.prompt.History()[2].text, Msg(MsgId::EtEmptyValue));
     QTest::keyClicks(types.TypLiekuEdit, QStringLiteral("Bylinky \"caj\""));
-    types.SaveButtonClick();
+    Press(types.SaveButton);
     EXPECT_EQ(texts(types), (QStringList{"Homeopatikum", QStringLiteral("Bylinky 'caj'")}));
     EXPECT_EQ(types.EditId, -1);
 
     // The type in use stays, with the message; an unused one goes.
     f.prompt.Clear();
     select(types, "Homeopatikum");
-    types.DeleteButtonClick();
+    Press(types.DeleteButton);
     ASSERT_EQ(f.prompt.History().size(), 1u);
     EXPECT_EQ(f.prompt.History()[0].text, Msg(MsgId::EtTypeInUse));
     EXPECT_TRUE(texts(types).contains("Homeopatikum"));
     select(types, QStringLiteral("Bylinky 'caj'"));
-    types.DeleteButtonClick();
+    Press(types.DeleteButton);
     EXPECT_EQ(texts(types), QStringList{"Homeopatikum"});
 
     // Remedy names of the first type: Arnica is used, Belladonna is not; a duplicate name is refused.
@@ -324,20 +337,22 @@ TEST(EditTypeForm, SavesRefusesDuplicatesAndNeverDeletesWhatTreatmentsUse) {
     names.NameMode = true;
     names.TypeId = f.data.GetTreatmentTypeId(QStringLiteral("Homeopatikum"));
     names.FillGrid();
+    names.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&names));
     EXPECT_EQ(texts(names), (QStringList{"Arnica", "Belladonna", "Nux vomica"}));
     select(names, "Arnica");
-    names.DeleteButtonClick();
+    Press(names.DeleteButton);
     select(names, "Belladonna");
-    names.DeleteButtonClick();
-    names.NewButtonClick();
-    names.TypLiekuEdit->setText("Nux vomica");
-    names.SaveButtonClick();
+    Press(names.DeleteButton);
+    Press(names.NewButton);
+    TypeOver(names.TypLiekuEdit, QStringLiteral("Nux vomica"));
+    Press(names.SaveButton);
     ASSERT_EQ(f.prompt.History().size(), 2u);
     EXPECT_EQ(f.prompt.History()[0].text, Msg(MsgId::EtNameInUse));
     EXPECT_EQ(f.prompt.History()[1].text, Msg(MsgId::EtExists));
     EXPECT_EQ(texts(names), (QStringList{"Arnica", "Nux vomica"}));
     // Cancel: browsing again, the edit shows the selected entry.
-    names.CancelButtonClick();
+    Press(names.CancelButton);
     EXPECT_EQ(names.EditId, -1);
     EXPECT_TRUE(names.NewButton->isEnabled());
 }

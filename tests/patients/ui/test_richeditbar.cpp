@@ -156,7 +156,9 @@ TEST(RichEditBar, FontDialogIsPresetWithTheSelectionAndAppliesTheChoice) {
     EXPECT_TRUE(b.fontAt(1).italic());
     EXPECT_EQ(b.fontAt(1).pointSize(), 18);
     EXPECT_TRUE(b.bar.ItalicButton->isChecked()) << "the bar follows after the dialog";
-    b.bar.FontButtonClick();  // cancelled: nothing changes
+    b.bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.bar));
+    PressOn(b.bar.FontButton);  // cancelled: nothing changes
     EXPECT_EQ(b.fontAt(1).pointSize(), 18);
     EXPECT_EQ(chooser.Shown, 2);
     SetPatFileChooser(nullptr);
