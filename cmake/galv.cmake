@@ -47,6 +47,9 @@ function(galv_tests dir)
   endif()
   target_compile_definitions(${exe} PRIVATE GALV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     GALV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  # The code under test is built as the program ships it; the test files themselves need no more than
+  # -O1, which compiles them (and their precompiled header) in about half the time.
+  target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
   target_precompile_headers(${exe} PRIVATE ${GALV_TEST_PCH})
   if(A_GUI)
     target_precompile_headers(${exe} PRIVATE ${GALV_TEST_GUI_PCH})
