@@ -14,17 +14,13 @@
 #include "ground/messages/prompt.h"
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mainmmform.h"
+#include "gui_keys.h"
 #include "viewer_test_app.h"
 
 namespace viewer_test {
 
-// Types text into a widget key by key; letters beyond ASCII come as keys with their text.
-inline void Type(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 128) QTest::keyClick(w, c.toLatin1());
-        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+// Types text into a widget key by key.
+inline void Type(QWidget* w, const QString& text) { galvtest::TypeKeys(w, text); }
 
 class DemoBrowserTest : public ::testing::Test {
 protected:

@@ -37,6 +37,7 @@
 #include "patients/ui/saverepform.h"
 #include "patients/ui/treatmentpage.h"
 #include "storage/base/inifile.h"
+#include "gui_keys.h"
 #include "windows/qt_testapp.h"
 #include "toolkit/prompt.h"
 
@@ -102,17 +103,7 @@ inline void TypeOver(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
-    for (const QChar ch : text) {
-        if (ch.unicode() < 128) {
-            QTest::keyClick(edit, ch.toLatin1());
-            continue;
-        }
-        // A letter the test keyboard has no key for (á, č...): the key event carries it as text.
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(edit, &press);
-        QApplication::sendEvent(edit, &release);
-    }
+    TypeKeys(edit, text);
 }
 
 class PatWindowTest : public ::testing::Test {
