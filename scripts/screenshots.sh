@@ -8,12 +8,12 @@ cd "$(dirname "$0")/.."
 BUILD=${GALV_BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-$BUILD/screenshots}")
 mkdir -p "$OUT"
-cmake --build "$BUILD" -j "${GALV_JOBS:-$(nproc)}" --target windows_test_user_tour
+cmake --build "$BUILD" -j "${GALV_JOBS:-$(nproc)}" --target windows_tests
 xvfb-run -a -s "-screen 0 1366x768x24" bash -c "
   openbox >/dev/null 2>&1 &
   wm=\$!
   sleep 1
-  GALV_SCREENSHOT_DIR='$OUT' QT_QPA_PLATFORM=xcb '$BUILD/tests/windows_test_user_tour'
+  GALV_SCREENSHOT_DIR='$OUT' QT_QPA_PLATFORM=xcb '$BUILD/tests/windows_tests' --galv_file=test_user_tour
   status=\$?
   kill \$wm 2>/dev/null || true
   exit \$status"
