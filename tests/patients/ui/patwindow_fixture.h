@@ -43,9 +43,9 @@
 
 namespace galvtest {
 
-// A mouse click on a row of a grid or list where the user sees it: scrolled into view, on the first
-// column shown (the ids of a grid are hidden).
-inline void ClickRow(QAbstractItemView* view, int row) {
+// Where the user sees a row of a grid or list: scrolled into view, the middle of the first column shown
+// (the ids of a grid are hidden).
+inline QPoint RowPoint(QAbstractItemView* view, int row) {
     const QAbstractItemModel* m = view->model();
     int col = 0;
     if (auto* table = qobject_cast<QTableView*>(view))
@@ -53,9 +53,23 @@ inline void ClickRow(QAbstractItemView* view, int row) {
     if (auto* tree = qobject_cast<QTreeView*>(view))
         while (col < m->columnCount() - 1 && tree->isColumnHidden(col)) ++col;
     const QModelIndex at = m->index(row, col);
-    ASSERT_TRUE(at.isValid()) << "row " << row;
+    EXPECT_TRUE(at.isValid()) << "row " << row;
     view->scrollTo(at);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(at).center());
+    return view->visualRect(at).center();
+}
+
+// A mouse click on that row.
+inline void ClickRow(QAbstractItemView* view, int row) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(view, row));
+}
+
+// The left button pressed on one row, the mouse moved to another with the button held, released there.
+inline void DragRow(QAbstractItemView* view, int from, int to) {
+    const QPoint a = RowPoint(view, from);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, a);
+    const QPoint b = RowPoint(view, to);
+    QTest::mouseMove(view->viewport(), b);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, b);
 }
 
 // A press of a button with the mouse: the user can press only a button that shows and is enabled.

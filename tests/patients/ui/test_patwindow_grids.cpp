@@ -1,6 +1,7 @@
-// The grids of the patient window follow the keyboard and the header: after the current row moves by
-// keys, type-ahead or a sort, the fields show that row's record and Modify and Delete act on it (what
-// changed is read back from the store); the history's pane follows its tree's current node.
+// The grids of the patient window follow the keyboard, the mouse and the header: after the current row
+// moves by keys, type-ahead, a drag or a sort, the fields show that row's record and Modify and Delete
+// act on it (what changed is read back from the store); the history's pane follows its tree's current
+// node.
 #include <QHeaderView>
 #include <QLocale>
 #include <QMap>
@@ -87,13 +88,14 @@ protected:
 };
 }  // namespace
 
-TEST_F(PatGridsTest, FieldsAndCommandsFollowTheRowTheKeysMoveTo) {
+TEST_F(PatGridsTest, FieldsAndCommandsFollowTheCurrentRowHoweverItMoves) {
     struct Case {
         const char* name;
         TGrid grid;
-        Qt::Key key;        // pressed, unless text is typed for the type-ahead
+        Qt::Key key;        // pressed, unless text is typed for the type-ahead or the mouse drags
         const char* typed;
         bool modify;  // else delete
+        bool drag = false;  // from the current row to the next one (the first when it is the last)
     };
     const Case cases[] = {
         {"patients, Down, delete", TGrid::Patients, Qt::Key_Down, "", false},
@@ -103,6 +105,9 @@ TEST_F(PatGridsTest, FieldsAndCommandsFollowTheRowTheKeysMoveTo) {
         {"diagnoses, Up, modify", TGrid::Diagnoses, Qt::Key_Up, "", true},
         {"treatments, Up, delete", TGrid::Treatments, Qt::Key_Up, "", false},
         {"treatments, PageUp, modify", TGrid::Treatments, Qt::Key_PageUp, "", true},
+        {"patients, drag, modify", TGrid::Patients, Qt::Key_unknown, "", true, true},
+        {"diagnoses, drag, delete", TGrid::Diagnoses, Qt::Key_unknown, "", false, true},
+        {"treatments, drag, modify", TGrid::Treatments, Qt::Key_unknown, "", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,13 +117,16 @@ TEST_F(PatGridsTest, FieldsAndCommandsFollowTheRowTheKeysMoveTo) {
         const QString beforeText = ShownText(c.grid);
         ASSERT_GE(before, 0);
         grid->setFocus();
-        if (c.key == Qt::Key_unknown)
+        if (c.drag) {
+            const int from = grid->currentIndex().row();
+            DragRow(grid, from, from + 1 < grid->model()->rowCount() ? from + 1 : 0);
+        } else if (c.key == Qt::Key_unknown)
             QTest::keyClicks(grid, QString::fromUtf8(c.typed));
         else
             QTest::keyClick(grid, c.key);
         const int moved = grid->SelectedId();
         ASSERT_GE(moved, 0);
-        ASSERT_NE(moved, before) << "the key moved the current row";
+        ASSERT_NE(moved, before) << "the key or the drag moved the current row";
         EXPECT_EQ(ShownText(c.grid), Stored(c.grid, moved)) << "the fields show the new current row";
         const std::vector<TObjectNodeRec> objectsBefore =
             c.grid == TGrid::Diagnoses ? form->PatData().StateObjects(moved) : std::vector<TObjectNodeRec>{};
