@@ -53,21 +53,27 @@ inline QPoint RowPoint(QAbstractItemView* view, int row) {
     if (auto* tree = qobject_cast<QTreeView*>(view))
         while (col < m->columnCount() - 1 && tree->isColumnHidden(col)) ++col;
     const QModelIndex at = m->index(row, col);
-    EXPECT_TRUE(at.isValid()) << "row " << row;
+    // No point for a row that is not there: QTest would take a null point for the middle of the view.
+    if (!at.isValid()) return {};
     view->scrollTo(at);
     return view->visualRect(at).center();
 }
 
 // A mouse click on that row.
 inline void ClickRow(QAbstractItemView* view, int row) {
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(view, row));
+    const QPoint at = RowPoint(view, row);
+    ASSERT_FALSE(at.isNull()) << "row " << row;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // The left button pressed on one row, the mouse moved to another with the button held, released there.
 inline void DragRow(QAbstractItemView* view, int from, int to) {
     const QPoint a = RowPoint(view, from);
+    ASSERT_FALSE(a.isNull()) << "row " << from;
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, a);
     const QPoint b = RowPoint(view, to);
+    if (b.isNull()) QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, a);
+    ASSERT_FALSE(b.isNull()) << "row " << to;
     QTest::mouseMove(view->viewport(), b);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, b);
 }
