@@ -267,11 +267,12 @@ std::vector<THistoryNodeRec> TPatData::FillHistoryTree(int persId, int historySt
               if (t.SecondText.isEmpty()) t.SecondText = QStringLiteral("-");
               found.push_back({at->second, t});
           });
-    for (auto& [node, t] : found) {
+    for (auto& entry : found) {
+        THistoryNodeRec& t = entry.second;
         const QString r = QString::number(t.TreatResId);
         Query("SELECT PotencyType, Potency FROM TREATMENTREMEDY WHERE TREATRESID = " + r,
-              [&](TDISqlite3UniDirQuery& q) { t.FirstText += QLatin1Char(' ') + PotencyText(q.AsQString(0), q.AsQString(1)); });
-        nodes[node].Children.push_back(std::move(t));
+              [&t](TDISqlite3UniDirQuery& q) { t.FirstText += QLatin1Char(' ') + PotencyText(q.AsQString(0), q.AsQString(1)); });
+        nodes[entry.first].Children.push_back(std::move(t));
     }
     if (historyStateId == -1 && historyTreatmentId == -1) {
         if (!nodes.empty()) nodes.front().Selected = true;
