@@ -185,7 +185,11 @@ TEST_F(PatExchangeWiringTest, AnImportKeepsThePersonShownWhereverTheRefillPutsHe
     form->PatData().Query("SELECT STATES.PERSID FROM STATES INNER JOIN TREATMENTS ON STATES.STATEID = "
                           "TREATMENTS.STATEID WHERE TREATMENTS.TREATMENTID = " + QString::number(treatment),
                           [&](galv::TDISqlite3UniDirQuery& q) { owner = q.AsInteger(0); });
-    EXPECT_EQ(owner, shownId) << "stored under a diagnosis of the person the fields show";
+    int fieldsPerson = -2;
+    form->PatData().Query("SELECT PERSID FROM PERSON WHERE SURNAME = " + galv::TPatData::Quote(form->Patients().SurnameEdit->text()),
+                          [&](galv::TDISqlite3UniDirQuery& q) { fieldsPerson = q.AsInteger(0); });
+    EXPECT_EQ(owner, fieldsPerson) << "stored under a diagnosis of the person the fields show";
+    EXPECT_EQ(owner, shownId);
 }
 
 }  // namespace
