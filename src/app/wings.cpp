@@ -8,6 +8,7 @@
 #include "patients/ui/patmanform.h"
 #include "patients/ui/patreports_wiring.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/windowplace.h"
 #include "toolkit/filedialog.h"
 #include "toolkit/prompt.h"
 #include "workspace/desktop/desktops.h"
@@ -73,16 +74,16 @@ void InstallProgramWings() {
     TMainFormWings wings;
     wings.CreateMMBrowser = createMMBrowser;
     wings.ShowMMBrowser = [](TMainForm& f) {
-        f.MainMMForm->FormShow();
-        f.MainMMForm->show();
-        f.MainMMForm->raise();
+        // The showing steps (the packs, the remembered place) belong to the browser coming up; a
+        // browser on the screen or on the taskbar only comes forward, where the user left it.
+        if (!f.MainMMForm->isVisible()) f.MainMMForm->FormShow();
+        BringForward(f.MainMMForm);
     };
     wings.HasMMText = [](TMainForm& f, int remId) { return f.MainMMForm->HasMMText(remId); };
     wings.DisplayRemMM = [](TMainForm& f, int remId) {
         if (!f.MainMMForm->HasMMText(remId)) return;
         f.MainMMForm->ShowRemedy(remId);
-        f.MainMMForm->show();
-        f.MainMMForm->raise();
+        BringForward(f.MainMMForm);
     };
     wings.CreatePatientManager = createPatientManager;
     wings.ShowPatientManager = [](TMainForm& f) { f.PatManForm->ShowFromMainWindow(); };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QAbstractButton>
+#include <QCursor>
 #include <QMessageBox>
 #include <vector>
 
@@ -34,6 +35,23 @@ QString titleOf(TPromptKind kind) {
 }
 
 TPromptAnswer fallback(TPromptButtons buttons) { return DefaultAnswer(buttons); }
+
+// A question asked in the middle of long work waits for the user under the normal cursor; the work's
+// hourglass comes back with the answer.
+class TQuestionCursor {
+public:
+    TQuestionCursor() : active_(QGuiApplication::overrideCursor() != nullptr) {
+        if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    }
+    ~TQuestionCursor() {
+        if (active_) QGuiApplication::restoreOverrideCursor();
+    }
+    TQuestionCursor(const TQuestionCursor&) = delete;
+    TQuestionCursor& operator=(const TQuestionCursor&) = delete;
+
+private:
+    bool active_;
+};
 }  // namespace
 
 TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) {
@@ -55,6 +73,7 @@ TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPro
         if (QAbstractButton* b = box.button(button)) b->setText(Msg(text));
     box.setDefaultButton(def);
     if (buttons == TPromptButtons::YesNo) box.setEscapeButton(QMessageBox::No);
+    const TQuestionCursor cursor;
     switch (box.exec()) {
         case QMessageBox::Yes: return TPromptAnswer::Yes;
         case QMessageBox::No: return TPromptAnswer::No;
@@ -65,11 +84,13 @@ TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPro
 }
 
 int TMessageBoxPrompt::AskChoice(const QString& caption, const QString& text, const QStringList& choices) {
+    const TQuestionCursor cursor;
     const int r = galv::AskChoice(DialogOwner(), caption, text, false, choices);
     return r > 0 ? r - 1 : -1;
 }
 
 int TMessageBoxPrompt::AskChoiceAll(const QString& caption, const QString& text, const QStringList& choices, bool& all) {
+    const TQuestionCursor cursor;
     const int r = galv::AskChoice(DialogOwner(), caption, text, true, choices);
     all = r < 0 && r != -1000;
     if (r == -1000) return -1;

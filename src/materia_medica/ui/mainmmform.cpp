@@ -552,8 +552,8 @@ void TMainMMForm::FormShow() {
         if (r.Maximized) {
             setWindowState(windowState() | Qt::WindowMaximized);
         } else {
-            move(r.Left, r.Top);
             resize(r.Width, r.Height);
+            MoveFrameTo(this, QPoint(r.Left, r.Top));
         }
     } else if (QWidget* owner = parentWidget(); owner && !isVisible()) {
         CentreOn(this, owner);
@@ -614,7 +614,7 @@ void TMainMMForm::ToggleResultsByKey() {
 
 void TMainMMForm::closeEvent(QCloseEvent* e) {
     const bool maximized = isMaximized();
-    const QRect normal = maximized ? normalGeometry() : QRect(pos(), size());
+    const QRect normal = NormalFrameGeometry(this);
     FSettings.SetWindowRect(kRectBrowser, normal.left(), maximized, normal.height(), normal.width(), normal.top());
     // The caret goes to the first line shown, so the text opens there again.
     MMMemo->setTextCursor(MMMemo->cursorForPosition(QPoint(0, 0)));

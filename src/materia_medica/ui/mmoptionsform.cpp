@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
@@ -424,6 +425,8 @@ void TMMOptionsForm::SetSingleChoice() {
 }
 
 void TMMOptionsForm::showEvent(QShowEvent* e) {
+    // A restore from the taskbar keeps the place and the row the user left.
+    if (e->spontaneous()) return QDialog::showEvent(e);
     ApplyWindowRect(this, FHost.Settings ? FHost.Settings->GetWindowRect(kRectOptions) : TWindowRectRec{});
     if (MMList->topLevelItemCount() > 0) {
         QTreeWidgetItem* first = MMList->topLevelItem(0);

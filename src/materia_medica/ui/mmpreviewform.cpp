@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTextBlock>
@@ -289,6 +290,8 @@ void TPreviewForm::DeleteResultButtonClick() {
 }
 
 void TPreviewForm::showEvent(QShowEvent* e) {
+    // A restore from the taskbar keeps the place the user left.
+    if (e->spontaneous()) return QDialog::showEvent(e);
     ApplyWindowRect(this, FHost.Settings ? FHost.Settings->GetWindowRect(kRectPreview) : TWindowRectRec{});
     UpdateNavigationButtons();
     QDialog::showEvent(e);

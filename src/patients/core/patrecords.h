@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,16 @@ struct TPatGridContent {
     std::vector<int> Widths;
     std::vector<int> HiddenColumns;
     std::vector<QStringList> Rows;
+    // The columns whose shown text does not sort right (a date in the locale's short form, perhaps
+    // with a two-digit year): each row's key in row order, compared as text.
+    std::map<int, QStringList> SortKeys;
     int RowCount() const { return Rows.empty() ? 2 : static_cast<int>(Rows.size()) + 1; }
 };
+
+// A stored date's key in SortKeys: the grid orders by the date itself, whatever the locale shows.
+inline QString DateSortKey(const QDateTime& d) {
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMMddHHmmss")) : QString();
+}
 
 // A combo box or list: its items and the index to select (-1: none).
 struct TListContent {

@@ -192,6 +192,7 @@ TPatGridContent TPatData::FillStatesGrid(int persId) {
     Query("SELECT * FROM STATES WHERE PERSID = " + QString::number(persId) + " ORDER BY STATEDATE",
           [&](TDISqlite3UniDirQuery& q) {
               const QDateTime d = StampDate(q.AsUtf8("StateDate"));
+              g.SortKeys[1] << DateSortKey(d);
               g.Rows.push_back({q.AsQString("StateId"), d.isValid() ? locale.toString(d.date(), QLocale::ShortFormat) : QString(),
                                 q.AsQString("StateType"), q.AsQString("StateComment"), q.AsQString("MindState"),
                                 q.AsQString("EnergyState"), q.AsQString("EmotionsState"), q.AsQString("BodyState"),

@@ -65,6 +65,7 @@ TPatGridContent TPatData::FillTreatmentGrid(int stateId) {
               QLatin1String(kTreatmentsOfState) + " WHERE TREATMENTS.STATEID = " + QString::number(stateId),
           [&](TDISqlite3UniDirQuery& q) {
               const QDateTime d = StampDate(q.AsUtf8(2));
+              g.SortKeys[2] << DateSortKey(d);
               rows.push_back({{q.AsQString(3), q.AsQString(4),
                                d.isValid() ? locale.toString(d.date(), QLocale::ShortFormat) : QString(), q.AsQString(0),
                                q.AsQString(5), q.AsQString(6)},
@@ -116,11 +117,25 @@ void TPatData::UpdateTreatment(int treatmentId, int treatResId, const TRichText&
     TTransaction tr(*this);
     const QString r = QString::number(treatResId);
     const int typeId = GetTreatmentTypeId(typeText);
+    QString remedyText = remedyName.isEmpty() ? typeText : remedyName;
+    if (remedyName.isEmpty()) {
+        // A remedy given as free text (an imported one without a remedy row) stays; only the type's own
+        // text, which stands in for no remedy, follows a change of the type.
+        bool hadRemedy = false;
+        Query("SELECT COUNT(*) FROM TREATMENTREMEDY WHERE TREATRESID = " + r,
+              [&](TDISqlite3UniDirQuery& q) { hadRemedy = q.AsInteger(0) > 0; });
+        Query("SELECT TreatmentResources.ResComment, TreatmentTypes.TreatTypeText FROM TreatmentResources LEFT JOIN "
+              "TreatmentTypes ON (TreatmentResources.TreatTypeId=TreatmentTypes.TreatTypeId) WHERE "
+              "TreatmentResources.TreatResId = " + r,
+              [&](TDISqlite3UniDirQuery& q) {
+                  const QString stored = q.AsQString(0);
+                  if (!hadRemedy && !stored.isEmpty() && stored != q.AsQString(1)) remedyText = stored;
+              });
+    }
     Exec("UPDATE TREATMENTS SET TREATMENTSTART = " + Quote(Stamp(start)) + " WHERE TREATMENTID = " +
          QString::number(treatmentId));
     Exec("UPDATE TREATMENTRESOURCES SET TREATTYPEID = " + QString::number(typeId) + ", RESDATA = " + Blob(notes.Rtf) +
-         ", RESCOMMENT = " + Quote(remedyName.isEmpty() ? typeText : remedyName) + ", RESKEYWORDS = " + Quote(dosage) +
-         " WHERE TREATRESID = " + r);
+         ", RESCOMMENT = " + Quote(remedyText) + ", RESKEYWORDS = " + Quote(dosage) + " WHERE TREATRESID = " + r);
     Exec("DELETE FROM TREATMENTREMEDY WHERE TREATRESID = " + r);
     insertTreatmentRemedy(treatResId, typeId, remedyName, potencyType, potency);
     if (!notes.Plain.isEmpty()) {
@@ -192,6 +207,9 @@ TTreatmentFields TPatData::ShowTreatment(int treatResId) {
     const int typeIndex = indexIgnoringCase(f.Types.Items, typeText);
     if (typeIndex >= 0) f.Types.Selected = typeIndex;
     if (f.Types.Selected >= 0) f.Remedies = FillRemedyCombo(GetTreatmentTypeId(f.Types.Items[f.Types.Selected]));
+    // Only a remedy row names the remedy: a treatment recorded without one shows none chosen, and a
+    // save that chooses none keeps it so.
+    f.Remedies.Selected = -1;
     Query("SELECT Remedies.RemedyName, TreatmentRemedy.PotencyType, TreatmentRemedy.Potency, TreatmentRemedy.TreatResId "
           "FROM Remedies INNER JOIN TreatmentRemedy ON (Remedies.RemedyId=TreatmentRemedy.RemedyID) WHERE "
           "TreatmentRemedy.TREATRESID = " +

@@ -189,10 +189,10 @@ void THistoryPage::HistoryTreeMouseDown(const QPoint& pos, bool popup) {
     Zobrazivetkyinformcie1->setEnabled(any);
     Skryvetkyinformcieoliebe1->setEnabled(any);
     const QModelIndex hit = HistoryTree->indexAt(pos);
+    // The right button only selects: the node picked to come back to is the one last clicked.
     if (hit.isValid()) {
         HistoryTree->setCurrentIndex(hit);
         HistoryTree->setFocus();
-        HistoryTreeClick();
     }
     Zobrazidetaily1->setEnabled(hit.isValid());
     if (popup) HistoryMenu->popup(HistoryTree->viewport()->mapToGlobal(pos));

@@ -10,6 +10,7 @@
 #include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
 #include "storage/gui/cp1250input.h"
+#include "storage/gui/windowplace.h"
 #include "toolkit/waitcursor.h"
 
 namespace galv {
@@ -173,6 +174,8 @@ bool AskPatientAccess(TPatData& data, QWidget* parent) {
     const bool has = data.GetPassword(stored);
     if (has && stored.isEmpty()) return true;
     TGalvLoginForm dialog(&data, parent);
+    // Placed before it is made, so that its frame, not its client area, stands centred on the owner.
+    CentreOn(&dialog, parent);
     if (!has) {
         Prompt().Information(Msg(MsgId::PmNoPasswordYet));
         dialog.SetLayout(TLoginLayout::NewPassword);

@@ -5,6 +5,7 @@
 #include "ground/messages/messages.h"
 #include "ground/messages/prompt.h"
 #include "patients/core/patdata.h"
+#include "storage/gui/windowplace.h"
 #include "toolkit/prompt.h"
 #include "toolkit/shell.h"
 
@@ -58,9 +59,7 @@ ISoundPlayer* TObjectViewers::Stream() {
 }
 
 TOutputForm* TObjectViewers::Show(TOutputForm* v) {
-    v->show();
-    v->raise();
-    v->activateWindow();
+    BringForward(v);
     return v;
 }
 

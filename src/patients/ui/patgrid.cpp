@@ -2,7 +2,6 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStandardItemModel>
@@ -12,6 +11,11 @@
 #include "storage/util/gridsorter.h"
 
 namespace galv {
+
+namespace {
+// Where a cell keeps the key it sorts by when its text does not sort right.
+constexpr int kSortKeyRole = Qt::UserRole + 1;
+}  // namespace
 
 class TPatGrid::TDetached {
 public:
@@ -63,6 +67,8 @@ void TPatGrid::Fill(const TPatGridContent& g) {
             for (int c = 0; c < g.Rows[r].size() && c < g.Headers.size(); ++c) {
                 auto* it = new QStandardItem(g.Rows[r][c]);
                 it->setEditable(false);
+                if (const auto keys = g.SortKeys.find(c); keys != g.SortKeys.end() && r < keys->second.size())
+                    it->setData(keys->second[r], kSortKeyRole);
                 FModel->setItem(r, c, it);
             }
     }
@@ -149,24 +155,23 @@ void TPatGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 namespace {
-// The keys a column sorts by: numbers by value; dates (as the grid shows them, in the locale's short
-// format) by their year, month and day; everything else as text.
-ToSortType sortKeys(const std::vector<QStringList>& texts, int column, std::vector<std::string>& keys) {
-    bool numbers = true, dates = true;
-    const QLocale locale;
-    std::vector<std::string> days;
-    for (const QStringList& row : texts) {
-        keys.push_back(cp1250::fromUnicode(row.value(column)));
+// One row of the grid while it is sorted: each cell's text and sort key.
+struct TSortRow {
+    QStringList texts;
+    QVariantList keys;
+};
+
+// The keys a column sorts by: the keys the store gave (dates by their stored value); numbers by value;
+// everything else as text.
+ToSortType sortKeys(const std::vector<TSortRow>& rows, int column, std::vector<std::string>& keys) {
+    const bool given = !rows.empty() && rows[0].keys.value(column).isValid();
+    bool numbers = !given;
+    for (const TSortRow& row : rows) {
+        keys.push_back(cp1250::fromUnicode(given ? row.keys.value(column).toString() : row.texts.value(column)));
         int32_t n = 0;
         numbers = numbers && GridStrToInt(keys.back(), n);
-        if (!dates) continue;
-        const QDate d = locale.toDate(row.value(column), QLocale::ShortFormat);
-        dates = d.isValid();
-        days.push_back(d.toString(QStringLiteral("yyyyMMdd")).toStdString());
     }
-    if (numbers) return ToSortType::Numeric;
-    if (dates) keys = std::move(days);
-    return ToSortType::Character;
+    return numbers ? ToSortType::Numeric : ToSortType::Character;
 }
 }  // namespace
 
@@ -189,16 +194,17 @@ void TPatGrid::SortByColumn(int column) {
         // persistent-index update for every cell.
         const TDetached detached(this);
         const int rows = FModel->rowCount(), cols = FModel->columnCount();
-        std::vector<QStringList> texts(rows);
+        std::vector<TSortRow> cells(rows);
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c) {
                 const QStandardItem* it = FModel->item(r, c);
-                texts[r] << (it ? it->text() : QString());
+                cells[r].texts << (it ? it->text() : QString());
+                cells[r].keys << (it ? it->data(kSortKeyRole) : QVariant());
             }
         // The sort key and each row's old place.
         std::vector<std::string> keys;
         TSortAStringGrid sorter;
-        sorter.SortType = sortKeys(texts, column, keys);
+        sorter.SortType = sortKeys(cells, column, keys);
         TStringMatrix matrix(2, rows);
         for (int r = 0; r < rows; ++r) {
             matrix.SetCells(0, r, keys[size_t(r)]);
@@ -213,15 +219,18 @@ void TPatGrid::SortByColumn(int column) {
         // Nothing shows the model meanwhile: the view reads it anew when it is attached again.
         const QSignalBlocker quiet(FModel);
         for (int r = 0; r < rows; ++r) {
-            const QStringList& from = texts[std::stoi(matrix.Cells(1, r))];
-            for (int c = 0; c < cols; ++c)
-                if (QStandardItem* it = FModel->item(r, c)) {
-                    if (it->text() != from[c]) it->setText(from[c]);
-                } else if (!from[c].isEmpty()) {
-                    auto* item = new QStandardItem(from[c]);
-                    item->setEditable(false);
-                    FModel->setItem(r, c, item);
+            const TSortRow& from = cells[std::stoi(matrix.Cells(1, r))];
+            for (int c = 0; c < cols; ++c) {
+                QStandardItem* it = FModel->item(r, c);
+                if (!it && from.texts[c].isEmpty() && !from.keys[c].isValid()) continue;
+                if (!it) {
+                    it = new QStandardItem;
+                    it->setEditable(false);
+                    FModel->setItem(r, c, it);
                 }
+                if (it->text() != from.texts[c]) it->setText(from.texts[c]);
+                if (it->data(kSortKeyRole) != from.keys[c]) it->setData(from.keys[c], kSortKeyRole);
+            }
         }
     }
     for (int c = 0; c < static_cast<int>(hidden.size()); ++c) {

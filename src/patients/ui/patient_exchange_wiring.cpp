@@ -10,6 +10,7 @@
 #include "toolkit/dialogowner.h"
 #include "patients/ui/exportdataform.h"
 #include "patients/ui/searchpmsform.h"
+#include "storage/gui/windowplace.h"
 #include "toolkit/waitcursor.h"
 
 namespace galv {
@@ -36,9 +37,7 @@ void WirePatientExchange(TPatManForm& patMan, TExportDataForm& exportForm, TSear
     };
     pm->Hooks.Search = [pm, sf] {
         sf->SetData(&pm->PatData(), [pm] { return pm->SelectedPersonId(); });
-        sf->show();
-        sf->raise();
-        sf->activateWindow();
+        BringForward(sf);
     };
     QObject::connect(sf, &TSearchPMSForm::ResultChosen, pm,
                      [pm](const TSearchResultRec& hit, const TCondition& condition) {

@@ -23,6 +23,7 @@
 #include "patients/ui/patgrid.h"
 #include "patients/ui/patwidgets.h"
 #include "storage/gui/cp1250input.h"
+#include "storage/services/services.h"
 #include "toolkit/waitcursor.h"
 
 namespace galv {
@@ -312,12 +313,18 @@ void TPatientsPage::stepTimeZone(int delta) {
 int TPatientsPage::GetSelectedPersonId() const { return PatientGrid->SelectedId(); }
 
 void TPatientsPage::Refresh() {
-    // The row stays where it was before the refill, and the fields show the person in it.
+    // The person shown stays current wherever the refill puts him (an import may list others before
+    // him); when he is gone, the row stays where it was. The fields, the caption and the other tabs
+    // follow whoever stands in the row then.
     const int row = PatientGrid->CurrentRow();
+    const int shown = FShownPersonId;
     PatientGrid->Fill(FWindow.PatData().FillPersonGrid());
     const int rows = PatientGrid->Model()->rowCount();
-    if (rows > 1 && row > 0 && row < rows) PatientGrid->SelectRow(row);
-    ShowSelectedPerson();
+    if ((shown < 0 || !PatientGrid->SelectById(shown)) && rows > 1 && row > 0 && row < rows) PatientGrid->SelectRow(row);
+    if (GetSelectedPersonId() == shown)
+        ShowSelectedPerson();
+    else
+        PatientGridClick();
     UpdatePersonButtons();
 }
 
@@ -452,8 +459,10 @@ bool TPatientsPage::SavePerson() {
     p.Surname = SurnameEdit->text();
     p.Gender = WomanRadio->isChecked() ? 1 : 0;
     p.PlaceOfBirth = PlaceOfBirthEdit->text();
-    p.BirthTime = QDateTime(DateEdit->date(), TimeEdit->time());
-    p.BirthDate = QDateTime(DateEdit->date(), QTime(0, 0));
+    // The birth time is a time of day alone (the day the stored stamps count from), the birth date a
+    // day alone.
+    p.BirthTime = TVexaServices::WallClock(QDate(1899, 12, 30), TimeEdit->time());
+    p.BirthDate = TVexaServices::WallClock(DateEdit->date(), QTime(0, 0));
     p.Comment = CommentEdit->text();
     p.Email = EmailEdit->text();
     p.PhoneWork = TelefonPracaEdit->text();

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextEdit>
@@ -26,6 +27,7 @@
 #include "patients/ui/treatmentpage.h"
 #include "storage/base/inifile.h"
 #include "storage/gui/formfont.h"
+#include "storage/gui/windowplace.h"
 #include "toolkit/icons.h"
 #include "toolkit/waitcursor.h"
 
@@ -100,13 +102,12 @@ bool TPatManForm::StorePatientCase(const QString& fileName, const std::string& b
 bool TPatManForm::ShowFromMainWindow() {
     // Without a file there is nothing to protect: the window opens so that one can be chosen.
     if (AccessPending && FPatData->IsOpen()) {
-        if (!AskPatientAccess(*FPatData, this)) return false;
+        // This window is still hidden: the dialog stands over the main window, centred on it.
+        if (!AskPatientAccess(*FPatData, parentWidget() ? parentWidget() : this)) return false;
         AccessPending = false;
     }
     TWaitCursor wait;
-    show();
-    raise();
-    activateWindow();
+    BringForward(this);
     return true;
 }
 
@@ -186,6 +187,9 @@ TPatPage* TPatManForm::page(int tab) const {
 
 void TPatManForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A restore from the taskbar is a spontaneous show: the window never went away, and a tab may be
+    // in the middle of an edit that the refresh would overwrite.
+    if (event->spontaneous()) return;
     FormShow();
 }
 
@@ -225,14 +229,14 @@ void TPatManForm::ReadWindowSettings() {
     if (r.width() < 100 || r.height() < 100 || r.width() > 20000 || r.height() > 20000 ||
         (!visible && !QGuiApplication::screens().isEmpty()))
         r = QRect(kDefaultLeft, kDefaultTop, kDefaultWidth, kDefaultHeight);
-    move(r.topLeft());
     resize(r.size());
+    MoveFrameTo(this, r.topLeft());
 }
 
 void TPatManForm::WriteWindowSettings() {
     TIniFile ini(SettingsFile());
-    // A maximised window keeps the place and size it comes back to.
-    const QRect normal = isMaximized() ? normalGeometry() : QRect(pos(), size());
+    // Where the frame stands; a maximised window keeps the place and size it comes back to.
+    const QRect normal = NormalFrameGeometry(this);
     ini.WriteInteger(kSection, QStringLiteral("Left"), normal.x());
     ini.WriteInteger(kSection, QStringLiteral("Width"), normal.width());
     ini.WriteInteger(kSection, QStringLiteral("Top"), normal.y());
@@ -321,6 +325,8 @@ void TPatManForm::PageControl1Change() {
     const int tab = ActiveTab();
     if (tab != PatientsTab && !requireSelection(SelectedPersonId(), MsgId::PmNoPerson, PatientsTab)) return;
     if (tab == TreatmentTab && !requireSelection(SelectedStateId(), MsgId::PmNoDiagnosis, DiagnosisTab)) return;
+    // An edit keeps its fields, its grid row and its commands until Save or Cancel.
+    if (page(tab)->Editing()) return;
     page(tab)->Refresh();
 }
 
@@ -385,9 +391,7 @@ std::string TPatManForm::TreatmentRtf() const { return FTreatments->TextRtf(); }
 
 void TPatManForm::FindTextButtonClick() {
     FindPosition = 0;
-    FindDialog1->show();
-    FindDialog1->raise();
-    FindDialog1->activateWindow();
+    BringForward(FindDialog1);
 }
 
 void TPatManForm::FindDialog1Find() {

@@ -64,7 +64,7 @@ public:
     // was refused (the edit stays).
     virtual bool GuardSave();
     void GuardCancel();
-    // The tab was entered: the page refills and shows its current record.
+    // The tab was entered: the page refills and shows its current record. Never run while it edits.
     virtual void Refresh() = 0;
     // The row click of the page's grid, as the window's first showing runs it.
     virtual void RowClick() {}

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -131,6 +132,7 @@ void TSearchPMSForm::updateAllPatients() {
 
 void TSearchPMSForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    if (e->spontaneous()) return;  // restored from the taskbar: a search may be running
     SearchProgressBar->hide();
     if (SearchEdit->isEnabled()) SearchEdit->setFocus();
 }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace galv {
@@ -27,7 +28,50 @@ private:
     QWidget* FWindow;
 };
 
+// Watches a window that a move reached before its frame was known (made, not yet on the screen): the
+// platform took the frame's place for the client's. Once the window is exposed, the frame is known
+// and the move is made again.
+class TFramePlacer : public QObject {
+public:
+    TFramePlacer(QWidget* window, const QPoint& topLeft)
+        : QObject(window->windowHandle()), FWindow(window), FTopLeft(topLeft) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* handle = static_cast<QWindow*>(watched);
+        if (event->type() != QEvent::Expose || !handle->isExposed()) return false;
+        handle->removeEventFilter(this);
+        deleteLater();
+        const bool placed = !(FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+        if (placed && FWindow->frameGeometry().topLeft() != FTopLeft) FWindow->move(FTopLeft);
+        return false;
+    }
+
+private:
+    QWidget* FWindow;
+    QPoint FTopLeft;
+};
+
 }  // namespace
+
+void MoveFrameTo(QWidget* window, const QPoint& topLeft) {
+    if (!window) return;
+    window->move(topLeft);
+    QWindow* handle = window->windowHandle();
+    if (!handle || handle->isExposed()) return;
+    // Only the latest place counts.
+    for (QObject* child : handle->children())
+        if (auto* earlier = dynamic_cast<TFramePlacer*>(child)) {
+            handle->removeEventFilter(earlier);
+            earlier->deleteLater();
+        }
+    handle->installEventFilter(new TFramePlacer(window, topLeft));
+}
+
+QRect NormalFrameGeometry(const QWidget* window) {
+    if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return QRect(window->pos(), window->size());
+    // The place it comes back to is known as the client's; the frame stands off it by its margins.
+    const QRect normal = window->normalGeometry();
+    return QRect(normal.topLeft() - (window->geometry().topLeft() - window->frameGeometry().topLeft()), normal.size());
+}
 
 void CentreOn(QWidget* window, const QWidget* owner) {
     if (!window) return;
@@ -46,6 +90,15 @@ void CentreOn(QWidget* window, const QWidget* owner) {
 
 void CentreOnOwnerWhenFirstShown(QWidget* window) {
     if (window) window->installEventFilter(new TFirstShowCentring(window));
+}
+
+void BringForward(QWidget* window) {
+    if (!window) return;
+    // show() alone leaves a minimised window on the taskbar; showNormal() would drop a maximised state.
+    if (window->windowState() & Qt::WindowMinimized) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 }  // namespace galv

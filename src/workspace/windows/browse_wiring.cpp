@@ -38,6 +38,7 @@
 #include "workspace/windows/reptree_page.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/symremform.h"
+#include "storage/gui/windowplace.h"
 #include "toolkit/waitcursor.h"
 
 namespace galv {
@@ -131,8 +132,7 @@ TBrowseWiring::TBrowseWiring(TMainForm& form) : QObject(&form), F(form) {
     FPopup->HasSynMMRemedy = [this](int32_t remId) { return F.MateriaForm && F.MateriaForm->HasRemedy(remId); };
     FPopup->ShowSynMMRemedy = [this](int32_t remId) {
         F.MateriaForm->ShowRemedy(remId);
-        F.MateriaForm->show();
-        F.MateriaForm->raise();
+        BringForward(F.MateriaForm);
     };
     F.Desktops().Hooks.RemoveRemedyFromGrids = [this](int32_t remId) { RemoveRemedyFromGrids(remId); };
     connect(F.ReportGrid, &TResultGridView::RemedyPopupRequested, this,

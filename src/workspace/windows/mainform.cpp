@@ -32,6 +32,7 @@
 #include "storage/gui/cp1250input.h"
 #include "storage/gui/formfont.h"
 #include "storage/gui/plaintext.h"
+#include "storage/gui/windowplace.h"
 #include "workspace/core/desktop_workspace.h"
 #include "workspace/core/evaluation_workspace.h"
 #include "workspace/core/settings.h"
@@ -565,9 +566,7 @@ void TMainForm::CreateToolbars() {
     connect(act("AutoWeightsButton"), &QAction::triggered, this, [this](bool down) { ws_.FGeneralInfo.AutoWeights = down; });
     connect(act("ReportButton"), &QAction::triggered, this, &TMainForm::EvaluateDesktop);
     connect(act("RemedyListButton"), &QAction::triggered, this, [this] { act("DisplayRemedyListMenu")->trigger(); });
-    connect(act("RemGroupsButton"), &QAction::triggered, this, [this] {
-        if (FamilyForm) FamilyForm->show();
-    });
+    connect(act("RemGroupsButton"), &QAction::triggered, this, [this] { BringForward(FamilyForm); });
     connect(act("MMButton"), &QAction::triggered, this, [this] { act("MateriaMedica1")->trigger(); });
     connect(act("SymRemButton"), &QAction::triggered, this, [this] { act("Zobraziliekyksymptmom1")->trigger(); });
     connect(act("AuthorsMMButton"), &QAction::triggered, this, [this] { act("MMBrowserMenu")->trigger(); });
@@ -609,17 +608,15 @@ void TMainForm::CreateToolbars() {
     connect(act("RemovePolyMenuItem"), &QAction::triggered, this, [this] { act("FilterPolyButton")->trigger(); });
     connect(act("PowerSmallRemMenuItem"), &QAction::triggered, this, [this] { act("PowerSmallRemButton")->trigger(); });
 
-    connect(act("DisplayRemedyListMenu"), &QAction::triggered, this, [this] {
-        if (RemedyForm) RemedyForm->show();
-    });
+    connect(act("DisplayRemedyListMenu"), &QAction::triggered, this, [this] { BringForward(RemedyForm); });
     connect(act("Zobraziskupinyliekov1"), &QAction::triggered, this, [this] {
         if (!FamilyForm) return;
-        FamilyForm->show();
+        BringForward(FamilyForm);
         FamilyForm->FocusFirstFamily();
     });
     connect(act("Zobraziliekyksymptmom1"), &QAction::triggered, this, [this] {
         if (!SymRemForm) return;
-        SymRemForm->show();
+        BringForward(SymRemForm);
         ws_.FGeneralInfo.SymRemRubric = -1;
         PostDeferred(TDeferredAction::ShowSymptomRemedies);
     });
@@ -749,7 +746,7 @@ void TMainForm::CreatePages() {
         Guarded([&] {
             TWaitCursor wait;
             FamilyForm->GotoFamily(famId);
-            FamilyForm->show();
+            BringForward(FamilyForm);
         });
     });
     connect(FamGrid, &TFamilyGridView::ShowFamilyRemediesRequested, this, &TMainForm::ShowFamilyRemedies);
@@ -1569,9 +1566,7 @@ void TMainForm::GalvorineWebMenuItemClick() { OpenHelpPage(QString::fromLatin1(k
 
 void TMainForm::MateriaMedica1Click() {
     if (!MateriaForm) return;
-    MateriaForm->show();
-    MateriaForm->raise();
-    MateriaForm->activateWindow();
+    BringForward(MateriaForm);
 }
 
 }  // namespace galv

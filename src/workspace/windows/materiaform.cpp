@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPainter>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -652,6 +653,7 @@ void TMateriaForm::RemedyTreeIncrementalSearch(const QString& typed) {
 
 void TMateriaForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (event->spontaneous()) return;  // restored from the taskbar: it stays where the user left it
     if (QWidget* owner = parentWidget()) CentreOn(this, owner);
     RemedyTree->setVisible(true);
     if (FMain)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "ground/messages/messages.h"
@@ -162,6 +163,8 @@ TNewStrucForm::TNewStrucForm(TDISQLite3Database& editors, const QString& appFold
 TNewStrucForm::~TNewStrucForm() = default;
 
 void TNewStrucForm::showEvent(QShowEvent* event) {
+    // A restore from the taskbar keeps the choices the user made.
+    if (event->spontaneous()) return QDialog::showEvent(event);
     StrucCombo->setCurrentIndex(0);
     OperCombo->setCurrentIndex(0);
     SortingAuto->setChecked(true);

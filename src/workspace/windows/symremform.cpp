@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QShowEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <set>
@@ -74,6 +75,7 @@ void TSymRemForm::Clear() { FModel->SetRows({}); }
 
 void TSymRemForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (event->spontaneous()) return;  // restored from the taskbar: it stays where the user left it
     // Centred on the main window each time it comes up.
     if (QWidget* owner = parentWidget()) CentreOn(this, owner);
     emit Shown();

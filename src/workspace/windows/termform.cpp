@@ -146,8 +146,7 @@ void TTermForm::FillTermTree(const QString& word, int mode) {
         TWaitCursor wait;
         FModel->Reset([&] { FTree.Fill(word, mode); });
     }
-    show();
-    raise();
+    BringForward(this);
 }
 
 void TTermForm::WalkFocused() {

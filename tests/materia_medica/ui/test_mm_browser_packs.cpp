@@ -124,6 +124,23 @@ TEST_F(BrowserPacks, RemovingAPackRefreshesHoweverTheOptionsDialogCloses) {
     EXPECT_TRUE(form->Packs().Custom.empty());
 }
 
+// Brought back from the taskbar, the preview stays where the user moved it.
+TEST_F(BrowserPacks, ARestoredPreviewStaysWhereTheUserMovedIt) {
+    Search("teplo");
+    form->OpenPreview(1);
+    TPreviewForm* p = form->Preview();
+    ASSERT_NE(p, nullptr);
+    const QPoint moved = p->pos() + QPoint(31, 17);
+    p->move(moved);
+    QApplication::processEvents();
+    p->showMinimized();
+    QApplication::processEvents();
+    p->showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(p->isMinimized());
+    EXPECT_EQ(p->pos(), moved);
+}
+
 TEST_F(BrowserPacks, PreviewFollowsTheHitList) {
     Search("teplo");
     const int rows = form->StringGrid1->model()->rowCount();

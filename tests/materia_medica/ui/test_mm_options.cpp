@@ -265,3 +265,19 @@ TEST_F(OptionsFixture, Screenshot) {
     Select(f, {1});
     f.grab().save(QDir(shots).filePath("mm_options.png"));
 }
+
+// Brought back from the taskbar, the dialog keeps the row the user clicked.
+TEST_F(OptionsFixture, ARestoreKeepsTheRowTheUserChose) {
+    App();
+    TMMOptionsForm f(Host());
+    f.show();
+    QApplication::processEvents();
+    QTreeWidgetItem* row = f.MMList->topLevelItem(2);
+    QTest::mouseClick(f.MMList->viewport(), Qt::LeftButton, Qt::NoModifier, f.MMList->visualItemRect(row).center());
+    ASSERT_EQ(f.MMList->currentItem(), row);
+    f.showMinimized();
+    QApplication::processEvents();
+    f.showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(f.MMList->currentItem(), row);
+}

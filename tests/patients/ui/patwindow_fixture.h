@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -99,14 +100,24 @@ inline void PressOn(QAction* action) {
     Press(button);
 }
 
-// A double click on a row of a list, as the user opens its entry.
-inline void DoubleClickRow(QAbstractItemView* view, int row) {
-    const QModelIndex at = view->model()->index(row, 0);
-    ASSERT_TRUE(at.isValid()) << "row " << row;
+// A double click on an entry of a list or tree, as the user opens it.
+inline void DoubleClickIndex(QAbstractItemView* view, const QModelIndex& at) {
+    ASSERT_TRUE(at.isValid());
     view->scrollTo(at);
     const QPoint p = view->visualRect(at).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+}
+
+// A double click on a row of a list, as the user opens its entry.
+inline void DoubleClickRow(QAbstractItemView* view, int row) { DoubleClickIndex(view, view->model()->index(row, 0)); }
+
+// A right click at a point of a list or tree: the button pressed and released there, then the context
+// menu request the platform sends after it (a test click alone sends none).
+inline void RightClick(QAbstractItemView* view, const QPoint& at) {
+    QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &menu);
 }
 
 // An item of a closed combo box chosen with the keys, as the user does (Home, then Down).

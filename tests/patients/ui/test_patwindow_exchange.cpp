@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 
 #include "patients/core/exchange.h"
@@ -147,6 +148,48 @@ TEST_F(PatExchangeWiringTest, AnEncipheredFilesPasswordIsAskedInTheImportLayout)
         added += c.added;
         EXPECT_EQ(static_cast<int>(Column(form->Patients().PatientGrid, 1).size()), before + added);
     }
+}
+
+// An import lists a person before the one shown: the shown person stays current, so the fields, the
+// caption and the other tabs agree, and a new treatment goes to her diagnosis.
+TEST_F(PatExchangeWiringTest, AnImportKeepsThePersonShownWhereverTheRefillPutsHer) {
+    Shown();
+    Wire();
+    ClickPerson(QString::fromUtf8("Kováčová"));
+    const QString written = galv::TPatExchange(form->PatData())
+                                .ExportPatients({form->SelectedPersonId()}, false, false, QString(), Path("vymena.pms"));
+    ASSERT_FALSE(written.isEmpty()) << Messages().join(" | ").toStdString();
+    const QString shown = QString::fromUtf8("Šťastná");
+    ClickPerson(shown);
+    const int shownId = form->SelectedPersonId();
+    const int rowBefore = RowOfSurname(shown);
+    prompt.Clear();
+    chooser.Answers.push_back(written);
+    prompt.AnswerChoice(1);  // "Uložiť ako nového pacienta": a second Kováčová, listed before Šťastná
+    ChooseTool(form->Importdajovzosboru1);
+    Drain();
+    ASSERT_EQ(RowOfSurname(shown), rowBefore + 1) << Messages().join(" | ").toStdString();
+    EXPECT_EQ(form->SelectedPersonId(), shownId);
+    EXPECT_EQ(form->Patients().SurnameEdit->text(), shown);
+    EXPECT_TRUE(form->windowTitle().contains(shown)) << form->windowTitle().toStdString();
+
+    auto* tabs = form->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(galv::TreatmentTab).center());
+    ASSERT_EQ(form->ActiveTab(), galv::TreatmentTab);
+    Press(form->Treatments().NewTreatment);
+    Press(form->Treatments().SaveTreatmentButton);
+    ASSERT_FALSE(form->Treatments().TreatmentEditMode);
+    const int treatment = form->Treatments().GetSelectedTreatmentId();
+    int owner = -1;
+    form->PatData().Query("SELECT STATES.PERSID FROM STATES INNER JOIN TREATMENTS ON STATES.STATEID = "
+                          "TREATMENTS.STATEID WHERE TREATMENTS.TREATMENTID = " + QString::number(treatment),
+                          [&](galv::TDISqlite3UniDirQuery& q) { owner = q.AsInteger(0); });
+    int fieldsPerson = -2;
+    form->PatData().Query("SELECT PERSID FROM PERSON WHERE SURNAME = " + galv::TPatData::Quote(form->Patients().SurnameEdit->text()),
+                          [&](galv::TDISqlite3UniDirQuery& q) { fieldsPerson = q.AsInteger(0); });
+    EXPECT_EQ(owner, fieldsPerson) << "stored under a diagnosis of the person the fields show";
+    EXPECT_EQ(owner, shownId);
 }
 
 }  // namespace

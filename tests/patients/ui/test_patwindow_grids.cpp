@@ -240,6 +240,46 @@ TEST_F(PatGridsTest, HeaderClicksSortEveryGridAndKeepTheRecord) {
     }
 }
 
+// Dates sort by the stored date, also where the locale shows only two digits of the year: a diagnosis
+// and a treatment moved to 1999 come before those of 2025.
+TEST_F(PatGridsTest, DatesSortByTheStoredDateWhateverTheLocaleShows) {
+    struct TLocaleScope {
+        QLocale saved;
+        ~TLocaleScope() { QLocale::setDefault(saved); }
+    } scope;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        const char* name;
+        TGrid grid;
+        int tab;
+        const char* column;
+        const char* update;  // moves the record to 1999
+    };
+    const Case cases[] = {
+        {"diagnoses", TGrid::Diagnoses, galv::DiagnosisTab, "Dátum",
+         "UPDATE STATES SET STATEDATE = '1999-12-31 10:00:00' WHERE STATEID = %1"},
+        {"treatments", TGrid::Treatments, galv::TreatmentTab, "Začiatok liečby",
+         "UPDATE TREATMENTS SET TREATMENTSTART = '1999-12-31 10:00:00' WHERE TREATMENTID = %1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPatGrid* grid = Open(c.grid);
+        const int last = grid->Model()->rowCount() - 1;
+        ASSERT_GT(last, 0);
+        const int id = grid->CellNumber(last, grid->IdColumn());
+        form->PatData().Exec(QString::fromLatin1(c.update).arg(id));
+        ASSERT_TRUE(form->SwitchTab(c.tab));  // the tab shows the store again
+        const int column = ColumnOf(grid, QString::fromUtf8(c.column));
+        ASSERT_GE(column, 0);
+        ASSERT_TRUE(Column(grid, column).contains(QStringLiteral("12/31/99"))) << Column(grid, column).join(' ').toStdString();
+        ClickHeader(grid, column);
+        EXPECT_EQ(grid->CellNumber(0, grid->IdColumn()), id) << Column(grid, column).join(' ').toStdString();
+        ClickHeader(grid, column);
+        EXPECT_EQ(grid->CellNumber(last, grid->IdColumn()), id) << "last when sorted the other way";
+        form.reset();
+    }
+}
+
 // The history's pane shows the node the keys move to; a treatment shows its own notes.
 TEST_F(PatGridsTest, HistoryPaneFollowsTheKeysAndShowsATreatmentsOwnNotes) {
     Shown();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -43,6 +44,20 @@ QString MenuState(const TObjectPopupMenu& m) {
 
 QPoint ItemPoint(QTreeWidget* list, int row) { return list->visualItemRect(list->topLevelItem(row)).center(); }
 QPoint EmptyPoint(QTreeWidget* list) { return QPoint(5, list->viewport()->height() - 3); }
+
+// A right click on a list; its menu opens.
+void OpenMenu(QTreeWidget* list, const QPoint& at, QMenu* menu) {
+    RightClick(list, at);
+    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+}
+
+// An item of a list's menu chosen with the mouse.
+void ChooseFromMenu(QTreeWidget* list, const QPoint& at, QMenu* menu, QAction* item) {
+    OpenMenu(list, at, menu);
+    ASSERT_TRUE(item->isVisible() && item->isEnabled()) << item->text().toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+    Drain();
+}
 
 // Runs body on the object dialog once it shows, then presses OK.
 void OnObjectDialog(TSaveObjectForm& d, std::function<void()> body) {
@@ -88,9 +103,12 @@ TEST_F(PatObjectsTest, DiagnosisListShowsEntriesAndEnablesByMode) {
                  {true, false, "deeddd", true, true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.edit ? "edit " : "browse ") + (c.onEntry ? "entry" : "empty"));
-        form->Diagnoses().StateEditMode = c.edit;
-        form->Diagnoses().UpdateObjectButtons();
-        form->Diagnoses().ObjectTreeMouseDown(c.onEntry ? ItemPoint(list, 1) : EmptyPoint(list));
+        // Edit mode as the user enters and leaves it: the tab's Edit and Cancel.
+        if (c.edit != form->Diagnoses().StateEditMode)
+            Press(c.edit ? form->Diagnoses().EditStateButton : form->Diagnoses().CancelStateButton);
+        ASSERT_EQ(form->Diagnoses().StateEditMode, c.edit);
+        list->setCurrentItem(list->topLevelItem(0));
+        OpenMenu(list, c.onEntry ? ItemPoint(list, 1) : EmptyPoint(list), form->Diagnoses().ObjectPopupMenu);
         EXPECT_EQ(MenuState(*form->Diagnoses().ObjectPopupMenu), QString::fromLatin1(c.menu));
         form->Diagnoses().ObjectPopupMenu->hide();
         if (c.onEntry) {
@@ -101,8 +119,7 @@ TEST_F(PatObjectsTest, DiagnosisListShowsEntriesAndEnablesByMode) {
         EXPECT_EQ(form->Diagnoses().EditObjectButton->isEnabled(), c.change);
         EXPECT_EQ(form->Diagnoses().SaveObjectToFileButon->isEnabled(), c.save);
     }
-    form->Diagnoses().StateEditMode = false;
-    form->Diagnoses().UpdateObjectButtons();
+    Press(form->Diagnoses().CancelStateButton);
     form->resize(900, 640);
     Drain();
     Screenshot(*form, "patwindow_objects_diagnosis.png");
@@ -149,17 +166,19 @@ TEST_F(PatObjectsTest, EntriesAreSavedToFilesAndOpenedFromBothLists) {
     Drain();
     Screenshot(*form, "patwindow_objects_history.png");
     EXPECT_EQ(Texts(hist).last(), QString::fromUtf8("Ladiaci tón"));
-    form->History().HistoryTreeViewMouseDown(EmptyPoint(hist));
+    RightClick(hist, EmptyPoint(hist));
+    Drain();
     EXPECT_FALSE(form->History().ObjectPopupMenu->isVisible());
-    form->History().HistoryTreeViewMouseDown(ItemPoint(hist, 0));
+    hist->setCurrentItem(hist->topLevelItem(1));
+    OpenMenu(hist, ItemPoint(hist, 0), form->History().ObjectPopupMenu);
     EXPECT_EQ(MenuState(*form->History().ObjectPopupMenu), QStringLiteral("e---e-"));
     form->History().ObjectPopupMenu->hide();
     EXPECT_EQ(hist->currentItem(), hist->topLevelItem(0));
     // "Uložiť objekt do súboru" from the history's menu writes the photo with the extension offered.
     chooser.Answers = {Path("foto.jpg")};
-    form->History().ObjectPopupMenu->Uloiobjektdosboru1->trigger();
+    ChooseFromMenu(hist, ItemPoint(hist, 0), form->History().ObjectPopupMenu, form->History().ObjectPopupMenu->Uloiobjektdosboru1);
     EXPECT_EQ(VexaServices.LoadFileToString(Path("foto.jpg")).substr(0, 2), std::string("\xFF\xD8"));
-    form->History().ObjectPopupMenu->Zobraziobjekt1->trigger();
+    ChooseFromMenu(hist, ItemPoint(hist, 0), form->History().ObjectPopupMenu, form->History().ObjectPopupMenu->Zobraziobjekt1);
     ASSERT_EQ(form->ObjectViewers().Viewers.size(), 1u) << "the closed viewer is reused";
     EXPECT_TRUE(form->ObjectViewers().Viewers[0]->isVisible());
     EXPECT_FALSE(form->ObjectViewers().Viewers[0]->Picture().isNull());

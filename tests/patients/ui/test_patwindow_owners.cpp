@@ -15,6 +15,7 @@
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
+#include "focus_keys.h"
 #include "patients/core/exchange.h"
 #include "patients/ui/loginform.h"
 #include "patients/ui/objectviewers.h"
@@ -210,4 +211,33 @@ TEST_F(PatOwnersTest, DialogsAndMessagesOpenOverThePatientWindow) {
         }
     }
     EXPECT_EQ(exportForm->parentWidget(), mainWindow.get()) << "the export dialog goes back to its owner";
+}
+
+// At the first entry the patient window is still hidden: its access password is asked over the main
+// window, centred on it, wherever the main window stands.
+TEST_F(PatOwnersTest, TheFirstAccessPasswordIsAskedCentredOnTheMainWindow) {
+    mainWindow->setGeometry(20, 40, 500, 320);  // away from the screen's middle
+    Drain();
+    form = std::make_unique<TPatManForm>(dir.path(), mainWindow.get());
+    ASSERT_TRUE(form->AccessPending);
+    QRect dialogAt;
+    const QWidget* owner = nullptr;
+    {
+        const TModalWatch watch([&](QWidget* m) {
+            auto* login = qobject_cast<TGalvLoginForm*>(m);
+            if (!login) return;
+            dialogAt = login->frameGeometry();
+            owner = login->parentWidget();
+            EXPECT_TRUE(ActivateForKeys(login));
+            QTest::mouseClick(login->Heslo1Edit, Qt::LeftButton);
+            TypeToFocus(QString::fromLatin1(kDemoAccessPassword));
+            QTest::mouseClick(login->PrihlasitButton, Qt::LeftButton);
+        });
+        EXPECT_TRUE(form->ShowFromMainWindow());
+    }
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(owner, mainWindow.get());
+    const QPoint off = dialogAt.center() - mainWindow->frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 4) << "dialog at " << dialogAt.x() << "," << dialogAt.y();
+    form.reset();  // before its owner goes
 }

@@ -5,9 +5,11 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QTimeEdit>
 #include <QToolButton>
 
 #include "patients/ui/patwindow_fixture.h"
+#include "storage/services/services.h"
 
 using namespace galv;
 using namespace galvtest;
@@ -269,4 +271,29 @@ TEST_F(PatWindowTest, SearchHitBlinksRedThenFadesAndClears) {
     ClickRow(form->Patients().PatientGrid, SelectedRow(form->Patients().PatientGrid));
     EXPECT_FALSE(form->Marks().Timer1->isActive());
     EXPECT_EQ(form->Patients().SurnameEdit->property("match").toInt(), 0);
+}
+
+// A person saved from the window keeps the birth time as a time of day alone (on the day the stamps
+// count from, 30 December 1899) and the birth date as a day alone.
+TEST_F(PatWindowTest, BirthTimeIsStoredAsATimeOfDayAlone) {
+    Shown();
+    ClickPerson(QStringLiteral("D'Angelo"));
+    const int id = form->SelectedPersonId();
+    const QDate date = form->Patients().DateEdit->date();
+    const QTime time = form->Patients().TimeEdit->time();
+    ASSERT_NE(time, QTime(0, 0)) << "the demo person has a birth time";
+    Press(form->Patients().ModifyButton);
+    Press(form->Patients().SaveButton);
+    ASSERT_FALSE(form->Patients().PersonEditMode);
+    QString timeStamp, dateStamp;
+    form->PatData().Query("SELECT ASTROTIMEBIRTH, ASTRODATEBIRTH FROM PERSON WHERE PERSID = " + QString::number(id),
+                          [&](TDISqlite3UniDirQuery& q) {
+                              timeStamp = q.AsQString(0);
+                              dateStamp = q.AsQString(1);
+                          });
+    EXPECT_EQ(timeStamp, TPatData::Stamp(TVexaServices::WallClock(QDate(1899, 12, 30), time)));
+    EXPECT_TRUE(timeStamp.startsWith(QStringLiteral("1899-12-30 "))) << timeStamp.toStdString();
+    EXPECT_EQ(dateStamp, TPatData::Stamp(TVexaServices::WallClock(date, QTime(0, 0))));
+    EXPECT_EQ(form->Patients().TimeEdit->time(), time);
+    EXPECT_EQ(form->Patients().DateEdit->date(), date);
 }

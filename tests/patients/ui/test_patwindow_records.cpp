@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "focus_keys.h"
 #include "patients/ui/patwindow_fixture.h"
 #include "patients/ui/saverepform.h"
 #include "storage/db/sqlitedb.h"
@@ -344,6 +345,63 @@ TEST_F(PatRecordsTest, TreatmentWithoutATypeIsRefusedAndOneWithoutARemedyIsStore
     EXPECT_EQ(form->Treatments().DavkovanieEdit->text(), QStringLiteral("2x denne"));
 }
 
+// A treatment recorded without a remedy shows none chosen and stays without one when only its dosage
+// is edited; a remedy given as free text (as an import stores it) stays too. The type's own text, which
+// stands in for no remedy, follows a change of the type.
+TEST_F(PatRecordsTest, ATreatmentWithoutARemedyStaysWithoutOne) {
+    struct Case {
+        const char* name;
+        const char* comment;  // stored before the edit; nullptr: as the treatment was recorded
+        const char* type;     // chosen in the edit; nullptr: kept
+        const char* stored;   // the remedy text afterwards
+    };
+    const Case cases[] = {
+        {"dosage only", nullptr, nullptr, "Fytoterapia"},
+        {"free text, dosage only", "Vlastná zmes", nullptr, "Vlastná zmes"},
+        {"type changed", nullptr, "Bachove esencie", "Bachove esencie"},
+        {"free text, type changed", "Vlastná zmes", "Bachove esencie", "Vlastná zmes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        galv::MakeDemoPatientFile(dir.path());  // each case on the demo file as it was made
+        OnTreatments("D'Angelo");
+        ASSERT_TRUE(ActivateForKeys(form.get()));
+        TTreatmentPage& t = form->Treatments();
+        const int row = Column(t.TreatmentGrid, 3).indexOf(QStringLiteral("Fytoterapia"));
+        ASSERT_GE(row, 0);
+        const int id = t.TreatmentGrid->CellNumber(row, 1);
+        const QString remedyRows = "SELECT COUNT(*) FROM TREATMENTREMEDY WHERE TREATRESID = " + QString::number(id);
+        ASSERT_EQ(count(form->PatData(), remedyRows), 0);
+        if (c.comment)
+            form->PatData().Exec("UPDATE TREATMENTRESOURCES SET RESCOMMENT = " + TPatData::Quote(QString::fromUtf8(c.comment)) +
+                                 " WHERE TREATRESID = " + QString::number(id));
+        ClickRow(t.TreatmentGrid, row);
+        ASSERT_EQ(t.GetSelectedTreatmentId(), id);
+        EXPECT_EQ(t.NazovLiekuComboBox->currentIndex(), -1) << "no remedy shown";
+        EXPECT_GT(t.NazovLiekuComboBox->count(), 0) << "the type has remedies to choose from";
+
+        Press(t.EditTreatment);
+        if (c.type) Pick(t.TypLiekuComboBox, QString::fromUtf8(c.type));
+        QTest::mouseClick(t.DavkovanieEdit, Qt::LeftButton);
+        KeyToFocus(Qt::Key_End);
+        TypeToFocus(QStringLiteral(" 2x"));
+        Press(t.SaveTreatmentButton);
+        ASSERT_FALSE(t.TreatmentEditMode);
+        EXPECT_EQ(count(form->PatData(), remedyRows), 0) << "no remedy row appears";
+        QString comment, dosage;
+        form->PatData().Query("SELECT RESCOMMENT, RESKEYWORDS FROM TREATMENTRESOURCES WHERE TREATRESID = " + QString::number(id),
+                              [&](TDISqlite3UniDirQuery& q) {
+                                  comment = q.AsQString(0);
+                                  dosage = q.AsQString(1);
+                              });
+        EXPECT_EQ(comment, QString::fromUtf8(c.stored));
+        EXPECT_EQ(dosage, QString::fromUtf8("čaj večer 2x"));
+        EXPECT_EQ(t.NazovLiekuComboBox->currentIndex(), -1);
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+        form.reset();
+    }
+}
+
 // A diagnosis without treatments shows the fields of a new one: the first remedy type with its
 // remedies, the first of them chosen.
 TEST_F(PatRecordsTest, NoTreatmentShowsTheFieldsOfANewOne) {
@@ -490,6 +548,8 @@ TEST_F(PatRecordsTest, RepertorizationButtonAttachesCopiesUnderFreeNamesAndTheSa
     EXPECT_EQ(form->Diagnoses().StateObjectList().size(), before + 2);
 }
 
+// The right button selects the node under the mouse and opens the menu there; only a click picks the
+// node the history comes back to. The menu's items expand, collapse and jump to the picked node.
 TEST_F(PatRecordsTest, HistoryMenuFollowsTheNodeUnderTheMouseAndJumps) {
     Shown();
     ClickPerson(QStringLiteral("Čierny"));
@@ -497,38 +557,54 @@ TEST_F(PatRecordsTest, HistoryMenuFollowsTheNodeUnderTheMouseAndJumps) {
     ASSERT_GE(form->History().HistoryModel->rowCount(), 2);
     form->resize(900, 700);
     Drain();
-    const QModelIndex second = form->History().HistoryModel->index(1, 0);
+    THistoryPage& h = form->History();
+    QMenu* menu = h.HistoryMenu;
+    const QModelIndex second = h.HistoryModel->index(1, 0);
     const int stateId = second.data(Qt::UserRole + 1).toInt();
+    ASSERT_EQ(h.HistoryStateId, -1) << "nothing picked yet";
     struct Case {
         const char* name;
         QPoint pos;
         bool details;
     };
-    const QRect r = form->History().HistoryTree->visualRect(second);
+    const QRect r = h.HistoryTree->visualRect(second);
     const Case cases[] = {
-        {"below every node", QPoint(5, form->History().HistoryTree->viewport()->height() - 2), false},
+        {"below every node", QPoint(5, h.HistoryTree->viewport()->height() - 2), false},
         {"on the second diagnosis", r.center(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->History().HistoryTreeMouseDown(c.pos, false);
-        EXPECT_EQ(form->History().Zobrazidetaily1->isEnabled(), c.details);
-        EXPECT_TRUE(form->History().Zobrazivetkyinformcie1->isEnabled());
-        EXPECT_TRUE(form->History().Skryvetkyinformcieoliebe1->isEnabled());
+        RightClick(h.HistoryTree, c.pos);
+        ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+        EXPECT_EQ(h.Zobrazidetaily1->isEnabled(), c.details);
+        EXPECT_TRUE(h.Zobrazivetkyinformcie1->isEnabled());
+        EXPECT_TRUE(h.Skryvetkyinformcieoliebe1->isEnabled());
+        menu->hide();
     }
-    EXPECT_EQ(form->History().HistoryTree->currentIndex().siblingAtColumn(0), second);
-    EXPECT_EQ(form->History().HistoryStateId, stateId);
+    EXPECT_EQ(h.HistoryTree->currentIndex().siblingAtColumn(0), second) << "the right button selects";
+    EXPECT_EQ(h.HistoryStateId, -1) << "and picks nothing";
 
-    form->History().Skryvetkyinformcieoliebe1->trigger();
-    EXPECT_FALSE(form->History().HistoryTree->isExpanded(form->History().HistoryModel->index(0, 0)));
-    form->History().Zobrazivetkyinformcie1->trigger();
-    EXPECT_TRUE(form->History().HistoryTree->isExpanded(form->History().HistoryModel->index(0, 0)));
+    // Menu items chosen with the mouse.
+    const auto choose = [&](QAction* item, const QPoint& at) {
+        RightClick(h.HistoryTree, at);
+        ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+        Drain();
+    };
+    choose(h.Skryvetkyinformcieoliebe1, r.center());
+    EXPECT_FALSE(h.HistoryTree->isExpanded(h.HistoryModel->index(0, 0)));
+    choose(h.Zobrazivetkyinformcie1, h.HistoryTree->visualRect(second).center());
+    EXPECT_TRUE(h.HistoryTree->isExpanded(h.HistoryModel->index(0, 0)));
 
-    form->History().Zobrazidetaily1->trigger();
+    // A click picks the node.
+    ClickRow(h.HistoryTree, 1);
+    EXPECT_EQ(h.HistoryStateId, stateId);
+    EXPECT_EQ(h.HistoryTreatmentId, -1);
+    choose(h.Zobrazidetaily1, h.HistoryTree->visualRect(second).center());
     EXPECT_EQ(form->ActiveTab(), galv::DiagnosisTab);
     EXPECT_EQ(form->SelectedStateId(), stateId);
-    EXPECT_EQ(form->History().HistoryStateId, stateId);
-    EXPECT_EQ(form->History().HistoryTreatmentId, -1);
+    EXPECT_EQ(h.HistoryStateId, stateId);
+    EXPECT_EQ(h.HistoryTreatmentId, -1);
     EXPECT_TRUE(Messages().isEmpty());
 }
 

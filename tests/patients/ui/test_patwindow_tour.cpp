@@ -97,8 +97,7 @@ TEST_F(PatWindowTest, HistoryColoursTheScalesByTheirChangeAndJumpsToTheNode) {
     QStandardItem* diag = form->History().HistoryModel->item(0, 0);
     ASSERT_GT(diag->rowCount(), 0);
     const int treatmentId = diag->child(0, 0)->data(Qt::UserRole + 2).toInt();
-    form->History().HistoryTree->setCurrentIndex(diag->child(0, 0)->index());
-    form->History().GotoHistoryItem();
+    DoubleClickIndex(form->History().HistoryTree, diag->child(0, 0)->index());
     EXPECT_EQ(form->ActiveTab(), galv::TreatmentTab);
     EXPECT_EQ(Column(form->Treatments().TreatmentGrid, 0).at(SelectedRow(form->Treatments().TreatmentGrid)), QString::number(treatmentId));
     EXPECT_EQ(form->History().HistoryTreatmentId, treatmentId);
