@@ -2,6 +2,7 @@
 // handed over, loaded, changed and saved into its object; with another patient file open the main
 // window's save writes nothing there and says so once. Opened from the patient window's viewers, the
 // main window first asks to save its own modified case (Cancel: nothing is loaded).
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 
@@ -543,6 +547,51 @@ TEST_F(PatientCaseSaveTest, ARefusedSaveSaysSoWheneverTheUserAskedForIt) {
     EXPECT_TRUE(form->close());
     EXPECT_EQ(Texts(prompt).size(), 5);
     EXPECT_EQ(Texts(prompt).last(), Msg(MsgId::AskSaveCase));
+}
+
+// The patient window stays on top and lies over the main window: the refusal that Ctrl+S in the main
+// window brings opens in front of it, not behind it, where it would block the program unseen; so does
+// the one after Yes at closing, which comes when the question has gone and the window system has not
+// made another window active yet.
+TEST_F(PatientCaseSaveTest, ARefusalOpensInFrontOfThePatientWindow) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    OpenCaseObject(demo.CaseObjectId);
+    ASSERT_EQ(form->Workspace().FCaseFileName, HandOver());
+    ASSERT_NO_FATAL_FAILURE(EditCase());
+    Data().DeleteStateResource(demo.CaseObjectId);
+    TPatManForm& pat = *form->PatManForm;
+    pat.AccessPending = false;
+    pat.show();
+    pat.setGeometry(form->geometry().adjusted(40, 40, -40, -40));
+    Drain();
+
+    TPromptScope boxes(nullptr);  // the program's message boxes
+    QPointer<QWidget> owner;
+    QString shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        if (box->text() == Msg(MsgId::AskSaveCase)) {
+            QApplication::setActiveWindow(nullptr);  // the focus is still on its way
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        owner = box->parentWidget();
+        shown = box->text();
+        box->done(QMessageBox::Ok);
+    });
+    watch.start(10);
+    ASSERT_NO_FATAL_FAILURE(PressCtrlS());
+    EXPECT_EQ(shown, Refusal());
+    EXPECT_EQ(owner.data(), &pat);
+
+    owner = nullptr;
+    shown.clear();
+    ASSERT_TRUE(form->Workspace().FCaseModified);
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(shown, Refusal());
+    EXPECT_EQ(owner.data(), &pat);
 }
 
 // A case object copied into FILES whose file name begins with "~$ID" (an imported object may be named
