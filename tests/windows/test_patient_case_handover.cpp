@@ -435,6 +435,15 @@ protected:
         Drain();
     }
     void ImportWithAnAutosaveInsideItsQuestion(int answer);
+    // The stored case opened and edited in the main window; then its record is deleted, so every save
+    // of it is refused.
+    void OpenEditedCaseWhoseRecordIsThenDeleted() {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        OpenCaseObject(demo.CaseObjectId);
+        ASSERT_EQ(form->Workspace().FCaseFileName, HandOver());
+        ASSERT_NO_FATAL_FAILURE(EditCase());
+        Data().DeleteStateResource(demo.CaseObjectId);
+    }
     QString HandOver() const { return Path(QStringLiteral("~$ID%1.gvc").arg(demo.CaseObjectId)); }
     QString Refusal() const { return MsgFmt(MsgId::PatCaseNotStored, {QFileInfo(HandOver()).fileName()}); }
     QStringList Texts(const TScriptedPrompt& p) const {
@@ -524,11 +533,7 @@ TEST_F(PatientCaseSaveTest, AnAutosaveInsideTheQuestionOfAnImportThatGoesOnWaits
 // The record of the case on screen is deleted. The autosave says once that the case can no longer go
 // back; Ctrl+S and Yes at closing say it again each time, and closing stays possible by answering No.
 TEST_F(PatientCaseSaveTest, ARefusedSaveSaysSoWheneverTheUserAskedForIt) {
-    ASSERT_NO_FATAL_FAILURE(Start());
-    OpenCaseObject(demo.CaseObjectId);
-    ASSERT_EQ(form->Workspace().FCaseFileName, HandOver());
-    ASSERT_NO_FATAL_FAILURE(EditCase());
-    Data().DeleteStateResource(demo.CaseObjectId);
+    ASSERT_NO_FATAL_FAILURE(OpenEditedCaseWhoseRecordIsThenDeleted());
     prompt.Clear();
 
     RunAutosave();
@@ -554,11 +559,7 @@ TEST_F(PatientCaseSaveTest, ARefusedSaveSaysSoWheneverTheUserAskedForIt) {
 // the one after Yes at closing, which comes when the question has gone and the window system has not
 // made another window active yet.
 TEST_F(PatientCaseSaveTest, ARefusalOpensInFrontOfThePatientWindow) {
-    ASSERT_NO_FATAL_FAILURE(Start());
-    OpenCaseObject(demo.CaseObjectId);
-    ASSERT_EQ(form->Workspace().FCaseFileName, HandOver());
-    ASSERT_NO_FATAL_FAILURE(EditCase());
-    Data().DeleteStateResource(demo.CaseObjectId);
+    ASSERT_NO_FATAL_FAILURE(OpenEditedCaseWhoseRecordIsThenDeleted());
     TPatManForm& pat = *form->PatManForm;
     pat.AccessPending = false;
     pat.show();
