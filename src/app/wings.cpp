@@ -4,6 +4,7 @@
 #include "app/wings.h"
 
 #include "materia_medica/ui/mainmmform.h"
+#include "patients/core/patdata.h"
 #include "patients/ui/objectviewers.h"
 #include "patients/ui/patmanform.h"
 #include "patients/ui/patreports_wiring.h"
@@ -56,8 +57,16 @@ mm::TMainMMForm* createMMBrowser(TMainForm& f) {
 TPatManForm* createPatientManager(TMainForm& f) {
     auto* patMan = new TPatManForm(f.Workspace().AppFolder, &f);
     new TPatientReportsWiring(*patMan);  // owned by the patient window
-    f.Desktops().Hooks.StorePatientCase = [&f](const QString& file, const std::string& bytes) {
-        return f.PatManForm->StorePatientCase(file, bytes);
+    TDesktopHooks& hooks = f.Desktops().Hooks;
+    hooks.IsPatientCaseFile = [&f](const QString& file) { return f.PatManForm->PatData().IsHandOverFile(file); };
+    hooks.StorePatientCase = [&f](const QString& file, const std::string& bytes, TCaseSaveKind kind) {
+        const auto request = kind == TCaseSaveKind::Autosave ? TCaseStoreRequest::Autosave : TCaseStoreRequest::UserSave;
+        switch (f.PatManForm->PatData().StorePatientCase(file, bytes, request)) {
+            case TCaseStoreResult::Stored: return TPatientCaseResult::Stored;
+            case TCaseStoreResult::Deferred: return TPatientCaseResult::Deferred;
+            case TCaseStoreResult::Refused: break;
+        }
+        return TPatientCaseResult::Refused;
     };
     // A case stored with a diagnosis replaces the current one only after its save question, which
     // comes before the stored case is written out (the current case may be saved to that name).

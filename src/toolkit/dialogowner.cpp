@@ -40,15 +40,48 @@ QWidget* shownWindow(QWidget* w) {
         if (win->isVisible()) return win;
     return nullptr;
 }
-}  // namespace
 
-QWidget* DialogOwner(QWidget* requested) {
+bool staysOnTop(const QWidget* w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+bool owns(const QWidget* owner, const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p == owner) return true;
+    return false;
+}
+
+// A window of w's that stays on top (the patient window, the browser, a tool window) and lies over w
+// hides a dialog opened over w, which then blocks the program unseen. The dialog belongs to that window
+// instead and opens in front of it: the active one when the user is there, else the first found.
+QWidget* inFront(QWidget* w) {
+    if (!w || staysOnTop(w)) return w;
+    QWidget* found = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == w || !top->isVisible() || top->isMinimized() || !staysOnTop(top)) continue;
+        if (top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip || !owns(w, top)) continue;
+        if (!top->frameGeometry().intersects(w->frameGeometry())) continue;
+        if (top == QApplication::activeWindow()) return top;
+        if (!found) found = top;
+    }
+    return found ? found : w;
+}
+
+QWidget* chosenOwner(QWidget* requested) {
     if (QWidget* modal = shownWindow(QApplication::activeModalWidget())) return modal;
     if (QWidget* input = shownWindow(g_input)) return input;
     if (QWidget* own = shownWindow(requested)) return own;
     if (QWidget* active = QApplication::activeWindow()) return active;
-    return ownWindow(requested);
+    if (QWidget* own = ownWindow(requested)) return own;
+    // No window is active (one was just closed and the window system has not handed the focus on):
+    // the program's main window, the one shown window that belongs to no other.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && !top->parentWidget() && top->isWindow() && top->windowType() != Qt::Popup &&
+            top->windowType() != Qt::ToolTip && top->windowType() != Qt::SplashScreen)
+            return top;
+    return nullptr;
 }
+}  // namespace
+
+QWidget* DialogOwner(QWidget* requested) { return inFront(chosenOwner(requested)); }
 
 TInputWindowScope::TInputWindowScope(QObject* receiver, const QEvent* event) : FPrevious(g_input) {
     if (!event || !isInput(event->type()) || !receiver || !receiver->isWidgetType()) return;

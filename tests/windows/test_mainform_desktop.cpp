@@ -168,13 +168,12 @@ TEST_F(MainFormTest, ACaseReadWithDecodingErrorsRaisesTheCompensationButton) {
     struct Case {
         const char* what;
         QByteArray bytes;
-        bool warned;
-        bool cutOff;
+        bool warned;  // then the case is only part of the file: it takes no name and stays modified
     };
     const Case cases[] = {
-        {"whole", bytes, false, false},
-        {"unknown remedy", unknown, true, false},
-        {"cut off", cut, true, true},
+        {"whole", bytes, false},
+        {"unknown remedy", unknown, true},
+        {"cut off", cut, true},
     };
     QAction* compensation = form->findChild<QAction*>("PowerSmallRemButton");
     for (const Case& c : cases) {
@@ -190,14 +189,14 @@ TEST_F(MainFormTest, ACaseReadWithDecodingErrorsRaisesTheCompensationButton) {
         ASSERT_EQ(prompt.History().size(), c.warned ? 1u : 0u);
         if (c.warned) { EXPECT_EQ(prompt.History()[0].text, kDecodeWarning); }
         EXPECT_EQ(compensation->isChecked(), !c.warned) << "raised after decoding errors";
-        EXPECT_EQ(form->Workspace().FCaseFileName, c.cutOff ? QString() : file);
-        EXPECT_EQ(form->Workspace().FCaseModified, c.cutOff);
-        EXPECT_EQ(form->windowTitle(), c.cutOff ? QStringLiteral("Galvorine") : QStringLiteral("Galvorine - ") + file);
-        if (!c.cutOff) continue;
+        EXPECT_EQ(form->Workspace().FCaseFileName, c.warned ? QString() : file);
+        EXPECT_EQ(form->Workspace().FCaseModified, c.warned);
+        EXPECT_EQ(form->windowTitle(), c.warned ? QStringLiteral("Galvorine") : QStringLiteral("Galvorine - ") + file);
+        if (!c.warned) continue;
 
-        // The autosave of the partial case goes to temp.gvc, never over the damaged file.
+        // The autosave of the partial case goes to temp.gvc, never over the file.
         QFile::remove(Path("temp.gvc"));
-        form->SaveTimer->setInterval(20);
+        form->SaveTimer->start(20);
         ASSERT_TRUE(WaitFor([&] { return QFile::exists(Path("temp.gvc")); }));
         form->SaveTimer->stop();
         EXPECT_EQ(ReadFile(file), c.bytes);

@@ -2,6 +2,7 @@
 // handed over, loaded, changed and saved into its object; with another patient file open the main
 // window's save writes nothing there and says so once. Opened from the patient window's viewers, the
 // main window first asks to save its own modified case (Cancel: nothing is loaded).
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -10,7 +11,11 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 
 #include "ground/messages/messages.h"
 #include "patients/core/patdata.h"
@@ -26,6 +31,11 @@
 #include "patients/ui/diagnosisobjects.h"
 #include "patients/ui/filechooser.h"
 #include "patients/ui/objectviewers.h"
+#include "patients/core/exchange.h"
+#include "patients/ui/exportdataform.h"
+#include "patients/ui/patient_exchange_wiring.h"
+#include "patients/ui/searchpmsform.h"
+#include "toolkit/filedialog.h"
 
 using namespace galv;
 using namespace galvtest;
@@ -105,7 +115,8 @@ TEST_F(PatientCaseTest, StoredCaseIsEditedInTheMainWindowAndSavedBackIntoItsObje
     data.Query(QStringLiteral("SELECT COUNT(*) FROM StateResources"), [&](TDISqlite3UniDirQuery& q) { cases = q.AsInteger(0); });
     EXPECT_EQ(cases, 0);
 
-    // A forged hand-over name for an object this store never handed out is refused as well.
+    // A file named like a hand-over for an object this store never handed out is an ordinary case
+    // file: saved there, nothing goes into the records.
     original.Close();
     data.Open(Path("patdata.db3"));
     const QString forged = Path("~$ID0.gvc");
@@ -345,4 +356,304 @@ TEST_F(PatientCaseMouseTest, CtrlSStoresTheCaseAndNoTemporaryCaseFileOutlivesThe
                                                         QDir::Files | QDir::Hidden | QDir::System);
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     EXPECT_TRUE(prompt.History().empty());
+}
+
+// The main window's saves of a case that came from a patient record, with the autosave timer firing
+// where it fires in the running program: inside a question another window asks. A save that comes
+// during an import waits for it; a refused save says so whenever the user asked for it; a case file
+// that only carries a hand-over name is an ordinary case file; a stored case read with losses is
+// never written back over its record.
+
+namespace {
+
+// Answers as the scripted prompt does, after running BeforeAnswer while the box or choice is "up", as
+// a timer runs inside a real modal box.
+class TWaitingPrompt : public TScriptedPrompt {
+public:
+    std::function<void(const QString& text)> BeforeAnswer;
+    TPromptAnswer Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) override {
+        if (BeforeAnswer) BeforeAnswer(text);
+        return TScriptedPrompt::Ask(kind, text, buttons);
+    }
+    int AskChoice(const QString& caption, const QString& text, const QStringList& choices) override {
+        if (BeforeAnswer) BeforeAnswer(text);
+        return TScriptedPrompt::AskChoice(caption, text, choices);
+    }
+};
+
+class PatientCaseSaveTest : public PatientCaseTest {
+protected:
+    // The main window with the demo patient file, and the patient window's exchange commands wired
+    // as the program wires them.
+    void Start() {
+        ASSERT_NO_FATAL_FAILURE(PatientCaseTest::Start());
+        exportForm = std::make_unique<TExportDataForm>();
+        searchForm = std::make_unique<TSearchPMSForm>();
+        WirePatientExchange(*form->PatManForm, *exportForm, *searchForm);
+        SetPatFileChooser(&chooser);
+        SetFileDialog(&files);
+    }
+    void TearDown() override {
+        SetFileDialog(nullptr);
+        SetPatFileChooser(nullptr);
+        PatientCaseTest::TearDown();
+        searchForm.reset();
+        exportForm.reset();
+    }
+    TPatData& Data() { return form->PatManForm->PatData(); }
+    std::string Record(int id) { return storedCase(Data(), id); }
+    // The stored case opened from the patient records, as the object viewers open it.
+    void OpenCaseObject(int id) {
+        TObjectNodeRec entry;
+        entry.StateResId = id;
+        entry.FormatId = patformat::Case;
+        OpenObjectEntry(form->PatManForm->ObjectViewers(), Data(), entry);
+    }
+    // The case on screen changed: one rubric weighted otherwise.
+    void EditCase() {
+        TDesktops& d = form->Desktops();
+        ASSERT_GT(d.Desktop(0)->RubricCount(), 0);
+        d.Desktop(0)->Rubric(0)->Data.Weight = 7;
+        form->Workspace().FCaseModified = true;
+        if (d.Hooks.DesktopChanged) d.Hooks.DesktopChanged(0);
+    }
+    // The autosave timer fires once, from the event loop.
+    void RunAutosave() {
+        int ticks = 0;
+        const auto counted = QObject::connect(form->SaveTimer, &QTimer::timeout, [&] { ++ticks; });
+        const int interval = form->SaveTimer->interval();
+        form->SaveTimer->start(1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }));
+        form->SaveTimer->stop();
+        form->SaveTimer->setInterval(interval);
+        QObject::disconnect(counted);
+    }
+    void PressCtrlS() {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_S, Qt::ControlModifier);
+        Drain();
+    }
+    void ImportWithAnAutosaveInsideItsQuestion(int answer);
+    // The stored case opened and edited in the main window; then its record is deleted, so every save
+    // of it is refused.
+    void OpenEditedCaseWhoseRecordIsThenDeleted() {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        OpenCaseObject(demo.CaseObjectId);
+        ASSERT_EQ(form->Workspace().FCaseFileName, HandOver());
+        ASSERT_NO_FATAL_FAILURE(EditCase());
+        Data().DeleteStateResource(demo.CaseObjectId);
+    }
+    QString HandOver() const { return Path(QStringLiteral("~$ID%1.gvc").arg(demo.CaseObjectId)); }
+    QString Refusal() const { return MsgFmt(MsgId::PatCaseNotStored, {QFileInfo(HandOver()).fileName()}); }
+    QStringList Texts(const TScriptedPrompt& p) const {
+        QStringList out;
+        for (const auto& s : p.History()) out << s.text;
+        return out;
+    }
+
+    std::unique_ptr<TExportDataForm> exportForm;
+    std::unique_ptr<TSearchPMSForm> searchForm;
+    TScriptedFileChooser chooser;
+    TScriptedFileDialog files;
+};
+
+}  // namespace
+
+// The autosave fires while the import asks which treatment type an unknown one is, and the user then
+// gives answer (-1 cancels the import). The save waits for the import: nothing goes into the record
+// meanwhile, the case stays modified and on screen; the next autosave stores it.
+void PatientCaseSaveTest::ImportWithAnAutosaveInsideItsQuestion(int answer) {
+    const std::string before = Record(demo.CaseObjectId);
+    OpenCaseObject(demo.CaseObjectId);
+    ASSERT_EQ(form->Workspace().FCaseFileName, HandOver());
+    ASSERT_NO_FATAL_FAILURE(EditCase());
+    const std::string edited = form->Desktops().SaveCaseText(nullptr);
+
+    // A person with a treatment type this file does not know, in an exchange file.
+    const QString source = Path(QStringLiteral("zdroj.db3"));
+    ASSERT_TRUE(TPatData::CreateEmptyDatabase(source));
+    QString exchangeFile;
+    {
+        TPatData src;
+        src.SetAppFolder(dir.path());
+        src.Open(source);
+        src.InsertTreatmentType(QStringLiteral("Bylinky"));
+        TPersonRec p;
+        p.Surname = QStringLiteral("Dovezená");
+        p.Name = QStringLiteral("Eva");
+        const int persId = src.InsertPerson(p);
+        TStateRec s;
+        s.Date = QDateTime(QDate(2025, 2, 3), QTime(0, 0));
+        std::vector<TObjectNodeRec> none;
+        const int stateId = src.InsertState(persId, s, TRichText::FromRtf("{\\rtf1 x}"), none);
+        src.InsertTreatment(stateId, QStringLiteral("Bylinky"), TRichText::FromRtf("{\\rtf1 y}"), {}, {}, {}, {},
+                            QDateTime(QDate(2025, 2, 3), QTime()));
+        exchangeFile = TPatExchange(src).ExportPatients({persId}, false, false, {}, Path(QStringLiteral("e.pms")));
+    }
+    ASSERT_FALSE(exchangeFile.isEmpty());
+
+    TWaitingPrompt waiting;
+    TPromptScope scope(&waiting);
+    int autosavesInside = 0;
+    waiting.BeforeAnswer = [&](const QString& text) {
+        if (!text.startsWith(Msg(MsgId::ExcTypePrompt1))) return;
+        ++autosavesInside;
+        RunAutosave();
+    };
+    waiting.AnswerChoice(answer);
+    chooser.Answers.push_back(exchangeFile);
+    form->PatManForm->Importdajovzosboru1->trigger();
+    Drain();
+
+    EXPECT_EQ(autosavesInside, 1);
+    EXPECT_FALSE(Texts(waiting).contains(Refusal())) << Texts(waiting).join('\n').toStdString();
+    EXPECT_EQ(Record(demo.CaseObjectId), before) << "nothing went into the record during the import";
+    EXPECT_TRUE(form->Workspace().FCaseModified);
+    EXPECT_EQ(form->Desktops().SaveCaseText(nullptr), edited);
+    EXPECT_EQ(VexaServices.LoadFileToString(HandOver()), edited);
+
+    RunAutosave();
+    EXPECT_EQ(Record(demo.CaseObjectId), edited);
+    EXPECT_FALSE(form->Workspace().FCaseModified);
+    EXPECT_FALSE(QFile::exists(HandOver()));
+    EXPECT_FALSE(Texts(waiting).contains(Refusal()));
+}
+
+TEST_F(PatientCaseSaveTest, AnAutosaveInsideTheQuestionOfACancelledImportWaitsForIt) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ImportWithAnAutosaveInsideItsQuestion(-1);
+}
+
+TEST_F(PatientCaseSaveTest, AnAutosaveInsideTheQuestionOfAnImportThatGoesOnWaitsForIt) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ImportWithAnAutosaveInsideItsQuestion(0);
+}
+
+// The record of the case on screen is deleted. The autosave says once that the case can no longer go
+// back; Ctrl+S and Yes at closing say it again each time, and closing stays possible by answering No.
+TEST_F(PatientCaseSaveTest, ARefusedSaveSaysSoWheneverTheUserAskedForIt) {
+    ASSERT_NO_FATAL_FAILURE(OpenEditedCaseWhoseRecordIsThenDeleted());
+    prompt.Clear();
+
+    RunAutosave();
+    RunAutosave();
+    EXPECT_EQ(Texts(prompt), QStringList{Refusal()}) << "the autosave says it once";
+    ASSERT_NO_FATAL_FAILURE(PressCtrlS());
+    EXPECT_EQ(Texts(prompt), (QStringList{Refusal(), Refusal()}));
+
+    prompt.Answer(TPromptAnswer::Yes);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Texts(prompt), (QStringList{Refusal(), Refusal(), Msg(MsgId::AskSaveCase), Refusal()}));
+    EXPECT_TRUE(form->Workspace().FCaseModified);
+
+    prompt.Answer(TPromptAnswer::No);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(Texts(prompt).size(), 5);
+    EXPECT_EQ(Texts(prompt).last(), Msg(MsgId::AskSaveCase));
+}
+
+// The patient window stays on top and lies over the main window: the refusal that Ctrl+S in the main
+// window brings opens in front of it, not behind it, where it would block the program unseen; so does
+// the one after Yes at closing, which comes when the question has gone and the window system has not
+// made another window active yet.
+TEST_F(PatientCaseSaveTest, ARefusalOpensInFrontOfThePatientWindow) {
+    ASSERT_NO_FATAL_FAILURE(OpenEditedCaseWhoseRecordIsThenDeleted());
+    TPatManForm& pat = *form->PatManForm;
+    pat.AccessPending = false;
+    pat.show();
+    pat.setGeometry(form->geometry().adjusted(40, 40, -40, -40));
+    Drain();
+
+    TPromptScope boxes(nullptr);  // the program's message boxes
+    QPointer<QWidget> owner;
+    QString shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        if (box->text() == Msg(MsgId::AskSaveCase)) {
+            QApplication::setActiveWindow(nullptr);  // the focus is still on its way
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        owner = box->parentWidget();
+        shown = box->text();
+        box->done(QMessageBox::Ok);
+    });
+    watch.start(10);
+    ASSERT_NO_FATAL_FAILURE(PressCtrlS());
+    EXPECT_EQ(shown, Refusal());
+    EXPECT_EQ(owner.data(), &pat);
+
+    owner = nullptr;
+    shown.clear();
+    ASSERT_TRUE(form->Workspace().FCaseModified);
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(shown, Refusal());
+    EXPECT_EQ(owner.data(), &pat);
+}
+
+// A case object copied into FILES whose file name begins with "~$ID" (an imported object may be named
+// so) opens as the case file it is; Ctrl+S saves it there without a word.
+TEST_F(PatientCaseSaveTest, ACaseFileThatOnlyCarriesAHandOverNameIsSavedAsAnyOther) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TPersonRec p;
+    p.Surname = QStringLiteral("Kópia");
+    const int persId = Data().InsertPerson(p);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("prinesene")));
+    std::vector<TObjectNodeRec> objects(1);
+    objects[0].FileName = Path(QStringLiteral("prinesene/~$ID900.gvc"));
+    VexaServices.SaveStringToFile(objects[0].FileName, Record(demo.CaseObjectId));
+    objects[0].FormatId = patformat::Case;
+    objects[0].SaveMode = 1;
+    TStateRec s;
+    s.Date = QDateTime(QDate(2025, 2, 3), QTime(0, 0));
+    Data().InsertState(persId, s, TRichText::FromRtf("{\\rtf1 x}"), objects);
+    const QString copy = Data().FilesFolder() + QStringLiteral("/~$ID900.gvc");
+    ASSERT_TRUE(QFile::exists(copy));
+
+    OpenCaseObject(objects[0].StateResId);
+    ASSERT_EQ(form->Workspace().FCaseFileName, copy);
+    ASSERT_NO_FATAL_FAILURE(EditCase());
+    ASSERT_NO_FATAL_FAILURE(PressCtrlS());
+    EXPECT_TRUE(prompt.History().empty()) << Texts(prompt).join('\n').toStdString();
+    EXPECT_FALSE(form->Workspace().FCaseModified);
+    EXPECT_EQ(VexaServices.LoadFileToString(copy), form->Desktops().SaveCaseText(nullptr));
+}
+
+// A stored case holding a remedy this installation does not know: it loads without it, and the
+// autosave that fires while the decoding message is up, and the next one, leave the record and the
+// hand-over file whole. Ctrl+S asks where to save.
+TEST_F(PatientCaseSaveTest, AStoredCaseReadWithLossesIsNotWrittenBack) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    std::string whole = Record(demo.CaseObjectId);
+    const size_t rsn = whole.find("RSN=\"");
+    ASSERT_NE(rsn, std::string::npos);
+    whole.replace(rsn + 5, whole.find('"', rsn + 5) - rsn - 5, "Neznamy.");
+    Data().Exec("UPDATE StateResources SET ResData = " + TPatData::Blob(whole) +
+                " WHERE StateResId = " + QString::number(demo.CaseObjectId));
+
+    TWaitingPrompt waiting;
+    TPromptScope scope(&waiting);
+    const QString decodeMessage = Msg(MsgId::CaseDecodeErrors);
+    waiting.BeforeAnswer = [&](const QString& text) {
+        if (text == decodeMessage) RunAutosave();
+    };
+    OpenCaseObject(demo.CaseObjectId);
+    EXPECT_EQ(Texts(waiting), QStringList{decodeMessage});
+    RunAutosave();
+    EXPECT_EQ(Record(demo.CaseObjectId), whole);
+    EXPECT_EQ(VexaServices.LoadFileToString(HandOver()), whole);
+    EXPECT_TRUE(form->Workspace().FCaseFileName.isEmpty());
+    EXPECT_TRUE(form->Workspace().FCaseModified);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Galvorine"));
+
+    files.Answer(QString());  // the save dialog, cancelled
+    ASSERT_NO_FATAL_FAILURE(PressCtrlS());
+    ASSERT_EQ(files.Requests().size(), 1u);
+    EXPECT_TRUE(files.Requests()[0].Save);
+    EXPECT_EQ(Record(demo.CaseObjectId), whole);
+    EXPECT_TRUE(form->Workspace().FCaseModified);
 }

@@ -248,24 +248,23 @@ TEST(CaseFile, ReadsWhatItCanOfDamagedOrForeignContent) {
         const char* what;
         std::string body;
         std::string dump;
-        int decodeMessages;
-        bool cut = false;  // the file was cut off: it loads with the message but keeps no name
+        int decodeMessages;  // the decoding message: then the case keeps no name and stays modified
     };
     const std::vector<Case> cases = {
         {"cut off inside a remedy",
          "<Desktop DName=\"a\">\r\n  <S SymName=\"8632ew==\" SID=\"100\" CID=\"1\" SymWeight=\"10\">\r\n"
          "    <R RID=\"1\" RSN=\"Acon.\" RW=\"3\" />\r\n    <R RID=\"2\" RSN=\"Be",
-         "D Základná\n S R100 sid=100 cid=1 w=10 f=00 fw=0\n  R 1 g=3\n", 1, true},
+         "D Základná\n S R100 sid=100 cid=1 w=10 f=00 fw=0\n  R 1 g=3\n", 1},
         {"cut off inside a rubric's tag",
          "<Desktop DName=\"a\">\r\n  <S SymName=\"8632ew==\" SID=\"100\" />\r\n  <S SymName=\"8632ew==\" SID=\"2",
-         "D Základná\n S R100 sid=100 cid=-1 w=0 f=00 fw=0\n", 1, true},
-        {"cut off inside the second desktop's tag", "<Desktop DName=\"a\" />\r\n<Desktop DNa", "D Základná\n", 1, true},
+         "D Základná\n S R100 sid=100 cid=-1 w=0 f=00 fw=0\n", 1},
+        {"cut off inside the second desktop's tag", "<Desktop DName=\"a\" />\r\n<Desktop DNa", "D Základná\n", 1},
         {"elements never closed",
          "<Desktop DName=\"a\">\r\n  <S SID=\"5\">\r\n    <R RID=\"1\" RSN=\"Acon.\" RW=\"3\" />\r\n",
-         "D Základná\n S  sid=5 cid=-1 w=0 f=00 fw=0\n  R 1 g=3\n", 1, true},
+         "D Základná\n S  sid=5 cid=-1 w=0 f=00 fw=0\n  R 1 g=3\n", 1},
         {"cut off with an unknown remedy too",
          "<Desktop DName=\"a\">\r\n  <S SID=\"5\">\r\n    <R RID=\"1\" RSN=\"Zzz.\" RW=\"3\" />\r\n",
-         "D Základná\n S  sid=5 cid=-1 w=0 f=00 fw=0\n", 1, true},
+         "D Základná\n S  sid=5 cid=-1 w=0 f=00 fw=0\n", 1},
         {"unknown elements are skipped",
          "<Note>x</Note><Desktop DName=\"a\"><Comment /><S SID=\"5\" SymWeight=\"2\"><X RID=\"1\" RSN=\"Acon.\" RW=\"1\" />"
          "<R RID=\"2\" RSN=\"Bell.\" RW=\"2\"><Deeper /></R></S></Desktop><Extra /><Desktop DName=\"b\" />",
@@ -306,9 +305,10 @@ TEST(CaseFile, ReadsWhatItCanOfDamagedOrForeignContent) {
             EXPECT_EQ(f.Errors.front(),
                       QStringLiteral("Pri dekódovaní formátu nastali chyby. Niektoré lieky môžu v rubrikách chýbať."));
         }
-        EXPECT_EQ(f.CaseFileName, c.cut ? QString() : file);
-        EXPECT_EQ(f.CaseModified, c.cut);
-        EXPECT_EQ(f.Caption, c.cut ? QStringLiteral("Galvorine") : QStringLiteral("Galvorine - ") + file);
+        const bool lossy = c.decodeMessages > 0;
+        EXPECT_EQ(f.CaseFileName, lossy ? QString() : file);
+        EXPECT_EQ(f.CaseModified, lossy);
+        EXPECT_EQ(f.Caption, lossy ? QStringLiteral("Galvorine") : QStringLiteral("Galvorine - ") + file);
     }
 }
 

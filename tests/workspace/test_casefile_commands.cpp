@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "storage/services/services.h"
 #include "workspace/core/settings.h"
 #include "workspace/core/workspace.h"
 #include "workspace/desktop/caseautosave.h"
@@ -190,47 +191,155 @@ TEST(CaseCommands, RecoveryReadsTempGvcBackAsAChangedCaseWithoutName) {
     EXPECT_FALSE(g.D.RecoverCase());
 }
 
-TEST(CaseCommands, PatientCasesAreStoredIntoThePatientDatabaseAndDeleted) {
-    EXPECT_TRUE(TDesktops::IsPatientCaseFile(QStringLiteral("/a/b/~$ID12.gvc")));
-    EXPECT_FALSE(TDesktops::IsPatientCaseFile(QStringLiteral("/a/~$ID/x.gvc")));
-    EXPECT_FALSE(TDesktops::IsPatientCaseFile(QStringLiteral("~Temp$$$.gvc")));
+namespace {
 
-    TCommandFixture f;
-    std::vector<std::pair<QString, std::string>> handed;
-    bool accept = true;
-    f.D.Hooks.StorePatientCase = [&](const QString& name, const std::string& bytes) {
-        handed.push_back({name, bytes});
-        return accept;
+// A patient store behind the hooks: it handed over the files in HandedOver and answers every case
+// handed back with Answer, remembering what it was given.
+struct TPatientStoreHooks {
+    struct Handed {
+        QString file;
+        std::string bytes;
+        TCaseSaveKind kind;
     };
+    QStringList HandedOver;
+    TPatientCaseResult Answer = TPatientCaseResult::Stored;
+    std::vector<Handed> Calls;
+    explicit TPatientStoreHooks(TDesktops& d) {
+        d.Hooks.IsPatientCaseFile = [this](const QString& name) { return HandedOver.contains(name); };
+        d.Hooks.StorePatientCase = [this](const QString& name, const std::string& bytes, TCaseSaveKind kind) {
+            Calls.push_back({name, bytes, kind});
+            return Answer;
+        };
+    }
+};
+
+}  // namespace
+
+TEST(CaseCommands, PatientCasesAreStoredIntoThePatientDatabaseAndDeleted) {
+    TCommandFixture f;
+    TPatientStoreHooks store(f.D);
     f.Add(300);
     const QString file = f.Path("~$ID12.gvc");
+    store.HandedOver << file;
     f.CaseFileName = file;
     f.D.AutosaveCase();
-    ASSERT_EQ(handed.size(), 1u);
-    EXPECT_EQ(handed[0].first, file);
-    EXPECT_EQ(handed[0].second, f.D.SaveCaseText(nullptr)) << "the saved bytes go to the store";
+    ASSERT_EQ(store.Calls.size(), 1u);
+    EXPECT_EQ(store.Calls[0].file, file);
+    EXPECT_EQ(store.Calls[0].bytes, f.D.SaveCaseText(nullptr)) << "the saved bytes go to the store";
+    EXPECT_EQ(store.Calls[0].kind, TCaseSaveKind::Autosave);
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(f.CaseFileName, file) << "later saves store the case again";
     EXPECT_FALSE(f.CaseModified);
-
-    // A refused write-back keeps the file and the modified mark.
-    accept = false;
     f.CaseModified = true;
-    f.D.SaveCaseFile(file, nullptr, false);
-    EXPECT_TRUE(QFile::exists(file));
-    EXPECT_TRUE(f.CaseModified);
-    // Without a patient store nothing is written back either.
+    ASSERT_TRUE(f.D.SaveCase());
+    ASSERT_EQ(store.Calls.size(), 2u);
+    EXPECT_EQ(store.Calls[1].kind, TCaseSaveKind::User) << "the store tells the user's save every refusal";
+
+    // A refused write-back, and one put off while the store is busy, keep the file and the mark.
+    for (TPatientCaseResult answer : {TPatientCaseResult::Refused, TPatientCaseResult::Deferred}) {
+        store.Answer = answer;
+        f.CaseModified = true;
+        f.D.AutosaveCase();
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_TRUE(f.CaseModified);
+        EXPECT_EQ(f.CaseFileName, file);
+    }
+    // The next autosave, with the store free again, stores it.
+    store.Answer = TPatientCaseResult::Stored;
+    f.D.AutosaveCase();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(f.CaseModified);
+    // Without a patient store nothing is written back.
     f.D.Hooks.StorePatientCase = nullptr;
+    f.CaseModified = true;
     f.D.SaveCaseFile(file, nullptr, false);
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(f.CaseModified);
 
     // A failing store leaves the file for the next try.
-    f.D.Hooks.StorePatientCase = [](const QString&, const std::string&) -> bool {
+    f.D.Hooks.StorePatientCase = [](const QString&, const std::string&, TCaseSaveKind) -> TPatientCaseResult {
         throw std::runtime_error("SQLite Error 5 - locked");
     };
     EXPECT_THROW(f.D.SaveCaseFile(file, nullptr, false), std::runtime_error);
     EXPECT_TRUE(QFile::exists(file));
+}
+
+// The hand-over name alone makes no hand-over: a case file of the user's called so (an object copied
+// into FILES under that name) is saved as any case file, and nothing goes to the store.
+TEST(CaseCommands, OnlyAFileTheStoreHandedOverGoesBackToIt) {
+    for (const char* name : {"~$ID12.gvc", "FILES/~$ID12.gvc"}) {
+        SCOPED_TRACE(name);
+        TCommandFixture f;
+        TPatientStoreHooks store(f.D);
+        store.HandedOver << f.Path("~$ID7.gvc");
+        ASSERT_TRUE(QDir(f.Dir.path()).mkpath(QStringLiteral("FILES")));
+        f.Add(300);
+        const QString file = f.Path(QString::fromLatin1(name));
+        f.CaseFileName = file;
+        ASSERT_TRUE(f.D.SaveCase());
+        f.Add(100);
+        f.D.AutosaveCase();
+        EXPECT_TRUE(store.Calls.empty());
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_EQ(VexaServices.LoadFileToString(file), f.D.SaveCaseText(nullptr));
+        EXPECT_FALSE(f.CaseModified);
+    }
+}
+
+// A case file holding remedies this catalogue does not know loads without them. Neither the autosave
+// that fires while the decoding message is on screen nor a later one writes the rest over the file;
+// for a case handed over from a patient record nothing goes back into the record. A save asks where.
+// A case read whole goes on being autosaved into its file.
+TEST(CaseCommands, ACaseReadWithLossesIsNeverAutosavedOverItsFile) {
+    for (const char* name : {"colleague.gvc", "~$ID7.gvc"}) {
+        SCOPED_TRACE(name);
+        TCommandFixture src;
+        src.Add(100);
+        src.Add(200);
+        const QString file = src.Path(QString::fromLatin1(name));
+        src.D.SaveCaseFile(file, nullptr, false);
+        const std::string whole = VexaServices.LoadFileToString(file);
+
+        TCommandFixture g;
+        g.Rep.Abbrevs[5] = "Sulph-x.";  // Sulph. of rubric 200 is unknown here
+        TPatientStoreHooks store(g.D);
+        store.HandedOver << file;
+        TCaseAutosave autosave(g.D);
+        g.D.Hooks.ShowError = [&](const QString& text) {
+            g.Errors << text;
+            autosave.Tick();  // the timer fires while the message is up
+        };
+        g.OpenChoices = {file};
+        ASSERT_TRUE(g.D.OpenCase());
+        EXPECT_EQ(g.Errors, QStringList{QStringLiteral("Pri dekódovaní formátu nastali chyby. Niektoré lieky môžu v rubrikách chýbať.")});
+        autosave.Tick();
+        EXPECT_EQ(VexaServices.LoadFileToString(file), whole) << "the file keeps every remedy";
+        EXPECT_TRUE(store.Calls.empty()) << "the record keeps its whole case";
+        EXPECT_TRUE(g.CaseFileName.isEmpty());
+        EXPECT_TRUE(g.CaseModified);
+        EXPECT_EQ(g.Caption, QStringLiteral("Galvorine"));
+        EXPECT_EQ(VexaServices.LoadFileToString(g.Path("temp.gvc")), g.D.SaveCaseText(nullptr));
+
+        const QString chosen = g.Path("mine.gvc");
+        g.SaveChoices = {chosen};
+        ASSERT_TRUE(g.D.SaveCase());
+        EXPECT_EQ(g.CaseFileName, chosen);
+        EXPECT_EQ(VexaServices.LoadFileToString(file), whole);
+    }
+
+    TCommandFixture src;
+    src.Add(100);
+    const QString file = src.Path("whole.gvc");
+    src.D.SaveCaseFile(file, nullptr, false);
+    TCommandFixture g;
+    TCaseAutosave autosave(g.D);
+    ASSERT_TRUE(g.D.LoadCaseFile(file, nullptr, false, false));
+    EXPECT_TRUE(g.Errors.isEmpty());
+    g.Add(200);
+    autosave.Tick();
+    EXPECT_EQ(VexaServices.LoadFileToString(file), g.D.SaveCaseText(nullptr));
+    EXPECT_EQ(g.CaseFileName, file);
+    EXPECT_FALSE(g.CaseModified);
 }
 
 TEST(CaseCommands, ACutOffCaseIsWrittenOnlyWhereTheUserChooses) {

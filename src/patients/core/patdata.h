@@ -40,7 +40,13 @@ std::string PlainTextOf(int formatId, std::string_view bytes);
 }  // namespace patformat
 
 // What became of a case handed back by the main window.
-enum class TCaseStoreResult { Stored, Refused };
+enum class TCaseStoreResult {
+    Stored,
+    Refused,   // the hand-over is no longer in force; the user is told
+    Deferred,  // asked while another operation holds a transaction open: nothing written or said
+};
+// Who saved the case: a refusal is told at every save of the user's, but once per file to the autosave.
+enum class TCaseStoreRequest { UserSave, Autosave };
 
 class TPatData {
 public:
@@ -138,12 +144,18 @@ public:
     // before anything is written.
     TOpenedObject OpenObject(int stateResId, bool soundAvailable,
                              const std::function<bool(int formatId)>& beforeExtract = {});
-    // A case of the main window saved under a hand-over name: written back when the name is registered
-    // for an object of the open file, otherwise refused (shown once per file). A registration is made
-    // when ExtractObjectToTemp writes the file and dropped when its object is deleted (or the person,
-    // or an import replaces the person) and when the file is closed or another opened, so an object
-    // that later gets the same id is never written by mistake.
-    TCaseStoreResult StorePatientCase(const QString& fileName, const std::string& bytes);
+    // True for a file ExtractObjectToTemp wrote in this run to hand a stored case over, whatever
+    // became of its object since.
+    bool IsHandOverFile(const QString& fileName) const;
+    // A case of the main window saved into a hand-over file: written back when the file is registered
+    // for an object of the open file, otherwise refused. A registration is made when
+    // ExtractObjectToTemp writes the file and dropped when its object is deleted (or the person, or an
+    // import replaces the person) and when the file is closed or another opened, so an object that
+    // later gets the same id is never written by mistake. While a transaction is open (an import asks
+    // its questions inside one) the save is deferred: it must not become part of work that may still
+    // roll back.
+    TCaseStoreResult StorePatientCase(const QString& fileName, const std::string& bytes,
+                                      TCaseStoreRequest request = TCaseStoreRequest::UserSave);
 
     static int PosFrom(std::string_view sub, std::string_view text, int start);
     static int LastPos(std::string_view sub, std::string_view text);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "ground/messages/messages.h"
 #include "ground/messages/prompt.h"
@@ -520,7 +521,17 @@ TPatData::TOpenedObject TPatData::OpenObject(int stateResId, bool soundAvailable
     return o;
 }
 
-TCaseStoreResult TPatData::StorePatientCase(const QString& fileName, const std::string& bytes) {
+bool TPatData::IsHandOverFile(const QString& fileName) const {
+    const QString key = resolvedPath(fileName);
+    return std::any_of(FTempFiles.begin(), FTempFiles.end(), [&](const QString& f) { return resolvedPath(f) == key; });
+}
+
+TCaseStoreResult TPatData::StorePatientCase(const QString& fileName, const std::string& bytes,
+                                            TCaseStoreRequest request) {
+    // Another operation's transaction is open (the autosave fired inside a question it asks): joined,
+    // the save would be rolled back with that work, or land in an object that reuses this id. The
+    // next save after it, which sees what it committed, stores the case or refuses it.
+    if (depth_ > 0) return TCaseStoreResult::Deferred;
     const QString key = resolvedPath(fileName);
     const auto it = handOvers_.find(key);
     bool stored = false;
@@ -537,10 +548,10 @@ TCaseStoreResult TPatData::StorePatientCase(const QString& fileName, const std::
         }
     }
     if (stored) return TCaseStoreResult::Stored;
-    if (!refusedShown_.contains(key)) {
-        refusedShown_.insert(key);
-        Prompt().Error(MsgFmt(MsgId::PatCaseNotStored, {QFileInfo(fileName).fileName()}));
-    }
+    // The autosave says it once per file, not every minute; a save the user asked for always answers.
+    const bool tell = request == TCaseStoreRequest::UserSave || !refusedShown_.contains(key);
+    refusedShown_.insert(key);
+    if (tell) Prompt().Error(MsgFmt(MsgId::PatCaseNotStored, {QFileInfo(fileName).fileName()}));
     return TCaseStoreResult::Refused;
 }
 

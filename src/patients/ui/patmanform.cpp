@@ -95,10 +95,6 @@ void TPatManForm::openAtStart() {
     CommandsChanged();
 }
 
-bool TPatManForm::StorePatientCase(const QString& fileName, const std::string& bytes) {
-    return FPatData->StorePatientCase(fileName, bytes) == TCaseStoreResult::Stored;
-}
-
 bool TPatManForm::ShowFromMainWindow() {
     // Without a file there is nothing to protect: the window opens so that one can be chosen.
     if (AccessPending && FPatData->IsOpen()) {

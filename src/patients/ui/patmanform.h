@@ -39,8 +39,6 @@ public:
     ~TPatManForm() override;
 
     TPatData& PatData() override { return *FPatData; }
-    // A case the main window saved under a hand-over name: true when the store wrote it back.
-    bool StorePatientCase(const QString& fileName, const std::string& bytes);
 
     // The main window's entry: the access password once per run (none while no file is open), then
     // the window is shown. False when the user was not let in.

@@ -114,9 +114,9 @@ bool TDesktops::TempCaseExists() const { return QFileInfo::exists(TempCaseFileNa
 
 void TDesktops::AutosaveCase() {
     if (!FCaseFileName.isEmpty())
-        SaveCaseFile(FCaseFileName, nullptr, false);
+        SaveCaseFile(FCaseFileName, nullptr, false, TCaseSaveKind::Autosave);
     else
-        SaveCaseFile(TempCaseFileName(), nullptr, true);
+        SaveCaseFile(TempCaseFileName(), nullptr, true, TCaseSaveKind::Autosave);
 }
 
 bool TDesktops::RecoverCase() {
@@ -133,16 +133,17 @@ bool TDesktops::RecoverCase() {
 
 void TDesktops::DeleteTempCase() { QFile::remove(TempCaseFileName()); }
 
-bool TDesktops::IsPatientCaseFile(const QString& fileName) {
-    return QFileInfo(fileName).fileName().startsWith(QStringLiteral("~$ID"));
+bool TDesktops::IsPatientCaseFile(const QString& fileName) const {
+    // Not by the name: a case file of the user's (an object copied into FILES) may carry it too.
+    return Hooks.IsPatientCaseFile && Hooks.IsPatientCaseFile(fileName);
 }
 
-bool TDesktops::StorePatientCase(const QString& fileName) {
-    if (!Hooks.StorePatientCase) return false;  // no patient store: the file stays
+TPatientCaseResult TDesktops::StorePatientCase(const QString& fileName, TCaseSaveKind kind) {
+    if (!Hooks.StorePatientCase) return TPatientCaseResult::Refused;  // no patient store: the file stays
     const std::string bytes = VexaServices.LoadFileToString(fileName);
-    if (!Hooks.StorePatientCase(fileName, bytes)) return false;
-    QFile::remove(fileName);
-    return true;
+    const TPatientCaseResult result = Hooks.StorePatientCase(fileName, bytes, kind);
+    if (result == TPatientCaseResult::Stored) QFile::remove(fileName);
+    return result;
 }
 
 }  // namespace galv

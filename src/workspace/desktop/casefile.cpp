@@ -298,13 +298,15 @@ std::string TDesktops::SaveDesktopToString() const {
     return EncryptCaseString(SaveCaseText(CurrentDesktop() ? CurrentDesktop() : Desktop(0)));
 }
 
-void TDesktops::SaveCaseFile(const QString& fileName, const TDesktop* desktop, bool keepModified) {
+void TDesktops::SaveCaseFile(const QString& fileName, const TDesktop* desktop, bool keepModified,
+                             TCaseSaveKind kind) {
     TXMLTree tree;
     BuildCaseTree(*this, desktop, tree);
     tree.SaveToFile(fileName);  // through a temporary file beside the target
-    // A case the patient store refused is in no record yet: it stays modified.
-    const bool refused = IsPatientCaseFile(fileName) && !StorePatientCase(fileName);
-    if (!keepModified && !refused) FCaseModified = false;
+    // A case the patient store refused or put off is in no record yet: it stays modified (and a
+    // put-off one keeps its file for the next save).
+    const bool stored = !IsPatientCaseFile(fileName) || StorePatientCase(fileName, kind) == TPatientCaseResult::Stored;
+    if (!keepModified && stored) FCaseModified = false;
     UpdateCaption();
 }
 
@@ -365,9 +367,11 @@ bool TDesktops::ReadCase(std::string_view text, TDesktop* target, bool select, b
             for (TStagedRubric& s : sd.Rubrics) fill(target, s, true);
         SortDesktop(target);
     }
-    if (staged.Truncated) {
-        // A cut-off file holds only part of the case: it keeps no file name, so neither a save nor the
-        // autosave writes the part over what is left of the whole, and the user is asked to save it.
+    if (staged.Truncated || staged.DecodeErrors) {
+        // What was read is only part of what the file holds (it was cut off, or remedies and names
+        // did not decode here). The case keeps no file name, so neither a save nor the autosave
+        // writes the part over the whole, and the user is asked where to save it. Set before the
+        // message: the autosave may run while it is on screen.
         FCaseModified = true;
     } else if (!keepName) {
         FCaseFileName = name;

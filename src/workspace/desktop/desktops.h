@@ -34,6 +34,15 @@ public:
 
 enum class TCaseAnswer { Yes, No, Cancel };
 
+// Who asked for a save: the user (Save, Save as, Yes to a save question) or the autosave timer.
+enum class TCaseSaveKind { User, Autosave };
+// What the patient store made of a case handed back to it.
+enum class TPatientCaseResult {
+    Stored,    // written back into its record
+    Refused,   // it belongs to no record any more; the store said so
+    Deferred,  // the store is inside another operation's transaction: nothing written, nothing said
+};
+
 // What the desktops ask of the windows; every hook is optional.
 struct TDesktopHooks {
     std::function<void(const QString& text)> ShowError;
@@ -62,10 +71,13 @@ struct TDesktopHooks {
     std::function<QString()> ChooseSaveFile;
     // Puts a case file on top of the recently used list.
     std::function<void(const QString& fileName)> AddToMRU;
-    // Hands a case saved under a patient hand-over name ("~$ID...") to the patient store, which decides
-    // where it belongs: true when it was written back, false when it was refused (the store says why).
-    // Unset: no patient store, nothing is written.
-    std::function<bool(const QString& fileName, const std::string& bytes)> StorePatientCase;
+    // True for a file the patient store wrote in this run to hand a stored case over ("~$ID...");
+    // whatever the name, no other file is one. Unset: no patient store, no file is one.
+    std::function<bool(const QString& fileName)> IsPatientCaseFile;
+    // Hands a case saved into such a file to the patient store, which decides where it belongs. A
+    // refusal is told for every save of the user's and once per file for the autosave. Unset: refused.
+    std::function<TPatientCaseResult(const QString& fileName, const std::string& bytes, TCaseSaveKind kind)>
+        StorePatientCase;
 };
 
 // The outcome of adding a rubric.
@@ -142,12 +154,15 @@ public:
     // The case as text: every desktop (desktop null), or one desktop's selected rubrics.
     std::string SaveCaseText(const TDesktop* desktop) const;
     // Writes the case file (through a temporary file beside it); keepModified false clears the mark.
-    // A patient-record file ("~$ID...") is then stored into the patient database and deleted.
-    void SaveCaseFile(const QString& fileName, const TDesktop* desktop, bool keepModified);
+    // A patient hand-over file is then stored into the patient database and deleted; a case the store
+    // did not take stays modified.
+    void SaveCaseFile(const QString& fileName, const TDesktop* desktop, bool keepModified,
+                      TCaseSaveKind kind = TCaseSaveKind::User);
     // Reads a case file: desktop null replaces the case, else its rubrics merge into that desktop
     // (rubrics already there are skipped). False when no repertory is open. ECaseFileError leaves the
-    // case as it was. A file that was cut off loads what it holds with the decoding warning, takes no
-    // file name and leaves the case modified.
+    // case as it was. A file that was cut off, or held remedies or names that did not decode, loads
+    // what could be read with the decoding warning, takes no file name and leaves the case modified:
+    // only a save to a file the user chooses may replace what the file holds.
     bool LoadCaseFile(const QString& fileName, TDesktop* desktop, bool select, bool keepName);
     // The same from a case text in memory (merge history, clipboard).
     bool LoadCaseText(std::string_view text, TDesktop* desktop, bool select, bool keepName);
@@ -177,9 +192,10 @@ public:
     // At a normal end.
     void DeleteTempCase();
 
-    static bool IsPatientCaseFile(const QString& fileName);
-    // True when the patient store took the case (the file is then deleted).
-    bool StorePatientCase(const QString& fileName);
+    // A file the patient store handed a stored case over in (see the hook).
+    bool IsPatientCaseFile(const QString& fileName) const;
+    // Hands a saved hand-over file to the patient store; the file is deleted once it is stored.
+    TPatientCaseResult StorePatientCase(const QString& fileName, TCaseSaveKind kind);
 
     // The case's state, shared with the workspace.
     QString& FCaseFileName;
