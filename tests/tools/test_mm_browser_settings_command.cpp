@@ -149,10 +149,12 @@ TEST_F(MMBrowserSettingsCommand, ToolbarShowsTheSettings) {
                                   "MMFirstUpperCaseButton", "MMAllUpperCaseButton", "ResultsHideListButton",
                                   "DisplaySingleMMButton", "OptionsButton", "SearchTextButton", "SearchAgainTextButton",
                                   "FoundWordsButton"}));
-    for (const char* line : {"MatchesOnAllToolBar\t\t1\t1\tMusí obsahovať všetky slová",
-                             "SameSentenceToolBar\t\t1\t1\tVšetky slová musia byť v tej istej vete",
-                             "SynonymButton\tS\t1\t1\tSynonymá", "SaveResultsButton\t\t0\t0\tUloženie výsledkov vyhľadávania",
-                             "MMFirstUpperCaseButton\tTt\t0\t1\tVeľké začiatočné písmeno pri vyhľadávaní"})
+    // The diacritics button stays hidden until a search has read the packs' word lists.
+    for (const char* line : {"MatchesOnAllToolBar\t\t1\t1\tMusí obsahovať všetky slová\t1",
+                             "SameSentenceToolBar\t\t1\t1\tVšetky slová musia byť v tej istej vete\t1",
+                             "SynonymButton\tS\t1\t1\tSynonymá\t1", "SaveResultsButton\t\t0\t0\tUloženie výsledkov vyhľadávania\t1",
+                             "DCButton\tô\t1\t1\t\t0",
+                             "MMFirstUpperCaseButton\tTt\t0\t1\tVeľké začiatočné písmeno pri vyhľadávaní\t1"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(line))) << line;
     EXPECT_EQ(Cfg(), before);
 
@@ -163,10 +165,10 @@ TEST_F(MMBrowserSettingsCommand, ToolbarShowsTheSettings) {
     f.write(cfg);
     f.close();
     const QStringList changed = Lines({"toolbar", Dir()});
-    for (const char* line : {"MatchesOnAllToolBar\t\t0\t1\tMusí obsahovať všetky slová",
-                             "SameSentenceToolBar\t\t0\t0\tVšetky slová musia byť v tej istej vete",
-                             "GroupByRemediesToolBar\t\t1\t1\tZoskupiť výsledky vyhľadávania podľa liekov",
-                             "MMAllUpperCaseButton\tTT\t1\t1\tVeľké všetky písmená pri vyhľadávaní"})
+    for (const char* line : {"MatchesOnAllToolBar\t\t0\t1\tMusí obsahovať všetky slová\t1",
+                             "SameSentenceToolBar\t\t0\t0\tVšetky slová musia byť v tej istej vete\t1",
+                             "GroupByRemediesToolBar\t\t1\t1\tZoskupiť výsledky vyhľadávania podľa liekov\t1",
+                             "MMAllUpperCaseButton\tTT\t1\t1\tVeľké všetky písmená pri vyhľadávaní\t1"})
         EXPECT_TRUE(changed.contains(QString::fromUtf8(line))) << line;
     EXPECT_EQ(Run({"toolbar"}).code, 2);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "demo_folder.h"
+#include "gui_keys.h"
 #include "patients/core/patdata.h"
 #include "storage/base/codepage.h"
 #include "windows/qt_testapp.h"

@@ -22,6 +22,7 @@
 #include "patients/core/patdata.h"
 #include "patients/demo/patdemo.h"
 #include "demo_folder.h"
+#include "gui_keys.h"
 #include "qt_testapp.h"
 #include "patients/ui/exportdataform.h"
 #include "toolkit/prompt.h"
@@ -222,7 +223,7 @@ TEST_F(DemoFixture, ExportAsksAboutTextsOutsideTheCodePage) {
         QTimer::singleShot(300, [] {
             if (QWidget* box = QApplication::activeModalWidget()) {
                 screenshot(box, "export-warning.png");
-                QTest::keyClick(box, Qt::Key_Escape);
+                galvtest::Shortcut(box, Qt::Key_Escape);
             }
         });
         EXPECT_EQ(TMessageBoxPrompt().Ask(TPromptKind::Warning, warning, TPromptButtons::YesNo), TPromptAnswer::No);

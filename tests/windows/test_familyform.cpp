@@ -131,8 +131,10 @@ TEST_F(FamilyFixture, FindingARemedyAndTheHistoryOfTheBox) {
     EXPECT_EQ(form.FocusedFamily(), 3);
 
     // Enter in the box searches; "Nux" is a prefix, so "Nux vomica" of Loganiaceae.
-    box->setEditText(QStringLiteral("Nux"));
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    galvtest::ClickInto(box);
+    galvtest::KeyClick(box, Qt::Key_A, Qt::ControlModifier);
+    galvtest::TypeKeys(box, QStringLiteral("Nux"));
+    galvtest::KeyClick(box, Qt::Key_Return);
     EXPECT_EQ(form.FocusedFamily(), 5);
     ASSERT_GE(box->count(), 2);
     EXPECT_EQ(box->itemText(0), QStringLiteral("Nux"));

@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QRadioButton>
@@ -24,6 +23,7 @@
 
 #include "ground/messages/prompt.h"
 #include "galvtool/command.h"
+#include "galvtool/gui_input.h"
 #include "galvtool/stderr_prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/ui/diagnosispage.h"
@@ -52,7 +52,7 @@ std::string Cell(const QString& s) {
 // single character is typed as text (the grid's type-ahead).
 struct TKeys {
     std::string Grid;
-    std::vector<std::pair<int, QString>> Keys;  // key code and text
+    QStringList Keys;
 };
 
 TKeys ParseKeys(const std::string& v) {
@@ -65,24 +65,29 @@ TKeys ParseKeys(const std::string& v) {
     const QMetaEnum keys = QMetaEnum::fromType<Qt::Key>();
     for (const QString& name : QString::fromUtf8(v.substr(colon + 1)).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
-        const int code = keys.keyToValue(("Key_" + name.toStdString()).c_str(), &ok);
-        if (ok) k.Keys.push_back({code, QString()});
-        else if (name.size() == 1) k.Keys.push_back({0, name});
-        else throw galvtool::UsageError{"--keys: unknown key " + name.toStdString()};
+        keys.keyToValue(("Key_" + name.toStdString()).c_str(), &ok);
+        if (!ok && name.size() != 1) throw galvtool::UsageError{"--keys: unknown key " + name.toStdString()};
+        k.Keys << name;
     }
     return k;
 }
 
-// Each key pressed and released in the grid through the application, as the keyboard delivers it.
-void PressKeys(QWidget* grid, const TKeys& k) {
-    grid->setFocus();
-    for (const auto& [code, text] : k.Keys) {
-        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
-        QApplication::sendEvent(grid, &press);
-        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
-        QApplication::sendEvent(grid, &release);
-        QApplication::processEvents();
+// The grid clicked on its current row, then each key pressed and released through the window system to
+// the widget that has the focus, as the keyboard delivers it.
+bool PressKeys(QWidget* window, QWidget* grid, const TKeys& k) {
+    if (!galvtool::ShowActive(window)) {
+        std::cerr << "the window does not become active\n";
+        return false;
     }
+    galvtool::ClickInto(grid);
+    for (const QString& name : k.Keys) {
+        const bool sent = name.size() == 1 ? galvtool::TypeKeys(name) : galvtool::PressKey(name);
+        if (!sent) {
+            std::cerr << "no window has the keyboard\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 // A widget that belongs to a compound control (the edit of a combo box, spin box or date picker).
@@ -199,11 +204,12 @@ int RunWindow(const galvtool::Args& a) {
         form.History().HistoryTreatmentId = treatment;
         form.SwitchTab(galv::HistoryTab);
     }
-    for (const TKeys& k : keys)
-        PressKeys(k.Grid == "patients"    ? static_cast<QWidget*>(form.Patients().PatientGrid)
-                  : k.Grid == "diagnoses" ? static_cast<QWidget*>(form.Diagnoses().StatesGrid)
-                                          : static_cast<QWidget*>(form.Treatments().TreatmentGrid),
-                  k);
+    for (const TKeys& k : keys) {
+        QWidget* grid = k.Grid == "patients"    ? static_cast<QWidget*>(form.Patients().PatientGrid)
+                        : k.Grid == "diagnoses" ? static_cast<QWidget*>(form.Diagnoses().StatesGrid)
+                                                : static_cast<QWidget*>(form.Treatments().TreatmentGrid);
+        if (!PressKeys(&form, grid, k)) return 1;
+    }
     QApplication::processEvents();
     const char* pages[] = {"PersonSheet", "TabSheet2", "TabSheet1", "TabSheet3"};
     const QWidget* page = form.findChild<QWidget*>(QString::fromLatin1(pages[form.ActiveTab()]));

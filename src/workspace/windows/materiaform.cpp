@@ -369,7 +369,8 @@ TMateriaForm::TMateriaForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::Windo
         connect(b, &QToolButton::clicked, this, [this, b] { Guarded([&] { SameSymptomsButtonClick(b); }); });
     connect(UniqueSymptomsButton, &QToolButton::clicked, this, [this] { Guarded([&] { UniqueSymptomsButtonClick(); }); });
     connect(FilterSympButton, &QToolButton::clicked, this, [this] { Guarded([&] { FilterSympButtonClick(); }); });
-    KeywordEdit->lineEdit()->installEventFilter(this);
+    // Enter in the keyword box filters: the box hands the key to its edit, which says so. (No shortcut of
+    // the window takes Enter there; the list's Enter belongs to the list alone.)
     connect(KeywordEdit->lineEdit(), &QLineEdit::returnPressed, this, [this] { Guarded([&] { FilterSympButtonClick(); }); });
     connect(MMTree, &QAbstractItemView::doubleClicked, this, [this] { Guarded([&] { AddToDesktopMenuItemClick(); }); });
     connect(MMTree, &QWidget::customContextMenuRequested, this,
@@ -674,7 +675,7 @@ bool TMateriaForm::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         const bool balloon = FMain && FMain->Browse() && FMain->Browse()->Balloon()->Showing();
-        if (((watched == RemedyTree || watched == KeywordEdit->lineEdit()) && enter) || (watched == MMTree && key == Qt::Key_Escape && balloon)) {
+        if ((watched == RemedyTree && enter) || (watched == MMTree && key == Qt::Key_Escape && balloon)) {
             event->accept();
             return true;
         }

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "gui_keys.h"
 #include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mmpreviewform.h"
@@ -92,7 +93,8 @@ TEST_F(PreviewFixture, GroupedRowTabsForUsedDisplayableSourcesOfEachPack) {
     EXPECT_TRUE(f.PreviewMemo->toPlainText().contains(QString::fromUtf8("Arnica")));
     EXPECT_TRUE(f.StatusBar->currentMessage().startsWith(QString::fromUtf8("Peter Lesný")));
     // Delete in the text removes the hit of the active tab.
-    QTest::keyClick(f.PreviewMemo, Qt::Key_Delete);
+    galvtest::ClickInto(f.PreviewMemo);
+    galvtest::KeyClick(f.PreviewMemo, Qt::Key_Delete);
     EXPECT_EQ(deleted, (std::vector<std::pair<int, int>>{{0, 1}}));
     Shot(&f, "mm_preview_grouped.png");
 }
@@ -119,16 +121,20 @@ TEST_F(PreviewFixture, RowOfOneSourceAndItsFullText) {
     EXPECT_TRUE(f.PreviewMemo->textCursor().block().text().contains(line));
     Shot(&f, "mm_preview.png");
 
-    // Stepping: previous disabled on the first row; Alt+N steps.
+    // Stepping: previous disabled on the first row; Alt+N steps, from the keyboard as from the button.
     first = true;
     last = false;
     f.UpdateNavigationButtons();
     EXPECT_FALSE(f.PrevRemedyButton->isEnabled());
     EXPECT_TRUE(f.NextRemedyButton->isEnabled());
     f.NextRemedyButton->click();
-    f.PrevRemedyButton->click();  // disabled: nothing
-    EXPECT_EQ(steps, 1);
-    f.close();
+    galvtest::ClickInto(f.PreviewMemo);
+    galvtest::KeyClick(f.PreviewMemo, Qt::Key_N, Qt::AltModifier);
+    galvtest::KeyClick(f.PreviewMemo, Qt::Key_P, Qt::AltModifier);  // disabled: nothing
+    EXPECT_EQ(steps, 2);
+    // Esc closes the window, which keeps its place.
+    galvtest::KeyClick(f.PreviewMemo, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(settings.GetWindowRect(kRectPreview).Stored());
 }
 
