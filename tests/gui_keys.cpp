@@ -35,8 +35,11 @@ QWidget* Focused(QWidget* w) {
     return w;
 }
 
-// True when a key pressed now reaches `to`; records a failure naming both otherwise.
+// True when a key pressed now reaches `to`; records a failure naming both otherwise. The window of `to`
+// is made active first, as the user's work in it has made it (an editor a command opened, a window
+// just shown); that leaves the focus inside it where it is.
 bool Reaches(QWidget* to) {
+    if (to) ActivateWindowOf(to);
     if (!QGuiApplication::focusWindow()) {
         ADD_FAILURE() << "no window has the keyboard focus; a key for " << Describe(to).toStdString() << " goes nowhere";
         return false;
@@ -45,6 +48,14 @@ bool Reaches(QWidget* to) {
     if (target == to) return true;
     ADD_FAILURE() << "a key would reach " << Describe(target).toStdString() << ", not " << Describe(to).toStdString();
     return false;
+}
+
+// A control that takes the focus on a click has it afterwards.
+void ExpectFocusAfterClick(QWidget* w) {
+    QWidget* want = Focused(w);
+    if (!(want->focusPolicy() & Qt::ClickFocus) || QApplication::focusWidget() == want) return;
+    ADD_FAILURE() << "a click into " << Describe(w).toStdString() << " left the focus on "
+                  << Describe(QApplication::focusWidget()).toStdString();
 }
 
 void LetModifiersGo(Qt::KeyboardModifiers modifiers) {
@@ -72,18 +83,22 @@ bool ActivateWindowOf(QWidget* w) {
 }
 
 void ClickAt(QWidget* w, QPoint at, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
-    if (!ActivateWindowOf(w)) ADD_FAILURE() << "the window of " << Describe(w).toStdString() << " is not active";
+    if (!ActivateWindowOf(w))
+        ADD_FAILURE() << "the window of " << Describe(w).toStdString() << " is not active (the active one: "
+                      << Describe(QApplication::activeWindow()).toStdString() << ")";
     QTest::mouseClick(w, button, modifiers, at);
 }
 
 void ClickItem(QAbstractItemView* view, const QModelIndex& index, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
     view->scrollTo(index);
-    const QRect r = view->visualRect(index);
+    // The part of the item the view shows (a wide item in a narrow view is cut at its edge).
+    const QRect r = view->visualRect(index).intersected(view->viewport()->rect());
     if (r.isEmpty()) {
         ADD_FAILURE() << "no item to click in " << Describe(view).toStdString();
         return;
     }
     ClickAt(view->viewport(), r.center(), modifiers, button);
+    ExpectFocusAfterClick(view);
 }
 
 void ClickInto(QWidget* w) {
@@ -101,9 +116,10 @@ void ClickInto(QWidget* w) {
     } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
         at = view->viewport();
         const QModelIndex current = view->currentIndex();
-        if (current.isValid()) {
+        const QRect shown = view->visualRect(current).intersected(at->rect());
+        if (current.isValid() && !shown.isEmpty()) {
             view->scrollTo(current);
-            point = view->visualRect(current).center();
+            point = view->visualRect(current).intersected(at->rect()).center();
         } else {
             point = QPoint(at->width() - 3, at->height() - 3);  // past the last column and row
         }
@@ -115,10 +131,13 @@ void ClickInto(QWidget* w) {
         point = QPoint(at->width() - 3, at->height() - 3);
     }
     ClickAt(at, point);
-    QWidget* want = Focused(w);
-    if (QApplication::focusWidget() != want)
-        ADD_FAILURE() << "a click into " << Describe(w).toStdString() << " left the focus on "
-                      << Describe(QApplication::focusWidget()).toStdString();
+    ExpectFocusAfterClick(w);
+}
+
+QWidget* ClickAndSelectAll(QWidget* field) {
+    ClickInto(field);
+    KeyClick(field, Qt::Key_A, Qt::ControlModifier);
+    return field;
 }
 
 QWidget* KeyTarget() {

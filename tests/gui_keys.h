@@ -23,6 +23,8 @@ bool ActivateWindowOf(QWidget* w);
 // free spot without one), anything else in its middle. The window is made active first. The test fails
 // when the control (or the widget it hands its focus to) does not hold the focus afterwards.
 void ClickInto(QWidget* w);
+// ClickInto, then Ctrl+A, so that what is typed next replaces the field's text; returns the field.
+QWidget* ClickAndSelectAll(QWidget* field);
 // A click at a point of w (w's coordinates), with modifiers, after activating w's window.
 void ClickAt(QWidget* w, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
              Qt::MouseButton button = Qt::LeftButton);

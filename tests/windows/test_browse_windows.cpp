@@ -38,6 +38,10 @@ using namespace galv;
 using galvtest::Drain;
 using galvtest::Loose;
 using galvtest::Screenshot;
+using galvtest::ClickInto;
+using galvtest::ClickItem;
+using galvtest::KeyClick;
+using galvtest::TypeKeys;
 
 namespace {
 
@@ -133,16 +137,15 @@ TEST_F(BrowseTest, TreePageExpandsHeadingsAndMarksThePath) {
 
     // Typing jumps to the next node whose text begins with the letters, centred; F1 shows its
     // remedies in the balloon, Esc hides it again.
-    form->RepTree->setFocus();
-    form->RepTree->setCurrentIndex(m->index(0, 0));
-    QTest::keyClicks(form->RepTree, QStringLiteral("kon"));
+    ClickItem(form->RepTree, m->index(0, 0));
+    TypeKeys(form->RepTree, QStringLiteral("kon"));
     EXPECT_EQ(form->RepTree->currentIndex().data().toString(), QStringLiteral("Končatiny"));
-    form->RepTree->setCurrentIndex(rubric);
-    QTest::keyClick(form->RepTree, Qt::Key_F1);
+    ClickItem(form->RepTree, rubric);
+    KeyClick(form->RepTree, Qt::Key_F1);
     TBalloonHint* balloon = form->Browse()->Balloon();
     ASSERT_TRUE(balloon->Showing());
     EXPECT_EQ(balloon->Header(), QStringLiteral("Lieky"));
-    QTest::keyClick(form->RepTree, Qt::Key_Escape);
+    KeyClick(form->RepTree, Qt::Key_Escape);
     EXPECT_FALSE(balloon->Showing());
 
     // Without the remedies column the tree reloads from the top.
@@ -152,10 +155,9 @@ TEST_F(BrowseTest, TreePageExpandsHeadingsAndMarksThePath) {
     EXPECT_FALSE(form->RepTree->currentIndex().parent().isValid());
 
     // Enter on a rubric adds it to the current desktop, named by its path.
-    form->RepTree->setFocus();
     const QModelIndex top = TopLevel(QStringLiteral("Závrat"), false);
-    form->RepTree->setCurrentIndex(top);
-    QTest::keyClick(form->RepTree, Qt::Key_Return);
+    ClickItem(form->RepTree, top);
+    KeyClick(form->RepTree, Qt::Key_Return);
     Drain();
     ASSERT_EQ(form->Desktops().CurrentDesktop()->RubricCount(), 1);
     EXPECT_EQ(cp1250::toUnicode(form->Desktops().CurrentDesktop()->Rubrics[0]->Data.SymName), QStringLiteral("Závrat"));
@@ -217,13 +219,12 @@ TEST_F(BrowseTest, SymptomRemedyWindowFollowsTheFocusThroughItsCache) {
     const QModelIndex heading = TopLevel(QStringLiteral("Závrat"), true);
     form->RepTree->expand(heading);
     Drain();
-    form->RepTree->setFocus();
-    form->RepTree->setCurrentIndex(m->index(0, 0, heading));
+    ClickItem(form->RepTree, m->index(0, 0, heading));
     Drain();
     // Arrow keys drive the window: each rubric's remedies in grade order.
     bool shot = false;
     for (int step = 0; step < 3; ++step) {
-        QTest::keyClick(form->RepTree, Qt::Key_Down);
+        KeyClick(form->RepTree, Qt::Key_Down);
         Drain();
         const int32_t symId = page->FocusedSymId();
         if (symId < 0) continue;
@@ -350,8 +351,8 @@ TEST_F(BrowseTest, RemedyListSearchesNamesAndDropsRemediesOnARubric) {
     EXPECT_EQ(hides, 1);
 
     // Typing a name's first letters finds it by its name, not its abbreviation.
-    list->RemedyTree()->setFocus();
-    QTest::keyClicks(list->RemedyTree(), QStringLiteral("sulph"));
+    ClickInto(list->RemedyTree());
+    TypeKeys(list->RemedyTree(), QStringLiteral("sulph"));
     const int32_t found = list->Model()->RemIdAt(list->RemedyTree()->currentIndex().row());
     ASSERT_GT(found, 0);
     EXPECT_TRUE(ws.FRemedyNames[found].startsWith(QStringLiteral("Sulph")));
@@ -434,17 +435,16 @@ TEST_F(BrowseTest, TheBalloonGoesWhenTheDesktopOrTheSearchListMovesOrOnEsc) {
     for (int32_t symId : {1, 2}) d.AddRubricToDesktop(ws.FSearchData->GetRubricText(symId), symId);
     Drain();
     QTreeView* desk = form->DesktopPanel->Tree();
-    desk->setFocus();
-    desk->setCurrentIndex(form->DesktopPanel->Model()->IndexOf(d.CurrentDesktop()->Rubrics[0].get()));
+    ClickItem(desk, form->DesktopPanel->Model()->IndexOf(d.CurrentDesktop()->Rubrics[0].get()));
     auto show = [&](QWidget* host) {
         b->ShowRubricRemedies(1, host, QPoint(5, 5));
         ASSERT_TRUE(balloon->Showing());
     };
     show(desk);
-    QTest::keyClick(desk, Qt::Key_Down);
+    KeyClick(desk, Qt::Key_Down);
     EXPECT_FALSE(balloon->Showing()) << "desktop moved";
     show(desk);
-    QTest::keyClick(desk, Qt::Key_Escape);
+    KeyClick(desk, Qt::Key_Escape);
     EXPECT_FALSE(balloon->Showing()) << "Esc on the desktop";
 
     // A rubric of the search list with phrases of its own: the move onto its first phrase.
@@ -454,13 +454,12 @@ TEST_F(BrowseTest, TheBalloonGoesWhenTheDesktopOrTheSearchListMovesOrOnEsc) {
     for (int r = 0; r < list->rowCount() && !withPhrases.isValid(); ++r)
         if (list->hasChildren(list->index(r, 0))) withPhrases = list->index(r, 0);
     ASSERT_TRUE(withPhrases.isValid());
-    form->ListSymptomTree->setFocus();
-    form->ListSymptomTree->setCurrentIndex(withPhrases);
+    ClickItem(form->ListSymptomTree, withPhrases);
     form->ListSymptomTree->expand(withPhrases);
     Drain();
     ASSERT_GT(list->rowCount(withPhrases), 0);
     show(form->ListSymptomTree);
-    QTest::keyClick(form->ListSymptomTree, Qt::Key_Down);
+    KeyClick(form->ListSymptomTree, Qt::Key_Down);
     ASSERT_EQ(form->ListSymptomTree->currentIndex().parent(), withPhrases);
     EXPECT_FALSE(balloon->Showing()) << "onto a phrase";
 }
@@ -476,7 +475,8 @@ TEST_F(BrowseTest, ADamagedTreeDatabaseLeavesThePageEmptyAndUsable) {
     EXPECT_TRUE(prompt.History()[0].text.contains(treeFile)) << prompt.History()[0].text.toStdString();
     EXPECT_EQ(page->Model()->rowCount(), 0);
     form->AddSympRepButton->click();
-    QTest::keyClick(form->RepTree, Qt::Key_Return);
+    ClickInto(form->RepTree);
+    KeyClick(form->RepTree, Qt::Key_Return);
     form->Browse()->DisplayRemediesMenuItemClick();
     EXPECT_EQ(form->Desktops().CurrentDesktop()->RubricCount(), 0);
     // Back on the search page everything works as before.

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "gui_keys.h"
 #include "storage/base/codepage.h"
 #include "windows/demo_workspace.h"
 #include "windows/qt_testapp.h"

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "gui_keys.h"
 #include "ground/messages/messages.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/core/options_settings.h"
@@ -83,8 +84,9 @@ TEST_F(OptionsTest, TheMenuItemIsEnabledAndTheDialogShowsTheSettings) {
         f.SmallRemTrackBar->setValue(75);
         EXPECT_EQ(f.SmallRemUpDown->value(), 75);
         EXPECT_EQ(f.SmallRemEdit->text(), QStringLiteral("75"));
-        f.SizeEdit->setText(QString());
-        QTest::keyClicks(f.SizeEdit, QStringLiteral("1a2.b"));
+        galvtest::ClickAndSelectAll(f.SizeEdit);
+        galvtest::KeyClick(f.SizeEdit, Qt::Key_Backspace);
+        galvtest::TypeKeys(f.SizeEdit, QStringLiteral("1a2.b"));
         EXPECT_EQ(f.SizeEdit->text(), QStringLiteral("12"));
         EXPECT_EQ(f.TestMemo->font().pointSize(), 12);
         // Fixed-pitch only: the font list shrinks to fixed-pitch fonts.
@@ -107,9 +109,9 @@ TEST_F(OptionsTest, AFontSizeIsTakenAsTypedOrRefusedWithAMessage) {
         const size_t asked = prompt.History().size();
         RunOptions([&](TOptionsForm& f) {
             f.show();
-            f.SizeEdit->selectAll();
-            QTest::keyClick(f.SizeEdit, Qt::Key_Backspace);
-            QTest::keyClicks(f.SizeEdit, QString::fromLatin1(c.typed));
+            galvtest::ClickAndSelectAll(f.SizeEdit);
+            galvtest::KeyClick(f.SizeEdit, Qt::Key_Backspace);
+            galvtest::TypeKeys(f.SizeEdit, QString::fromLatin1(c.typed));
             QTest::mouseClick(f.OKButton, Qt::LeftButton);
             if (c.stored == 0) {
                 EXPECT_TRUE(f.isVisible());

@@ -205,19 +205,17 @@ TEST_F(StructureEditorTest, RemediesAssignedWithEnterAreShownUnderTheOpenedRubri
     sheet->DimTree->expand(Find(left, QString::fromUtf8("bolesť")));
     const QModelIndex evening = Find(left, QString::fromUtf8("večer"));
     ASSERT_TRUE(evening.isValid());
-    sheet->DimTree->scrollTo(evening);
-    QTest::mouseClick(sheet->DimTree->viewport(), Qt::LeftButton, {}, sheet->DimTree->visualRect(evening).center());
+    ClickItem(sheet->DimTree, evening);
     ASSERT_EQ(left->Node(sheet->DimTree->currentIndex())->Data.Text, QString::fromUtf8("večer"));
     ASSERT_FALSE(sheet->DimTree->isExpanded(evening));
-    QItemSelection items;
+    bool first = true;
     for (const char* name : {"Ambra grisea", "Alumina"}) {
         const QModelIndex i = Find(sheet->BridgeModel, QString::fromUtf8(name));
         ASSERT_TRUE(i.isValid()) << name;
-        items.select(i, i);
+        ClickItem(sheet->BridgeTree, i, first ? Qt::NoModifier : Qt::ControlModifier);
+        first = false;
     }
-    sheet->BridgeTree->selectionModel()->select(items, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    sheet->BridgeTree->setFocus();
-    QTest::keyClick(sheet->BridgeTree, Qt::Key_Return);
+    KeyClick(sheet->BridgeTree, Qt::Key_Return);
     Drain();
     const QModelIndex target = Find(left, QString::fromUtf8("večer"));
     EXPECT_TRUE(sheet->DimTree->isExpanded(target));
@@ -257,8 +255,8 @@ TEST_F(StructureEditorTest, AStructureWhoseBridgeFailedIsReadOnlyUntilReloaded) 
     EXPECT_TRUE(w.RefreshButton->isEnabled());
     Screenshot(w, "structure_editor_failed.png");
     // Ins in the tree adds nothing; closing asks nothing and writes nothing.
-    sheet->DimTree->setFocus();
-    QTest::keyClick(sheet->DimTree, Qt::Key_Insert);
+    ClickInto(sheet->DimTree);
+    KeyClick(sheet->DimTree, Qt::Key_Insert);
     EXPECT_EQ(sheet->Model->rowCount(), 0);
     EXPECT_FALSE(sheet->Tree().P.Modified);
 
@@ -302,20 +300,19 @@ TEST_F(StructureEditorTest, NamesShowAsTypedAndItemTextsKeepWhatTheCodePageHolds
             w.RenameNodeButton->trigger();
             QLineEdit* editor = sheet->DimTree->viewport()->findChild<QLineEdit*>();
             ASSERT_TRUE(editor && editor->isVisible());
-            editor->selectAll();
+            KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
             if (paste) Paste(editor, input.typed);
             else Type(editor, input.typed);
             EXPECT_EQ(LeftOutNoteShown(), input.noted);
-            QTest::keyClick(editor, Qt::Key_Return);
+            KeyClick(editor, Qt::Key_Return);
             Drain();
             EXPECT_EQ(node->Data.Text, input.kept);
             EXPECT_EQ(sheet->Model->IndexOf(node).data().toString(), input.kept);
             // The search box.
             HideToolTip();
-            w.SearchTextCombo->lineEdit()->setFocus();
-            w.SearchTextCombo->lineEdit()->selectAll();
-            if (paste) Paste(w.SearchTextCombo->lineEdit(), input.typed);
-            else Type(w.SearchTextCombo->lineEdit(), input.typed);
+            ClickAndSelectAll(w.SearchTextCombo);
+            if (paste) Paste(w.SearchTextCombo, input.typed);
+            else Type(w.SearchTextCombo, input.typed);
             EXPECT_EQ(LeftOutNoteShown(), input.noted);
             EXPECT_EQ(w.SearchTextCombo->currentText(), input.kept);
         }

@@ -54,14 +54,6 @@ inline void Paste(QWidget* w, const QString& text) {
     KeyClick(w, Qt::Key_V, Qt::ControlModifier);
 }
 
-// Clicks into a field and selects its text with the keyboard, so that what comes next replaces it; the
-// field is returned (an editable combo box holds the focus for its edit).
-inline QWidget* ClickAndSelectAll(QWidget* field) {
-    ClickInto(field);
-    KeyClick(field, Qt::Key_A, Qt::ControlModifier);
-    return field;
-}
-
 // Hides a tooltip at once (Qt lets it linger for a moment).
 inline void HideToolTip() {
     QToolTip::hideText();
