@@ -79,13 +79,20 @@ bool ActivateWindowOf(QWidget* w) {
     if (active()) return true;
     window->raise();
     window->activateWindow();
+    if (QTest::qWaitFor(active, 1000)) return true;
+    // Offscreen, a window hidden while active keeps the window system's focus when it shows again, so
+    // no activation reaches the application; a window manager would activate it.
+    if (window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle()) QApplication::setActiveWindow(window);
     return QTest::qWaitFor(active);
 }
 
 void ClickAt(QWidget* w, QPoint at, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
     if (!ActivateWindowOf(w))
         ADD_FAILURE() << "the window of " << Describe(w).toStdString() << " is not active (the active one: "
-                      << Describe(QApplication::activeWindow()).toStdString() << ")";
+                      << Describe(QApplication::activeWindow()).toStdString() << ", the focus window: "
+                      << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->objectName().toStdString() : "none")
+                      << ", shown " << w->window()->isVisible() << ", modal " << Describe(QApplication::activeModalWidget()).toStdString()
+                      << ", popup " << Describe(QApplication::activePopupWidget()).toStdString() << ")";
     QTest::mouseClick(w, button, modifiers, at);
 }
 

@@ -56,6 +56,7 @@ TEST_F(MainFormTest, WordNetLooksUpOpensAndWalks) {
 
     // The selected row is light yellow, border included.
     terms->ListTermsTree->setCurrentIndex(heart);
+    QCursor::setPos(3000, 3000); Drain();
     const QImage shot = terms->ListTermsTree->viewport()->grab().toImage();
     const QRect row = terms->ListTermsTree->visualRect(heart).united(terms->ListTermsTree->visualRect(model->index(0, 1)));
     int yellow = 0, cyan = 0;

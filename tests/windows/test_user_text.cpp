@@ -103,6 +103,7 @@ TEST(UserText, TypingInTheMiddlePastingLinesAndAFieldsOwnValidator) {
     auto* number = win.Add(new QLineEdit);
     number->setValidator(new QIntValidator(0, 99, number));
     AcceptCp1250Only(number);
+    Drain();  // the field added to the shown window shows
     ClickInto(number);
     Type(number, QString::fromUtf8("1😀2"));
     EXPECT_EQ(number->text(), QStringLiteral("12"));
