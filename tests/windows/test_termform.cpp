@@ -56,15 +56,17 @@ TEST_F(MainFormTest, WordNetLooksUpOpensAndWalks) {
 
     // The selected row is light yellow, border included.
     terms->ListTermsTree->setCurrentIndex(heart);
-    QCursor::setPos(3000, 3000); Drain();
+    ASSERT_TRUE(galvtest::ActivateWindowOf(terms));  // in front, as the user sees it
     const QImage shot = terms->ListTermsTree->viewport()->grab().toImage();
     const QRect row = terms->ListTermsTree->visualRect(heart).united(terms->ListTermsTree->visualRect(model->index(0, 1)));
     int yellow = 0, cyan = 0;
     for (int y = row.top(); y <= row.bottom(); ++y)
         for (int x = row.left(); x <= row.right() && x < shot.width(); ++x) {
-            const QRgb px = shot.pixel(x, y) & 0xFFFFFF;
-            yellow += px == 0xFFFFA4;
-            cyan += px == 0xA4FFFF;
+            // Light yellow, or the light cyan of the colour's bytes read the other way round; the window
+            // in front shades the selection a little.
+            const QColor px(shot.pixel(x, y));
+            yellow += px.red() > 0xC0 && px.green() > 0xC0 && px.blue() + 0x30 < std::min(px.red(), px.green());
+            cyan += px.green() > 0xC0 && px.blue() > 0xC0 && px.red() + 0x30 < std::min(px.green(), px.blue());
         }
     EXPECT_GT(yellow, row.width());
     EXPECT_EQ(cyan, 0);
