@@ -138,6 +138,9 @@ void ClickInto(QWidget* w) {
         point = QPoint(at->width() - 3, at->height() - 3);
     }
     ClickAt(at, point);
+    // A click on a list-only combo box opens its list; Esc closes it again and leaves the box focused.
+    if (qobject_cast<QComboBox*>(w) && !static_cast<QComboBox*>(w)->isEditable() && QApplication::activePopupWidget())
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
     ExpectFocusAfterClick(w);
 }
 

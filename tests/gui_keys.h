@@ -20,7 +20,8 @@ bool ActivateWindowOf(QWidget* w);
 
 // A left click into a control where a user clicks to type into it: a line edit or an editable combo
 // box at the end of its text, a text editor below its text, an item view on its current item (on a
-// free spot without one), anything else in its middle. The window is made active first. The test fails
+// free spot without one), anything else in its middle (a list-only combo box's list, opened by the
+// click, closed again with Esc). The window is made active first. The test fails
 // when the control (or the widget it hands its focus to) does not hold the focus afterwards.
 void ClickInto(QWidget* w);
 // ClickInto, then Ctrl+A, so that what is typed next replaces the field's text; returns the field.

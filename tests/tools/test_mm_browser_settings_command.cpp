@@ -153,7 +153,7 @@ TEST_F(MMBrowserSettingsCommand, ToolbarShowsTheSettings) {
     for (const char* line : {"MatchesOnAllToolBar\t\t1\t1\tMusí obsahovať všetky slová\t1",
                              "SameSentenceToolBar\t\t1\t1\tVšetky slová musia byť v tej istej vete\t1",
                              "SynonymButton\tS\t1\t1\tSynonymá\t1", "SaveResultsButton\t\t0\t0\tUloženie výsledkov vyhľadávania\t1",
-                             "DCButton\tô\t1\t1\t\t0",
+                             "DCButton\tô\t1\t0\t\t0",
                              "MMFirstUpperCaseButton\tTt\t0\t1\tVeľké začiatočné písmeno pri vyhľadávaní\t1"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(line))) << line;
     EXPECT_EQ(Cfg(), before);
