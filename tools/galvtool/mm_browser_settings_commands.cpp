@@ -278,7 +278,7 @@ namespace {
 // One field of a line: tabs and line breaks of a text would split it.
 std::string Field(const QString& text) {
     QString t = text;
-    t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
     return t.toStdString();
 }
 
