@@ -50,6 +50,12 @@ bool Reaches(QWidget* to) {
     return false;
 }
 
+// The window active and its layouts done, so a control stands where it is drawn.
+void ReadyToClick(QWidget* w) {
+    ActivateWindowOf(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 // A control that takes the focus on a click has it afterwards.
 void ExpectFocusAfterClick(QWidget* w) {
     QWidget* want = Focused(w);
@@ -97,6 +103,7 @@ void ClickAt(QWidget* w, QPoint at, Qt::KeyboardModifiers modifiers, Qt::MouseBu
 }
 
 void ClickItem(QAbstractItemView* view, const QModelIndex& index, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
+    ReadyToClick(view);
     view->scrollTo(index);
     // The part of the item the view shows (a wide item in a narrow view is cut at its edge).
     const QRect r = view->visualRect(index).intersected(view->viewport()->rect());
@@ -113,6 +120,7 @@ void ClickInto(QWidget* w) {
         ADD_FAILURE() << "no control to click into";
         return;
     }
+    ReadyToClick(w);
     QWidget* at = w;
     QPoint point = w->rect().center();
     if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) {
