@@ -157,6 +157,13 @@ bool TMainMMForm::HitListEvent(QObject* watched, QEvent* e) {
             FEnterPressed = true;
             return true;
         }
+        // Rows are selected whole: Home and End go to the first and the last row, not along the row.
+        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+        if (plain && (k->key() == Qt::Key_Home || k->key() == Qt::Key_End)) {
+            const int rows = FVisible.RowCount() - 1;
+            if (rows > 0) StringGrid1->selectRow(k->key() == Qt::Key_Home ? 0 : rows - 1);
+            return true;
+        }
     }
     return false;
 }

@@ -160,6 +160,35 @@ TEST_F(BrowserResults, TreeClickMovesTheHitRow) {
     EXPECT_EQ(form->Tabs().at(1).PackAbbrev, "Symph.");
 }
 
+// The list's arrow, paging, Home and End keys move the row (Home and End to the first and the last),
+// and the tabs follow its remedy; in a text Ctrl+A
+// selects all of it; Esc closes the window.
+TEST_F(BrowserResults, KeysOfTheListTheTextAndTheWindow) {
+    Search(QStringLiteral("hlava"));
+    ASSERT_TRUE(form->ResultsShown());
+    const int last = Grid()->model()->rowCount() - 1;
+    ClickRow(RowOf(QStringLiteral("Arn.")));
+    const struct {
+        Qt::Key key;
+        int row;
+    } steps[] = {{Qt::Key_End, last}, {Qt::Key_Up, last - 1}, {Qt::Key_PageUp, 0}, {Qt::Key_Down, 1}, {Qt::Key_PageDown, last}, {Qt::Key_Home, 0}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.key);
+        galvtest::KeyClick(Grid(), s.key);
+        EXPECT_EQ(Row(), s.row);
+        EXPECT_EQ(galv::cp1250::toUnicode(form->CurrentRemedy()), Cell(s.row));
+        if (Cell(s.row).startsWith('#')) continue;  // an additional text has no tab of a remedy
+        ASSERT_GE(form->Tabs().size(), 2u);
+        EXPECT_EQ(galv::cp1250::toUnicode(form->Tabs()[1].PackAbbrev), Cell(s.row));
+    }
+    ClickTab(1);
+    galvtest::ClickInto(form->MMMemo);
+    galvtest::KeyClick(form->MMMemo, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form->MMMemo->textCursor().selectedText().size(), form->MMMemo->document()->characterCount() - 1);
+    galvtest::KeyClick(form->MMMemo, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+}
+
 // The grouping button pressed while no list is shown is what the next list follows, whatever left the
 // browser without results.
 TEST_F(BrowserResults, GroupingPressedWithoutResultsShapesTheNextList) {

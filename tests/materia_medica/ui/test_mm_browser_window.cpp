@@ -454,8 +454,7 @@ TEST_F(BrowserWindow, F6TogglesResultsOnlyWhileTheButtonIsEnabled) {
 
 TEST_F(BrowserWindow, FindDialogFindsWrapsAndTellsWhenNothing) {
     form->MMMemo->setPlainText(QStringLiteral("prvá hlava\ndruhá Hlava\nkoniec"));
-    galvtest::ClickInto(form->MMMemo);
-    galvtest::KeyClick(form->MMMemo, Qt::Key_Home, Qt::ControlModifier);
+    galvtest::ClickAt(form->MMMemo->viewport(), QPoint(1, 1));  // the caret at the top
     galvtest::KeyClick(form->MMMemo, Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(form->FindDialog->isVisible());
     form->FindDialog->SetFindText(QStringLiteral("hlava"));
@@ -472,9 +471,8 @@ TEST_F(BrowserWindow, FindDialogFindsWrapsAndTellsWhenNothing) {
     }
     // Enter in the view and F3 find again; an absent word is told once.
     form->FindDialog->CaseBox->setChecked(false);
-    // Back in the text (clicked into, the caret taken to its start) Enter finds the next one each time.
-    galvtest::ClickInto(form->MMMemo);
-    galvtest::KeyClick(form->MMMemo, Qt::Key_Home, Qt::ControlModifier);
+    // Back in the text (clicked into at its top) Enter finds the next one each time.
+    galvtest::ClickAt(form->MMMemo->viewport(), QPoint(1, 1));
     galvtest::KeyClick(form->MMMemo, Qt::Key_Return);
     EXPECT_EQ(form->MMMemo->textCursor().selectionStart(), 5);
     galvtest::KeyClick(form->MMMemo, Qt::Key_Return);

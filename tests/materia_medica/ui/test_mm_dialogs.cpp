@@ -112,6 +112,16 @@ TEST(SelectRemedyForm, PicksOneOrSeveral) {
         picker.exec();
         EXPECT_TRUE(picker.Confirmed());
         EXPECT_EQ(picker.ChosenId(), 1);
+        // Typing in the list goes to the first remedy beginning with the letters; OK takes it.
+        WhenShown<TSelectRemedyForm>([](TSelectRemedyForm* f) {
+            galvtest::ClickInto(f->SelectRemedyTree);
+            galvtest::TypeKeys(f->SelectRemedyTree, QStringLiteral("su"));
+            EXPECT_EQ(f->SelectRemedyTree->currentItem()->text(0), QStringLiteral("Sulph."));
+            f->OKButton->click();
+        });
+        picker.exec();
+        EXPECT_TRUE(picker.Confirmed());
+        EXPECT_EQ(picker.ChosenId(), 3);
         // A second showing starts again: Esc gives no remedy.
         WhenShown<TSelectRemedyForm>([](TSelectRemedyForm* f) {
             galvtest::ClickInto(f->SelectRemedyTree);

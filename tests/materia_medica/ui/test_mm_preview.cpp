@@ -92,10 +92,22 @@ TEST_F(PreviewFixture, GroupedRowTabsForUsedDisplayableSourcesOfEachPack) {
     f.PreviewPageControl->setCurrentIndex(1);
     EXPECT_TRUE(f.PreviewMemo->toPlainText().contains(QString::fromUtf8("Arnica")));
     EXPECT_TRUE(f.StatusBar->currentMessage().startsWith(QString::fromUtf8("Peter Lesný")));
-    // Delete in the text removes the hit of the active tab.
+    // Delete in the text, and Alt+D, remove the hit of the active tab.
     galvtest::ClickInto(f.PreviewMemo);
     galvtest::KeyClick(f.PreviewMemo, Qt::Key_Delete);
     EXPECT_EQ(deleted, (std::vector<std::pair<int, int>>{{0, 1}}));
+    galvtest::KeyClick(f.PreviewMemo, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(deleted, (std::vector<std::pair<int, int>>{{0, 1}, {0, 1}}));
+    // F3 and Enter find the word again, from the caret on.
+    galvtest::ClickAt(f.PreviewMemo->viewport(), QPoint(1, 1));  // the caret at the top
+    f.SetFindText(QStringLiteral("a"));
+    galvtest::KeyClick(f.PreviewMemo, Qt::Key_F3);
+    const QString text = f.PreviewMemo->toPlainText().toLower();
+    const int first = static_cast<int>(text.indexOf(QStringLiteral("a")));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(f.PreviewMemo->textCursor().selectionStart(), first);
+    galvtest::KeyClick(f.PreviewMemo, Qt::Key_Return);
+    EXPECT_EQ(f.PreviewMemo->textCursor().selectionStart(), text.indexOf(QStringLiteral("a"), first + 1));
     Shot(&f, "mm_preview_grouped.png");
 }
 
