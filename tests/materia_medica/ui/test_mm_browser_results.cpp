@@ -161,8 +161,7 @@ TEST_F(BrowserResults, TreeClickMovesTheHitRow) {
 }
 
 // The list's arrow, paging, Home and End keys move the row (Home and End to the first and the last),
-// and the tabs follow its remedy; in a text Ctrl+A
-// selects all of it; Esc closes the window.
+// and the tabs follow its remedy; in a text Ctrl+A selects all of it; Esc closes the window.
 TEST_F(BrowserResults, KeysOfTheListTheTextAndTheWindow) {
     Search(QStringLiteral("hlava"));
     ASSERT_TRUE(form->ResultsShown());
