@@ -42,6 +42,7 @@ using galvtest::ClickInto;
 using galvtest::ClickItem;
 using galvtest::KeyClick;
 using galvtest::TypeKeys;
+using galvtest::KeyTarget;
 
 namespace {
 
@@ -173,8 +174,8 @@ TEST_F(BrowseTest, F3FromASearchHitAndF2OnTheTreePage) {
         if (cp1250::toUnicode(list->TextOf(list->index(r, 0))).count(QLatin1Char(',')) >= 2) row = r;
     ASSERT_GE(row, 0);
     const int32_t symId = list->SymIdOf(list->index(row, 0));
-    form->ListSymptomTree->setCurrentIndex(list->index(row, 0));
-    form->Browse()->FindRepMenuItem->trigger();
+    ClickItem(form->ListSymptomTree, list->index(row, 0));
+    KeyClick(form->ListSymptomTree, Qt::Key_F3);
     Drain();
     EXPECT_EQ(form->SearchPageControl->currentWidget(), form->RepSheet);
     bool hasNode = false;
@@ -185,8 +186,8 @@ TEST_F(BrowseTest, F3FromASearchHitAndF2OnTheTreePage) {
     // A rubric without remedies is not in the tree: the message.
     form->SearchPageControl->setCurrentWidget(form->SearchSheet);
     ASSERT_EQ(form->SearchPanel->SearchRubrics(QStringLiteral("kazy"), true, false), 1);
-    form->ListSymptomTree->setCurrentIndex(list->index(0, 0));
-    form->Browse()->FindRepMenuItem->trigger();
+    ClickItem(form->ListSymptomTree, list->index(0, 0));
+    KeyClick(form->ListSymptomTree, Qt::Key_F3);
     Drain();
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].text, QStringLiteral("Nepodarilo sa nájsť rubriku v strome repertória."));
@@ -202,7 +203,8 @@ TEST_F(BrowseTest, F3FromASearchHitAndF2OnTheTreePage) {
     form->Browse()->ListSymptomPopupMenuPopup();
     EXPECT_FALSE(form->Browse()->FindRepMenuItem->isVisible());
     EXPECT_TRUE(form->Browse()->XRefMenuItem->isEnabled());
-    form->Browse()->XRefMenuItem->trigger();
+    ClickItem(form->RepTree, form->RepTree->currentIndex());
+    KeyClick(form->RepTree, Qt::Key_F2);
     Drain();
     EXPECT_EQ(form->SearchPageControl->currentWidget(), form->SearchSheet);
     EXPECT_EQ(list->RubricCount(), static_cast<int>(GetXRefTargets(ws, xref).size()));
@@ -401,9 +403,16 @@ TEST_F(BrowseTest, DesktopPopupShowsTheNoteAndCopiesTheRubric) {
     desk->setCurrentIndex(form->DesktopPanel->Model()->IndexOf(d.CurrentDesktop()->Rubrics[0].get()));
     desk->selectionModel()->select(desk->currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     TBrowseWiring* b = form->Browse();
-    b->TreePopupMenuPopup();
+    // The desktop's menu opened at the rubric; Esc closes it.
+    QMenu* menu = form->DesktopPanel->TreePopupMenu;
+    auto openMenu = [&] {
+        menu->popup(desk->viewport()->mapToGlobal(desk->visualRect(desk->currentIndex()).center()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    };
+    openMenu();
     ASSERT_TRUE(b->ActiveTreeDisplayNoteMenuItem->isEnabled());
     b->ActiveTreeDisplayNoteMenuItem->trigger();
+    menu->close();
     TBalloonHint* balloon = b->Balloon();
     ASSERT_TRUE(balloon->Showing());
     EXPECT_EQ(balloon->Header(), QStringLiteral("Poznámky"));
@@ -420,8 +429,19 @@ TEST_F(BrowseTest, DesktopPopupShowsTheNoteAndCopiesTheRubric) {
     Drain();
     for (const auto& r : d.CurrentDesktop()->Rubrics)
         if (r->Data.SymId == plain) desk->setCurrentIndex(form->DesktopPanel->Model()->IndexOf(r.get()));
-    b->TreePopupMenuPopup();
+    openMenu();
     EXPECT_FALSE(b->ActiveTreeDisplayNoteMenuItem->isEnabled());
+    KeyClick(KeyTarget(), Qt::Key_Escape);
+    ASSERT_FALSE(menu->isVisible());
+    balloon->CancelHint();
+
+    // F4 pressed on the noted rubric shows its note, whatever the menu last showed.
+    for (const auto& r : d.CurrentDesktop()->Rubrics)
+        if (r->Data.SymId == noted) ClickItem(desk, form->DesktopPanel->Model()->IndexOf(r.get()));
+    ASSERT_FALSE(balloon->Showing());
+    KeyClick(desk, Qt::Key_F4);
+    ASSERT_TRUE(balloon->Showing());
+    EXPECT_EQ(balloon->Header(), QStringLiteral("Poznámky"));
 }
 
 // Every move in the desktop and the search list hides the balloon (a phrase below a rubric is a

@@ -199,6 +199,52 @@ TEST(DesktopPanel, TheBarRenamesStepsAndRefusesTheBasicDesktop) {
     EXPECT_EQ(f.D.CurrentIndex(), 0);
 }
 
+// The desktop's keys pressed as a keyboard does, from its tree: F6 opens the focused rubric's weight,
+// Ctrl+C copies the selected rubrics, Alt+Down and Alt+Up step through the desktops, Ctrl+Alt+R names
+// the current one in place and Ctrl+V pastes the rubrics there.
+TEST(DesktopPanel, KeysOfTheDesktop) {
+    PanelFixture f;
+    f.Add(100);
+    f.Add(200);
+    f.panel->AddDesktopCommand();
+    f.D.SelectDesktop(0);
+    Drain();
+    auto editorOf = [](QAbstractItemView* view) {
+        QLineEdit* e = nullptr;
+        galvtest::WaitFor([&] { return (e = view->viewport()->findChild<QLineEdit*>()) && e->isVisible(); });
+        return e;
+    };
+    galvtest::ClickItem(f.tree(), f.model()->index(0, 0));
+    galvtest::KeyClick(f.tree(), Qt::Key_F6);
+    QLineEdit* weight = editorOf(f.tree());
+    ASSERT_TRUE(weight) << "the weight opened for editing";
+    galvtest::KeyClick(weight, Qt::Key_A, Qt::ControlModifier);
+    galvtest::TypeKeys(weight, QStringLiteral("7"));
+    galvtest::KeyClick(weight, Qt::Key_Return);
+    Drain();
+    EXPECT_EQ(f.Current()->Rubric(0)->Data.Weight, 7);
+
+    galvtest::ClickItem(f.tree(), f.model()->index(0, 0));
+    galvtest::KeyClick(f.tree(), Qt::Key_C, Qt::ControlModifier);
+    galvtest::KeyClick(f.tree(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(f.D.CurrentIndex(), 1);
+    galvtest::KeyClick(f.tree(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    QLineEdit* name = editorOf(f.bar);
+    ASSERT_TRUE(name) << "the desktop's name opened for editing";
+    galvtest::KeyClick(name, Qt::Key_A, Qt::ControlModifier);
+    galvtest::TypeKeys(name, QStringLiteral("Akutne"));
+    galvtest::KeyClick(name, Qt::Key_Return);
+    Drain();
+    EXPECT_EQ(f.D.Desktop(1)->Caption, QStringLiteral("Akutne"));
+    galvtest::ClickInto(f.tree());
+    galvtest::KeyClick(f.tree(), Qt::Key_V, Qt::ControlModifier);
+    Drain();
+    ASSERT_EQ(f.Current()->RubricCount(), 1);
+    EXPECT_EQ(f.Current()->Rubric(0)->Data.Weight, 7);
+    galvtest::KeyClick(f.tree(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(f.D.CurrentIndex(), 0);
+}
+
 TEST(DesktopPanel, AnEmptyNameIsRefusedAndTheOldNameStays) {
     PanelFixture f;
     f.panel->AddDesktopCommand();

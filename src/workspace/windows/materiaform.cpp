@@ -42,6 +42,7 @@
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/grid_views.h"
 #include "toolkit/icons.h"
+#include "toolkit/menukeys.h"
 #include "workspace/windows/mainform.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/remedypopup.h"
@@ -317,6 +318,7 @@ TMateriaForm::TMateriaForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::Windo
                                 &TMateriaForm::AddToDesktopMenuItemClick);
     EnglishMenuItem = item("EnglishMenuItem", MsgId::SynMMEnglish, QKeySequence(), &TMateriaForm::EnglishMenuItemClick);
     connect(MMPopupMenu, &QMenu::aboutToShow, this, &TMateriaForm::MMPopupMenuPopup);
+    KeepMenuShortcutsLive(MMPopupMenu);
 
     auto* esc = new QAction(this);
     esc->setObjectName(QStringLiteral("EscAction1"));
