@@ -247,12 +247,17 @@ TEST_F(DemoFixture, SearchDialog) {
     form.show();
     galvtest::Drain();
     EXPECT_FALSE(form.SearchProgressBar->isVisible());
-    form.SearchEdit->setText("   ");
-    form.SearchButtonClick();
+    // Typed into the search box, Enter searches.
+    auto search = [&](const QString& typed) {
+        galvtest::ClickAndSelectAll(form.SearchEdit);
+        galvtest::KeyClick(form.SearchEdit, Qt::Key_Delete);
+        galvtest::TypeKeys(form.SearchEdit, typed);
+        galvtest::KeyClick(form.SearchEdit, Qt::Key_Return);
+    };
+    search("   ");
     EXPECT_TRUE(form.SearchEdit->text().isEmpty());
     EXPECT_TRUE(prompt.shown.value(0).startsWith(Msg(MsgId::SrcNoHits1)));
-    form.SearchEdit->setText("  a ");
-    form.SearchButtonClick();
+    search("  a ");
     const TSearchOutcome all = form.Outcome();
     EXPECT_EQ(form.SearchEdit->text(), "a");
     EXPECT_GT(all.Persons + all.Diagnoses + all.Treatments, 3);

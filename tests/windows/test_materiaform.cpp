@@ -211,7 +211,7 @@ TEST_F(MateriaFormTest, RubricCommandsBalloonDesktopAndDrag) {
     const TMMNode node = *mm->MMModel->NodeAt(1);
 
     TBalloonHint* balloon = form->Browse()->Balloon();
-    mm->ShowRemediesMenuItem->trigger();
+    galvtest::KeyClick(mm->MMTree, Qt::Key_F1);
     ASSERT_TRUE(balloon->Showing());
     EXPECT_EQ(balloon->Owner(), mm);
     EXPECT_EQ(balloon->Header(), "Lieky");
@@ -230,17 +230,17 @@ TEST_F(MateriaFormTest, RubricCommandsBalloonDesktopAndDrag) {
     ASSERT_GE(noted, 0);
     EXPECT_TRUE(mm->MMModel->index(noted, 0).data(TMMListModel::NoteRole).toBool());
     EXPECT_FALSE(mm->MMModel->index(noted, 1).data(TMMListModel::NoteRole).toBool());
-    mm->MMTree->setCurrentIndex(mm->MMModel->index(noted, 0));
+    galvtest::ClickItem(mm->MMTree, mm->MMModel->index(noted, 0));
     mm->MMPopupMenuPopup();
     EXPECT_TRUE(mm->ShowNoteMenuItem->isEnabled());
-    mm->ShowNoteMenuItem->trigger();
+    galvtest::KeyClick(mm->MMTree, Qt::Key_F4);
     EXPECT_TRUE(balloon->Showing());
     EXPECT_EQ(balloon->Header(), "Poznámky");
     balloon->CancelHint();
-    mm->MMTree->setCurrentIndex(mm->MMModel->index(1, 0));
+    galvtest::ClickItem(mm->MMTree, mm->MMModel->index(1, 0));
 
     // Enter puts the rubric on the current desktop.
-    mm->AddToDesktopMenuItem->trigger();
+    galvtest::KeyClick(mm->MMTree, Qt::Key_Return);
     EXPECT_TRUE(form->Desktops().RubricOnDesktop(node.SymId, form->Desktops().CurrentDesktop()));
 
     // Dragging selected rubrics carries them in the rubric-list format.
