@@ -1,17 +1,16 @@
 // Linked into the test programs of the window folders.
 #include "gui_keys.h"
 
+#include "galvtool/gui_input.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
-#include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
 
@@ -121,30 +120,8 @@ void ClickInto(QWidget* w) {
         return;
     }
     ReadyToClick(w);
-    QWidget* at = w;
-    QPoint point = w->rect().center();
-    if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) {
-        at = box->lineEdit();
-        point = QPoint(at->width() - 3, at->height() / 2);
-    } else if (qobject_cast<QLineEdit*>(w)) {
-        point = QPoint(w->width() - 3, w->height() / 2);
-    } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-        at = view->viewport();
-        const QModelIndex current = view->currentIndex();
-        const QRect shown = view->visualRect(current).intersected(at->rect());
-        if (current.isValid() && !shown.isEmpty()) {
-            view->scrollTo(current);
-            point = view->visualRect(current).intersected(at->rect()).center();
-        } else {
-            point = QPoint(at->width() - 3, at->height() - 3);  // past the last column and row
-        }
-    } else if (auto* text = qobject_cast<QTextEdit*>(w)) {
-        at = text->viewport();
-        point = QPoint(at->width() - 3, at->height() - 3);
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
-        at = plain->viewport();
-        point = QPoint(at->width() - 3, at->height() - 3);
-    }
+    QPoint point;
+    QWidget* at = galvtool::ClickSpot(w, point);
     ClickAt(at, point);
     // A click on a list-only combo box opens its list; Esc closes it again and leaves the box focused.
     if (qobject_cast<QComboBox*>(w) && !static_cast<QComboBox*>(w)->isEditable() && QApplication::activePopupWidget())
@@ -181,8 +158,7 @@ void KeyClick(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 void TypeKeys(QWidget* to, const QString& text) {
     for (const QChar c : text) {
         if (!Reaches(to)) return;
-        if (c.unicode() < 128) QTest::keyClick(static_cast<QWidget*>(nullptr), c.toLatin1());
-        else QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        galvtool::TypeKeys(QString(c));
     }
 }
 
@@ -204,12 +180,7 @@ void Shortcut(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     LetModifiersGo(modifiers);
 }
 
-void ReleaseModifiers() {
-    if (QGuiApplication::keyboardModifiers() == Qt::NoModifier) return;
-    // A release with no modifier set, to a widget of its own: the application's state follows it.
-    QWidget target;
-    QTest::keyRelease(&target, Qt::Key_Control);
-}
+void ReleaseModifiers() { galvtool::ReleaseModifiers(); }
 
 }  // namespace galvtest
 

@@ -49,11 +49,7 @@ namespace {
 class BrowseTest : public galvtest::MainFormTest {
 protected:
     void Open() {
-        form = MakeRealForm();
-        symRem = new TSymRemForm(form.get());
-        form->SetSymRemForm(symRem);
-        form->resize(1200, 800);
-        ShowAndSettle(*form);
+        form = ShowWithSymptomRemedies(symRem);
         ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
         page = form->Browse()->Page();
     }

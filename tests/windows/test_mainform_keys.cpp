@@ -31,11 +31,7 @@ protected:
     void SetUp() override {
         MainFormTest::SetUp();
         WriteSettings("[Options]\r\nRunMaximized=False\r\n");
-        form = MakeRealForm();
-        symRem = new TSymRemForm(form.get());
-        form->SetSymRemForm(symRem);
-        form->resize(1200, 800);
-        ShowAndSettle(*form);
+        form = ShowWithSymptomRemedies(symRem);
         ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
     }
     // The query in the search box, then a click into it and Enter there.

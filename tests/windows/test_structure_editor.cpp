@@ -37,7 +37,15 @@ protected:
         CopyDemoTo(dir.path());
         WriteDemoStructures(dir.path());
     }
-    int RowOf(TRepEditForm& w, int dimId) {
+    // The window shown at a size that holds its controls, with the structure dimId opened in a tab.
+    static TStructureSheet* ShowWithStructure(TRepEditForm& w, int dimId) {
+        w.resize(1100, 750);
+        w.show();
+        w.DimensionGrid->setCurrentCell(RowOf(w, dimId), 0);
+        w.EditButton->trigger();
+        return w.CurrentSheet();
+    }
+    static int RowOf(TRepEditForm& w, int dimId) {
         for (int r = 0; r < w.DimensionGrid->rowCount(); ++r)
             if (w.DimensionGrid->item(r, 0)->data(Qt::UserRole).toInt() == dimId) return r;
         return -1;
@@ -139,11 +147,7 @@ TEST_F(StructureEditorTest, RemediesDraggedOntoARubricGradedSavedAndAskedAboutOn
 
 TEST_F(StructureEditorTest, RefusalsAndTheSearchThroughTheWindow) {
     TRepEditForm w(dir.path());
-    w.resize(1100, 750);
-    w.show();
-    w.DimensionGrid->setCurrentCell(RowOf(w, 4), 0);
-    w.EditButton->trigger();
-    TStructureSheet* sheet = w.CurrentSheet();
+    TStructureSheet* sheet = ShowWithStructure(w, 4);
     TStructureTreeModel* left = sheet->Model;
     // A child under a rubric with remedies is refused with the hint to add it to the parent.
     sheet->Focus(left->Node(Find(left, QString::fromUtf8("ráno"))));
@@ -179,11 +183,7 @@ TEST_F(StructureEditorTest, RefusalsAndTheSearchThroughTheWindow) {
 // structure has one; Del removes the selected items.
 TEST_F(StructureEditorTest, KeysOfTheTree) {
     TRepEditForm w(dir.path());
-    w.resize(1100, 750);
-    w.show();
-    w.DimensionGrid->setCurrentCell(RowOf(w, 4), 0);
-    w.EditButton->trigger();
-    TStructureSheet* sheet = w.CurrentSheet();
+    TStructureSheet* sheet = ShowWithStructure(w, 4);
     ASSERT_TRUE(sheet);
     TStructureTreeModel* left = sheet->Model;
     QTreeView* tree = sheet->DimTree;

@@ -7,7 +7,9 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMetaEnum>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace galvtool {
@@ -18,20 +20,45 @@ bool ShowActive(QWidget* window) {
     return QTest::qWaitForWindowActive(window);
 }
 
-void ClickInto(QWidget* control) {
-    QWidget* at = control;
-    QPoint point = control->rect().center();
+QWidget* ClickSpot(QWidget* control, QPoint& at) {
+    QWidget* w = control;
+    at = control->rect().center();
+    // Near the far end of a field: the caret goes after the text the field shows.
+    auto end = [&](QWidget* field) {
+        w = field;
+        at = QPoint(field->width() - 3, field->height() / 2);
+    };
+    auto below = [&](QWidget* viewport) {
+        w = viewport;
+        at = QPoint(viewport->width() - 3, viewport->height() - 3);
+    };
     if (auto* box = qobject_cast<QComboBox*>(control); box && box->lineEdit()) {
-        at = box->lineEdit();
-        point = QPoint(at->width() - 3, at->height() / 2);
+        end(box->lineEdit());
     } else if (qobject_cast<QLineEdit*>(control)) {
-        point = QPoint(control->width() - 3, control->height() / 2);
+        end(control);
     } else if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
-        at = view->viewport();
         const QModelIndex current = view->currentIndex();
-        point = current.isValid() ? view->visualRect(current).center() : QPoint(at->width() - 3, at->height() - 3);
+        if (current.isValid()) view->scrollTo(current);
+        // The part of the item the view shows (a wide item in a narrow view is cut at its edge).
+        const QRect shown = view->visualRect(current).intersected(view->viewport()->rect());
+        if (current.isValid() && !shown.isEmpty()) {
+            w = view->viewport();
+            at = shown.center();
+        } else {
+            below(view->viewport());  // past the last column and row
+        }
+    } else if (auto* text = qobject_cast<QTextEdit*>(control)) {
+        below(text->viewport());
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        below(plain->viewport());
     }
-    QTest::mouseClick(at, Qt::LeftButton, Qt::NoModifier, point);
+    return w;
+}
+
+void ClickInto(QWidget* control) {
+    QPoint at;
+    QWidget* w = ClickSpot(control, at);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 bool PressKey(const QString& name) {
@@ -46,11 +73,7 @@ bool PressKey(const QString& name) {
     if (!QGuiApplication::focusWindow()) return false;
     // With a null widget the key goes through the window system to whatever has the focus.
     QTest::keyClick(static_cast<QWidget*>(nullptr), key.key(), key.keyboardModifiers());
-    // QTest lets a modifier key go with the modifier still set; the application is told it is up.
-    if (key.keyboardModifiers() != Qt::NoModifier) {
-        QWidget nobody;
-        QTest::keyRelease(&nobody, Qt::Key_Control);
-    }
+    if (key.keyboardModifiers() != Qt::NoModifier) ReleaseModifiers();
     return true;
 }
 
@@ -61,6 +84,13 @@ bool TypeKeys(const QString& text) {
         else QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     return true;
+}
+
+void ReleaseModifiers() {
+    if (QGuiApplication::keyboardModifiers() == Qt::NoModifier) return;
+    // A release with no modifier set, to a widget of its own: the application's state follows it.
+    QWidget nobody;
+    QTest::keyRelease(&nobody, Qt::Key_Control);
 }
 
 }  // namespace galvtool
