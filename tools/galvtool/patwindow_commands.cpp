@@ -1,7 +1,8 @@
 // galvtool patients window: the patient manager window of a program folder, offscreen and without the
 // password step; selects a person, diagnosis and treatment as the row clicks do, opens a tab through
-// its handlers, presses keys in a grid as a user would and prints what the tab shows. The window is
-// closed through its close query, so its settings are written as after a user's session.
+// its handlers, clicks into a grid and presses keys there as a user would, and prints what the tab
+// shows. The window is closed through its close query, so its settings are written as after a user's
+// session.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -238,9 +239,9 @@ int RunWindow(const galvtool::Args& a) {
 GALV_COMMAND("patients window",
              "DIR [--person ID] [--tab 0-3] [--state ID] [--treatment ID] [--keys GRID:KEY[,KEY...]] [--png FILE]",
              "show the patient window of a program folder offscreen (no password) and print the chosen tab: "
-             "caption, fields, grid rows, history nodes, objects and which buttons are enabled; --keys presses "
-             "keys (Qt names: Down, PageDown, End, ...; one letter is typed) in the grid of that tab (patients, "
-             "diagnoses or treatments) first",
+             "caption, fields, grid rows, history nodes, objects and which buttons are enabled; --keys clicks "
+             "into the grid of that tab (patients, diagnoses or treatments) first and presses the keys (Qt names: "
+             "Down, PageDown, End, ...; one letter is typed) through the window system, as a keyboard does",
              RunWindow);
 
 }  // namespace

@@ -229,6 +229,19 @@ TEST_F(BrowserResults, GroupingPressedWithoutResultsShapesTheNextList) {
         Click(Button("GroupByRemediesToolBar"));
         Search(QStringLiteral("qqqq"));
     }
+    // A list sorted by the sources' column, then grouping pressed with no list: the grouped list has no
+    // such column, so the sort goes back to the remedies, and stays so when the list is ungrouped again.
+    if (Button("GroupByRemediesToolBar")->isChecked()) Click(Button("GroupByRemediesToolBar"));
+    Search(QStringLiteral("hlava"));
+    ClickHeader(2);
+    Search(QStringLiteral("qqqq"));
+    Click(Button("GroupByRemediesToolBar"));
+    Search(QStringLiteral("hlava"));
+    Click(Button("GroupByRemediesToolBar"));
+    ASSERT_EQ(Grid()->model()->columnCount(), 3);
+    Search(QStringLiteral("hlava"));
+    for (int r = 1; r < Grid()->model()->rowCount(); ++r)
+        EXPECT_LE(Cell(r - 1).toLower().localeAwareCompare(Cell(r).toLower()), 0) << "sorted by remedy at row " << r;
 }
 
 // Choosing single mode through the options dialog in its one-source form.
