@@ -221,11 +221,13 @@ TEST_F(BrowseTest, SymptomRemedyWindowFollowsTheFocusThroughItsCache) {
     Drain();
     // Arrow keys drive the window: each rubric's remedies in grade order.
     bool shot = false;
+    QPersistentModelIndex withRemedies;
     for (int step = 0; step < 3; ++step) {
         KeyClick(form->RepTree, Qt::Key_Down);
         Drain();
         const int32_t symId = page->FocusedSymId();
         if (symId < 0) continue;
+        withRemedies = form->RepTree->currentIndex();
         EXPECT_EQ(SymRemCachedRubric(), symId);
         std::vector<int32_t> expected;
         for (const TSymRemNodeRec& r : ReadSymptomRemedies(form->Workspace(), symId)) expected.push_back(r.RemId);
@@ -236,6 +238,21 @@ TEST_F(BrowseTest, SymptomRemedyWindowFollowsTheFocusThroughItsCache) {
             Screenshot(*symRem, QStringLiteral("symrem_window.png"));
         }
     }
+
+    // Typing in the window finds a remedy by the start of its full name.
+    ASSERT_TRUE(withRemedies.isValid());
+    ClickItem(form->RepTree, withRemedies);
+    Drain();
+    QTreeView* remedies = symRem->findChild<QTreeView*>();
+    ASSERT_TRUE(remedies);
+    const std::vector<int32_t> rows = SymRemRows();
+    ASSERT_GE(rows.size(), 2u);
+    const QString prefix = form->Workspace().FRemedyNames[rows.back()].left(3).toLower();
+    ClickInto(remedies);
+    TypeKeys(remedies, prefix);
+    const int at = remedies->currentIndex().row();
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(form->Workspace().FRemedyNames[rows[static_cast<size_t>(at)]].toLower().startsWith(prefix));
 
     // The same rubric again: no refill.
     int resets = 0;

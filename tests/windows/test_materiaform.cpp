@@ -186,6 +186,18 @@ TEST_F(MateriaFormTest, GeneratesColumnsInListOrderAndFilters) {
     EXPECT_EQ(mm->KeywordEdit->count(), 10);
     EXPECT_EQ(mm->KeywordEdit->itemText(0), "0");
     EXPECT_EQ(mm->KeywordEdit->itemText(1), "10");
+
+    // Typing finds a rubric by the start of its text, and a remedy by the start of its full name.
+    FilterByKeywords(QString());
+    ASSERT_GT(Shown(), 5);
+    const QString rubric = cp1250::toUnicode(mm->MMModel->NodeAt(Shown() - 1)->Text).left(4).toLower();
+    galvtest::ClickItem(mm->MMTree, mm->MMModel->index(0, 0));
+    galvtest::TypeKeys(mm->MMTree, rubric);
+    const QString found = cp1250::toUnicode(mm->MMModel->NodeAt(mm->MMTree->currentIndex().row())->Text).toLower();
+    EXPECT_TRUE(found.startsWith(rubric)) << found.toStdString();
+    galvtest::ClickInto(mm->RemedyTree);
+    galvtest::TypeKeys(mm->RemedyTree, QStringLiteral("bryo"));
+    EXPECT_EQ(mm->RemedyModel->RemIdAt(mm->RemedyTree->currentIndex().row()), RemId("Bry."));
 }
 
 TEST_F(MateriaFormTest, DiffCountsTheColumnsShownNotTheRemediesClickedSince) {
