@@ -82,7 +82,7 @@ struct TBrowserHost : TMMSearchHost {
 };
 
 // The remedy tree: typing looks for the next visible node beginning with the letters typed within a
-// second, and a multiple selection stays within one level of the tree (nodes of several parents alike).
+// second, and a multiple selection stays within one level of the tree, whatever the nodes' parents.
 class TRemedyTreeView : public QTreeView {
 public:
     using QTreeView::QTreeView;
@@ -946,8 +946,9 @@ void TMainMMForm::ShowNewResults() {
         // The old row number names another record in the new list: the row follows the remedy now
         // selected, also while the list holds the focus (a search or a load from the toolbar's buttons).
         // Building the tabs then moves it to the current source's row when that has one.
-        const int node = RemedyTree->currentIndex().data(kNodeRole).toInt();
-        if (GridShown() && RemedyTree->currentIndex().isValid() && node >= 0 && node < static_cast<int>(FTree.Nodes.size()))
+        const QModelIndex current = RemedyTree->currentIndex();
+        const int node = current.isValid() ? current.data(kNodeRole).toInt() : -1;
+        if (GridShown() && node >= 0 && node < static_cast<int>(FTree.Nodes.size()))
             SelectGridRow(FTree.Nodes[static_cast<size_t>(node)].Text);
         BuildRemedyTabs({});
     }
