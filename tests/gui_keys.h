@@ -1,18 +1,57 @@
 #pragma once
-// Typing in the window tests, as a keyboard delivers it.
+// Typing in the window tests, as a keyboard delivers it. A key goes through the window system's queue
+// to the widget that has the focus (QApplication::focusWidget(), or a popup's or a grabber's), the
+// release as well: to whatever has the focus once the press was handled. The test clicks into the
+// control first, as a user does, and names the widget it expects the keys to reach; a key meant for a
+// widget that no keyboard reaches (the edit inside a combo box, a view's viewport) fails the test.
+#include <QPoint>
 #include <QString>
-#include <QTest>
-#include <QWidget>
+#include <Qt>
+
+class QAbstractItemView;
+class QModelIndex;
+class QWidget;
 
 namespace galvtest {
 
-// Types text into a widget key by key; a letter the test keyboard has no key for (á, č...) comes as a
-// key event that carries it as text.
-inline void TypeKeys(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 128) QTest::keyClick(w, c.toLatin1());
-        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+// Makes w's window the active one, as a click into it does under a window manager (offscreen a window
+// just shown is not active yet), and waits until it is; false when it does not become active.
+bool ActivateWindowOf(QWidget* w);
+
+// A left click into a control where a user clicks to type into it: a line edit or an editable combo
+// box at the end of its text, a text editor below its text, an item view on its current item (on a
+// free spot without one), anything else in its middle (a list-only combo box's list, opened by the
+// click, closed again with Esc). The window is made active first. The test fails
+// when the control (or the widget it hands its focus to) does not hold the focus afterwards.
+void ClickInto(QWidget* w);
+// ClickInto, then Ctrl+A, so that what is typed next replaces the field's text; returns the field.
+QWidget* ClickAndSelectAll(QWidget* field);
+// A click at a point of w (w's coordinates), with modifiers, after activating w's window.
+void ClickAt(QWidget* w, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             Qt::MouseButton button = Qt::LeftButton);
+// A click on an item of a view (scrolled into sight first).
+void ClickItem(QAbstractItemView* view, const QModelIndex& index, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               Qt::MouseButton button = Qt::LeftButton);
+
+// The widget a key pressed now reaches: the keyboard grabber, an open popup's focus widget, or the
+// focus widget of the active window.
+QWidget* KeyTarget();
+
+// One key pressed and released at the widget that has the focus; `to` is the widget the test expects
+// that to be. Modifiers are let go afterwards.
+void KeyClick(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void KeyPress(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void KeyRelease(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Types text key by key into the focused widget `to`; a letter the test keyboard has no key for (á,
+// č...) comes as a key event that carries it as text.
+void TypeKeys(QWidget* to, const QString& text);
+// One key press carrying the whole text, as an input method or an emoji keyboard delivers it.
+void TypeText(QWidget* to, const QString& text);
+// A shortcut of a window: the key goes to whatever has the focus in it (the window is made active).
+void Shortcut(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// QTest (Qt 6.4) releases a modifier key with the modifier still set, so after a key click with Ctrl
+// the application would take Ctrl as held; this lets it go.
+void ReleaseModifiers();
 
 }  // namespace galvtest

@@ -99,6 +99,8 @@ TEST_F(MMResultsFile, LaterAlternativesKeepNoWordCount) {
         ASSERT_EQ(main->ResultContainers.size(), 2u);
         EXPECT_EQ(main->ResultContainers[1].IncludedWordCount, 0);
         EXPECT_EQ(main->ResultContainers[1].QueryText, "");
+        // The hit views and the highlighter look for the query the file gives the box: the first one.
+        EXPECT_EQ(options.QueryText, "HLAVA");
     }
 }
 
@@ -108,6 +110,28 @@ TEST_F(MMResultsFile, OnlyTheMainPacksHitsAreSaved) {
     ASSERT_TRUE(Save(File()));
     ASSERT_TRUE(Load(File()));
     EXPECT_EQ(Pairs(results), "Acon.:1 Bell.:1 Calc.:1 Calc.:2");
+}
+
+// A remedy list in the query leaves out the other remedies of the file too: loaded back with every
+// source used, the list is the main pack's part of the saved one.
+TEST_F(MMResultsFile, ARemedyListRestrictsTheSavedHits) {
+    AddUserPack();
+    const struct {
+        const char* query;
+        const char* searched;
+        const char* loaded;
+    } cases[] = {
+        {"HLAVA [Bell.; Nux-v.]", "Bell.:1 Nux-v.:1@0", "Bell.:1"},
+        {"HLAVA [Acon.]", "Acon.:1", "Acon.:1"},
+        {"HLAVA + noha [Calc.]", "Calc.:1 Calc.:2", "Calc.:1 Calc.:2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(Run(c.query), c.searched);
+        ASSERT_TRUE(Save(File()));
+        ASSERT_TRUE(Load(File()));
+        EXPECT_EQ(Pairs(results), c.loaded);
+    }
 }
 
 TEST_F(MMResultsFile, ExactPhraseAppliesOnLoading) {

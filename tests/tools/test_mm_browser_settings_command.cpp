@@ -1,5 +1,6 @@
-// galvtool mm-browser settings, sources, set-sources, label, register, unregister, history and preview on
-// a copy of the demo folder: what they print, their exit codes and what they leave in galv.cfg.
+// galvtool mm-browser settings, sources, set-sources, label, register, unregister, history, preview,
+// toolbar and type on a copy of the demo folder: what they print, their exit codes and what they leave in
+// galv.cfg.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -149,10 +150,12 @@ TEST_F(MMBrowserSettingsCommand, ToolbarShowsTheSettings) {
                                   "MMFirstUpperCaseButton", "MMAllUpperCaseButton", "ResultsHideListButton",
                                   "DisplaySingleMMButton", "OptionsButton", "SearchTextButton", "SearchAgainTextButton",
                                   "FoundWordsButton"}));
-    for (const char* line : {"MatchesOnAllToolBar\t\t1\t1\tMusí obsahovať všetky slová",
-                             "SameSentenceToolBar\t\t1\t1\tVšetky slová musia byť v tej istej vete",
-                             "SynonymButton\tS\t1\t1\tSynonymá", "SaveResultsButton\t\t0\t0\tUloženie výsledkov vyhľadávania",
-                             "MMFirstUpperCaseButton\tTt\t0\t1\tVeľké začiatočné písmeno pri vyhľadávaní"})
+    // The diacritics button stays hidden until a search has read the packs' word lists.
+    for (const char* line : {"MatchesOnAllToolBar\t\t1\t1\tMusí obsahovať všetky slová\t1",
+                             "SameSentenceToolBar\t\t1\t1\tVšetky slová musia byť v tej istej vete\t1",
+                             "SynonymButton\tS\t1\t1\tSynonymá\t1", "SaveResultsButton\t\t0\t0\tUloženie výsledkov vyhľadávania\t1",
+                             "DCButton\tô\t1\t0\t\t0",
+                             "MMFirstUpperCaseButton\tTt\t0\t1\tVeľké začiatočné písmeno pri vyhľadávaní\t1"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(line))) << line;
     EXPECT_EQ(Cfg(), before);
 
@@ -163,12 +166,43 @@ TEST_F(MMBrowserSettingsCommand, ToolbarShowsTheSettings) {
     f.write(cfg);
     f.close();
     const QStringList changed = Lines({"toolbar", Dir()});
-    for (const char* line : {"MatchesOnAllToolBar\t\t0\t1\tMusí obsahovať všetky slová",
-                             "SameSentenceToolBar\t\t0\t0\tVšetky slová musia byť v tej istej vete",
-                             "GroupByRemediesToolBar\t\t1\t1\tZoskupiť výsledky vyhľadávania podľa liekov",
-                             "MMAllUpperCaseButton\tTT\t1\t1\tVeľké všetky písmená pri vyhľadávaní"})
+    for (const char* line : {"MatchesOnAllToolBar\t\t0\t1\tMusí obsahovať všetky slová\t1",
+                             "SameSentenceToolBar\t\t0\t0\tVšetky slová musia byť v tej istej vete\t1",
+                             "GroupByRemediesToolBar\t\t1\t1\tZoskupiť výsledky vyhľadávania podľa liekov\t1",
+                             "MMAllUpperCaseButton\tTT\t1\t1\tVeľké všetky písmená pri vyhľadávaní\t1"})
         EXPECT_TRUE(changed.contains(QString::fromUtf8(line))) << line;
     EXPECT_EQ(Run({"toolbar"}).code, 2);
+}
+
+// The query box typed into and keys pressed through the window system, as a keyboard does: Enter searches
+// once and leaves the list in front without a preview, a second Enter (in the list) previews its row, F5
+// opens the remedy picker, and nothing is written to galv.cfg.
+TEST_F(MMBrowserSettingsCommand, TypeIntoTheQueryBox) {
+    const QByteArray before = Cfg();
+    const QStringList searched = Lines({"type", Dir(), "hlava", "Return"});
+    ASSERT_GE(searched.size(), 4);
+    EXPECT_EQ(searched.front(), QString::fromUtf8("count\t7 záznamov"));
+    // The hit list as mm-browser hits prints it (without its query and count lines).
+    const QStringList hits = Lines({"hits", Dir(), "hlava"});
+    ASSERT_GE(hits.size(), 3);
+    EXPECT_EQ(searched.mid(1, hits.size() - 2), hits.mid(1, hits.size() - 2));
+    EXPECT_TRUE(searched.contains("row\t2")) << "the first remedy's row";
+    EXPECT_TRUE(searched.filter(QRegularExpression("^preview\t")).isEmpty()) << "Enter searched, it opened nothing";
+    EXPECT_EQ(searched.back(), "node\tArn.");
+
+    const QStringList previewed = Lines({"type", Dir(), "hlava", "Return", "Return"});
+    EXPECT_TRUE(previewed.contains("preview\tArn.")) << previewed.join('|').toStdString();
+
+    const QStringList picked = Lines({"type", Dir(), "teplo ", "F5"});
+    ASSERT_FALSE(picked.isEmpty());
+    EXPECT_EQ(picked.front(), "picker");
+    EXPECT_TRUE(picked.filter(QRegularExpression("^row\t")).isEmpty()) << "F5 searches nothing";
+
+    const QStringList nothing = Lines({"type", Dir(), "qqqq", "Return"});
+    ASSERT_FALSE(nothing.isEmpty());
+    EXPECT_TRUE(nothing.front().startsWith(QString::fromUtf8("info\tNenašli sa žiadne záznamy."))) << nothing.front().toStdString();
+    EXPECT_EQ(Run({"type", Dir(), "x", "NoSuchKey"}).code, 2);
+    EXPECT_EQ(Cfg(), before);
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <memory>
 
 #include "demo_folder.h"
+#include "gui_keys.h"
 #include "patients/core/patdata.h"
 #include "storage/base/codepage.h"
 #include "windows/qt_testapp.h"
 #include "workspace/desktop/desktops.h"
 #include "workspace/windows/mainform.h"
+#include "workspace/windows/symremform.h"
 #include "toolkit/prompt.h"
 #include "toolkit/shell.h"
 
@@ -78,6 +80,17 @@ protected:
     void ShowAndSettle(galv::TMainForm& form) {
         form.show();
         Drain();
+    }
+    // The window as the program makes it, with the symptom-remedy window that the main block adds, shown
+    // at a size that holds its panels; its repertory is open.
+    std::unique_ptr<galv::TMainForm> ShowWithSymptomRemedies(galv::TSymRemForm*& symRem) {
+        auto form = MakeRealForm();
+        symRem = new galv::TSymRemForm(form.get());
+        form->SetSymRemForm(symRem);
+        form->resize(1200, 800);
+        ShowAndSettle(*form);
+        EXPECT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
+        return form;
     }
 
     QTemporaryDir dir;

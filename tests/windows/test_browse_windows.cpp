@@ -38,17 +38,18 @@ using namespace galv;
 using galvtest::Drain;
 using galvtest::Loose;
 using galvtest::Screenshot;
+using galvtest::ClickInto;
+using galvtest::ClickItem;
+using galvtest::KeyClick;
+using galvtest::TypeKeys;
+using galvtest::KeyTarget;
 
 namespace {
 
 class BrowseTest : public galvtest::MainFormTest {
 protected:
     void Open() {
-        form = MakeRealForm();
-        symRem = new TSymRemForm(form.get());
-        form->SetSymRemForm(symRem);
-        form->resize(1200, 800);
-        ShowAndSettle(*form);
+        form = ShowWithSymptomRemedies(symRem);
         ASSERT_TRUE(form->Workspace().FRepInfo && form->Workspace().FRepInfo->Opened);
         page = form->Browse()->Page();
     }
@@ -133,16 +134,15 @@ TEST_F(BrowseTest, TreePageExpandsHeadingsAndMarksThePath) {
 
     // Typing jumps to the next node whose text begins with the letters, centred; F1 shows its
     // remedies in the balloon, Esc hides it again.
-    form->RepTree->setFocus();
-    form->RepTree->setCurrentIndex(m->index(0, 0));
-    QTest::keyClicks(form->RepTree, QStringLiteral("kon"));
+    ClickItem(form->RepTree, m->index(0, 0));
+    TypeKeys(form->RepTree, QStringLiteral("kon"));
     EXPECT_EQ(form->RepTree->currentIndex().data().toString(), QStringLiteral("Končatiny"));
-    form->RepTree->setCurrentIndex(rubric);
-    QTest::keyClick(form->RepTree, Qt::Key_F1);
+    ClickItem(form->RepTree, rubric);
+    KeyClick(form->RepTree, Qt::Key_F1);
     TBalloonHint* balloon = form->Browse()->Balloon();
     ASSERT_TRUE(balloon->Showing());
     EXPECT_EQ(balloon->Header(), QStringLiteral("Lieky"));
-    QTest::keyClick(form->RepTree, Qt::Key_Escape);
+    KeyClick(form->RepTree, Qt::Key_Escape);
     EXPECT_FALSE(balloon->Showing());
 
     // Without the remedies column the tree reloads from the top.
@@ -152,10 +152,9 @@ TEST_F(BrowseTest, TreePageExpandsHeadingsAndMarksThePath) {
     EXPECT_FALSE(form->RepTree->currentIndex().parent().isValid());
 
     // Enter on a rubric adds it to the current desktop, named by its path.
-    form->RepTree->setFocus();
     const QModelIndex top = TopLevel(QStringLiteral("Závrat"), false);
-    form->RepTree->setCurrentIndex(top);
-    QTest::keyClick(form->RepTree, Qt::Key_Return);
+    ClickItem(form->RepTree, top);
+    KeyClick(form->RepTree, Qt::Key_Return);
     Drain();
     ASSERT_EQ(form->Desktops().CurrentDesktop()->RubricCount(), 1);
     EXPECT_EQ(cp1250::toUnicode(form->Desktops().CurrentDesktop()->Rubrics[0]->Data.SymName), QStringLiteral("Závrat"));
@@ -171,8 +170,8 @@ TEST_F(BrowseTest, F3FromASearchHitAndF2OnTheTreePage) {
         if (cp1250::toUnicode(list->TextOf(list->index(r, 0))).count(QLatin1Char(',')) >= 2) row = r;
     ASSERT_GE(row, 0);
     const int32_t symId = list->SymIdOf(list->index(row, 0));
-    form->ListSymptomTree->setCurrentIndex(list->index(row, 0));
-    form->Browse()->FindRepMenuItem->trigger();
+    ClickItem(form->ListSymptomTree, list->index(row, 0));
+    KeyClick(form->ListSymptomTree, Qt::Key_F3);
     Drain();
     EXPECT_EQ(form->SearchPageControl->currentWidget(), form->RepSheet);
     bool hasNode = false;
@@ -183,8 +182,8 @@ TEST_F(BrowseTest, F3FromASearchHitAndF2OnTheTreePage) {
     // A rubric without remedies is not in the tree: the message.
     form->SearchPageControl->setCurrentWidget(form->SearchSheet);
     ASSERT_EQ(form->SearchPanel->SearchRubrics(QStringLiteral("kazy"), true, false), 1);
-    form->ListSymptomTree->setCurrentIndex(list->index(0, 0));
-    form->Browse()->FindRepMenuItem->trigger();
+    ClickItem(form->ListSymptomTree, list->index(0, 0));
+    KeyClick(form->ListSymptomTree, Qt::Key_F3);
     Drain();
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].text, QStringLiteral("Nepodarilo sa nájsť rubriku v strome repertória."));
@@ -200,7 +199,8 @@ TEST_F(BrowseTest, F3FromASearchHitAndF2OnTheTreePage) {
     form->Browse()->ListSymptomPopupMenuPopup();
     EXPECT_FALSE(form->Browse()->FindRepMenuItem->isVisible());
     EXPECT_TRUE(form->Browse()->XRefMenuItem->isEnabled());
-    form->Browse()->XRefMenuItem->trigger();
+    ClickItem(form->RepTree, form->RepTree->currentIndex());
+    KeyClick(form->RepTree, Qt::Key_F2);
     Drain();
     EXPECT_EQ(form->SearchPageControl->currentWidget(), form->SearchSheet);
     EXPECT_EQ(list->RubricCount(), static_cast<int>(GetXRefTargets(ws, xref).size()));
@@ -217,16 +217,17 @@ TEST_F(BrowseTest, SymptomRemedyWindowFollowsTheFocusThroughItsCache) {
     const QModelIndex heading = TopLevel(QStringLiteral("Závrat"), true);
     form->RepTree->expand(heading);
     Drain();
-    form->RepTree->setFocus();
-    form->RepTree->setCurrentIndex(m->index(0, 0, heading));
+    ClickItem(form->RepTree, m->index(0, 0, heading));
     Drain();
     // Arrow keys drive the window: each rubric's remedies in grade order.
     bool shot = false;
+    QPersistentModelIndex withRemedies;
     for (int step = 0; step < 3; ++step) {
-        QTest::keyClick(form->RepTree, Qt::Key_Down);
+        KeyClick(form->RepTree, Qt::Key_Down);
         Drain();
         const int32_t symId = page->FocusedSymId();
         if (symId < 0) continue;
+        withRemedies = form->RepTree->currentIndex();
         EXPECT_EQ(SymRemCachedRubric(), symId);
         std::vector<int32_t> expected;
         for (const TSymRemNodeRec& r : ReadSymptomRemedies(form->Workspace(), symId)) expected.push_back(r.RemId);
@@ -237,6 +238,21 @@ TEST_F(BrowseTest, SymptomRemedyWindowFollowsTheFocusThroughItsCache) {
             Screenshot(*symRem, QStringLiteral("symrem_window.png"));
         }
     }
+
+    // Typing in the window finds a remedy by the start of its full name.
+    ASSERT_TRUE(withRemedies.isValid());
+    ClickItem(form->RepTree, withRemedies);
+    Drain();
+    QTreeView* remedies = symRem->findChild<QTreeView*>();
+    ASSERT_TRUE(remedies);
+    const std::vector<int32_t> rows = SymRemRows();
+    ASSERT_GE(rows.size(), 2u);
+    const QString prefix = form->Workspace().FRemedyNames[rows.back()].left(3).toLower();
+    ClickInto(remedies);
+    TypeKeys(remedies, prefix);
+    const int at = remedies->currentIndex().row();
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(form->Workspace().FRemedyNames[rows[static_cast<size_t>(at)]].toLower().startsWith(prefix));
 
     // The same rubric again: no refill.
     int resets = 0;
@@ -350,8 +366,8 @@ TEST_F(BrowseTest, RemedyListSearchesNamesAndDropsRemediesOnARubric) {
     EXPECT_EQ(hides, 1);
 
     // Typing a name's first letters finds it by its name, not its abbreviation.
-    list->RemedyTree()->setFocus();
-    QTest::keyClicks(list->RemedyTree(), QStringLiteral("sulph"));
+    ClickInto(list->RemedyTree());
+    TypeKeys(list->RemedyTree(), QStringLiteral("sulph"));
     const int32_t found = list->Model()->RemIdAt(list->RemedyTree()->currentIndex().row());
     ASSERT_GT(found, 0);
     EXPECT_TRUE(ws.FRemedyNames[found].startsWith(QStringLiteral("Sulph")));
@@ -400,9 +416,16 @@ TEST_F(BrowseTest, DesktopPopupShowsTheNoteAndCopiesTheRubric) {
     desk->setCurrentIndex(form->DesktopPanel->Model()->IndexOf(d.CurrentDesktop()->Rubrics[0].get()));
     desk->selectionModel()->select(desk->currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     TBrowseWiring* b = form->Browse();
-    b->TreePopupMenuPopup();
+    // The desktop's menu opened at the rubric; Esc closes it.
+    QMenu* menu = form->DesktopPanel->TreePopupMenu;
+    auto openMenu = [&] {
+        menu->popup(desk->viewport()->mapToGlobal(desk->visualRect(desk->currentIndex()).center()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    };
+    openMenu();
     ASSERT_TRUE(b->ActiveTreeDisplayNoteMenuItem->isEnabled());
     b->ActiveTreeDisplayNoteMenuItem->trigger();
+    menu->close();
     TBalloonHint* balloon = b->Balloon();
     ASSERT_TRUE(balloon->Showing());
     EXPECT_EQ(balloon->Header(), QStringLiteral("Poznámky"));
@@ -419,8 +442,19 @@ TEST_F(BrowseTest, DesktopPopupShowsTheNoteAndCopiesTheRubric) {
     Drain();
     for (const auto& r : d.CurrentDesktop()->Rubrics)
         if (r->Data.SymId == plain) desk->setCurrentIndex(form->DesktopPanel->Model()->IndexOf(r.get()));
-    b->TreePopupMenuPopup();
+    openMenu();
     EXPECT_FALSE(b->ActiveTreeDisplayNoteMenuItem->isEnabled());
+    KeyClick(KeyTarget(), Qt::Key_Escape);
+    ASSERT_FALSE(menu->isVisible());
+    balloon->CancelHint();
+
+    // F4 pressed on the noted rubric shows its note, whatever the menu last showed.
+    for (const auto& r : d.CurrentDesktop()->Rubrics)
+        if (r->Data.SymId == noted) ClickItem(desk, form->DesktopPanel->Model()->IndexOf(r.get()));
+    ASSERT_FALSE(balloon->Showing());
+    KeyClick(desk, Qt::Key_F4);
+    ASSERT_TRUE(balloon->Showing());
+    EXPECT_EQ(balloon->Header(), QStringLiteral("Poznámky"));
 }
 
 // Every move in the desktop and the search list hides the balloon (a phrase below a rubric is a
@@ -434,17 +468,16 @@ TEST_F(BrowseTest, TheBalloonGoesWhenTheDesktopOrTheSearchListMovesOrOnEsc) {
     for (int32_t symId : {1, 2}) d.AddRubricToDesktop(ws.FSearchData->GetRubricText(symId), symId);
     Drain();
     QTreeView* desk = form->DesktopPanel->Tree();
-    desk->setFocus();
-    desk->setCurrentIndex(form->DesktopPanel->Model()->IndexOf(d.CurrentDesktop()->Rubrics[0].get()));
+    ClickItem(desk, form->DesktopPanel->Model()->IndexOf(d.CurrentDesktop()->Rubrics[0].get()));
     auto show = [&](QWidget* host) {
         b->ShowRubricRemedies(1, host, QPoint(5, 5));
         ASSERT_TRUE(balloon->Showing());
     };
     show(desk);
-    QTest::keyClick(desk, Qt::Key_Down);
+    KeyClick(desk, Qt::Key_Down);
     EXPECT_FALSE(balloon->Showing()) << "desktop moved";
     show(desk);
-    QTest::keyClick(desk, Qt::Key_Escape);
+    KeyClick(desk, Qt::Key_Escape);
     EXPECT_FALSE(balloon->Showing()) << "Esc on the desktop";
 
     // A rubric of the search list with phrases of its own: the move onto its first phrase.
@@ -454,13 +487,12 @@ TEST_F(BrowseTest, TheBalloonGoesWhenTheDesktopOrTheSearchListMovesOrOnEsc) {
     for (int r = 0; r < list->rowCount() && !withPhrases.isValid(); ++r)
         if (list->hasChildren(list->index(r, 0))) withPhrases = list->index(r, 0);
     ASSERT_TRUE(withPhrases.isValid());
-    form->ListSymptomTree->setFocus();
-    form->ListSymptomTree->setCurrentIndex(withPhrases);
+    ClickItem(form->ListSymptomTree, withPhrases);
     form->ListSymptomTree->expand(withPhrases);
     Drain();
     ASSERT_GT(list->rowCount(withPhrases), 0);
     show(form->ListSymptomTree);
-    QTest::keyClick(form->ListSymptomTree, Qt::Key_Down);
+    KeyClick(form->ListSymptomTree, Qt::Key_Down);
     ASSERT_EQ(form->ListSymptomTree->currentIndex().parent(), withPhrases);
     EXPECT_FALSE(balloon->Showing()) << "onto a phrase";
 }
@@ -476,7 +508,8 @@ TEST_F(BrowseTest, ADamagedTreeDatabaseLeavesThePageEmptyAndUsable) {
     EXPECT_TRUE(prompt.History()[0].text.contains(treeFile)) << prompt.History()[0].text.toStdString();
     EXPECT_EQ(page->Model()->rowCount(), 0);
     form->AddSympRepButton->click();
-    QTest::keyClick(form->RepTree, Qt::Key_Return);
+    ClickInto(form->RepTree);
+    KeyClick(form->RepTree, Qt::Key_Return);
     form->Browse()->DisplayRemediesMenuItemClick();
     EXPECT_EQ(form->Desktops().CurrentDesktop()->RubricCount(), 0);
     // Back on the search page everything works as before.

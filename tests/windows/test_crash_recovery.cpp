@@ -20,6 +20,7 @@
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
 #include "app/program.h"
+#include "gui_keys.h"
 
 using namespace galv;
 using namespace galvtest;
@@ -30,20 +31,20 @@ const char* const kChildDirVar = "GALV_CRASH_CHILD_DIR";
 
 // Types a query into the search box and runs it, as the user does.
 void Search(TMainForm& form, const QString& query) {
-    form.KeywordEdit->setFocus();
-    form.KeywordEdit->lineEdit()->selectAll();
-    form.KeywordEdit->lineEdit()->insert(query);  // typed text; key events know only ASCII
-    QTest::keyClick(form.KeywordEdit->lineEdit(), Qt::Key_Return);
+    galvtest::ClickInto(form.KeywordEdit);
+    galvtest::KeyClick(form.KeywordEdit, Qt::Key_A, Qt::ControlModifier);
+    galvtest::TypeKeys(form.KeywordEdit, query);
+    galvtest::KeyClick(form.KeywordEdit, Qt::Key_Return);
     Drain();
 }
 
+// Clicks the first row, Ctrl+clicks the others.
 void SelectListRows(QTreeView* list, std::initializer_list<int> rows) {
-    list->setFocus();
-    list->selectionModel()->clear();
-    for (int row : rows)
-        list->selectionModel()->select(list->model()->index(row, 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    list->selectionModel()->setCurrentIndex(list->model()->index(*rows.begin(), 0), QItemSelectionModel::NoUpdate);
+    bool first = true;
+    for (int row : rows) {
+        galvtest::ClickItem(list, list->model()->index(row, 0), first ? Qt::NoModifier : Qt::ControlModifier);
+        first = false;
+    }
 }
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
@@ -64,7 +65,7 @@ void BuildCaseAndWait(const QString& dir) {
     QTest::mouseClick(bar->viewport(), Qt::LeftButton, {}, bar->visualItemRect(bar->item(1)).center());
     Search(form, QString::fromUtf8("strach"));
     SelectListRows(form.ListSymptomTree, {0});
-    QTest::keyClick(form.ListSymptomTree, Qt::Key_Return);
+    galvtest::KeyClick(form.ListSymptomTree, Qt::Key_Return);
     Search(form, QString::fromUtf8("hlava bolesť"));
     SelectListRows(form.ListSymptomTree, {0});
     // A double-click: a click, then the second press that the system reports as a double-click.
@@ -75,14 +76,13 @@ void BuildCaseAndWait(const QString& dir) {
 
     // The weight of the focused rubric typed in place.
     TDesktopTree* tree = form.DesktopPanel->Tree();
-    tree->setFocus();
-    tree->setCurrentIndex(tree->model()->index(0, 0));
+    galvtest::ClickItem(tree, tree->model()->index(0, 0));
     form.findChild<QAction*>("ChangeValButton")->trigger();
     Drain();
     if (auto* editor = tree->findChild<QLineEdit*>(); editor && editor->isVisible()) {
-        editor->selectAll();
-        QTest::keyClicks(editor, "7");
-        QTest::keyClick(editor, Qt::Key_Return);
+        galvtest::KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        galvtest::TypeKeys(editor, QStringLiteral("7"));
+        galvtest::KeyClick(editor, Qt::Key_Return);
     }
     Drain();
     form.findChild<QAction*>("ReportButton")->trigger();

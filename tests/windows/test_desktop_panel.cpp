@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "gui_keys.h"
 #include "windows/qt_testapp.h"
 #include "workspace/desktop/rubricclipboard.h"
 #include "workspace/desktop_fixture.h"
@@ -88,13 +89,10 @@ TEST(DesktopPanel, SelectionAndDeleteKeyWorkOnTheDesktopNodes) {
     f.Add(300);
     TDesktopNode* r200 = f.FindRubric(f.Current(), "R200");
     EXPECT_TRUE(f.tree()->selectionModel()->isRowSelected(2, {})) << "the added rubric is selected in the view";
-    f.tree()->setFocus();
-    f.tree()->selectionModel()->select(f.model()->IndexOf(r200),
-                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    f.tree()->selectionModel()->setCurrentIndex(f.model()->IndexOf(r200), QItemSelectionModel::NoUpdate);
+    galvtest::ClickItem(f.tree(), f.model()->IndexOf(r200));
     EXPECT_EQ(f.Current()->SelectedNodes(), std::vector<TDesktopNode*>{r200});
     EXPECT_EQ(f.Current()->FocusedNode, r200);
-    QTest::keyClick(f.tree(), Qt::Key_Delete);
+    galvtest::KeyClick(f.tree(), Qt::Key_Delete);
     EXPECT_EQ(f.Current()->RubricCount(), 2);
     EXPECT_EQ(f.text(1, 0), QStringLiteral("R300"));
     EXPECT_EQ(f.tree()->currentIndex(), f.model()->index(1, 0)) << "the focus moves to the next rubric";
@@ -107,7 +105,7 @@ TEST(DesktopPanel, ACustomRubricIsNamedInPlace) {
     ASSERT_TRUE(editor && editor->isVisible()) << "the name is being edited";
     EXPECT_EQ(editor->text(), QStringLiteral(" Vlastná rubrika"));
     editor->setText(QStringLiteral("Strach z tmy"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    galvtest::KeyClick(editor, Qt::Key_Return);
     Drain();
     EXPECT_EQ(f.Current()->Rubric(0)->Data.SymName, cp1250::fromUnicode(QStringLiteral("Strach z tmy")));
     EXPECT_EQ(f.text(0, 0), QStringLiteral("Strach z tmy"));
@@ -125,11 +123,10 @@ TEST(DesktopPanel, CopyAndPasteThroughTheClipboard) {
     PanelFixture f;
     f.Add(100);
     f.Add(200);
-    f.Current()->Rubric(0)->Selected = true;
-    f.Current()->Rubric(1)->Selected = true;
-    f.tree()->ApplyNodeState();
-    f.tree()->setFocus();
-    QTest::keySequence(f.tree(), QKeySequence::Copy);
+    galvtest::ClickItem(f.tree(), f.model()->index(0, 0));
+    galvtest::ClickItem(f.tree(), f.model()->index(1, 0), Qt::ControlModifier);
+    ASSERT_TRUE(f.Current()->Rubric(0)->Selected && f.Current()->Rubric(1)->Selected);
+    galvtest::KeyClick(f.tree(), Qt::Key_C, Qt::ControlModifier);
     ASSERT_TRUE(MimeDataHasRubrics(QApplication::clipboard()->mimeData()));
 
     f.panel->AddDesktopCommand();
@@ -202,6 +199,52 @@ TEST(DesktopPanel, TheBarRenamesStepsAndRefusesTheBasicDesktop) {
     EXPECT_EQ(f.D.CurrentIndex(), 0);
 }
 
+// The desktop's keys pressed as a keyboard does, from its tree: F6 opens the focused rubric's weight,
+// Ctrl+C copies the selected rubrics, Alt+Down and Alt+Up step through the desktops, Ctrl+Alt+R names
+// the current one in place and Ctrl+V pastes the rubrics there.
+TEST(DesktopPanel, KeysOfTheDesktop) {
+    PanelFixture f;
+    f.Add(100);
+    f.Add(200);
+    f.panel->AddDesktopCommand();
+    f.D.SelectDesktop(0);
+    Drain();
+    auto editorOf = [](QAbstractItemView* view) {
+        QLineEdit* e = nullptr;
+        galvtest::WaitFor([&] { return (e = view->viewport()->findChild<QLineEdit*>()) && e->isVisible(); });
+        return e;
+    };
+    galvtest::ClickItem(f.tree(), f.model()->index(0, 0));
+    galvtest::KeyClick(f.tree(), Qt::Key_F6);
+    QLineEdit* weight = editorOf(f.tree());
+    ASSERT_TRUE(weight) << "the weight opened for editing";
+    galvtest::KeyClick(weight, Qt::Key_A, Qt::ControlModifier);
+    galvtest::TypeKeys(weight, QStringLiteral("7"));
+    galvtest::KeyClick(weight, Qt::Key_Return);
+    Drain();
+    EXPECT_EQ(f.Current()->Rubric(0)->Data.Weight, 7);
+
+    galvtest::ClickItem(f.tree(), f.model()->index(0, 0));
+    galvtest::KeyClick(f.tree(), Qt::Key_C, Qt::ControlModifier);
+    galvtest::KeyClick(f.tree(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(f.D.CurrentIndex(), 1);
+    galvtest::KeyClick(f.tree(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    QLineEdit* name = editorOf(f.bar);
+    ASSERT_TRUE(name) << "the desktop's name opened for editing";
+    galvtest::KeyClick(name, Qt::Key_A, Qt::ControlModifier);
+    galvtest::TypeKeys(name, QStringLiteral("Akutne"));
+    galvtest::KeyClick(name, Qt::Key_Return);
+    Drain();
+    EXPECT_EQ(f.D.Desktop(1)->Caption, QStringLiteral("Akutne"));
+    galvtest::ClickInto(f.tree());
+    galvtest::KeyClick(f.tree(), Qt::Key_V, Qt::ControlModifier);
+    Drain();
+    ASSERT_EQ(f.Current()->RubricCount(), 1);
+    EXPECT_EQ(f.Current()->Rubric(0)->Data.Weight, 7);
+    galvtest::KeyClick(f.tree(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(f.D.CurrentIndex(), 0);
+}
+
 TEST(DesktopPanel, AnEmptyNameIsRefusedAndTheOldNameStays) {
     PanelFixture f;
     f.panel->AddDesktopCommand();
@@ -214,10 +257,10 @@ TEST(DesktopPanel, AnEmptyNameIsRefusedAndTheOldNameStays) {
         f.panel->RenameDesktopCommand(1);
         auto* editor = f.bar->viewport()->findChild<QLineEdit*>();
         ASSERT_TRUE(editor && editor->isVisible());
-        editor->selectAll();
-        QTest::keyClick(editor, Qt::Key_Delete);
-        QTest::keyClicks(editor, QString::fromLatin1(typed));
-        QTest::keyClick(editor, Qt::Key_Return);
+        galvtest::KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        galvtest::KeyClick(editor, Qt::Key_Delete);
+        galvtest::TypeKeys(editor, QString::fromLatin1(typed));
+        galvtest::KeyClick(editor, Qt::Key_Return);
         Drain();
         ASSERT_EQ(f.prompt.History().size(), 1u);
         EXPECT_EQ(f.prompt.History()[0].text, QString::fromUtf8("Názov pracovnej plochy nemôže byť prázdny."));
@@ -273,13 +316,10 @@ TEST(DesktopPanel, IncrementalSearchMatchesNamesAndAbbreviationsWithinASecond) {
         const QModelIndex start = f.model()->IndexOf(f.FindRubric(f.Current(), cp1250::fromUtf8("Zlosť")));
         ASSERT_TRUE(start.isValid());
         if (c.expandFirst) f.tree()->expand(start);
-        f.tree()->setFocus();
-        f.tree()->setCurrentIndex(start);
+        galvtest::ClickItem(f.tree(), start);
         for (size_t i = 0; i < c.typed.size(); ++i) {
             if (i > 0 && c.pauseMs) QTest::qWait(c.pauseMs);
-            const QString text = QString::fromUtf8(c.typed[i]);
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-            QApplication::sendEvent(f.tree(), &press);
+            galvtest::TypeText(f.tree(), QString::fromUtf8(c.typed[i]));
         }
         const QModelIndex current = f.tree()->currentIndex();
         const TDesktopNode* n = f.model()->NodeOf(current);

@@ -22,6 +22,7 @@
 #include "patients/core/patdata.h"
 #include "patients/demo/patdemo.h"
 #include "demo_folder.h"
+#include "gui_keys.h"
 #include "qt_testapp.h"
 #include "patients/ui/exportdataform.h"
 #include "toolkit/prompt.h"
@@ -222,7 +223,7 @@ TEST_F(DemoFixture, ExportAsksAboutTextsOutsideTheCodePage) {
         QTimer::singleShot(300, [] {
             if (QWidget* box = QApplication::activeModalWidget()) {
                 screenshot(box, "export-warning.png");
-                QTest::keyClick(box, Qt::Key_Escape);
+                galvtest::Shortcut(box, Qt::Key_Escape);
             }
         });
         EXPECT_EQ(TMessageBoxPrompt().Ask(TPromptKind::Warning, warning, TPromptButtons::YesNo), TPromptAnswer::No);
@@ -246,12 +247,17 @@ TEST_F(DemoFixture, SearchDialog) {
     form.show();
     galvtest::Drain();
     EXPECT_FALSE(form.SearchProgressBar->isVisible());
-    form.SearchEdit->setText("   ");
-    form.SearchButtonClick();
+    // Typed into the search box, Enter searches.
+    auto search = [&](const QString& typed) {
+        galvtest::ClickAndSelectAll(form.SearchEdit);
+        galvtest::KeyClick(form.SearchEdit, Qt::Key_Delete);
+        galvtest::TypeKeys(form.SearchEdit, typed);
+        galvtest::KeyClick(form.SearchEdit, Qt::Key_Return);
+    };
+    search("   ");
     EXPECT_TRUE(form.SearchEdit->text().isEmpty());
     EXPECT_TRUE(prompt.shown.value(0).startsWith(Msg(MsgId::SrcNoHits1)));
-    form.SearchEdit->setText("  a ");
-    form.SearchButtonClick();
+    search("  a ");
     const TSearchOutcome all = form.Outcome();
     EXPECT_EQ(form.SearchEdit->text(), "a");
     EXPECT_GT(all.Persons + all.Diagnoses + all.Treatments, 3);

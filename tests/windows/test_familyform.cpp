@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "gui_keys.h"
 #include "storage/base/codepage.h"
 #include "windows/demo_workspace.h"
 #include "windows/qt_testapp.h"
@@ -131,8 +132,10 @@ TEST_F(FamilyFixture, FindingARemedyAndTheHistoryOfTheBox) {
     EXPECT_EQ(form.FocusedFamily(), 3);
 
     // Enter in the box searches; "Nux" is a prefix, so "Nux vomica" of Loganiaceae.
-    box->setEditText(QStringLiteral("Nux"));
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    galvtest::ClickInto(box);
+    galvtest::KeyClick(box, Qt::Key_A, Qt::ControlModifier);
+    galvtest::TypeKeys(box, QStringLiteral("Nux"));
+    galvtest::KeyClick(box, Qt::Key_Return);
     EXPECT_EQ(form.FocusedFamily(), 5);
     ASSERT_GE(box->count(), 2);
     EXPECT_EQ(box->itemText(0), QStringLiteral("Nux"));
@@ -239,15 +242,24 @@ TEST_F(FamilyFixture, CommandsOfTheRemedyList) {
     EXPECT_EQ(popup.at(0).at(1).toPoint(), form.mapFromGlobal(popup.at(0).at(2).toPoint()));
 }
 
-TEST_F(FamilyFixture, TypingFindsAFamilyWithoutItsDiacritics) {
+TEST_F(FamilyFixture, TypingFindsAFamilyWithoutItsDiacriticsAndEscCloses) {
     ASSERT_TRUE(Demo().Ws.FGeneralInfo.NonASCIITexts);
     form.FocusFirstFamily();
     EXPECT_EQ(form.FocusedFamily(), 1);
-    form.FamiliesTree->keyboardSearch(QStringLiteral("z"));
-    form.FamiliesTree->keyboardSearch(QStringLiteral("i"));
+    galvtest::ClickInto(form.FamiliesTree);
+    galvtest::TypeKeys(form.FamiliesTree, QStringLiteral("zi"));
     EXPECT_EQ(form.FocusedFamily(), 12);
     form.FocusFirstFamily();  // a focused family stays
     EXPECT_EQ(form.FocusedFamily(), 12);
+    // The family's remedies are found by the start of the name too.
+    ASSERT_GE(remedies()->rowCount(), 2);
+    const QString second = remedies()->index(1, 0).data().toString();
+    ASSERT_GE(second.size(), 2);
+    galvtest::ClickItem(form.RemedyTree, remedies()->index(0, 0));
+    galvtest::TypeKeys(form.RemedyTree, second.left(2).toLower());
+    EXPECT_TRUE(form.RemedyTree->currentIndex().siblingAtColumn(0).data().toString().startsWith(second.left(2)));
+    galvtest::KeyClick(form.RemedyTree, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
 }
 
 }  // namespace

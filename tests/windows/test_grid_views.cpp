@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "gui_keys.h"
 #include "windows/demo_workspace.h"
 #include "windows/qt_testapp.h"
 #include "workspace/windows/evaluation_view.h"
@@ -258,18 +259,17 @@ TEST_F(GridFixture, MouseAndKeysReportTheirRemedyOrFamily) {
     QTest::mouseDClick(fam->viewport(), Qt::LeftButton, {}, CellCentre(fam, 0, 1));
     ASSERT_EQ(gotoFam.count(), 1);
     EXPECT_EQ(gotoFam.at(0).at(0).toInt(), famId);
-    fam->setFocus();
-    fam->setCurrentIndex(fam->GridModel()->index(0, 0));
-    QTest::keyClick(fam, Qt::Key_Return);
-    QTest::keyClick(fam, Qt::Key_F1);
+    galvtest::ClickItem(fam, fam->GridModel()->index(0, 0));
+    galvtest::KeyClick(fam, Qt::Key_Return);
+    galvtest::KeyClick(fam, Qt::Key_F1);
     ASSERT_EQ(gotoFam.count(), 2);
     ASSERT_EQ(showRem.count(), 1);
     EXPECT_EQ(showRem.at(0).at(0).toInt(), 0);
     EXPECT_GT(showRem.at(0).at(1).toPoint().y(), fam->viewport()->mapToGlobal(CellCentre(fam, 0, 0)).y());
     if (fam->GridModel()->rowCount() > 1) {
-        QTest::keyClick(fam, Qt::Key_End);
+        galvtest::KeyClick(fam, Qt::Key_End);
         EXPECT_EQ(fam->currentIndex().row(), fam->GridModel()->rowCount() - 1);
-        QTest::keyClick(fam, Qt::Key_Home);
+        galvtest::KeyClick(fam, Qt::Key_Home);
         EXPECT_EQ(fam->currentIndex().row(), 0);
     }
     RightClick(fam->viewport(), CellCentre(fam, 0, 2));

@@ -94,11 +94,9 @@ TEST_F(MainFormTest, MaintenanceMenuAppearsOnlyWithItsShortcut) {
     ShowAndSettle(*form);
     QAction* menu = form->NastrojeMenuItem->menuAction();
     EXPECT_FALSE(menu->isVisible());
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::keyClick(form.get(), Qt::Key_F8, Qt::ControlModifier | Qt::AltModifier);
+    Shortcut(form.get(), Qt::Key_F8, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(menu->isVisible()) << "Ctrl+Alt+F8 alone is not the shortcut";
-    QTest::keyClick(form.get(), Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    Shortcut(form.get(), Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(form->NastrojeMenuItem->title(), QString::fromUtf8("&Nástroje"));
 }

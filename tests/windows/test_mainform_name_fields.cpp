@@ -50,12 +50,16 @@ QLineEdit* OpenEditor(QAbstractItemView* view) {
     return editor;
 }
 
-// A box of a window that the command (if any) shows, focused with its text selected as a user would.
-QWidget* Focused(QLineEdit* box, QAction* show = nullptr) {
+// A box of a window that the command (if any) shows, clicked into and its text selected as a user would.
+QWidget* Focused(QWidget* box, QAction* show = nullptr) {
     if (show) show->trigger();
-    box->setFocus();
-    box->selectAll();
-    return box;
+    return ClickAndSelectAll(box);
+}
+
+// An in-place editor just opened has the focus; its text selected with the keyboard.
+QLineEdit* SelectAllIn(QLineEdit* editor) {
+    if (editor) KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    return editor;
 }
 
 struct TField {
@@ -88,9 +92,7 @@ TEST_F(MainFormTest, NameFieldsShowAndKeepWhatWasTyped) {
         {"desktop name (the bar's in-place editor)",
          [&] {
              form->DesktopPanel->RenameDesktopAction->trigger();
-             QLineEdit* e = OpenEditor(bar);
-             if (e) e->selectAll();
-             return e;
+             return SelectAllIn(OpenEditor(bar));
          },
          [&] { return QStringList{d.Desktop(1)->Caption, bar->item(1)->text(), ShownText(caption)}; }, true},
         {"rubric name (the desktop tree's in-place editor)",
@@ -101,23 +103,21 @@ TEST_F(MainFormTest, NameFieldsShowAndKeepWhatWasTyped) {
              } else {
                  form->findChild<QAction*>("RenameButton")->trigger();
              }
-             QLineEdit* e = OpenEditor(tree);
-             if (e) e->selectAll();
-             return e;
+             return SelectAllIn(OpenEditor(tree));
          },
          [&] {
              return QStringList{cp1250::toUnicode(custom->Data.SymName),
                                 form->DesktopPanel->Model()->IndexOf(custom).data().toString()};
          },
          true},
-        {"search box", [&] { return Focused(form->KeywordEdit->lineEdit()); },
+        {"search box", [&] { return Focused(form->KeywordEdit); },
          [&] { return QStringList{form->KeywordEdit->currentText()}; }},
         {"WordNet box", [&] { return Focused(form->WordNetEdit); }, [&] { return QStringList{form->WordNetEdit->text()}; }},
         {"families' remedy search box",
-         [&] { return Focused(form->FamilyForm->SearchRemedyCombo->lineEdit(), form->findChild<QAction*>("RemGroupsButton")); },
+         [&] { return Focused(form->FamilyForm->SearchRemedyCombo, form->findChild<QAction*>("RemGroupsButton")); },
          [&] { return QStringList{form->FamilyForm->SearchRemedyCombo->currentText()}; }},
         {"synthetic materia medica's keyword box",
-         [&] { return Focused(form->MateriaForm->KeywordEdit->lineEdit(), form->findChild<QAction*>("MateriaMedica1")); },
+         [&] { return Focused(form->MateriaForm->KeywordEdit, form->findChild<QAction*>("MateriaMedica1")); },
          [&] { return QStringList{form->MateriaForm->KeywordEdit->currentText()}; }},
     };
 
@@ -137,12 +137,12 @@ TEST_F(MainFormTest, NameFieldsShowAndKeepWhatWasTyped) {
                 if (!field.shownAfterEnter) {
                     for (const QString& s : field.shown()) EXPECT_EQ(s, input.kept);
                 }
-                QTest::keyClick(keys, Qt::Key_Return);
+                KeyClick(keys, Qt::Key_Return);
                 Drain();
                 if (field.shownAfterEnter) {
                     for (const QString& s : field.shown()) EXPECT_EQ(s, input.kept);
                 }
-                if (keys == form->KeywordEdit->lineEdit()) searched << form->KeywordEdit->currentText();
+                if (keys == form->KeywordEdit) searched << form->KeywordEdit->currentText();
             }
         }
         if (form->FamilyForm->isVisible()) form->FamilyForm->close();

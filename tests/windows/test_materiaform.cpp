@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "gui_keys.h"
 #include "mainform_fixture.h"
 #include "storage/base/codepage.h"
 #include "workspace/core/workspace.h"
@@ -52,13 +53,21 @@ protected:
         ASSERT_TRUE(mm->isVisible());
     }
     int RemId(const char* abbrev) const { return form->Workspace().FRemedyAbbrevs.indexOf(QString::fromLatin1(abbrev)); }
-    // Selects the remedies one after another as Ctrl+clicks would.
+    // Selects the remedies one after another: a click on the first, Ctrl+clicks on the others.
     void Pick(std::initializer_list<const char*> abbrevs) {
-        mm->RemedyTree->clearSelection();
+        bool first = true;
         for (const char* a : abbrevs) {
             const QModelIndex i = mm->RemedyModel->index(mm->RemedyModel->RowOf(RemId(a)), 0);
-            mm->RemedyTree->selectionModel()->setCurrentIndex(i, QItemSelectionModel::Select);
+            galvtest::ClickItem(mm->RemedyTree, i, first ? Qt::NoModifier : Qt::ControlModifier);
+            first = false;
         }
+    }
+    // The keywords in the box (as its history's completion would leave them), then a click into the box
+    // and Enter there.
+    void FilterByKeywords(const QString& text) {
+        mm->KeywordEdit->setEditText(text);
+        galvtest::ClickInto(mm->KeywordEdit);
+        galvtest::KeyClick(mm->KeywordEdit, Qt::Key_Return);
     }
     QStringList Header() const {
         QStringList h;
@@ -97,7 +106,7 @@ TEST_F(MateriaFormTest, GeneratesColumnsInListOrderAndFilters) {
 
     // Picked Bry., Acon., Bell.: the columns follow the list (Aconitum, Belladonna, Bryonia).
     Pick({"Bry.", "Acon.", "Bell."});
-    QTest::keyClick(mm->RemedyTree, Qt::Key_Return);
+    galvtest::KeyClick(mm->RemedyTree, Qt::Key_Return);
     EXPECT_EQ(Header(), (QStringList{"Rubrika", "Acon.", "Bell.", "Bry."}));
     EXPECT_EQ(mm->MMModel->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), "Aconitum napellus");
     const int all = Shown();
@@ -150,8 +159,7 @@ TEST_F(MateriaFormTest, GeneratesColumnsInListOrderAndFilters) {
     EXPECT_EQ(Shown(), all);
 
     // Keywords with diacritics, then the active grade button changes nothing, another one drops them.
-    mm->KeywordEdit->setEditText(QString::fromUtf8("tazoba -mäse"));
-    QTest::keyClick(mm->KeywordEdit->lineEdit(), Qt::Key_Return);
+    FilterByKeywords(QString::fromUtf8("tazoba -mäse"));
     EXPECT_EQ(Shown(), Expected(false, false, false, 1, 1, "tazoba -mäse"));
     EXPECT_GT(Shown(), 0);
     const int keyworded = Shown();
@@ -167,10 +175,7 @@ TEST_F(MateriaFormTest, GeneratesColumnsInListOrderAndFilters) {
 
     // The keyword history as the search box keeps it: trimmed, newest first, no text twice whatever its
     // case, ten at most.
-    auto filter = [&](const QString& text) {
-        mm->KeywordEdit->setEditText(text);
-        QTest::keyClick(mm->KeywordEdit->lineEdit(), Qt::Key_Return);
-    };
+    auto filter = [&](const QString& text) { FilterByKeywords(text); };
     filter(QString::fromUtf8("  Mäso  "));
     EXPECT_EQ(mm->KeywordEdit->itemText(0), QString::fromUtf8("Mäso"));
     const int count = mm->KeywordEdit->count();
@@ -181,6 +186,18 @@ TEST_F(MateriaFormTest, GeneratesColumnsInListOrderAndFilters) {
     EXPECT_EQ(mm->KeywordEdit->count(), 10);
     EXPECT_EQ(mm->KeywordEdit->itemText(0), "0");
     EXPECT_EQ(mm->KeywordEdit->itemText(1), "10");
+
+    // Typing finds a rubric by the start of its text, and a remedy by the start of its full name.
+    FilterByKeywords(QString());
+    ASSERT_GT(Shown(), 5);
+    const QString rubric = cp1250::toUnicode(mm->MMModel->NodeAt(Shown() - 1)->Text).left(4).toLower();
+    galvtest::ClickItem(mm->MMTree, mm->MMModel->index(0, 0));
+    galvtest::TypeKeys(mm->MMTree, rubric);
+    const QString found = cp1250::toUnicode(mm->MMModel->NodeAt(mm->MMTree->currentIndex().row())->Text).toLower();
+    EXPECT_TRUE(found.startsWith(rubric)) << found.toStdString();
+    galvtest::ClickInto(mm->RemedyTree);
+    galvtest::TypeKeys(mm->RemedyTree, QStringLiteral("bryo"));
+    EXPECT_EQ(mm->RemedyModel->RemIdAt(mm->RemedyTree->currentIndex().row()), RemId("Bry."));
 }
 
 TEST_F(MateriaFormTest, DiffCountsTheColumnsShownNotTheRemediesClickedSince) {
@@ -202,17 +219,17 @@ TEST_F(MateriaFormTest, RubricCommandsBalloonDesktopAndDrag) {
     Pick({"Acon.", "Bell.", "Bry."});
     mm->ReportButtonClick();
     ASSERT_GT(Shown(), 0);
-    mm->MMTree->setCurrentIndex(mm->MMModel->index(1, 0));
+    galvtest::ClickItem(mm->MMTree, mm->MMModel->index(1, 0));
     const TMMNode node = *mm->MMModel->NodeAt(1);
 
     TBalloonHint* balloon = form->Browse()->Balloon();
-    mm->ShowRemediesMenuItem->trigger();
+    galvtest::KeyClick(mm->MMTree, Qt::Key_F1);
     ASSERT_TRUE(balloon->Showing());
     EXPECT_EQ(balloon->Owner(), mm);
     EXPECT_EQ(balloon->Header(), "Lieky");
     EXPECT_TRUE(balloon->Text().contains("Acon") || balloon->Text().contains("Bell") || balloon->Text().contains("Bry"));
     // Esc in the list hides the balloon and leaves the window open.
-    QTest::keyClick(mm->MMTree, Qt::Key_Escape);
+    galvtest::KeyClick(mm->MMTree, Qt::Key_Escape);
     EXPECT_FALSE(balloon->Showing());
     EXPECT_TRUE(mm->isVisible());
 
@@ -225,17 +242,17 @@ TEST_F(MateriaFormTest, RubricCommandsBalloonDesktopAndDrag) {
     ASSERT_GE(noted, 0);
     EXPECT_TRUE(mm->MMModel->index(noted, 0).data(TMMListModel::NoteRole).toBool());
     EXPECT_FALSE(mm->MMModel->index(noted, 1).data(TMMListModel::NoteRole).toBool());
-    mm->MMTree->setCurrentIndex(mm->MMModel->index(noted, 0));
+    galvtest::ClickItem(mm->MMTree, mm->MMModel->index(noted, 0));
     mm->MMPopupMenuPopup();
     EXPECT_TRUE(mm->ShowNoteMenuItem->isEnabled());
-    mm->ShowNoteMenuItem->trigger();
+    galvtest::KeyClick(mm->MMTree, Qt::Key_F4);
     EXPECT_TRUE(balloon->Showing());
     EXPECT_EQ(balloon->Header(), "Poznámky");
     balloon->CancelHint();
-    mm->MMTree->setCurrentIndex(mm->MMModel->index(1, 0));
+    galvtest::ClickItem(mm->MMTree, mm->MMModel->index(1, 0));
 
     // Enter puts the rubric on the current desktop.
-    mm->AddToDesktopMenuItem->trigger();
+    galvtest::KeyClick(mm->MMTree, Qt::Key_Return);
     EXPECT_TRUE(form->Desktops().RubricOnDesktop(node.SymId, form->Desktops().CurrentDesktop()));
 
     // Dragging selected rubrics carries them in the rubric-list format.
@@ -248,7 +265,8 @@ TEST_F(MateriaFormTest, RubricCommandsBalloonDesktopAndDrag) {
     EXPECT_EQ(dragged[1].Name, node.Text);
 
     // Esc on the window hides it.
-    QTest::keyClick(mm->RemedyTree, Qt::Key_Escape);
+    galvtest::ClickInto(mm->RemedyTree);
+    galvtest::KeyClick(mm->RemedyTree, Qt::Key_Escape);
     EXPECT_FALSE(mm->isVisible());
 }
 
@@ -306,11 +324,9 @@ TEST_F(MateriaFormTest, TourFromTheResultGrid) {
     for (const char* a : {"Acon.", "Bry."}) {
         if (RemId(a) == remId) continue;
         const QModelIndex i = mm->RemedyModel->index(mm->RemedyModel->RowOf(RemId(a)), 0);
-        mm->RemedyTree->scrollTo(i);
-        QTest::mouseClick(mm->RemedyTree->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          mm->RemedyTree->visualRect(i).center());
+        galvtest::ClickItem(mm->RemedyTree, i, Qt::ControlModifier);
     }
-    QTest::keyClick(mm->RemedyTree, Qt::Key_Return);
+    galvtest::KeyClick(mm->RemedyTree, Qt::Key_Return);
     ASSERT_GE(mm->List().Chosen.size(), 2u);
     const int all = Shown();
     QTest::mouseClick(mm->SameSymptomsButton, Qt::LeftButton);
@@ -324,10 +340,8 @@ TEST_F(MateriaFormTest, TourFromTheResultGrid) {
     Screenshot(*mm, QStringLiteral("synmm_tour_keyword.png"));
 
     // F1 on the focused rubric.
-    QApplication::setActiveWindow(mm);
-    mm->MMTree->setFocus();
-    mm->MMTree->setCurrentIndex(mm->MMModel->index(0, 0));
-    QTest::keyClick(mm->MMTree, Qt::Key_F1);
+    galvtest::ClickItem(mm->MMTree, mm->MMModel->index(0, 0));
+    galvtest::KeyClick(mm->MMTree, Qt::Key_F1);
     TBalloonHint* balloon = form->Browse()->Balloon();
     EXPECT_TRUE(balloon->Showing());
     EXPECT_EQ(balloon->Owner(), mm);

@@ -16,6 +16,7 @@
 
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mainmmform.h"
+#include "materia_medica/ui/mmpreviewform.h"
 #include "materia_medica/ui/mmtabstrip.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/windows/browse_wiring.h"
@@ -117,9 +118,7 @@ TEST_F(MMBrowserRequests, BrowserNodesDroppedOnADesktopMakeACustomRubric) {
 // a clicked row follow as a new user would go (with GALV_SCREENSHOT_DIR each step is saved).
 TEST_F(MMBrowserRequests, CtrlMShowsTheBrowserAndASearchWalk) {
     auto form = OpenDemo();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
+    Shortcut(form.get(), Qt::Key_M, Qt::ControlModifier);
     Drain();
     mm::TMainMMForm* browser = form->MainMMForm;
     ASSERT_NE(browser, nullptr);
@@ -131,9 +130,13 @@ TEST_F(MMBrowserRequests, CtrlMShowsTheBrowserAndASearchWalk) {
         if (!shots.isEmpty()) browser->grab().save(shots + "/" + name);
     };
     shot("mm_walk_1_read.png");
-    browser->SearchComboBox->setEditText(QStringLiteral("hlava"));
-    browser->SearchMMtButtonClick();
+    // Typed into the query box and Enter pressed there, as the keyboard delivers them.
+    ClickInto(browser->SearchComboBox);
+    TypeKeys(browser->SearchComboBox, QStringLiteral("hlava"));
+    KeyClick(browser->SearchComboBox, Qt::Key_Return);
     ASSERT_TRUE(browser->ResultsShown());
+    EXPECT_EQ(QApplication::focusWidget(), browser->StringGrid1);
+    EXPECT_TRUE(browser->Preview() == nullptr || !browser->Preview()->isVisible()) << "Enter searched, it opened nothing";
     shot("mm_walk_2_hits.png");
     browser->GroupByRemediesToolBar->click();
     EXPECT_EQ(browser->StringGrid1->model()->columnCount(), 2);
@@ -141,7 +144,7 @@ TEST_F(MMBrowserRequests, CtrlMShowsTheBrowserAndASearchWalk) {
     QTableView* grid = browser->StringGrid1;
     const int last = grid->model()->rowCount() - 1;
     ASSERT_GE(last, 1);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(last, 0)).center());
+    ClickItem(grid, grid->model()->index(last, 0));
     EXPECT_EQ(QString::fromStdString(browser->CurrentRemedy()), grid->model()->index(last, 0).data().toString());
     browser->MainPageControl->setCurrentIndex(1);
     shot("mm_walk_4_row_text.png");

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "gui_keys.h"
 #include "ground/messages/messages.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/core/options_settings.h"
@@ -56,6 +57,12 @@ protected:
         form->findChild<QAction*>(QStringLiteral("Nastavenie1"))->trigger();
         SetModalDriver({});
     }
+    // A click at the end of the edit's text, then Backspace until it is empty (the size edit takes no
+    // other key, Ctrl+A neither).
+    static void ClearByBackspace(QLineEdit* edit) {
+        galvtest::ClickInto(edit);
+        for (qsizetype n = edit->text().size(); n > 0; --n) galvtest::KeyClick(edit, Qt::Key_Backspace);
+    }
     static void Choose(TOptionsForm& f, int repId) { f.DefaultRepComboBox->setCurrentIndex(f.DefaultRepComboBox->findData(repId)); }
 
     std::unique_ptr<TMainForm> form;
@@ -83,8 +90,9 @@ TEST_F(OptionsTest, TheMenuItemIsEnabledAndTheDialogShowsTheSettings) {
         f.SmallRemTrackBar->setValue(75);
         EXPECT_EQ(f.SmallRemUpDown->value(), 75);
         EXPECT_EQ(f.SmallRemEdit->text(), QStringLiteral("75"));
-        f.SizeEdit->setText(QString());
-        QTest::keyClicks(f.SizeEdit, QStringLiteral("1a2.b"));
+        f.show();
+        ClearByBackspace(f.SizeEdit);
+        galvtest::TypeKeys(f.SizeEdit, QStringLiteral("1a2.b"));
         EXPECT_EQ(f.SizeEdit->text(), QStringLiteral("12"));
         EXPECT_EQ(f.TestMemo->font().pointSize(), 12);
         // Fixed-pitch only: the font list shrinks to fixed-pitch fonts.
@@ -107,9 +115,8 @@ TEST_F(OptionsTest, AFontSizeIsTakenAsTypedOrRefusedWithAMessage) {
         const size_t asked = prompt.History().size();
         RunOptions([&](TOptionsForm& f) {
             f.show();
-            f.SizeEdit->selectAll();
-            QTest::keyClick(f.SizeEdit, Qt::Key_Backspace);
-            QTest::keyClicks(f.SizeEdit, QString::fromLatin1(c.typed));
+            ClearByBackspace(f.SizeEdit);
+            galvtest::TypeKeys(f.SizeEdit, QString::fromLatin1(c.typed));
             QTest::mouseClick(f.OKButton, Qt::LeftButton);
             if (c.stored == 0) {
                 EXPECT_TRUE(f.isVisible());

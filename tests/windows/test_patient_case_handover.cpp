@@ -337,7 +337,7 @@ TEST_F(PatientCaseMouseTest, CtrlSStoresTheCaseAndNoTemporaryCaseFileOutlivesThe
     const std::string edited = form->Desktops().SaveCaseText(nullptr);
     // The main window comes to the front with the case (activation is asynchronous).
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }));
-    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    Shortcut(form.get(), Qt::Key_S, Qt::ControlModifier);
     Drain();
     EXPECT_EQ(storedCase(data, demo.CaseObjectId), edited);
     EXPECT_FALSE(form->Workspace().FCaseModified);

@@ -104,6 +104,7 @@ TEST_F(RepEditFormTest, NewRepertoryThroughTheDialogAppearsInTheGrid) {
         f.StrucCombo->setCurrentIndex(1);
         f.OperCombo->setCurrentIndex(1);
         // Typed with an emoji that the catalogue's code page cannot hold: left out, the blank trimmed.
+        ClickInto(f.StrucNameEdit);
         Type(f.StrucNameEdit, QString::fromUtf8("Môj 'repertórium' 😀"));
         f.DatabaseEdit->setText(dir.path() + "/Data/moj.db3");
         f.DataPasswordEdit->setText(" heslo ");  // blanks are part of a password

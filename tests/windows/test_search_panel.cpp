@@ -27,6 +27,7 @@
 #include "workspace/repertory/index_aux.h"
 #include "workspace/repertory/remedies.h"
 #include "workspace/repertory/repdb_databases.h"
+#include "gui_keys.h"
 #include "workspace/repertory/repdb_demo.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/search/history.h"
@@ -42,15 +43,8 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Key presses carrying text, also letters the test library has no key for.
-void Type(QWidget* w, const QString& text) {
-    for (QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
-}
+// Key presses carrying text to the focused widget w, also letters the test library has no key for.
+void Type(QWidget* w, const QString& text) { galvtest::TypeKeys(w, text); }
 
 class SearchPanelTest : public ::testing::Test {
 protected:
@@ -97,11 +91,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    // Types the query into the box and presses Enter there.
+    // The query in the box, then a click into the box and Enter there.
     void Search(const QString& query) {
         box->setEditText(query);
-        box->lineEdit()->setFocus();
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        galvtest::ClickInto(box);
+        galvtest::KeyClick(box, Qt::Key_Return);
         Drain();
     }
     std::vector<int32_t> Ids() const {
@@ -406,6 +400,7 @@ TEST_F(SearchPanelTest, TypingInTheListMovesTheFocus) {
     ASSERT_GT(panel->Model()->RubricCount(), 10);
     auto startsWith = [&](const char* prefix) { return Text(tree->currentIndex().row()).startsWith(u(prefix)); };
     // The first rubric from the focused one whose text starts with the typed letters, folded on both sides.
+    galvtest::ClickInto(tree);
     Type(tree, u("zal"));
     EXPECT_TRUE(startsWith("Žalúdok")) << Text(tree->currentIndex().row()).toStdString();
     const int stomach = tree->currentIndex().row();
@@ -439,8 +434,8 @@ TEST_F(SearchPanelTest, RubricsGoToTheDesktopAndAreDragged) {
     };
 
     // Enter in the list adds the focused rubric.
-    tree->setFocus();
-    QTest::keyClick(tree, Qt::Key_Return);
+    galvtest::ClickInto(tree);
+    galvtest::KeyClick(tree, Qt::Key_Return);
     ASSERT_EQ(added.size(), 1u);
     EXPECT_TRUE(same(added[0], {rubric(0)}));
     EXPECT_TRUE(cp1250::toUnicode(added[0][0].Name).contains(u("bolesť")));

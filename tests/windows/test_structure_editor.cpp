@@ -37,7 +37,15 @@ protected:
         CopyDemoTo(dir.path());
         WriteDemoStructures(dir.path());
     }
-    int RowOf(TRepEditForm& w, int dimId) {
+    // The window shown at a size that holds its controls, with the structure dimId opened in a tab.
+    static TStructureSheet* ShowWithStructure(TRepEditForm& w, int dimId) {
+        w.resize(1100, 750);
+        w.show();
+        w.DimensionGrid->setCurrentCell(RowOf(w, dimId), 0);
+        w.EditButton->trigger();
+        return w.CurrentSheet();
+    }
+    static int RowOf(TRepEditForm& w, int dimId) {
         for (int r = 0; r < w.DimensionGrid->rowCount(); ++r)
             if (w.DimensionGrid->item(r, 0)->data(Qt::UserRole).toInt() == dimId) return r;
         return -1;
@@ -139,10 +147,7 @@ TEST_F(StructureEditorTest, RemediesDraggedOntoARubricGradedSavedAndAskedAboutOn
 
 TEST_F(StructureEditorTest, RefusalsAndTheSearchThroughTheWindow) {
     TRepEditForm w(dir.path());
-    w.show();
-    w.DimensionGrid->setCurrentCell(RowOf(w, 4), 0);
-    w.EditButton->trigger();
-    TStructureSheet* sheet = w.CurrentSheet();
+    TStructureSheet* sheet = ShowWithStructure(w, 4);
     TStructureTreeModel* left = sheet->Model;
     // A child under a rubric with remedies is refused with the hint to add it to the parent.
     sheet->Focus(left->Node(Find(left, QString::fromUtf8("ráno"))));
@@ -151,17 +156,19 @@ TEST_F(StructureEditorTest, RefusalsAndTheSearchThroughTheWindow) {
               QString::fromUtf8("Nie je dovolené pridávať nové prvky v rámci priradených prvkov.\n\rSkúste pridať "
                                 "prvok do nadradeného prvku."));
     EXPECT_EQ(sheet->PathEdit->text(), QString::fromUtf8("Hlava, bolesť, ráno"));
-    // The search finds the next rubric and says when there is none.
+    // The search (Enter in its box) finds the next rubric and says when there is none.
     w.SearchTextCombo->setEditText(QString::fromUtf8("sny"));
-    w.FindTextButton->click();
+    ClickInto(w.SearchTextCombo);
+    KeyClick(w.SearchTextCombo, Qt::Key_Return);
     EXPECT_EQ(sheet->PathEdit->text(), QString::fromUtf8("Spánok, sny, živé"));
     w.FindNextButton->click();
     EXPECT_EQ(prompt.History().back().text,
               QString::fromUtf8("Žiadny (ďalší) prvok nezodpovedá zadanej vyhľadávacej maske."));
     // Typing in the tree finds a shown node by the start of its text, diacritics folded.
-    sheet->DimTree->keyboardSearch("zal");
+    ClickInto(sheet->DimTree);
+    TypeKeys(sheet->DimTree, QStringLiteral("zal"));
     EXPECT_EQ(left->Node(sheet->DimTree->currentIndex())->Data.Text, QString::fromUtf8("Žalúdok"));
-    sheet->DimTree->keyboardSearch("u");
+    TypeKeys(sheet->DimTree, QStringLiteral("u"));
     EXPECT_EQ(left->Node(sheet->DimTree->currentIndex())->Data.Text, QString::fromUtf8("Žalúdok"));
     // A structure the catalogue names wrongly gets no tab.
     w.Editors().Execute("UPDATE Dimensions SET DimTable='a b' WHERE DimId=6");
@@ -169,6 +176,76 @@ TEST_F(StructureEditorTest, RefusalsAndTheSearchThroughTheWindow) {
     w.EditButton->trigger();
     EXPECT_EQ(w.PageControl1->count(), 1);
     EXPECT_EQ(prompt.History().back().kind, TPromptKind::Error);
+}
+
+// The left tree's keys as a keyboard delivers them: Ins adds an item beside the focused one and Ctrl+Ins
+// one under it, each named in place; Ctrl+Enter renames; Alt+Enter edits the user column where the
+// structure has one; Del removes the selected items.
+TEST_F(StructureEditorTest, KeysOfTheTree) {
+    TRepEditForm w(dir.path());
+    TStructureSheet* sheet = ShowWithStructure(w, 4);
+    ASSERT_TRUE(sheet);
+    TStructureTreeModel* left = sheet->Model;
+    QTreeView* tree = sheet->DimTree;
+    // Names what the key opened for editing, as typed.
+    auto name = [&](const QString& text) {
+        QLineEdit* editor = nullptr;
+        WaitFor([&] {
+            editor = tree->viewport()->findChild<QLineEdit*>();
+            return editor && editor->isVisible();
+        });
+        ASSERT_TRUE(editor) << "an item opened for editing";
+        KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(editor, text);
+        KeyClick(editor, Qt::Key_Return);
+        Drain();
+    };
+    const QModelIndex sleep = Find(left, QString::fromUtf8("Spánok"));
+    ASSERT_TRUE(sleep.isValid());
+    ClickItem(tree, sleep);
+    KeyClick(tree, Qt::Key_Insert);
+    name(QStringLiteral("Novy"));
+    const QModelIndex added = Find(left, QStringLiteral("Novy"));
+    ASSERT_TRUE(added.isValid());
+    EXPECT_EQ(added.parent(), sleep.parent()) << "beside the focused item";
+
+    ClickItem(tree, added);
+    KeyClick(tree, Qt::Key_Insert, Qt::ControlModifier);
+    name(QStringLiteral("Dieta"));
+    const QModelIndex child = Find(left, QStringLiteral("Dieta"));
+    ASSERT_TRUE(child.isValid());
+    EXPECT_EQ(left->Node(child)->Parent, left->Node(Find(left, QStringLiteral("Novy"))));
+
+    ClickItem(tree, child);
+    KeyClick(tree, Qt::Key_Return, Qt::ControlModifier);
+    name(QStringLiteral("Dieta 2"));
+    EXPECT_TRUE(Find(left, QStringLiteral("Dieta 2")).isValid());
+
+    // Alt+Enter: a remedy's grade is this repertory's user column; a rubric of its own has none.
+    ClickItem(tree, Find(left, QStringLiteral("Dieta 2")));
+    KeyClick(tree, Qt::Key_Return, Qt::AltModifier);
+    Drain();
+    QLineEdit* editor = tree->viewport()->findChild<QLineEdit*>();
+    EXPECT_FALSE(editor && editor->isVisible());
+    const QModelIndex morning = Find(left, QString::fromUtf8("ráno"));
+    ASSERT_TRUE(morning.isValid());
+    if (left->canFetchMore(morning)) left->fetchMore(morning);
+    tree->expand(morning);
+    const QModelIndex remedy = left->index(0, 0, morning);
+    ASSERT_TRUE(remedy.isValid());
+    ClickItem(tree, remedy);
+    KeyClick(tree, Qt::Key_Return, Qt::AltModifier);
+    name(QStringLiteral("2"));
+    EXPECT_EQ(left->index(0, 1, morning).data().toString(), QStringLiteral("2"));
+
+    ClickItem(tree, Find(left, QStringLiteral("Novy")));
+    KeyClick(tree, Qt::Key_Delete);
+    Drain();
+    EXPECT_FALSE(Find(left, QStringLiteral("Novy")).isValid());
+    EXPECT_FALSE(Find(left, QStringLiteral("Dieta 2")).isValid());
+    EXPECT_TRUE(sheet->Tree().P.Modified);
+    prompt.Answer(TPromptAnswer::No);
+    EXPECT_TRUE(w.FormCloseQuery());
 }
 
 TEST_F(StructureEditorTest, ANodeDraggedWithinTheTreeMovesToTheTargetsLevel) {
@@ -205,19 +282,17 @@ TEST_F(StructureEditorTest, RemediesAssignedWithEnterAreShownUnderTheOpenedRubri
     sheet->DimTree->expand(Find(left, QString::fromUtf8("bolesť")));
     const QModelIndex evening = Find(left, QString::fromUtf8("večer"));
     ASSERT_TRUE(evening.isValid());
-    sheet->DimTree->scrollTo(evening);
-    QTest::mouseClick(sheet->DimTree->viewport(), Qt::LeftButton, {}, sheet->DimTree->visualRect(evening).center());
+    ClickItem(sheet->DimTree, evening);
     ASSERT_EQ(left->Node(sheet->DimTree->currentIndex())->Data.Text, QString::fromUtf8("večer"));
     ASSERT_FALSE(sheet->DimTree->isExpanded(evening));
-    QItemSelection items;
+    bool first = true;
     for (const char* name : {"Ambra grisea", "Alumina"}) {
         const QModelIndex i = Find(sheet->BridgeModel, QString::fromUtf8(name));
         ASSERT_TRUE(i.isValid()) << name;
-        items.select(i, i);
+        ClickItem(sheet->BridgeTree, i, first ? Qt::NoModifier : Qt::ControlModifier);
+        first = false;
     }
-    sheet->BridgeTree->selectionModel()->select(items, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    sheet->BridgeTree->setFocus();
-    QTest::keyClick(sheet->BridgeTree, Qt::Key_Return);
+    KeyClick(sheet->BridgeTree, Qt::Key_Return);
     Drain();
     const QModelIndex target = Find(left, QString::fromUtf8("večer"));
     EXPECT_TRUE(sheet->DimTree->isExpanded(target));
@@ -257,8 +332,8 @@ TEST_F(StructureEditorTest, AStructureWhoseBridgeFailedIsReadOnlyUntilReloaded) 
     EXPECT_TRUE(w.RefreshButton->isEnabled());
     Screenshot(w, "structure_editor_failed.png");
     // Ins in the tree adds nothing; closing asks nothing and writes nothing.
-    sheet->DimTree->setFocus();
-    QTest::keyClick(sheet->DimTree, Qt::Key_Insert);
+    ClickInto(sheet->DimTree);
+    KeyClick(sheet->DimTree, Qt::Key_Insert);
     EXPECT_EQ(sheet->Model->rowCount(), 0);
     EXPECT_FALSE(sheet->Tree().P.Modified);
 
@@ -302,20 +377,19 @@ TEST_F(StructureEditorTest, NamesShowAsTypedAndItemTextsKeepWhatTheCodePageHolds
             w.RenameNodeButton->trigger();
             QLineEdit* editor = sheet->DimTree->viewport()->findChild<QLineEdit*>();
             ASSERT_TRUE(editor && editor->isVisible());
-            editor->selectAll();
+            KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
             if (paste) Paste(editor, input.typed);
             else Type(editor, input.typed);
             EXPECT_EQ(LeftOutNoteShown(), input.noted);
-            QTest::keyClick(editor, Qt::Key_Return);
+            KeyClick(editor, Qt::Key_Return);
             Drain();
             EXPECT_EQ(node->Data.Text, input.kept);
             EXPECT_EQ(sheet->Model->IndexOf(node).data().toString(), input.kept);
             // The search box.
             HideToolTip();
-            w.SearchTextCombo->lineEdit()->setFocus();
-            w.SearchTextCombo->lineEdit()->selectAll();
-            if (paste) Paste(w.SearchTextCombo->lineEdit(), input.typed);
-            else Type(w.SearchTextCombo->lineEdit(), input.typed);
+            ClickAndSelectAll(w.SearchTextCombo);
+            if (paste) Paste(w.SearchTextCombo, input.typed);
+            else Type(w.SearchTextCombo, input.typed);
             EXPECT_EQ(LeftOutNoteShown(), input.noted);
             EXPECT_EQ(w.SearchTextCombo->currentText(), input.kept);
         }

@@ -7,6 +7,7 @@
 
 #include "ground/messages/messages.h"
 #include "windows/mainform_fixture.h"
+#include "gui_keys.h"
 #include "workspace/windows/termform.h"
 
 using namespace galv;
@@ -18,8 +19,9 @@ TEST_F(MainFormTest, WordNetLooksUpOpensAndWalks) {
     ShowAndSettle(*form);
     ASSERT_NE(form->WordNetEdit, nullptr);
     ASSERT_TRUE(form->WordNetButton->isEnabled());
-    form->WordNetEdit->setText(QStringLiteral("  heart "));
-    QTest::keyClick(form->WordNetEdit, Qt::Key_Return);
+    galvtest::ClickInto(form->WordNetEdit);
+    galvtest::TypeKeys(form->WordNetEdit, QStringLiteral("  heart "));
+    galvtest::KeyClick(form->WordNetEdit, Qt::Key_Return);
     TTermForm* terms = form->findChild<TTermForm*>();
     ASSERT_NE(terms, nullptr);
     EXPECT_TRUE(terms->isVisible());
@@ -54,31 +56,35 @@ TEST_F(MainFormTest, WordNetLooksUpOpensAndWalks) {
 
     // The selected row is light yellow, border included.
     terms->ListTermsTree->setCurrentIndex(heart);
+    ASSERT_TRUE(galvtest::ActivateWindowOf(terms));  // in front, as the user sees it
     const QImage shot = terms->ListTermsTree->viewport()->grab().toImage();
     const QRect row = terms->ListTermsTree->visualRect(heart).united(terms->ListTermsTree->visualRect(model->index(0, 1)));
     int yellow = 0, cyan = 0;
     for (int y = row.top(); y <= row.bottom(); ++y)
         for (int x = row.left(); x <= row.right() && x < shot.width(); ++x) {
-            const QRgb px = shot.pixel(x, y) & 0xFFFFFF;
-            yellow += px == 0xFFFFA4;
-            cyan += px == 0xA4FFFF;
+            // Light yellow, or the light cyan of the colour's bytes read the other way round; the window
+            // in front shades the selection a little.
+            const QColor px(shot.pixel(x, y));
+            yellow += px.red() > 0xC0 && px.green() > 0xC0 && px.blue() + 0x30 < std::min(px.red(), px.green());
+            cyan += px.green() > 0xC0 && px.blue() > 0xC0 && px.red() + 0x30 < std::min(px.green(), px.blue());
         }
     EXPECT_GT(yellow, row.width());
     EXPECT_EQ(cyan, 0);
     Screenshot(*terms, QStringLiteral("wordnet_selected.png"));
 
     // Typing finds the visible nodes by the start of their text, forward from the focused one.
-    QTest::keyClicks(terms->ListTermsTree, QStringLiteral("heartb"));
+    galvtest::ClickInto(terms->ListTermsTree);
+    galvtest::TypeKeys(terms->ListTermsTree, QStringLiteral("heartb"));
     EXPECT_EQ(terms->ListTermsTree->currentIndex().data().toString(), QStringLiteral("heartburn"));
-    QTest::keyClicks(terms->ListTermsTree, QStringLiteral("xyz"));
+    galvtest::TypeKeys(terms->ListTermsTree, QStringLiteral("xyz"));
     EXPECT_EQ(terms->ListTermsTree->currentIndex().data().toString(), QStringLiteral("heartburn"));
 
     // Enter on the related term walks to it; Enter on a relation node does nothing.
-    terms->ListTermsTree->setCurrentIndex(hypernym);
-    QTest::keyClick(terms->ListTermsTree, Qt::Key_Return);
+    galvtest::ClickItem(terms->ListTermsTree, hypernym);
+    galvtest::KeyClick(terms->ListTermsTree, Qt::Key_Return);
     EXPECT_EQ(model->rowCount(), 4);
-    terms->ListTermsTree->setCurrentIndex(model->index(0, 0, hypernym));
-    QTest::keyClick(terms->ListTermsTree, Qt::Key_Return);
+    galvtest::ClickItem(terms->ListTermsTree, model->index(0, 0, hypernym));
+    galvtest::KeyClick(terms->ListTermsTree, Qt::Key_Return);
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("organ"));
 

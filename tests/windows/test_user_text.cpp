@@ -56,10 +56,10 @@ TEST(UserText, FieldsKeepOnlyWhatCodePage1250Holds) {
             AcceptCp1250Only(combo);
             AcceptCp1250Only(memo);
             win.Show();
-            QWidget* targets[] = {line, combo->lineEdit(), memo};
+            QWidget* targets[] = {line, combo, memo};
             for (QWidget* target : targets) {
                 HideToolTip();
-                target->setFocus();
+                ClickInto(target);
                 if (paste)
                     Paste(target, c.typed);
                 else
@@ -85,14 +85,14 @@ TEST(UserText, TypingInTheMiddlePastingLinesAndAFieldsOwnValidator) {
     AcceptCp1250Only(line);
     AcceptCp1250Only(memo);
     win.Show();
-    line->setFocus();
-    QTest::keyClicks(line, QStringLiteral("ab"));
-    QTest::keyClick(line, Qt::Key_Left);
+    ClickInto(line);
+    TypeKeys(line, QStringLiteral("ab"));
+    KeyClick(line, Qt::Key_Left);
     Type(line, QString::fromUtf8("😀X"));
     EXPECT_EQ(line->text(), QStringLiteral("aXb"));
     EXPECT_EQ(line->cursorPosition(), 2);
 
-    memo->setFocus();
+    ClickInto(memo);
     Paste(memo, QString::fromUtf8("prvý 😀\ndruhý\triadok\n\ntretí ☺"));
     EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("prvý \ndruhý\triadok\n\ntretí "));
     EXPECT_EQ(memo->document()->blockCount(), 4) << "line breaks are no characters to leave out";
@@ -103,10 +103,11 @@ TEST(UserText, TypingInTheMiddlePastingLinesAndAFieldsOwnValidator) {
     auto* number = win.Add(new QLineEdit);
     number->setValidator(new QIntValidator(0, 99, number));
     AcceptCp1250Only(number);
-    number->setFocus();
+    Drain();  // the field added to the shown window shows
+    ClickInto(number);
     Type(number, QString::fromUtf8("1😀2"));
     EXPECT_EQ(number->text(), QStringLiteral("12"));
-    QTest::keyClicks(number, QStringLiteral("3x"));
+    TypeKeys(number, QStringLiteral("3x"));
     EXPECT_EQ(number->text(), QStringLiteral("12")) << "123 and x are no numbers of the field";
 }
 
@@ -121,9 +122,9 @@ TEST(UserText, EditorsOfAViewAreFilteredAsTheyOpen) {
     list->editItem(item);
     auto* editor = list->viewport()->findChild<QLineEdit*>();
     ASSERT_TRUE(editor);
-    editor->selectAll();
+    KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
     Type(editor, QString::fromUtf8("Mama 👩"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    KeyClick(editor, Qt::Key_Return);
     Drain();
     EXPECT_EQ(item->text(), QStringLiteral("Mama "));
 }

@@ -86,11 +86,11 @@ void ExpectCentredOn(const QWidget* w, const QWidget& main) {
                                          << "," << w->frameGeometry().y();
 }
 
+// The query in the search box, then a click into the box and Enter there.
 void Search(TMainForm& form, const QString& query) {
-    form.KeywordEdit->setFocus();
-    form.KeywordEdit->lineEdit()->selectAll();
-    form.KeywordEdit->lineEdit()->insert(query);
-    QTest::keyClick(form.KeywordEdit->lineEdit(), Qt::Key_Return);
+    form.KeywordEdit->setEditText(query);
+    galvtest::ClickInto(form.KeywordEdit);
+    galvtest::KeyClick(form.KeywordEdit, Qt::Key_Return);
     Drain();
 }
 
@@ -184,10 +184,10 @@ TEST(UserTour, FirstSessionInSlovak) {
     Drain();
     auto* nameEditor = form.DesktopPanel->Bar()->viewport()->findChild<QLineEdit*>();
     ASSERT_TRUE(nameEditor);
-    nameEditor->selectAll();
+    galvtest::KeyClick(nameEditor, Qt::Key_A, Qt::ControlModifier);
     Type(nameEditor, QString::fromUtf8("<b>Akútne</b> & 😀 chronické"));
     Shot(&form, "04b-desktop-name-typed.png");
-    QTest::keyClick(nameEditor, Qt::Key_Return);
+    galvtest::KeyClick(nameEditor, Qt::Key_Return);
     Drain();
     EXPECT_EQ(d.Desktop(1)->Caption, QString::fromUtf8("<b>Akútne</b> &  chronické"));
     Shot(&form, "04c-desktop-name-as-typed.png");
@@ -228,8 +228,9 @@ TEST(UserTour, FirstSessionInSlovak) {
     Shot(form.RemedyForm, "05c-remedy-list.png");
     ExpectCentredOn(form.RemedyForm, form);
     form.RemedyForm->close();
-    form.WordNetEdit->setText(QStringLiteral("heart"));
-    QTest::keyClick(form.WordNetEdit, Qt::Key_Return);
+    galvtest::ClickAndSelectAll(form.WordNetEdit);
+    galvtest::TypeKeys(form.WordNetEdit, QStringLiteral("heart"));
+    galvtest::KeyClick(form.WordNetEdit, Qt::Key_Return);
     ASSERT_TRUE(form.TermForm);
     Drain();
     Shot(form.TermForm, "05d-wordnet-terms.png");

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QString>
 #include <QTest>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "ground/messages/messages.h"
+#include "gui_keys.h"
 
 namespace galvtest {
 
@@ -44,17 +44,14 @@ inline QString ShownCaption(const QString& caption) {
     return out;
 }
 
-// One key press that types text, as a keyboard or an input method delivers an emoji or a word.
-inline void Type(QWidget* w, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &release);
-}
+// One key press that types text, as a keyboard or an input method delivers an emoji or a word, to the
+// focused widget w.
+inline void Type(QWidget* w, const QString& text) { TypeText(w, text); }
 
+// The text put on the clipboard and Ctrl+V pressed in the focused widget w.
 inline void Paste(QWidget* w, const QString& text) {
     QApplication::clipboard()->setText(text);
-    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    KeyClick(w, Qt::Key_V, Qt::ControlModifier);
 }
 
 // Hides a tooltip at once (Qt lets it linger for a moment).

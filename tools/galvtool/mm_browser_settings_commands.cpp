@@ -1,12 +1,16 @@
 // galvtool's view of the browser's settings in a program folder: its galv.cfg sections, the used-source
-// list of the open packs, pack registration, labels, the search history and the preview of a hit row.
+// list of the open packs, pack registration, labels, the search history, the preview of a hit row, the
+// toolbar and the query box typed into as a keyboard does.
 // Commands that change something save as the browser does at the end of its run. Output UTF-8,
 // tab-separated; errors are the browser's Slovak messages on stderr (exit 1).
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QTreeView>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -16,9 +20,12 @@
 #include "ground/messages/messages.h"
 #include "galvtool/args.h"
 #include "galvtool/command.h"
+#include "galvtool/gui_input.h"
 #include "materia_medica/browser/mmsession.h"
 #include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/ui/mainmmform.h"
+#include "materia_medica/ui/mmdialogs.h"
+#include "materia_medica/ui/mmoptionsform.h"
 #include "materia_medica/ui/mmpreviewform.h"
 #include "storage/base/codepage.h"
 #include "workspace/search/query.h"
@@ -208,7 +215,7 @@ GALV_COMMAND("mm-browser history", "DIR QUERY...",
 
 // The preview and the toolbar are the windows themselves, painted nowhere.
 QCoreApplication* MakeApplication(int& argc, char** argv, const galvtool::Args& a) {
-    if (a.size() < 2 || a[0] != "mm-browser" || (a[1] != "preview" && a[1] != "toolbar")) return nullptr;
+    if (a.size() < 2 || a[0] != "mm-browser" || (a[1] != "preview" && a[1] != "toolbar" && a[1] != "type")) return nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The platform's notes about the invisible window are no output of the command.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -271,13 +278,14 @@ namespace {
 // One field of a line: tabs and line breaks of a text would split it.
 std::string Field(const QString& text) {
     QString t = text;
-    t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
     return t.toStdString();
 }
 
 GALV_COMMAND("mm-browser toolbar", "DIR",
              "the browser's toolbar once DIR's settings are read, one line per control in toolbar order: "
-             "OBJECTNAME CAPTION CHECKED ENABLED HINT (the query box's caption is its text)",
+             "OBJECTNAME CAPTION CHECKED ENABLED HINT SHOWN (the query box's caption is its text; the diacritics "
+             "button is shown only once the packs' lists allow it)",
              [](const galvtool::Args& a) -> int {
                  if (a.size() != 1) throw galvtool::UsageError{"expected DIR"};
                  TMMBrowserHooks hooks;
@@ -296,8 +304,61 @@ GALV_COMMAND("mm-browser toolbar", "DIR",
                          checked = button->isChecked();
                      }
                      std::cout << Field(w->objectName()) << '\t' << Field(caption) << '\t' << (checked ? 1 : 0) << '\t'
-                               << (w->isEnabled() ? 1 : 0) << '\t' << Field(w->toolTip()) << '\n';
+                               << (w->isEnabled() ? 1 : 0) << '\t' << Field(w->toolTip()) << '\t'
+                               << (action->isVisible() ? 1 : 0) << '\n';
                  }
+                 return rc;
+             });
+
+}  // namespace
+
+namespace {
+
+GALV_COMMAND("mm-browser type", "DIR TEXT [KEY...]",
+             "opens the browser on DIR, clicks into the query box, types TEXT and presses the KEYs (Qt names or "
+             "sequences: Return, F5, Down, Ctrl+C) through the window system, as a keyboard does; prints picker "
+             "when a remedy picker opened (it is cancelled), info TEXT for a message, then the count line, the hit "
+             "list as mm-browser hits prints it, the current row (from 1, 0 for none), preview REMEDY when a "
+             "preview shows and the remedy tree's current node. galv.cfg is not written",
+             [](const galvtool::Args& a) -> int {
+                 if (a.size() < 2) throw galvtool::UsageError{"expected DIR TEXT [KEY...]"};
+                 TMMBrowserHooks hooks;
+                 hooks.ReadOnlySettings = true;
+                 int rc = 0;
+                 hooks.ShowError = [&rc](const QString& t) { rc = Fail(t); };
+                 hooks.ShowInfo = [](const QString& t) { std::cout << "info\t" << Field(t) << '\n'; };
+                 hooks.ChooseResultsFile = [](QString&, bool) { return false; };
+                 TMainMMForm form(Folder(a[0]), std::move(hooks));
+                 if (!form.Packs().Main) return 1;
+                 form.RunRemedyPicker = [](TSelectRemedyForm& picker) {
+                     std::cout << "picker\n";
+                     picker.reject();
+                 };
+                 form.RunOptionsDialog = [](TMMOptionsForm&) { return false; };
+                 form.RunSuggestions = [](TSuggestionsForm& f) { f.reject(); };
+                 form.FormShow();
+                 if (!galvtool::ShowActive(&form)) return Fail(QStringLiteral("the browser does not become active"));
+                 galvtool::ClickInto(form.SearchComboBox);
+                 if (!galvtool::TypeKeys(QString::fromStdString(a[1]))) return Fail(QStringLiteral("no window has the keyboard"));
+                 for (size_t i = 2; i < a.size(); ++i)
+                     if (!galvtool::PressKey(QString::fromStdString(a[i])))
+                         throw galvtool::UsageError{"unknown key " + a[i] + " (or no window has the keyboard)"};
+                 QApplication::processEvents();
+                 std::cout << "count\t" << Field(form.SearchTimeLabel->text()) << '\n';
+                 if (form.ResultsShown()) {
+                     const TStringMatrix& shown = form.HitList();
+                     const bool ungrouped = form.Ungrouped();
+                     for (int r = 0; r < shown.RowCount(); ++r) {
+                         for (int c = 0; c < ShownColumns(ungrouped); ++c)
+                             std::cout << (c ? "\t" : "") << U8(shown.Cells(c, r));
+                         if (ungrouped && r > 0) std::cout << '\t' << FindGroupRow(shown, true, r);
+                         std::cout << '\n';
+                     }
+                     const QModelIndex current = form.StringGrid1->currentIndex();
+                     std::cout << "row\t" << (current.isValid() ? current.row() + 1 : 0) << '\n';
+                 }
+                 if (form.Preview() && form.Preview()->isVisible()) std::cout << "preview\t" << Field(form.Preview()->windowTitle()) << '\n';
+                 std::cout << "node\t" << Field(form.RemedyTree->currentIndex().data().toString()) << '\n';
                  return rc;
              });
 

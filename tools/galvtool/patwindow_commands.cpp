@@ -1,14 +1,14 @@
 // galvtool patients window: the patient manager window of a program folder, offscreen and without the
 // password step; selects a person, diagnosis and treatment as the row clicks do, opens a tab through
-// its handlers, presses keys in a grid as a user would and prints what the tab shows. The window is
-// closed through its close query, so its settings are written as after a user's session.
+// its handlers, clicks into a grid and presses keys there as a user would, and prints what the tab
+// shows. The window is closed through its close query, so its settings are written as after a user's
+// session.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QRadioButton>
@@ -24,6 +24,7 @@
 
 #include "ground/messages/prompt.h"
 #include "galvtool/command.h"
+#include "galvtool/gui_input.h"
 #include "galvtool/stderr_prompt.h"
 #include "patients/core/patdata.h"
 #include "patients/ui/diagnosispage.h"
@@ -52,7 +53,7 @@ std::string Cell(const QString& s) {
 // single character is typed as text (the grid's type-ahead).
 struct TKeys {
     std::string Grid;
-    std::vector<std::pair<int, QString>> Keys;  // key code and text
+    QStringList Keys;
 };
 
 TKeys ParseKeys(const std::string& v) {
@@ -65,24 +66,29 @@ TKeys ParseKeys(const std::string& v) {
     const QMetaEnum keys = QMetaEnum::fromType<Qt::Key>();
     for (const QString& name : QString::fromUtf8(v.substr(colon + 1)).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
-        const int code = keys.keyToValue(("Key_" + name.toStdString()).c_str(), &ok);
-        if (ok) k.Keys.push_back({code, QString()});
-        else if (name.size() == 1) k.Keys.push_back({0, name});
-        else throw galvtool::UsageError{"--keys: unknown key " + name.toStdString()};
+        keys.keyToValue(("Key_" + name.toStdString()).c_str(), &ok);
+        if (!ok && name.size() != 1) throw galvtool::UsageError{"--keys: unknown key " + name.toStdString()};
+        k.Keys << name;
     }
     return k;
 }
 
-// Each key pressed and released in the grid through the application, as the keyboard delivers it.
-void PressKeys(QWidget* grid, const TKeys& k) {
-    grid->setFocus();
-    for (const auto& [code, text] : k.Keys) {
-        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
-        QApplication::sendEvent(grid, &press);
-        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
-        QApplication::sendEvent(grid, &release);
-        QApplication::processEvents();
+// The grid clicked on its current row, then each key pressed and released through the window system to
+// the widget that has the focus, as the keyboard delivers it.
+bool PressKeys(QWidget* window, QWidget* grid, const TKeys& k) {
+    if (!galvtool::ShowActive(window)) {
+        std::cerr << "the window does not become active\n";
+        return false;
     }
+    galvtool::ClickInto(grid);
+    for (const QString& name : k.Keys) {
+        const bool sent = name.size() == 1 ? galvtool::TypeKeys(name) : galvtool::PressKey(name);
+        if (!sent) {
+            std::cerr << "no window has the keyboard\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 // A widget that belongs to a compound control (the edit of a combo box, spin box or date picker).
@@ -199,11 +205,12 @@ int RunWindow(const galvtool::Args& a) {
         form.History().HistoryTreatmentId = treatment;
         form.SwitchTab(galv::HistoryTab);
     }
-    for (const TKeys& k : keys)
-        PressKeys(k.Grid == "patients"    ? static_cast<QWidget*>(form.Patients().PatientGrid)
-                  : k.Grid == "diagnoses" ? static_cast<QWidget*>(form.Diagnoses().StatesGrid)
-                                          : static_cast<QWidget*>(form.Treatments().TreatmentGrid),
-                  k);
+    for (const TKeys& k : keys) {
+        QWidget* grid = k.Grid == "patients"    ? static_cast<QWidget*>(form.Patients().PatientGrid)
+                        : k.Grid == "diagnoses" ? static_cast<QWidget*>(form.Diagnoses().StatesGrid)
+                                                : static_cast<QWidget*>(form.Treatments().TreatmentGrid);
+        if (!PressKeys(&form, grid, k)) return 1;
+    }
     QApplication::processEvents();
     const char* pages[] = {"PersonSheet", "TabSheet2", "TabSheet1", "TabSheet3"};
     const QWidget* page = form.findChild<QWidget*>(QString::fromLatin1(pages[form.ActiveTab()]));
@@ -232,9 +239,9 @@ int RunWindow(const galvtool::Args& a) {
 GALV_COMMAND("patients window",
              "DIR [--person ID] [--tab 0-3] [--state ID] [--treatment ID] [--keys GRID:KEY[,KEY...]] [--png FILE]",
              "show the patient window of a program folder offscreen (no password) and print the chosen tab: "
-             "caption, fields, grid rows, history nodes, objects and which buttons are enabled; --keys presses "
-             "keys (Qt names: Down, PageDown, End, ...; one letter is typed) in the grid of that tab (patients, "
-             "diagnoses or treatments) first",
+             "caption, fields, grid rows, history nodes, objects and which buttons are enabled; --keys clicks "
+             "into the grid of that tab (patients, diagnoses or treatments) first and presses the keys (Qt names: "
+             "Down, PageDown, End, ...; one letter is typed) through the window system, as a keyboard does",
              RunWindow);
 
 }  // namespace

@@ -626,7 +626,14 @@ bool TQuickParser::Parse(const QString& text, const std::string& remedy, int mar
             shown = FoldDiacritics(shown);
             query = FoldDiacritics(query);
         }
-        *FCurrent = FindExactHits(shown, query);
+        // Each alternative of the query was searched by itself, and each is marked where it stands.
+        for (const QString& alternative : query.split(QLatin1Char('+'))) {
+            const std::vector<TParserHit> hits = FindExactHits(shown, alternative.trimmed());
+            FCurrent->insert(FCurrent->end(), hits.begin(), hits.end());
+        }
+        std::stable_sort(FCurrent->begin(), FCurrent->end(), [](const TParserHit& a, const TParserHit& b) {
+            return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
+        });
     } else {
         *FCurrent = FindWordHits(text, FWords);
     }

@@ -237,6 +237,9 @@ bool LoadResultsFile(TDatabase& db, TMMSearchState& state, TResultList& results,
     // The file does not say whether its query was folded; a query with no letter that folding changes
     // reads the same either way, and one with such a letter was searched with diacritics.
     const std::string stored = db.ResultContainers.empty() ? std::string() : db.ResultContainers.front().QueryText;
+    // The file keeps the first container's query alone (the later ones are empty); the hit views and the
+    // highlighter look for that, the text put into the query box.
+    SetQueryText(db, stored);
     o.QueryFolded = HasNoDiacritics(stored);
     // The hit views and the highlighter compare as the saved search did.
     o.ExactResults = !db.ResultContainers.empty() && db.ResultContainers.front().ExactMatch;

@@ -622,6 +622,13 @@ bool Search(TDatabase& db, TMMSearchState& state, std::string query, TResultList
         phrase += text;
     }
     if (named && !results.empty()) FilterResultsByRemedies(db, remedyFilter, results);
+    // The containers keep only what the list kept: a result file written from them shows no remedy the
+    // list left out.
+    if (named)
+        for (TSearchResultContainer& c : db.ResultContainers)
+            std::erase_if(c.Hits, [&](const TSearchHit& h) {
+                return std::find(remedyFilter.begin(), remedyFilter.end(), h.RemedyId) == remedyFilter.end();
+            });
     SetQueryText(db, phrase);
     if (o.ExactMatch) FilterExactPhrase(db, results, phrase);
     const bool any = GetResultCountText(db, state, results, &found, 0);

@@ -82,7 +82,7 @@ struct TBrowserHost : TMMSearchHost {
 };
 
 // The remedy tree: typing looks for the next visible node beginning with the letters typed within a
-// second, and a multiple selection stays within one level of the tree.
+// second, and a multiple selection stays within one level of the tree, whatever the nodes' parents.
 class TRemedyTreeView : public QTreeView {
 public:
     using QTreeView::QTreeView;
@@ -113,13 +113,19 @@ protected:
         QTreeView::selectionChanged(selected, deselected);
         const QModelIndex anchor = currentIndex();
         if (!anchor.isValid() || !selectionModel()) return;
+        const int level = Depth(anchor);
         QItemSelection elsewhere;
         for (const QModelIndex& i : selectionModel()->selectedIndexes())
-            if (i.parent() != anchor.parent()) elsewhere.select(i, i);
+            if (Depth(i) != level) elsewhere.select(i, i);
         if (!elsewhere.isEmpty()) selectionModel()->select(elsewhere, QItemSelectionModel::Deselect);
     }
 
 private:
+    static int Depth(QModelIndex i) {
+        int depth = 0;
+        for (i = i.parent(); i.isValid(); i = i.parent()) ++depth;
+        return depth;
+    }
     QString FTyped;
     qint64 FLastKey = 0;
 };
@@ -316,6 +322,10 @@ TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* 
     };
     connect(RemedyTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) { RemedyTreeChange(index); });
+    connect(RemedyTree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndex current = RemedyTree->currentIndex();
+        if (current.isValid() && RemedyTree->selectionModel()->isSelected(current)) RemedyTreeChange(current);
+    });
     SetupHitList();
     SetupKeys();
     SetupPageControl();
@@ -660,12 +670,15 @@ void TMainMMForm::RemedyTreeChange(const QModelIndex& index) {
     if (FBuilding || !index.isValid()) return;
     const int node = index.data(kNodeRole).toInt();
     if (node == FLastFocusedNode || node < 0 || node >= static_cast<int>(FTree.Nodes.size())) return;
-    FLastFocusedNode = node;
+    // A mouse press makes the node current before it selects it; the selection then comes back here
+    // (the node counts as handled once it is selected).
+    const bool selected = RemedyTree->selectionModel()->isSelected(index);
+    if (selected) FLastFocusedNode = node;
     ClearCurrentSource();
     const TMMRemedyNode& n = FTree.Nodes[static_cast<size_t>(node)];
     FCurrentRemedy = n.Abbrev;
     if (n.RemedyId == -1) return;
-    if (RemedyTree->selectionModel()->isSelected(index)) BuildRemedyTabs(GridShown() ? n.Text : std::string());
+    if (selected) BuildRemedyTabs(GridShown() ? n.Text : std::string());
     // The hit list follows the tree: the remedy's first row, unless the user is in the list.
     if (GridShown() && !StringGrid1->hasFocus() && SelectGridRow(n.Text)) {
         TakeSourceOfRow(CurrentGridRow());
@@ -807,6 +820,8 @@ void TMainMMForm::MarkHits(const TMMTab& tab) {
 }
 
 void TMainMMForm::MarkHitsIn(QTextEdit* memo, const std::string& remedyUpper, int variant, int packIndex, int sourceId) {
+    // The text shown so far is painted before a long one is parsed and marked.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FParser.Reset();
     FParser.SetWords(FState.FoundWords);
     FParser.ResultExact = FOptions.ExactResults;
@@ -888,11 +903,13 @@ void TMainMMForm::SearchMMtButtonClick() {
     FState.QueryData = FHooks.QueryData ? FHooks.QueryData() : nullptr;
     FParser.ClearCache();
     TSearchOutcome out;
+    bool failed = false;
     {
         TWaitCursor busy;
         try {
             out = RunSearch(FPacks, FState, cp1250::fromUnicode(SearchComboBox->currentText()), FResults);
         } catch (const std::exception& e) {
+            failed = true;
             FResults.clear();
             FState.CountText.clear();
             Error(QString::fromUtf8(e.what()));
@@ -909,7 +926,8 @@ void TMainMMForm::SearchMMtButtonClick() {
     ShowResultGrid();
     SearchInfoLabel->setText(SearchTimeText(out.Days));
     ResultsReplaced();
-    if (!out.Found) {
+    // A search that failed was told as such; it did not find nothing.
+    if (!out.Found && !failed) {
         if (FHooks.ShowInfo) FHooks.ShowInfo(Msg(MsgId::MMNothingFound));
         else Prompt().Information(Msg(MsgId::MMNothingFound));
     }
@@ -925,6 +943,13 @@ void TMainMMForm::ShowNewResults() {
     }
     if (!FTree.Nodes.empty()) {
         SelectRemedyByAbbrev(FCurrentRemedy);
+        // The old row number names another record in the new list: the row follows the remedy now
+        // selected, also while the list holds the focus (a search or a load from the toolbar's buttons).
+        // Building the tabs then moves it to the current source's row when that has one.
+        const QModelIndex current = RemedyTree->currentIndex();
+        const int node = current.isValid() ? current.data(kNodeRole).toInt() : -1;
+        if (GridShown() && node >= 0 && node < static_cast<int>(FTree.Nodes.size()))
+            SelectGridRow(FTree.Nodes[static_cast<size_t>(node)].Text);
         BuildRemedyTabs({});
     }
     if (FResultsShown) StringGrid1->setFocus();
@@ -972,11 +997,15 @@ void TMainMMForm::GroupByRemediesToolBarClick() {
     if (!FPacks.Main) return;
     FTypeAhead.clear();
     FOptions.GroupByRemedies = GroupByRemediesToolBar->isChecked();
-    if (FResults.empty()) return;
+    // The layout follows the button also without results, so the next list is made as the button shows.
     FUngrouped = !FOptions.GroupByRemedies;
     if (!FUngrouped && FSortColumn >= 2) FSortColumn = 0;
     ShowResultGrid();
-    TakeSourceOfRow(CurrentGridRow());
+    if (FResults.empty()) return;
+    // As after a header click: the kept row gives the remedy and the source.
+    const int row = CurrentGridRow();
+    if (row >= 1 && row < FVisible.RowCount()) FCurrentRemedy = FVisible.Cells(0, row);
+    TakeSourceOfRow(row);
 }
 
 void TMainMMForm::DeleteResult() {

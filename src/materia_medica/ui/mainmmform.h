@@ -126,6 +126,10 @@ public:
     const std::vector<TMMTab>& Tabs() const { return FTabs; }
     const TResultList& Results() const { return FResults; }
     bool ResultsShown() const { return FResultsShown; }
+    // The hit list as shown (header row first; an ungrouped row carries its pack and source beyond the
+    // columns shown) and whether it is ungrouped.
+    const TStringMatrix& HitList() const { return FVisible; }
+    bool Ungrouped() const { return FUngrouped; }
     const std::string& CurrentRemedy() const { return FCurrentRemedy; }
     TMMSearchOptions& Options() { return FOptions; }
     // The browser's sections of the program folder's galv.cfg, read when the window is created and
@@ -254,6 +258,7 @@ private:
     QTimer* FTypeAheadTimer = nullptr;
     QString FTypeAhead;
     bool FSkipMouseDown = false;
+    bool FEnterPressed = false;  // the hit list received the press of the Enter being released
     int FClickedRow = 0;
 
     // Custom packs, the preview, the found words and single mode (mainmmform_packs.cpp).

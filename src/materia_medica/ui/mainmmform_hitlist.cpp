@@ -57,6 +57,8 @@ private:
     const bool& FAscending;
 };
 
+bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
 bool IsTypeAheadKey(int key) { return key == Qt::Key_Space || (key >= Qt::Key_A && key <= Qt::Key_Z); }
 
 bool IsMoveKey(int key) {
@@ -134,16 +136,34 @@ bool TMainMMForm::HitListEvent(QObject* watched, QEvent* e) {
         }
         return false;
     }
-    if (watched == StringGrid1 && e->type() == QEvent::KeyRelease) {
+    if (watched != StringGrid1) return false;
+    if (e->type() == QEvent::FocusOut) FEnterPressed = false;
+    if (e->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (IsEnterKey(k->key()) && !k->isAutoRepeat()) {
+            // The list acts on the release of an Enter pressed in it, not on the release of the Enter
+            // that searched in the query box or closed a dialog and left the focus here.
+            if (!FEnterPressed) return true;
+            FEnterPressed = false;
+        }
         if (!k->isAutoRepeat() || IsMoveKey(k->key())) HitListKeyRelease(k->key(), k->text());
         return false;
     }
-    if (watched == StringGrid1 && e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         // Letters belong to the type-ahead, not to the view's own keyboard search.
         if (IsTypeAheadKey(k->key()) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return true;
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return true;
+        if (IsEnterKey(k->key())) {
+            FEnterPressed = true;
+            return true;
+        }
+        // Rows are selected whole: Home and End go to the first and the last row, not along the row.
+        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+        if (plain && (k->key() == Qt::Key_Home || k->key() == Qt::Key_End)) {
+            const int rows = FVisible.RowCount() - 1;
+            if (rows > 0) StringGrid1->selectRow(k->key() == Qt::Key_Home ? 0 : rows - 1);
+            return true;
+        }
     }
     return false;
 }
@@ -151,7 +171,7 @@ bool TMainMMForm::HitListEvent(QObject* watched, QEvent* e) {
 void TMainMMForm::HitListKeyRelease(int key, const QString& text) {
     const int row = StringGrid1->currentIndex().row() + 1;
     FClickedRow = row;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (IsEnterKey(key)) {
         if (row > 0 && row < FVisible.RowCount()) {
             TakeSourceOfRow(row);
             if (FHooks.OpenPreview) FHooks.OpenPreview(FVisible.Cells(0, row), FCurrentPack, FCurrentSource);

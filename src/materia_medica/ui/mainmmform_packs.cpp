@@ -1,7 +1,6 @@
 // The browser's custom packs (registered in galv.cfg, the installer's hand-over, the registration
 // dialog), the preview of hit-list rows, the found-words window and the single materia medica mode.
 #include <QComboBox>
-#include <QLineEdit>
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTextEdit>
@@ -49,8 +48,9 @@ private:
 void TMainMMForm::CreatePackControls() {
     connect(SelectRemediesButton, &QToolButton::clicked, this, [this] { SelectRemedies(); });
     // In the query box Enter searches (the box itself would hand the key on to its list) and F5 picks
-    // remedies for a list.
-    QLineEdit* box = SearchComboBox->lineEdit();
+    // remedies for a list. The keys reach the box, which holds the focus for its edit and hands them on
+    // to the edit's own handler, past any filter of the edit.
+    QComboBox* box = SearchComboBox;
     box->installEventFilter(new TKeyFilter(box, {Qt::Key_Return, Qt::Key_Enter}, [this] { SearchMMtButtonClick(); }));
     box->installEventFilter(new TKeyFilter(box, {Qt::Key_F5}, [this] { SelectRemedies(); }));
     connect(DisplaySingleMMButton, &QToolButton::clicked, this, [this] { DisplaySingleMMButtonClick(); });

@@ -1,6 +1,7 @@
 #include "patients/ui/loginform.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,13 +25,17 @@ public:
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->text() != QStringLiteral("\"")) return false;
-        if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && !edit->isReadOnly()) edit->insert(QStringLiteral("'"));
+        // An editable combo box takes the keys for its edit (which never has the focus itself).
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (auto* box = qobject_cast<QComboBox*>(watched)) edit = box->lineEdit();
+        if (edit && !edit->isReadOnly()) edit->insert(QStringLiteral("'"));
         return true;
     }
 };
 }  // namespace
 
 void InstallQuoteFilter(QLineEdit* edit) { edit->installEventFilter(new TQuoteFilter(edit)); }
+void InstallQuoteFilter(QComboBox* box) { box->installEventFilter(new TQuoteFilter(box)); }
 
 TGalvLoginForm::TGalvLoginForm(TPatData* data, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint), FData(data) {

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QLabel;
+class QComboBox;
 class QLineEdit;
 class QCheckBox;
 class QPushButton;
@@ -57,5 +58,6 @@ bool AskImportPassword(QWidget* owner, QString& password);
 
 // A typed double quote becomes a single quote in every edit of the patient windows.
 void InstallQuoteFilter(QLineEdit* edit);
+void InstallQuoteFilter(QComboBox* box);
 
 }  // namespace galv

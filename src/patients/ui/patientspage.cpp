@@ -73,7 +73,7 @@ void TPatientsPage::build() {
     TitleCombo = new QComboBox(fields);
     TitleCombo->setObjectName(QStringLiteral("TitleCombo"));
     TitleCombo->setEditable(true);
-    InstallQuoteFilter(TitleCombo->lineEdit());
+    InstallQuoteFilter(TitleCombo);
     AcceptCp1250Only(TitleCombo);
     RodneDBEdit = MakeEdit(fields, "RodneDBEdit");
     UlicaTrvEdit = MakeEdit(fields, "UlicaTrvEdit");

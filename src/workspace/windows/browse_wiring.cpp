@@ -39,6 +39,7 @@
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/symremform.h"
 #include "storage/gui/windowplace.h"
+#include "toolkit/menukeys.h"
 #include "toolkit/waitcursor.h"
 
 namespace galv {
@@ -109,6 +110,7 @@ TBrowseWiring::TBrowseWiring(TMainForm& form) : QObject(&form), F(form) {
     EnglishOrigMenuItem = item("EnglishOrigMenuItem", MsgId::MenuEnglishOriginal, QKeySequence(),
                                &TBrowseWiring::EnglishOrigMenuItemClick);
     connect(menu, &QMenu::aboutToShow, this, &TBrowseWiring::ListSymptomPopupMenuPopup);
+    KeepMenuShortcutsLive(menu);
 
     // The desktop's popup menu gains the note and the copy of the rubric's text.
     if (F.DesktopPanel && F.DesktopPanel->TreePopupMenu) {
@@ -125,6 +127,7 @@ TBrowseWiring::TBrowseWiring(TMainForm& form) : QObject(&form), F(form) {
                 [this] { Guarded([this] { ActiveTreeDisplayNoteMenuItemClick(); }); });
         connect(CopyTextclpMenuItem, &QAction::triggered, this, [this] { Guarded([this] { CopyTextclpMenuItemClick(); }); });
         connect(desk, &QMenu::aboutToShow, this, &TBrowseWiring::TreePopupMenuPopup);
+        KeepMenuShortcutsLive(desk);
     }
 
     // The remedy popup, from every window that shows remedies.

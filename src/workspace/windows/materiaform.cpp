@@ -43,6 +43,7 @@
 #include "workspace/windows/familyform.h"
 #include "workspace/windows/grid_views.h"
 #include "toolkit/icons.h"
+#include "toolkit/menukeys.h"
 #include "workspace/windows/mainform.h"
 #include "workspace/windows/search_panel.h"
 #include "workspace/windows/remedypopup.h"
@@ -318,6 +319,7 @@ TMateriaForm::TMateriaForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::Windo
                                 &TMateriaForm::AddToDesktopMenuItemClick);
     EnglishMenuItem = item("EnglishMenuItem", MsgId::SynMMEnglish, QKeySequence(), &TMateriaForm::EnglishMenuItemClick);
     connect(MMPopupMenu, &QMenu::aboutToShow, this, &TMateriaForm::MMPopupMenuPopup);
+    KeepMenuShortcutsLive(MMPopupMenu);
 
     auto* esc = new QAction(this);
     esc->setObjectName(QStringLiteral("EscAction1"));
@@ -370,7 +372,8 @@ TMateriaForm::TMateriaForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::Windo
         connect(b, &QToolButton::clicked, this, [this, b] { Guarded([&] { SameSymptomsButtonClick(b); }); });
     connect(UniqueSymptomsButton, &QToolButton::clicked, this, [this] { Guarded([&] { UniqueSymptomsButtonClick(); }); });
     connect(FilterSympButton, &QToolButton::clicked, this, [this] { Guarded([&] { FilterSympButtonClick(); }); });
-    KeywordEdit->lineEdit()->installEventFilter(this);
+    // Enter in the keyword box filters: the box hands the key to its edit, which says so. (No shortcut of
+    // the window takes Enter there; the list's Enter belongs to the list alone.)
     connect(KeywordEdit->lineEdit(), &QLineEdit::returnPressed, this, [this] { Guarded([&] { FilterSympButtonClick(); }); });
     connect(MMTree, &QAbstractItemView::doubleClicked, this, [this] { Guarded([&] { AddToDesktopMenuItemClick(); }); });
     connect(MMTree, &QWidget::customContextMenuRequested, this,
@@ -676,7 +679,7 @@ bool TMateriaForm::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         const bool balloon = FMain && FMain->Browse() && FMain->Browse()->Balloon()->Showing();
-        if (((watched == RemedyTree || watched == KeywordEdit->lineEdit()) && enter) || (watched == MMTree && key == Qt::Key_Escape && balloon)) {
+        if ((watched == RemedyTree && enter) || (watched == MMTree && key == Qt::Key_Escape && balloon)) {
             event->accept();
             return true;
         }

@@ -337,8 +337,8 @@ TSearchPanel::TSearchPanel(TWorkspace& ws, TWordSearchEngine& engine, TSearchHis
         // Leaving the box picks the drop-down item equal to its text; only an exact one, so that a query
         // typed in other capitals stays as typed.
         if (box->completer()) box->completer()->setCaseSensitivity(Qt::CaseSensitive);
+        // Enter is taken where the keyboard sends it: to the box, which holds the focus for its edit.
         box->installEventFilter(this);
-        if (box->lineEdit()) box->lineEdit()->installEventFilter(this);
     }
     if (FW.ListSympButton)
         connect(FW.ListSympButton, &QAbstractButton::clicked, this, [this] { ListSympButtonClick(); });
@@ -628,7 +628,7 @@ bool TSearchPanel::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     QComboBox* box = FW.KeywordEdit;
-    if (box && (watched == box || watched == box->lineEdit())) {
+    if (box && watched == box) {
         if (!enter) return false;
         ListSympButtonClick();
         return true;  // swallowed

@@ -375,6 +375,8 @@ TEST(Highlighter, ExactModeComparesAsTheSearchDid) {
         {"", false, "hlava", ""},
         {"hlava boli", true, "Hlava bolí", "0:0:10 "},
         {"hlava boli", false, "Hlava bolí", ""},
+        {"hlava+noha", false, "noha, hlava\nhlava+noha", "0:0:4 0:6:5 1:0:5 1:6:4 "},  // each alternative
+        {"hlava + noha", false, "noha", "0:0:4 "},
     };
     int id = 0;
     for (const Case& c : cases) {

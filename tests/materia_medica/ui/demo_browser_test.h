@@ -19,7 +19,7 @@
 
 namespace viewer_test {
 
-// Types text into a widget key by key.
+// Types text key by key into the widget that has the focus, which the test names.
 inline void Type(QWidget* w, const QString& text) { galvtest::TypeKeys(w, text); }
 
 class DemoBrowserTest : public ::testing::Test {
@@ -47,14 +47,19 @@ protected:
     // A button of the browser's toolbar, by its name.
     QToolButton* Button(const char* name) const { return form->MMToolbar->findChild<QToolButton*>(QString::fromLatin1(name)); }
     static void Click(QToolButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-    // Types text over the query box's text and presses Enter.
+    // Clicks into the query box and types text over its text, as the keyboard delivers it (the box holds
+    // the focus for its edit).
+    void TypeQuery(const QString& text) {
+        QComboBox* box = form->SearchComboBox;
+        galvtest::ClickInto(box);
+        galvtest::KeyClick(box, Qt::Key_A, Qt::ControlModifier);
+        galvtest::KeyClick(box, Qt::Key_Backspace);
+        Type(box, text);
+    }
+    // Types the query and presses Enter in the box.
     void Search(const QString& text) {
-        QLineEdit* edit = form->SearchComboBox->lineEdit();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        Type(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
+        TypeQuery(text);
+        galvtest::KeyClick(form->SearchComboBox, Qt::Key_Return);
     }
 };
 

@@ -267,9 +267,8 @@ TEST_F(BrowserPacks, F5AppendsPickedRemediesToTheQuery) {
         second = b->text(0);
         f.OKButton->click();
     };
-    form->SearchComboBox->setEditText(QStringLiteral("teplo "));
-    form->SearchComboBox->lineEdit()->setFocus();
-    QTest::keyClick(form->SearchComboBox->lineEdit(), Qt::Key_F5);
+    TypeQuery(QStringLiteral("teplo "));
+    galvtest::KeyClick(form->SearchComboBox, Qt::Key_F5);
     EXPECT_EQ(form->SearchComboBox->currentText(), QStringLiteral("teplo [") + first + QStringLiteral("; ") + second + "]");
     // Cancelled: the query stays.
     const QString before = form->SearchComboBox->currentText();

@@ -32,6 +32,8 @@ using namespace galv::mm;
 
 namespace {
 
+void EnterSingleMode(TMainMMForm& form);
+
 class BrowserResults : public viewer_test::DemoBrowserTest {
 protected:
     QString file;
@@ -48,14 +50,20 @@ protected:
     QTableView* Grid() const { return form->StringGrid1; }
     int Row() const { return Grid()->currentIndex().row(); }
     QString Cell(int row, int col = 0) const { return Grid()->model()->index(row, col).data().toString(); }
-    void ClickRow(int row) { QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->visualRect(Grid()->model()->index(row, 0)).center()); }
+    void ClickRow(int row) { galvtest::ClickItem(Grid(), Grid()->model()->index(row, 0)); }
     void ClickHeader(int col) {
         QHeaderView* h = Grid()->horizontalHeader();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionPosition(col) + 5, h->height() / 2));
+        galvtest::ClickAt(h->viewport(), QPoint(h->sectionPosition(col) + 5, h->height() / 2));
     }
     void ClickTab(int tab) {
         TMMTabStrip* t = form->MainPageControl;
-        QTest::mouseClick(t, Qt::LeftButton, {}, t->TabRect(tab).center());
+        galvtest::ClickAt(t, t->TabRect(tab).center());
+    }
+    // The first row of the remedy (and of the source's short name, given one); -1 for none.
+    int RowOf(const QString& remedy, const QString& shortName = {}) const {
+        for (int r = 0; r < Grid()->model()->rowCount(); ++r)
+            if (Cell(r) == remedy && (shortName.isEmpty() || Cell(r, 2) == shortName)) return r;
+        return -1;
     }
     // The tree's current node, the hit list's current row and the remedy of the tabs agree.
     void ExpectInStep() const {
@@ -79,16 +87,17 @@ TEST_F(BrowserResults, CurrentRowKeptThroughSortAndGrouping) {
         EXPECT_EQ(Row(), 2) << col;
         EXPECT_EQ(galv::cp1250::toUnicode(form->CurrentRemedy()), Cell(2)) << col;
     }
-    // Grouped and ungrouped: the row number stays while the list has it.
+    // Grouped and ungrouped: the row number stays while the list has it, and names the current remedy.
     Click(Button("GroupByRemediesToolBar"));
     const int grouped = Row();
     EXPECT_EQ(grouped, std::min(2, Grid()->model()->rowCount() - 1));
+    EXPECT_EQ(galv::cp1250::toUnicode(form->CurrentRemedy()), Cell(grouped));
     Click(Button("GroupByRemediesToolBar"));
     EXPECT_EQ(Row(), grouped);
+    EXPECT_EQ(galv::cp1250::toUnicode(form->CurrentRemedy()), Cell(grouped));
     ClickRow(2);
     // The preview steps on from the kept row after a sort.
-    Grid()->setFocus();
-    QTest::keyClick(Grid(), Qt::Key_Return);
+    galvtest::KeyClick(Grid(), Qt::Key_Return);
     ASSERT_NE(form->Preview(), nullptr);
     ASSERT_TRUE(form->Preview()->isVisible());
     ClickHeader(1);
@@ -101,18 +110,138 @@ TEST_F(BrowserResults, CurrentRowKeptThroughSortAndGrouping) {
     EXPECT_EQ(form->Preview()->windowTitle(), Cell(2));
 }
 
+// After a search or a loaded file the list's current row is the row of the remedy the tree and the
+// tabs show, also when the list held the focus and the new list names another remedy at the old row.
 TEST_F(BrowserResults, TreeTabsAndRowInStepAfterASearchAndALoadedFile) {
+    // The file: the main pack's hits of "úraz" (Arn., Staph.).
+    Search(QStringLiteral("úraz"));
+    Click(Button("SaveResultsButton"));
     Search(QStringLiteral("hlava"));
     ASSERT_TRUE(form->ResultsShown());
     ExpectInStep();
-    // Another remedy read from the tree, then a new search: in step again.
-    ClickRow(Grid()->model()->rowCount() - 1);
-    Click(Button("SaveResultsButton"));
-    Search(QStringLiteral("strach"));
+    const int arnica = RowOf(QStringLiteral("Arn."), QString::fromUtf8("Lesný"));
+    ASSERT_GE(arnica, 0);
+
+    // The next query typed, a row clicked (the list has the focus), then the search button, which
+    // takes no focus.
+    TypeQuery(QStringLiteral("úraz"));
+    ClickRow(arnica);
+    ASSERT_EQ(QApplication::focusWidget(), Grid());
+    Click(Button("SearchMMtButton"));
+    ASSERT_TRUE(form->ResultsShown());
+    ASSERT_NE(Cell(arnica), QStringLiteral("Arn.")) << "the old row number names another remedy";
     ExpectInStep();
+    EXPECT_EQ(Cell(Row()), QStringLiteral("Arn."));
+    EXPECT_EQ(Cell(Row(), 2), QString::fromUtf8("Lesný")) << "the row of the source read, which this list has too";
+
+    // The same with the load button: the file lists Arn. of the main pack and Staph.
+    Search(QStringLiteral("hlava"));
+    ClickRow(arnica);
+    ASSERT_EQ(Cell(Row()), QStringLiteral("Arn."));
+    ASSERT_EQ(QApplication::focusWidget(), Grid());
     Click(Button("LoadResultsButton"));
     ASSERT_TRUE(form->ResultsShown());
+    ASSERT_NE(Cell(std::min(arnica, Grid()->model()->rowCount() - 1)), QStringLiteral("Arn."));
     ExpectInStep();
+    EXPECT_EQ(Cell(Row()), QStringLiteral("Arn."));
+}
+
+// A click on a remedy of the tree moves the hit list to that remedy's first row.
+TEST_F(BrowserResults, TreeClickMovesTheHitRow) {
+    Search(QStringLiteral("hlava"));
+    ASSERT_TRUE(form->ResultsShown());
+    ASSERT_EQ(Row(), RowOf(QStringLiteral("Arn."))) << "the first remedy's row";
+    QAbstractItemModel* tree = form->RemedyTree->model();
+    const QModelIndexList symph = tree->match(tree->index(0, 0), Qt::DisplayRole, QStringLiteral("Symph."), 1, Qt::MatchExactly);
+    ASSERT_EQ(symph.size(), 1);
+    galvtest::ClickItem(form->RemedyTree, symph.front());
+    EXPECT_EQ(Row(), RowOf(QStringLiteral("Symph.")));
+    EXPECT_EQ(galv::cp1250::toUnicode(form->CurrentRemedy()), QStringLiteral("Symph."));
+    EXPECT_EQ(form->Tabs().at(1).PackAbbrev, "Symph.");
+}
+
+// The list's arrow, paging, Home and End keys move the row (Home and End to the first and the last),
+// and the tabs follow its remedy; in a text Ctrl+A selects all of it; Esc closes the window.
+TEST_F(BrowserResults, KeysOfTheListTheTextAndTheWindow) {
+    Search(QStringLiteral("hlava"));
+    ASSERT_TRUE(form->ResultsShown());
+    const int last = Grid()->model()->rowCount() - 1;
+    ClickRow(RowOf(QStringLiteral("Arn.")));
+    const struct {
+        Qt::Key key;
+        int row;
+    } steps[] = {{Qt::Key_End, last}, {Qt::Key_Up, last - 1}, {Qt::Key_PageUp, 0}, {Qt::Key_Down, 1}, {Qt::Key_PageDown, last}, {Qt::Key_Home, 0}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.key);
+        galvtest::KeyClick(Grid(), s.key);
+        EXPECT_EQ(Row(), s.row);
+        EXPECT_EQ(galv::cp1250::toUnicode(form->CurrentRemedy()), Cell(s.row));
+        if (Cell(s.row).startsWith('#')) continue;  // an additional text has no tab of a remedy
+        ASSERT_GE(form->Tabs().size(), 2u);
+        EXPECT_EQ(galv::cp1250::toUnicode(form->Tabs()[1].PackAbbrev), Cell(s.row));
+    }
+    ClickTab(1);
+    galvtest::ClickInto(form->MMMemo);
+    galvtest::KeyClick(form->MMMemo, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form->MMMemo->textCursor().selectedText().size(), form->MMMemo->document()->characterCount() - 1);
+    galvtest::KeyClick(form->MMMemo, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+}
+
+// The grouping button pressed while no list is shown is what the next list follows, whatever left the
+// browser without results.
+TEST_F(BrowserResults, GroupingPressedWithoutResultsShapesTheNextList) {
+    form->RunOptionsDialog = [](TMMOptionsForm& f) {
+        f.OkClick();
+        return true;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> dropResults;
+    } cases[] = {
+        {"at the start", [] {}},
+        {"after a search that found nothing", [&] { Search(QStringLiteral("qqqq")); }},
+        {"after the options' OK",
+         [&] {
+             Search(QStringLiteral("hlava"));
+             Click(Button("OptionsButton"));
+         }},
+        {"after a single source was chosen",
+         [&] {
+             Search(QStringLiteral("hlava"));
+             EnterSingleMode(*form);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.dropResults();
+        ASSERT_FALSE(form->ResultsShown());
+        ASSERT_TRUE(form->Results().empty());
+        Click(Button("GroupByRemediesToolBar"));
+        const bool grouped = Button("GroupByRemediesToolBar")->isChecked();
+        Search(QStringLiteral("hlava"));
+        ASSERT_TRUE(form->ResultsShown());
+        EXPECT_EQ(Grid()->model()->columnCount(), grouped ? 2 : 3);
+        EXPECT_EQ(form->Options().GroupByRemedies, grouped);
+        // One click turns the list the other way.
+        Click(Button("GroupByRemediesToolBar"));
+        EXPECT_EQ(Grid()->model()->columnCount(), grouped ? 3 : 2);
+        Click(Button("GroupByRemediesToolBar"));
+        Search(QStringLiteral("qqqq"));
+    }
+    // A list sorted by the sources' column, then grouping pressed with no list: the grouped list has no
+    // such column, so the sort goes back to the remedies, and stays so when the list is ungrouped again.
+    if (Button("GroupByRemediesToolBar")->isChecked()) Click(Button("GroupByRemediesToolBar"));
+    Search(QStringLiteral("hlava"));
+    ClickHeader(2);
+    Search(QStringLiteral("qqqq"));
+    Click(Button("GroupByRemediesToolBar"));
+    Search(QStringLiteral("hlava"));
+    Click(Button("GroupByRemediesToolBar"));
+    ASSERT_EQ(Grid()->model()->columnCount(), 3);
+    Search(QStringLiteral("hlava"));
+    for (int r = 1; r < Grid()->model()->rowCount(); ++r)
+        EXPECT_LE(Cell(r - 1).toLower().localeAwareCompare(Cell(r).toLower()), 0) << "sorted by remedy at row " << r;
 }
 
 // Choosing single mode through the options dialog in its one-source form.
@@ -212,6 +341,54 @@ TEST_F(BrowserResults, ALoadedFileGivesItsQueryAndComparesAsItsSearchDid) {
     }
 }
 
+// A search that fails tells its error and nothing else: no "nothing found" after it, and the list,
+// the save button and the results button follow the emptied results.
+TEST_F(BrowserResults, AFailedSearchTellsOnlyItsError) {
+    Search(QStringLiteral("hlava"));
+    ASSERT_TRUE(form->ResultsShown());
+    form.reset();
+    TMMBrowserHooks hooks;
+    // The remedy list of the query asks for a name the packs lack; the answer fails as a damaged
+    // file would.
+    hooks.PickRemedy = [](const std::string&) -> std::string { throw std::runtime_error("Index damaged"); };
+    OpenWith(hooks);
+    Search(QStringLiteral("hlava"));
+    ASSERT_TRUE(form->ResultsShown());
+    prompt.Clear();
+    Search(QStringLiteral("hlava [Xyzzy]"));
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, QStringLiteral("Index damaged"));
+    EXPECT_FALSE(form->ResultsShown());
+    EXPECT_TRUE(form->Results().empty());
+    EXPECT_FALSE(Button("SaveResultsButton")->isEnabled());
+    EXPECT_FALSE(Button("ResultsHideListButton")->isEnabled());
+    EXPECT_FALSE(Grid()->isVisible());
+}
+
+// Showing a text with hits paints what is pending before the text is parsed and marked: work queued
+// before the tab was clicked runs once the text is there and before its marks are.
+TEST_F(BrowserResults, PendingPaintingRunsBeforeTheMarking) {
+    Search(QStringLiteral("hlava"));
+    ASSERT_TRUE(form->ResultsShown());
+    ASSERT_GE(form->Tabs().size(), 2u);
+    bool ran = false;
+    int marksThen = -1;
+    QString textThen;
+    QMetaObject::invokeMethod(
+        form.get(),
+        [&] {
+            ran = true;
+            textThen = form->MMMemo->toPlainText();
+            marksThen = static_cast<int>(Marks(form->MMMemo).size());
+        },
+        Qt::QueuedConnection);
+    ClickTab(1);
+    ASSERT_TRUE(ran) << "the queued work ran while the tab was shown";
+    EXPECT_FALSE(textThen.isEmpty());
+    EXPECT_EQ(marksThen, 0);
+    EXPECT_FALSE(Marks(form->MMMemo).empty());
+}
+
 // Hits in additional texts only: no remedy to read, but the hit list shows.
 TEST_F(BrowserResults, HitsOnlyInAdditionalTextsStillShowTheList) {
     Search(QStringLiteral("hlava noha"));
@@ -251,7 +428,7 @@ TEST_F(BrowserResults, PreviewTakesTheSettingsFont) {
     int row = -1;
     for (int r = 0; r < Grid()->model()->rowCount() && row < 0; ++r) {
         ClickRow(r);
-        QTest::keyClick(Grid(), Qt::Key_Return);
+        galvtest::KeyClick(Grid(), Qt::Key_Return);
         if (form->Preview() && form->Preview()->PackIndex() == 0) row = r;
     }
     ASSERT_GE(row, 0) << "a hit of the folder pack";

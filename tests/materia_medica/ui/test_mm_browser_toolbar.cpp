@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -211,6 +212,26 @@ TEST_F(BrowserToolbar, GroupsOfSwitchesAndTheirOptions) {
     EXPECT_EQ(form->Options().UseSynonyms, Button("SynonymButton")->isChecked());
 }
 
+// Enter pressed in the query box as a keyboard sends it: one search, and the hit list in front without
+// a preview, though the key's release reaches the list; an Enter pressed in the list opens its row.
+TEST_F(BrowserToolbar, EnterInTheQueryBoxSearchesOnceAndOpensNoPreview) {
+    int searches = 0;
+    std::vector<std::string> previews;
+    TMMBrowserHooks hooks;
+    hooks.AddToSearchHistory = [&](const QString&) { ++searches; };
+    hooks.OpenPreview = [&](const std::string& remedy, int, int) { previews.push_back(remedy); };
+    OpenWith(hooks);
+    Search(QStringLiteral("hlava"));
+    EXPECT_EQ(searches, 1);
+    ASSERT_TRUE(form->ResultsShown());
+    EXPECT_EQ(QApplication::focusWidget(), form->StringGrid1);
+    EXPECT_TRUE(previews.empty());
+    galvtest::KeyClick(form->StringGrid1, Qt::Key_Return);
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(galv::cp1250::toUnicode(previews[0]), form->StringGrid1->currentIndex().siblingAtColumn(0).data().toString());
+    EXPECT_EQ(searches, 1);
+}
+
 // The history keeps a query as cleaned, before the case buttons change it; choosing an entry of the
 // box's list puts it into the box.
 TEST_F(BrowserToolbar, HistoryKeepsTheCleanedQueryAndFillsTheBox) {
@@ -227,8 +248,8 @@ TEST_F(BrowserToolbar, HistoryKeepsTheCleanedQueryAndFillsTheBox) {
     ASSERT_GE(listed.size(), 2);
     EXPECT_EQ(listed.mid(0, 2), (QStringList{QStringLiteral("strach"), QString::fromUtf8("hlava bolesť")}));
     // Down in the box steps to the next entry of the list.
-    form->SearchComboBox->lineEdit()->setFocus();
-    QTest::keyClick(form->SearchComboBox, Qt::Key_Down);
+    galvtest::ClickInto(form->SearchComboBox);
+    galvtest::KeyClick(form->SearchComboBox, Qt::Key_Down);
     EXPECT_EQ(Box(), QString::fromUtf8("hlava bolesť"));
     EXPECT_EQ(form->GetSearchText(false), QStringLiteral("hlava"));
     // The history comes back with the next run, as the box's list.

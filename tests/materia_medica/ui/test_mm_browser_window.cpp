@@ -31,6 +31,9 @@
 #include <QCheckBox>
 #include "materia_medica/ui/mmoptionsform.h"
 #include "storage/base/codepage.h"
+#include "storage/gui/formfont.h"
+#include "toolkit/icons.h"
+#include "materia_medica/ui/mmdialogs.h"
 #include "demo_browser_test.h"
 #include "workspace/desktop/rubricclipboard.h"
 
@@ -65,8 +68,7 @@ TEST_F(BrowserWindow, ShowsTheFirstRemedyWithItsSourceTabs) {
 }
 
 TEST_F(BrowserWindow, SearchListsHitsAndMarksTheClickedOne) {
-    form->SearchComboBox->setEditText(QStringLiteral("hlava"));
-    form->SearchMMtButtonClick();
+    Search(QStringLiteral("hlava"));
     ASSERT_TRUE(form->ResultsShown());
     EXPECT_TRUE(form->SearchInfoLabel->text().endsWith(QString::fromUtf8(" sekúnd")));
     auto* model = form->StringGrid1->model();
@@ -106,8 +108,7 @@ TEST_F(BrowserWindow, SearchListsHitsAndMarksTheClickedOne) {
         form->grab().save(shots + "/mm_browser_grouped.png");
     }
     // Nothing found: the information and results mode off.
-    form->SearchComboBox->setEditText(QStringLiteral(".,;"));
-    form->SearchMMtButtonClick();
+    Search(QStringLiteral(".,;"));
     EXPECT_FALSE(form->ResultsShown());
     ASSERT_FALSE(prompt.History().empty());
     EXPECT_TRUE(prompt.History().back().text.startsWith(QString::fromUtf8("Nenašli sa žiadne záznamy.")));
@@ -116,23 +117,22 @@ TEST_F(BrowserWindow, SearchListsHitsAndMarksTheClickedOne) {
 TEST_F(BrowserWindow, DraggedNodesCarryCatalogueNumbers) {
     QItemSelectionModel* sel = form->RemedyTree->selectionModel();
     auto* model = form->RemedyTree->model();
-    sel->clearSelection();
     int picked = 0;
     for (int r = 0; r < model->rowCount() && picked < 2; ++r) {
         const QModelIndex i = model->index(r, 0);
         if (model->hasChildren(i)) continue;  // the additional texts' group
-        sel->select(i, QItemSelectionModel::Select);
+        galvtest::ClickItem(form->RemedyTree, i, picked ? Qt::ControlModifier : Qt::NoModifier);
         ++picked;
     }
     ASSERT_EQ(picked, 2);
+    ASSERT_EQ(sel->selectedIndexes().size(), 2);
     std::unique_ptr<QMimeData> data(model->mimeData(sel->selectedIndexes()));
     const std::vector<int32_t> ids =
         galv::DecodeRemedyList(data->data(QString::fromLatin1(galv::kBrowserRemediesMimeType)));
     EXPECT_EQ(ids.size(), 2u);
     for (int32_t id : ids) EXPECT_GT(id, 0);
     // Ctrl+C in the tree: the bracketed list the query takes.
-    form->RemedyTree->setFocus();
-    QTest::keyClick(form->RemedyTree, Qt::Key_C, Qt::ControlModifier);
+    galvtest::KeyClick(form->RemedyTree, Qt::Key_C, Qt::ControlModifier);
     const QString copied = QApplication::clipboard()->text();
     EXPECT_TRUE(copied.startsWith('[') && copied.endsWith(']') && copied.contains(QStringLiteral("; "))) << copied.toStdString();
 }
@@ -142,14 +142,14 @@ TEST_F(BrowserWindow, DraggedNodesCarryCatalogueNumbers) {
 TEST_F(BrowserWindow, TreeTypingAndSelectionOnOneLevel) {
     QTreeView* tree = form->RemedyTree;
     auto* model = tree->model();
-    tree->setFocus();
+    galvtest::ClickInto(tree);
     auto current = [&] { return tree->currentIndex().data().toString().toLower(); };
-    QTest::keyClick(tree, Qt::Key_B);
+    galvtest::TypeKeys(tree, QStringLiteral("b"));
     QTest::qWait(600);  // longer than the platform's pause between keys, within the tree's second
-    QTest::keyClick(tree, Qt::Key_E);
+    galvtest::TypeKeys(tree, QStringLiteral("e"));
     EXPECT_TRUE(current().startsWith(QStringLiteral("be"))) << current().toStdString();
     QTest::qWait(1100);
-    QTest::keyClick(tree, Qt::Key_A);
+    galvtest::TypeKeys(tree, QStringLiteral("a"));
     EXPECT_TRUE(current().startsWith(QStringLiteral("a"))) << current().toStdString();
 
     tree->expandAll();
@@ -163,10 +163,7 @@ TEST_F(BrowserWindow, TreeTypingAndSelectionOnOneLevel) {
     for (int r = 0; r < model->rowCount() && remedies.size() < 3; ++r)
         if (!model->hasChildren(model->index(r, 0))) remedies.push_back(model->index(r, 0));
     ASSERT_EQ(remedies.size(), 3u);
-    auto click = [&](const QModelIndex& i, Qt::KeyboardModifiers m) {
-        tree->scrollTo(i);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, m, tree->visualRect(i).center());
-    };
+    auto click = [&](const QModelIndex& i, Qt::KeyboardModifiers m) { galvtest::ClickItem(tree, i, m); };
     click(remedies[0], {});
     click(text, Qt::ControlModifier);
     EXPECT_EQ(tree->selectionModel()->selectedIndexes(), QModelIndexList{text});
@@ -175,6 +172,69 @@ TEST_F(BrowserWindow, TreeTypingAndSelectionOnOneLevel) {
     QModelIndexList selected = tree->selectionModel()->selectedIndexes();
     std::sort(selected.begin(), selected.end());
     EXPECT_EQ(selected, (QModelIndexList{remedies[1], remedies[2]}));
+    // Two additional texts of two sources stand on one level under two parents: both stay selected.
+    const QModelIndex group = text.parent().parent();
+    ASSERT_GE(model->rowCount(group), 2);
+    const QModelIndex other = model->index(0, 0, model->index(1, 0, group));
+    ASSERT_TRUE(other.isValid());
+    click(text, {});
+    click(other, Qt::ControlModifier);
+    selected = tree->selectionModel()->selectedIndexes();
+    std::sort(selected.begin(), selected.end());
+    QModelIndexList texts{text, other};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(selected, texts);
+}
+
+// The tree's images and fonts: a remedy, a polychrest in bold, a group of additional texts in grey.
+TEST_F(BrowserWindow, TreeNodeImagesAndFonts) {
+    form.reset();
+    TMMBrowserHooks hooks;
+    int bell = -1;
+    hooks.IsPolychrest = [&](int id) { return id == bell; };
+    OpenWith(hooks);
+    for (const TRemedyInfo& r : form->Packs().Main->Remedies())
+        if (r.Abbrev == "Bell.") bell = r.RemedyId;
+    ASSERT_GT(bell, 0);
+    form->FillRemedyTree();
+    QAbstractItemModel* model = form->RemedyTree->model();
+    auto node = [&](const QString& text) {
+        const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? QModelIndex() : found.front();
+    };
+    auto image = [](const QVariant& icon) { return icon.value<QIcon>().pixmap(16, 16).toImage(); };
+    const struct {
+        const char* text;
+        galv::TIcon icon;
+        bool bold, grey;
+    } cases[] = {
+        {"Acon.", galv::TIcon::Remedy, false, false},
+        {"Bell.", galv::TIcon::Polychrest, true, false},
+        {"Dodatočné texty", galv::TIcon::TreeFolder, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QModelIndex i = node(QString::fromUtf8(c.text));
+        ASSERT_TRUE(i.isValid());
+        EXPECT_EQ(image(i.data(Qt::DecorationRole)), image(galv::TIcons::Icon(c.icon)));
+        EXPECT_EQ(i.data(Qt::FontRole).value<QFont>().bold(), c.bold);
+        EXPECT_EQ(i.data(Qt::ForegroundRole).value<QBrush>().color() == QColor(0xC0, 0xC0, 0xC0), c.grey);
+    }
+}
+
+// The browser and its found-words window take the desktop's font.
+TEST_F(BrowserWindow, WindowsTakeTheDesktopFont) {
+    QFont big(QStringLiteral("DejaVu Serif"));
+    big.setPointSize(19);
+    big.setItalic(true);
+    galv::SetIconTitleFontSource([&] { return std::optional<QFont>(big); });
+    struct TRestore {
+        ~TRestore() { galv::SetIconTitleFontSource({}); }
+    } restore;
+    Open();
+    EXPECT_EQ(form->font(), big);
+    EXPECT_EQ(form->RemedyTree->font(), big);
+    EXPECT_EQ(form->FoundWords()->font(), big);
 }
 
 TEST_F(BrowserWindow, CopyFromTheTextIsLimitedTo1000Characters) {
@@ -186,11 +246,11 @@ TEST_F(BrowserWindow, CopyFromTheTextIsLimitedTo1000Characters) {
     for (const Case& c : cases) {
         prompt.Clear();
         QApplication::clipboard()->clear();
+        galvtest::ClickInto(form->MMMemo);
         QTextCursor cur(form->MMMemo->document());
         cur.setPosition(c.selected, QTextCursor::KeepAnchor);
-        form->MMMemo->setTextCursor(cur);
-        form->MMMemo->setFocus();
-        QTest::keyClick(form->MMMemo, Qt::Key_C, Qt::ControlModifier);
+        form->MMMemo->setTextCursor(cur);  // as a drag of the mouse selects
+        galvtest::KeyClick(form->MMMemo, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(prompt.History().size(), c.refused ? 1u : 0u) << c.selected;
         EXPECT_EQ(QApplication::clipboard()->text().size(), c.refused ? 0 : c.selected);
     }
@@ -208,22 +268,27 @@ TEST_F(BrowserWindow, SearchHistoryKeepsEachQueryOnceNewestFirst) {
         {"   ", {"HLAVA", QString::fromUtf8("bolesť")}},     // blank: nothing kept
     };
     for (const Case& c : cases) {
-        form->SearchComboBox->setEditText(QString::fromUtf8(c.typed));
-        form->SearchMMtButtonClick();
+        Search(QString::fromUtf8(c.typed));
         EXPECT_EQ(form->Settings().History, c.history) << c.typed;
     }
 }
 
 TEST_F(BrowserWindow, SettingsSurviveCloseAndReopen) {
-    form->SearchComboBox->setEditText(QStringLiteral("hlava"));
-    form->SearchMMtButtonClick();
-    form->Options().MatchAllWords = true;
+    Search(QStringLiteral("hlava"));
+    // Switches away from their defaults (all words, no grouping), as the user clicks them.
+    ASSERT_TRUE(form->Options().MatchAllWords);
+    ASSERT_FALSE(form->Options().GroupByRemedies);
+    QTest::mouseClick(form->MatchesOnAllToolBar, Qt::LeftButton);
+    QTest::mouseClick(form->GroupByRemediesToolBar, Qt::LeftButton);
     ASSERT_GE(form->Options().UsedSources.size(), 2u);
     const TUsedSourceRec off = form->Options().UsedSources[1];
     form->Options().UsedSources[1].Used = false;
     Open();
     EXPECT_EQ(form->Settings().History, QStringList{"hlava"});
-    EXPECT_TRUE(form->Options().MatchAllWords);
+    EXPECT_FALSE(form->Options().MatchAllWords);
+    EXPECT_FALSE(form->MatchesOnAllToolBar->isChecked());
+    EXPECT_TRUE(form->Options().GroupByRemedies);
+    EXPECT_TRUE(form->GroupByRemediesToolBar->isChecked());
     const TUsedSourceRec* again = form->Options().FindUsedSource(off.SourceId, off.PackIndex);
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->Used);
@@ -233,8 +298,7 @@ TEST_F(BrowserWindow, SettingsSurviveCloseAndReopen) {
 }
 
 TEST_F(BrowserWindow, UnwritableSettingsAreReportedOnceAtClose) {
-    form->SearchComboBox->setEditText(QStringLiteral("hlava"));
-    form->SearchMMtButtonClick();
+    Search(QStringLiteral("hlava"));
     // A folder where the settings file should be: neither it nor its temporary twin can replace it.
     const QString cfg = dir.filePath(QStringLiteral("galv.cfg"));
     QFile::remove(cfg);
@@ -254,8 +318,7 @@ std::set<std::pair<int, int>> HitSources(const TResultList& results) {
 }
 
 TEST_F(BrowserWindow, OptionsButtonSwitchesASourceOffForTheNextSearch) {
-    form->SearchComboBox->setEditText(QStringLiteral("hlava"));
-    form->SearchMMtButtonClick();
+    Search(QStringLiteral("hlava"));
     const auto before = HitSources(form->Results());
     ASSERT_GE(before.size(), 2u);
     const auto off = *before.begin();
@@ -280,8 +343,7 @@ TEST_F(BrowserWindow, OptionsButtonSwitchesASourceOffForTheNextSearch) {
     const TUsedSourceRec* rec = form->Options().FindUsedSource(off.first, off.second);
     ASSERT_NE(rec, nullptr);
     EXPECT_FALSE(rec->Used);
-    form->SearchComboBox->setEditText(QStringLiteral("hlava"));
-    form->SearchMMtButtonClick();
+    Search(QStringLiteral("hlava"));
     auto expected = before;
     expected.erase(off);
     EXPECT_EQ(HitSources(form->Results()), expected);
@@ -312,11 +374,8 @@ TEST_F(BrowserWindow, HitListKeysTypeAheadAndPopup) {
     form.reset();
     TMMBrowserHooks hooks;
     hooks.OpenPreview = [&](const std::string& remedy, int pack, int source) { previews.emplace_back(remedy, pack, source); };
-    form = std::make_unique<TMainMMForm>(dir.path(), hooks);
-    form->FormShow();
-    form->show();
-    form->SearchComboBox->setEditText(QStringLiteral("hlava"));
-    form->SearchMMtButtonClick();
+    OpenWith(hooks);
+    Search(QStringLiteral("hlava"));
     ASSERT_TRUE(form->ResultsShown());
     QTableView* grid = form->StringGrid1;
     auto* model = grid->model();
@@ -329,19 +388,18 @@ TEST_F(BrowserWindow, HitListKeysTypeAheadAndPopup) {
     int expected = -1;
     for (int r = 0; r < model->rowCount() && expected < 0; ++r)
         if (remedyAt(r).toLower().startsWith(last.left(2))) expected = r;
-    grid->setFocus();
-    QTest::keyClick(grid, last[0].toLatin1());
-    QTest::keyClick(grid, last[1].toLatin1());
+    galvtest::ClickInto(grid);
+    galvtest::TypeKeys(grid, last.left(2));
     EXPECT_EQ(grid->currentIndex().row(), expected);
     EXPECT_EQ(galv::cp1250::toUnicode(form->CurrentRemedy()), remedyAt(expected));
     // After a pause the next letter starts a new prefix.
     QTest::qWait(1100);
     const QString first = remedyAt(0).toLower();
-    QTest::keyClick(grid, first[0].toLatin1());
+    galvtest::TypeKeys(grid, first.left(1));
     EXPECT_TRUE(remedyAt(grid->currentIndex().row()).toLower().startsWith(first.left(1)));
 
     // Enter opens the preview of the current row with its own source.
-    QTest::keyClick(grid, Qt::Key_Return);
+    galvtest::KeyClick(grid, Qt::Key_Return);
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(galv::cp1250::toUnicode(std::get<0>(previews[0])), remedyAt(grid->currentIndex().row()));
     EXPECT_GE(std::get<2>(previews[0]), 0);
@@ -350,7 +408,7 @@ TEST_F(BrowserWindow, HitListKeysTypeAheadAndPopup) {
     QMenu* popup = form->HitListPopupMenu;
     ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->actions().size(), 2);
-    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(model->index(1, 0)).center());
+    galvtest::ClickItem(grid, model->index(1, 0), Qt::NoModifier, Qt::RightButton);
     EXPECT_EQ(grid->currentIndex().row(), 1);
     popup->actions()[0]->trigger();
     ASSERT_EQ(previews.size(), 2u);
@@ -365,9 +423,9 @@ TEST_F(BrowserWindow, HitListKeysTypeAheadAndPopup) {
     // The sorted column's header clicked twice gives the first order back.
     form->MainPageControl->setCurrentIndex(0);
     QHeaderView* header = grid->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(0) + 5, header->height() / 2));
+    galvtest::ClickAt(header->viewport(), QPoint(header->sectionPosition(0) + 5, header->height() / 2));
     EXPECT_NE(remedyAt(0) + remedyAt(model->rowCount() - 1), before);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(0) + 5, header->height() / 2));
+    galvtest::ClickAt(header->viewport(), QPoint(header->sectionPosition(0) + 5, header->height() / 2));
     EXPECT_EQ(remedyAt(0) + remedyAt(model->rowCount() - 1), before);
 }
 
@@ -381,18 +439,14 @@ TEST_F(BrowserWindow, F6TogglesResultsOnlyWhileTheButtonIsEnabled) {
         bool shownAfterF6;
     } cases[] = {{nullptr, false}, {"hlava", false}, {".,;", false}};
     for (const Case& c : cases) {
-        if (c.query) {
-            form->SearchComboBox->setEditText(QString::fromUtf8(c.query));
-            form->SearchMMtButtonClick();
-        }
+        if (c.query) Search(QString::fromUtf8(c.query));
         const bool enabled = form->ResultsHideListButton->isEnabled();
         const bool before = form->ResultsShown();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        QTest::keyClick(form->RemedyTree, Qt::Key_F6);
+        galvtest::ClickInto(form->RemedyTree);
+        galvtest::KeyClick(form->RemedyTree, Qt::Key_F6);
         EXPECT_EQ(form->ResultsShown(), enabled ? !before : before) << (c.query ? c.query : "-");
         if (enabled) {
-            QTest::keyClick(form->RemedyTree, Qt::Key_F6);
+            galvtest::KeyClick(form->RemedyTree, Qt::Key_F6);
             EXPECT_EQ(form->ResultsShown(), before);
         }
     }
@@ -400,11 +454,8 @@ TEST_F(BrowserWindow, F6TogglesResultsOnlyWhileTheButtonIsEnabled) {
 
 TEST_F(BrowserWindow, FindDialogFindsWrapsAndTellsWhenNothing) {
     form->MMMemo->setPlainText(QStringLiteral("prvá hlava\ndruhá Hlava\nkoniec"));
-    form->MMMemo->moveCursor(QTextCursor::Start);
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->MMMemo->setFocus();
-    QTest::keyClick(form->MMMemo, Qt::Key_F, Qt::ControlModifier);
+    galvtest::ClickAt(form->MMMemo->viewport(), QPoint(1, 1));  // the caret at the top
+    galvtest::KeyClick(form->MMMemo, Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(form->FindDialog->isVisible());
     form->FindDialog->SetFindText(QStringLiteral("hlava"));
     struct Step {
@@ -420,17 +471,21 @@ TEST_F(BrowserWindow, FindDialogFindsWrapsAndTellsWhenNothing) {
     }
     // Enter in the view and F3 find again; an absent word is told once.
     form->FindDialog->CaseBox->setChecked(false);
-    form->MMMemo->setFocus();
-    QTest::keyClick(form->MMMemo, Qt::Key_Return);
+    // Back in the text (clicked into at its top) Enter finds the next one each time.
+    galvtest::ClickAt(form->MMMemo->viewport(), QPoint(1, 1));
+    galvtest::KeyClick(form->MMMemo, Qt::Key_Return);
+    EXPECT_EQ(form->MMMemo->textCursor().selectionStart(), 5);
+    galvtest::KeyClick(form->MMMemo, Qt::Key_Return);
     EXPECT_EQ(form->MMMemo->textCursor().selectionStart(), 17);
     form->FindDialog->SetFindText(QStringLiteral("noha"));
-    QTest::keyClick(form->MMMemo, Qt::Key_F3);
+    galvtest::KeyClick(form->MMMemo, Qt::Key_F3);
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_TRUE(prompt.History().back().text.contains(QStringLiteral("noha")));
     EXPECT_EQ(form->MMMemo->textCursor().selectionStart(), 17);
     // Typing into the view changes nothing.
-    QTest::keyClicks(form->MMMemo, QStringLiteral("xy"));
-    QTest::keyClick(form->MMMemo, Qt::Key_Backspace);
+    galvtest::TypeKeys(form->MMMemo, QStringLiteral("xy"));
+    galvtest::KeyClick(form->MMMemo, Qt::Key_Backspace);
+    galvtest::KeyClick(form->MMMemo, Qt::Key_Delete);
     EXPECT_EQ(form->MMMemo->toPlainText(), QStringLiteral("prvá hlava\ndruhá Hlava\nkoniec"));
 }
 

@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "gui_keys.h"
 #include "materia_medica/ui/mmdialogs.h"
 
 #include "materia_medica/ui/viewer_test_app.h"
@@ -50,13 +51,19 @@ TEST(SuggestionsForm, WaysOfClosing) {
         bool accepted;
         const char* chosen;
     } cases[] = {
-        {"Esc keeps the word", [](TSuggestionsForm* f) { QTest::keyClick(f->ListBox1, Qt::Key_Escape); }, false, ""},
+        {"Esc keeps the word",
+         [](TSuggestionsForm* f) {
+             galvtest::ClickInto(f->ListBox1);
+             galvtest::KeyClick(f->ListBox1, Qt::Key_Escape);
+         },
+         false, ""},
         {"Enter takes the first",
          [](TSuggestionsForm* f) {
              Shot(f, "mm_suggestions.png");
              EXPECT_EQ(f->statictext1->text(), QString::fromUtf8("bolest"));
-             EXPECT_TRUE(f->ListBox1->hasFocus() || !QApplication::focusWidget());
-             QTest::keyClick(f->ListBox1, Qt::Key_Return);
+             // The list has the focus once the dialog is up: Enter needs no click first.
+             ASSERT_TRUE(galvtest::ActivateWindowOf(f));
+             galvtest::KeyClick(f->ListBox1, Qt::Key_Return);
          },
          true, "bolesť"},
         {"double click on the second",
@@ -105,8 +112,21 @@ TEST(SelectRemedyForm, PicksOneOrSeveral) {
         picker.exec();
         EXPECT_TRUE(picker.Confirmed());
         EXPECT_EQ(picker.ChosenId(), 1);
+        // Typing in the list goes to the first remedy beginning with the letters; OK takes it.
+        WhenShown<TSelectRemedyForm>([](TSelectRemedyForm* f) {
+            galvtest::ClickInto(f->SelectRemedyTree);
+            galvtest::TypeKeys(f->SelectRemedyTree, QStringLiteral("su"));
+            EXPECT_EQ(f->SelectRemedyTree->currentItem()->text(0), QStringLiteral("Sulph."));
+            f->OKButton->click();
+        });
+        picker.exec();
+        EXPECT_TRUE(picker.Confirmed());
+        EXPECT_EQ(picker.ChosenId(), 3);
         // A second showing starts again: Esc gives no remedy.
-        WhenShown<TSelectRemedyForm>([](TSelectRemedyForm* f) { QTest::keyClick(f->SelectRemedyTree, Qt::Key_Escape); });
+        WhenShown<TSelectRemedyForm>([](TSelectRemedyForm* f) {
+            galvtest::ClickInto(f->SelectRemedyTree);
+            galvtest::KeyClick(f->SelectRemedyTree, Qt::Key_Escape);
+        });
         picker.exec();
         EXPECT_FALSE(picker.Confirmed());
     }

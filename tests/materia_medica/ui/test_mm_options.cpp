@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDir>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "gui_keys.h"
 #include "ground/messages/prompt.h"
 #include "materia_medica/ui/mmoptionsform.h"
 #include "storage/base/codepage.h"
@@ -203,6 +205,46 @@ TEST_F(OptionsFixture, ColoursOkAndLabels) {
     EXPECT_EQ(labels[std::make_pair(-1, 1)], "nový; popis");
     EXPECT_TRUE(settings.GetWindowRect(kRectOptions).Stored());
     EXPECT_EQ(TMMOptionsForm::ToQColor(255), QColor(255, 0, 0));
+}
+
+// The keys of the list as a keyboard delivers them: F2 names the focused row in place, F4 opens the
+// colour menu (its first item chosen with the keys), Enter is OK; Esc closes without taking the list.
+TEST_F(OptionsFixture, KeysRenameHighlightConfirmAndClose) {
+    App();
+    {
+        TMMOptionsForm f(Host());
+        f.show();
+        galvtest::ClickItem(f.MMList, f.MMList->model()->index(0, 0));
+        galvtest::KeyClick(f.MMList, Qt::Key_F2);
+        QLineEdit* editor = nullptr;
+        QTest::qWaitFor([&] { return (editor = f.MMList->viewport()->findChild<QLineEdit*>()) && editor->isVisible(); });
+        ASSERT_TRUE(editor) << "the label opened for editing";
+        galvtest::KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        galvtest::TypeKeys(editor, QStringLiteral("Boericke MM"));
+        galvtest::KeyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();  // the view takes the editor's text in a queued call
+        EXPECT_EQ(f.MMList->topLevelItem(0)->text(2), QStringLiteral("Boericke MM"));
+        colour = QColor(0, 0, 255);
+        QTimer::singleShot(0, [] {
+            QWidget* menu = QApplication::activePopupWidget();
+            ASSERT_TRUE(menu) << "the colour menu is open";
+            galvtest::KeyClick(galvtest::KeyTarget(), Qt::Key_Down);
+            galvtest::KeyClick(galvtest::KeyTarget(), Qt::Key_Return);
+        });
+        galvtest::KeyClick(f.MMList, Qt::Key_F4);
+        galvtest::KeyClick(f.MMList, Qt::Key_Return);
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(Dump(list), "2Y:16711680@-1 1Y@0 1N@-1 3Y@-1 ");
+        EXPECT_EQ(labels[std::make_pair(-1, 2)], QStringLiteral("Boericke MM"));
+    }
+    TMMOptionsForm f(Host());
+    f.show();
+    galvtest::ClickItem(f.MMList, f.MMList->model()->index(1, 0));
+    f.MMList->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    galvtest::KeyClick(f.MMList, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_EQ(Dump(list), "2Y:16711680@-1 1Y@0 1N@-1 3Y@-1 ") << "the list stays as it was";
 }
 
 TEST_F(OptionsFixture, OnlyHiddenSourcesAreRefusedUnlessNoneCanShow) {

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "gui_keys.h"
 #include "materia_medica/browser/mmsourcesettings.h"
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mmpreviewform.h"
@@ -91,9 +92,22 @@ TEST_F(PreviewFixture, GroupedRowTabsForUsedDisplayableSourcesOfEachPack) {
     f.PreviewPageControl->setCurrentIndex(1);
     EXPECT_TRUE(f.PreviewMemo->toPlainText().contains(QString::fromUtf8("Arnica")));
     EXPECT_TRUE(f.StatusBar->currentMessage().startsWith(QString::fromUtf8("Peter Lesný")));
-    // Delete in the text removes the hit of the active tab.
-    QTest::keyClick(f.PreviewMemo, Qt::Key_Delete);
+    // Delete in the text, and Alt+D, remove the hit of the active tab.
+    galvtest::ClickInto(f.PreviewMemo);
+    galvtest::KeyClick(f.PreviewMemo, Qt::Key_Delete);
     EXPECT_EQ(deleted, (std::vector<std::pair<int, int>>{{0, 1}}));
+    galvtest::KeyClick(f.PreviewMemo, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(deleted, (std::vector<std::pair<int, int>>{{0, 1}, {0, 1}}));
+    // F3 and Enter find the word again, from the caret on.
+    galvtest::ClickAt(f.PreviewMemo->viewport(), QPoint(1, 1));  // the caret at the top
+    f.SetFindText(QStringLiteral("a"));
+    galvtest::KeyClick(f.PreviewMemo, Qt::Key_F3);
+    const QString text = f.PreviewMemo->toPlainText().toLower();
+    const int first = static_cast<int>(text.indexOf(QStringLiteral("a")));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(f.PreviewMemo->textCursor().selectionStart(), first);
+    galvtest::KeyClick(f.PreviewMemo, Qt::Key_Return);
+    EXPECT_EQ(f.PreviewMemo->textCursor().selectionStart(), text.indexOf(QStringLiteral("a"), first + 1));
     Shot(&f, "mm_preview_grouped.png");
 }
 
@@ -119,16 +133,20 @@ TEST_F(PreviewFixture, RowOfOneSourceAndItsFullText) {
     EXPECT_TRUE(f.PreviewMemo->textCursor().block().text().contains(line));
     Shot(&f, "mm_preview.png");
 
-    // Stepping: previous disabled on the first row; Alt+N steps.
+    // Stepping: previous disabled on the first row; Alt+N steps, from the keyboard as from the button.
     first = true;
     last = false;
     f.UpdateNavigationButtons();
     EXPECT_FALSE(f.PrevRemedyButton->isEnabled());
     EXPECT_TRUE(f.NextRemedyButton->isEnabled());
     f.NextRemedyButton->click();
-    f.PrevRemedyButton->click();  // disabled: nothing
-    EXPECT_EQ(steps, 1);
-    f.close();
+    galvtest::ClickInto(f.PreviewMemo);
+    galvtest::KeyClick(f.PreviewMemo, Qt::Key_N, Qt::AltModifier);
+    galvtest::KeyClick(f.PreviewMemo, Qt::Key_P, Qt::AltModifier);  // disabled: nothing
+    EXPECT_EQ(steps, 2);
+    // Esc closes the window, which keeps its place.
+    galvtest::KeyClick(f.PreviewMemo, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(settings.GetWindowRect(kRectPreview).Stored());
 }
 

@@ -42,11 +42,7 @@ protected:
         }
         return nullptr;
     }
-    static QWidget* Focused(QLineEdit* box) {
-        box->setFocus();
-        box->selectAll();
-        return box;
-    }
+    static QWidget* Focused(QWidget* field) { return galvtest::ClickAndSelectAll(field); }
     // The first source of the used-source list, and a source's label in its pack.
     std::pair<int, int> FirstSource() const {
         const TUsedSourceRec& r = form->Options().UsedSources.front();
@@ -97,7 +93,7 @@ TEST_F(BrowserUserText, FieldsShowAndKeepWhatCodePage1250Holds) {
     TNewMMForm newPack(form.get());
     QString label;  // the options row's label after its editor closed
     const std::vector<TField> fields = {
-        {"query box", [&](auto feed) { feed(Focused(form->SearchComboBox->lineEdit())); },
+        {"query box", [&](auto feed) { feed(Focused(form->SearchComboBox)); },
          [&] { return QStringList{form->SearchComboBox->currentText()}; }},
         {"find dialog's text",
          [&](auto feed) {
@@ -126,9 +122,8 @@ TEST_F(BrowserUserText, FieldsShowAndKeepWhatCodePage1250Holds) {
                  Click(f.RenameButton);
                  QLineEdit* editor = OpenEditor(f.MMList);
                  ASSERT_TRUE(editor);
-                 editor->selectAll();
-                 feed(editor);
-                 QTest::keyClick(editor, Qt::Key_Return);
+                 feed(Focused(editor));
+                 galvtest::KeyClick(editor, Qt::Key_Return);
                  QCoreApplication::processEvents();  // the view commits the editor's text in a queued call
                  label = row->text(2);
              });
@@ -161,9 +156,8 @@ TEST_F(BrowserUserText, NamesWithMarkupShowAsTheyStand) {
     QTableView* grid = form->StringGrid1;
     ASSERT_GT(grid->model()->rowCount(), 0);
     auto previewFirstRow = [&]() -> TPreviewForm* {
-        grid->setFocus();
-        grid->selectRow(0);
-        QTest::keyClick(grid, Qt::Key_Return);  // Enter previews the row
+        galvtest::ClickItem(grid, grid->model()->index(0, 0));
+        galvtest::KeyClick(grid, Qt::Key_Return);  // Enter previews the row
         TPreviewForm* preview = form->Preview();
         return preview && preview->TabCount() > 0 ? preview : nullptr;
     };

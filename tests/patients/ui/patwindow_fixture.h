@@ -124,17 +124,17 @@ inline void RightClick(QAbstractItemView* view, const QPoint& at) {
 inline void Pick(QComboBox* combo, const QString& text) {
     const int at = combo->findText(text);
     ASSERT_GE(at, 0) << text.toStdString();
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < at; ++i) QTest::keyClick(combo, Qt::Key_Down);
+    ClickInto(combo);
+    KeyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < at; ++i) KeyClick(combo, Qt::Key_Down);
     ASSERT_EQ(combo->currentIndex(), at);
 }
 
 // Text typed into an edit in place of what it held.
 inline void TypeOver(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
+    ClickInto(edit);
+    KeyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    KeyClick(edit, Qt::Key_Delete);
     TypeKeys(edit, text);
 }
 

@@ -121,7 +121,8 @@ TEST_F(PatWindowTest, LoginLayoutsShowTheirCaptionsAndMaskTheEdits) {
         Press(dialog.UkazatHesloButton);
         EXPECT_EQ(dialog.Heslo1Edit->echoMode(), QLineEdit::Normal);
         EXPECT_EQ(dialog.Heslo2Edit->echoMode(), QLineEdit::Normal);
-        QTest::keyClicks(dialog.Heslo1Edit, QStringLiteral("a\"b"));
+        ClickInto(dialog.Heslo1Edit);
+        TypeKeys(dialog.Heslo1Edit, QStringLiteral("a\"b"));
         EXPECT_EQ(dialog.Heslo1Edit->text(), QStringLiteral("a'b")) << "a typed double quote becomes a single one";
     }
 }

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "../../windows/qt_testapp.h"
+#include "gui_keys.h"
 #include "../patdata_fixture.h"
 #include "ground/messages/messages.h"
 #include "patients/ui/objectviewers.h"
@@ -216,9 +217,11 @@ TEST(OutputForm, TextIsReadOnlyWrappedAndSearchable) {
     // Delete and Backspace change nothing.
     const QString before = v->DCMemo1->toPlainText();
     v->DCMemo1->setReadOnly(false);
-    QTest::keyClick(v->DCMemo1, Qt::Key_Delete);
-    QTest::keyClick(v->DCMemo1, Qt::Key_Backspace);
+    galvtest::ClickInto(v->DCMemo1);
+    galvtest::KeyClick(v->DCMemo1, Qt::Key_Delete);
+    galvtest::KeyClick(v->DCMemo1, Qt::Key_Backspace);
     EXPECT_EQ(v->DCMemo1->toPlainText(), before);
+    galvtest::KeyClick(v->DCMemo1, Qt::Key_Home, Qt::ControlModifier);  // the search starts at the top
     // Find, then find next (F3) goes on to the second occurrence.
     v->AskFindText = [] { return QStringLiteral("hlavou"); };
     v->SearchButton->trigger();
@@ -231,7 +234,7 @@ TEST(OutputForm, TextIsReadOnlyWrappedAndSearchable) {
     // Esc closes; the extracted file goes.
     const QString temp = v->FilePath;
     EXPECT_TRUE(QFileInfo::exists(temp));
-    QTest::keyClick(v, Qt::Key_Escape);
+    galvtest::KeyClick(v->DCMemo1, Qt::Key_Escape);
     EXPECT_FALSE(v->isVisible());
     EXPECT_EQ(v->Mark(), -1);
     EXPECT_FALSE(QFileInfo::exists(temp));

@@ -114,9 +114,12 @@ TEST(SaveObjectForm, QuotesBecomeSingleQuotesAndCancelAttachesNothing) {
     galvtest::App();
     galvtest::PatFixture f;
     TSaveObjectForm form;
-    QTest::keyClicks(form.KeyWordsEdit, QStringLiteral("Pani \"X\" a O'Brien"));
+    form.show();
+    galvtest::ClickInto(form.KeyWordsEdit);
+    galvtest::TypeKeys(form.KeyWordsEdit, QStringLiteral("Pani \"X\" a O'Brien"));
     EXPECT_EQ(form.KeyWordsEdit->text(), QStringLiteral("Pani 'X' a O'Brien"));
-    QTest::keyClicks(form.CommentEdit, QStringLiteral("\""));
+    galvtest::ClickInto(form.CommentEdit);
+    galvtest::TypeKeys(form.CommentEdit, QStringLiteral("\""));
     EXPECT_EQ(form.CommentEdit->text(), QStringLiteral("'"));
     // Adding: chooser, then the dialog; OK with an empty description keeps it open, Cancel attaches nothing.
     std::vector<TObjectNodeRec> list;
@@ -315,7 +318,8 @@ TEST(EditTypeForm, SavesRefusesDuplicatesAndNeverDeletesWhatTreatmentsUse) {
     EXPECT_EQ(f.prompt.History()[0].text, Msg(MsgId::EtExists));
     EXPECT_EQ(f.prompt.History()[1].text, Msg(MsgId::EtExists));
     EXPECT_EQ(f.prompt.History()[2].text, Msg(MsgId::EtEmptyValue));
-    QTest::keyClicks(types.TypLiekuEdit, QStringLiteral("Bylinky \"caj\""));
+    galvtest::ClickInto(types.TypLiekuEdit);
+    galvtest::TypeKeys(types.TypLiekuEdit, QStringLiteral("Bylinky \"caj\""));
     Press(types.SaveButton);
     EXPECT_EQ(texts(types), (QStringList{"Homeopatikum", QStringLiteral("Bylinky 'caj'")}));
     EXPECT_EQ(types.EditId, -1);

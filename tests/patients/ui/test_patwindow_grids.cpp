@@ -116,14 +116,14 @@ TEST_F(PatGridsTest, FieldsAndCommandsFollowTheCurrentRowHoweverItMoves) {
         const int before = grid->SelectedId();
         const QString beforeText = ShownText(c.grid);
         ASSERT_GE(before, 0);
-        grid->setFocus();
         if (c.drag) {
             const int from = grid->currentIndex().row();
             DragRow(grid, from, from + 1 < grid->model()->rowCount() ? from + 1 : 0);
-        } else if (c.key == Qt::Key_unknown)
-            QTest::keyClicks(grid, QString::fromUtf8(c.typed));
-        else
-            QTest::keyClick(grid, c.key);
+        } else {
+            ClickInto(grid);
+            if (c.key == Qt::Key_unknown) TypeKeys(grid, QString::fromUtf8(c.typed));
+            else KeyClick(grid, c.key);
+        }
         const int moved = grid->SelectedId();
         ASSERT_GE(moved, 0);
         ASSERT_NE(moved, before) << "the key or the drag moved the current row";
@@ -162,8 +162,8 @@ TEST_F(PatGridsTest, EditModeKeepsTheRecordWhoseEditBegan) {
         const int opened = grid->SelectedId();
         QTest::mouseClick(Button(which, true), Qt::LeftButton);
         EditOf(which)->setText(QStringLiteral("Upravené"));
-        grid->setFocus();
-        QTest::keyClick(grid, which == TGrid::Patients ? Qt::Key_Down : Qt::Key_Home);
+        ClickInto(grid);
+        KeyClick(grid, which == TGrid::Patients ? Qt::Key_Down : Qt::Key_Home);
         ASSERT_NE(grid->SelectedId(), opened);
         EXPECT_EQ(EditOf(which)->text(), QStringLiteral("Upravené")) << "the fields stay while editing";
         QTest::mouseClick(SaveOf(which), Qt::LeftButton);
@@ -233,8 +233,8 @@ TEST_F(PatGridsTest, HeaderClicksSortEveryGridAndKeepTheRecord) {
             EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end())) << ascending.join(' ').toStdString();
         }
         // After the sort the keys and the commands still act on the row shown.
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_Home);
+        ClickInto(grid);
+        KeyClick(grid, Qt::Key_Home);
         EXPECT_EQ(ShownText(c.grid), Stored(c.grid, grid->SelectedId()));
         form.reset();
     }
@@ -297,12 +297,11 @@ TEST_F(PatGridsTest, HistoryPaneFollowsTheKeysAndShowsATreatmentsOwnNotes) {
                          QString(), QString(), t.Types.Items.value(t.Types.Selected), t.Start);
     ASSERT_TRUE(form->SwitchTab(galv::HistoryTab));
     QTreeView* tree = form->History().HistoryTree;
-    tree->setFocus();
-    tree->setCurrentIndex(form->History().HistoryModel->index(0, 0));
+    ClickItem(tree, form->History().HistoryModel->index(0, 0));
     // Down through the first diagnosis and its two treatments to the next diagnosis.
     QMap<int, QString> notes;  // by TreatmentId
     for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(tree, Qt::Key_Down);
+        KeyClick(tree, Qt::Key_Down);
         notes[tree->currentIndex().siblingAtColumn(0).data(Qt::UserRole + 2).toInt()] =
             form->History().HistoryRichEdit->toPlainText();
     }

@@ -97,20 +97,25 @@ TEST_F(PatWindowTest, InputFiltersForQuotesAndNumbers) {
     Shown();
     Press(form->Patients().NewButton);
     struct Row {
-        QLineEdit* edit;
+        QWidget* edit;
         const char* typed;
         const char* shown;
     };
     const Row rows[] = {
         {form->Patients().NameEdit, "Jo\"e", "Jo'e"},      {form->Patients().SurnameEdit, "\"X\"", "'X'"},
+        {form->Patients().TitleCombo, "Dr\"", "Dr'"},
         {form->Patients().TimeZoneEdit, "1a-25", "12"}, {form->Patients().TimeZoneEdit, "30", "24"},    {form->Patients().Longitude1Edit, "1234", "123"},
         {form->Patients().Longitude2Edit, "9x99", "99"},  {form->Patients().Longitude3Edit, "5.7", "57"},
         {form->Patients().Latitude1Edit, "-48", "48"},    {form->Patients().Latitude2Edit, "100", "10"},
     };
     for (const Row& r : rows) {
-        r.edit->clear();
-        QTest::keyClicks(r.edit, QString::fromUtf8(r.typed));
-        EXPECT_EQ(r.edit->text(), QString::fromUtf8(r.shown)) << r.edit->objectName().toStdString();
+        auto* line = qobject_cast<QLineEdit*>(r.edit);
+        auto* box = qobject_cast<QComboBox*>(r.edit);
+        if (line) line->clear();
+        if (box) box->setEditText(QString());
+        ClickInto(r.edit);
+        TypeKeys(r.edit, QString::fromUtf8(r.typed));
+        EXPECT_EQ(line ? line->text() : box->currentText(), QString::fromUtf8(r.shown)) << r.edit->objectName().toStdString();
     }
     // The arrows keep the time zone within -24 to 24, as typing does.
     form->Patients().TimeZoneEdit->setText(QStringLiteral("23"));

@@ -135,9 +135,9 @@ TEST_F(PatRecordsTest, EditUpdatesTheOpenedDiagnosisEvenAfterTheSelectionMoved) 
     form->Diagnoses().StateDescriptionEdit->setText(QStringLiteral("Opravené"));
     // The keys move the grid two rows down while the edit goes on.
     TPatGrid* grid = form->Diagnoses().StatesGrid;
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Down);
-    QTest::keyClick(grid, Qt::Key_Down);
+    ClickInto(grid);
+    KeyClick(grid, Qt::Key_Down);
+    KeyClick(grid, Qt::Key_Down);
     ASSERT_EQ(SelectedRow(grid), 2);
     EXPECT_EQ(form->Diagnoses().StateDescriptionEdit->text(), QStringLiteral("Opravené"));
     Press(form->Diagnoses().SaveStateButton);
@@ -253,16 +253,16 @@ TEST_F(PatRecordsTest, ScaleEditsFollowTypingAndAreMendedOnLeaving) {
     QLineEdit* edit = form->Diagnoses().ScaleEdits[Energy];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        edit->setFocus();
         edit->clear();
+        ClickInto(edit);
         form->Diagnoses().ScaleEditChange(Energy);
-        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        TypeKeys(edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(form->Diagnoses().Scales[Energy]->value(), c.slider);
         form->Diagnoses().ScaleEditExit(Energy);
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.left));
     }
     edit->clear();
-    QTest::keyClicks(edit, QStringLiteral("a1b-2"));
+    TypeKeys(edit, QStringLiteral("a1b-2"));
     EXPECT_EQ(edit->text(), QStringLiteral("12")) << "letters and signs are dropped";
 }
 
@@ -434,7 +434,8 @@ TEST_F(PatRecordsTest, EnterInADiagnosisEditGoesToTheTreatments) {
         }
         for (QLineEdit* e : {form->Diagnoses().StateDescriptionEdit, form->Diagnoses().ScaleEdits[Energy]}) {
             ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
-            QTest::keyClick(e, Qt::Key_Return);
+            ClickInto(e);
+            KeyClick(e, Qt::Key_Return);
             EXPECT_EQ(form->ActiveTab(), galv::TreatmentTab) << e->objectName().toStdString();
         }
         EXPECT_EQ(Messages(), edit ? QStringList{Msg(MsgId::PmAskSaveEdits)} : QStringList());

@@ -35,6 +35,7 @@ namespace {
 QString TextOf(QWidget* field) {
     if (auto* line = qobject_cast<QLineEdit*>(field)) return line->text();
     if (auto* rich = qobject_cast<QTextEdit*>(field)) return rich->toPlainText();
+    if (auto* box = qobject_cast<QComboBox*>(field)) return box->currentText();
     return {};
 }
 
@@ -42,10 +43,9 @@ QString TextOf(QWidget* field) {
 // True when the note about left-out characters came up.
 bool Feed(QWidget* field, const TNameInput& input, bool paste) {
     HideToolTip();
-    QApplication::setActiveWindow(field->window());
-    field->setFocus();
-    if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
-    if (auto* rich = qobject_cast<QTextEdit*>(field)) rich->selectAll();
+    // Clicked into and its text selected with the keyboard (an editable combo box holds the focus for
+    // its edit).
+    ClickAndSelectAll(field);
     if (paste)
         Paste(field, input.typed);
     else
@@ -122,7 +122,7 @@ TEST_F(PatUserTextTest, PersonFieldsStoreWhatTheyShow) {
                 [&]() -> std::vector<TStoredField> {
                     return {{"surname", p.SurnameEdit, person("Surname")},
                             {"name", p.NameEdit, person("Name")},
-                            {"title", p.TitleCombo->lineEdit(), person("TitleFront")},
+                            {"title", p.TitleCombo, person("TitleFront")},
                             {"street", p.UlicaTrvEdit, person("CustomFld1")},
                             {"city", p.MestoTrvEdit, person("City")},
                             {"comment", p.CommentEdit, person("Comment")},
@@ -165,7 +165,7 @@ TEST_F(PatUserTextTest, DiagnosisAndTreatmentFieldsStoreWhatTheyShow) {
     FeedAndSave([&] { QTest::mouseClick(t.NewTreatment, Qt::LeftButton); },
                 [&]() -> std::vector<TStoredField> {
                     return {{"potency", t.PotenciaEdit, treatment("SELECT Potency FROM TreatmentRemedy WHERE TreatResId = %1")},
-                            {"potency type", t.TypPotencieComboBox->lineEdit(),
+                            {"potency type", t.TypPotencieComboBox,
                              treatment("SELECT PotencyType FROM TreatmentRemedy WHERE TreatResId = %1")},
                             {"dosage", t.DavkovanieEdit,
                              treatment("SELECT ResKeywords FROM TreatmentResources WHERE TreatResId = %1")},

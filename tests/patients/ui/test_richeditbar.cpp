@@ -27,6 +27,7 @@ struct Bar {
     explicit Bar(const QString& text, bool editing = true) {
         edit.setPlainText(text);
         bar.SetEditMode(editing);
+        edit.show();  // a window of its own, for the keyboard to reach
     }
     void select(int from, int to) {
         QTextCursor c(edit.document());
@@ -83,8 +84,9 @@ TEST(RichEditBar, KeysToggleStylesOnlyWithCtrlAloneAndOnlyWhileEditing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bar b(QStringLiteral("abc"), c.editing);
+        ClickInto(&b.edit);
         b.select(0, 3);
-        QTest::keyClick(&b.edit, c.key, c.mods);
+        KeyClick(&b.edit, c.key, c.mods);
         EXPECT_EQ(b.fontAt(1).bold(), c.bold);
         EXPECT_EQ(b.fontAt(1).italic(), c.italic);
         EXPECT_EQ(b.fontAt(1).underline(), c.underline);
@@ -151,7 +153,9 @@ TEST(RichEditBar, FontDialogIsPresetWithTheSelectionAndAppliesTheChoice) {
     QFont chosen(QStringLiteral("Serif"), 18);
     chosen.setItalic(true);
     chooser.Fonts.push_back(chosen);
-    QTest::keyClick(&b.edit, Qt::Key_F, Qt::ControlModifier);
+    ClickInto(&b.edit);
+    b.select(0, 3);
+    KeyClick(&b.edit, Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(chooser.FontShown.bold()) << "preset with the selection";
     EXPECT_TRUE(b.fontAt(1).italic());
     EXPECT_EQ(b.fontAt(1).pointSize(), 18);
@@ -288,10 +292,10 @@ TEST_F(RichTextWindowTest, SizesStylesColoursAndBulletsSurviveSavingAndReading) 
         // A text begun anew: no size or font of its own but the editor's.
         edit->clear();
         edit->setCurrentCharFormat(QTextCharFormat());
-        edit->setFocus();
-        QTest::keyClicks(edit, words);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QTest::keyClicks(edit, QStringLiteral("odrazka"));
+        ClickInto(edit);
+        TypeKeys(edit, words);
+        KeyClick(edit, Qt::Key_Return);
+        TypeKeys(edit, QStringLiteral("odrazka"));
         bar->BulletsButton->trigger();
         SelectWord(edit, QStringLiteral("velky"));
         bar->FontSize->setValue(14);
@@ -345,7 +349,8 @@ TEST_F(RichTextWindowTest, FindNextMovesPastEachHitAndWorksOnTheActiveTabsText) 
     ASSERT_TRUE(form->SwitchTab(galv::DiagnosisTab));
     Press(form->Diagnoses().EditStateButton);
     form->Diagnoses().StateRichEdit->setPlainText(QStringLiteral("xABCx abc"));
-    QTest::keyClick(form->Diagnoses().StateRichEdit, Qt::Key_F3, Qt::ShiftModifier);
+    ClickInto(form->Diagnoses().StateRichEdit);
+    KeyClick(form->Diagnoses().StateRichEdit, Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_TRUE(form->FindDialog1->isVisible()) << "F3 with any modifier";
     EXPECT_EQ(form->FindPosition, 0);
     form->FindDialog1->FindEdit->setText(QStringLiteral("abc"));
