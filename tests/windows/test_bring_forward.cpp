@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "focus_keys.h"
+#include "gui_keys.h"
 #include "materia_medica/demo/mmdemo.h"
 #include "materia_medica/ui/mainmmform.h"
 #include "patients/ui/patientspage.h"
@@ -39,13 +39,12 @@ protected:
         form->PatManForm->AccessPending = false;
         // The program makes the rubric's remedy window beside the main window.
         form->SetSymRemForm(new TSymRemForm(form.get()));
-        EXPECT_TRUE(ActivateForKeys(form.get()));
+        EXPECT_TRUE(ActivateWindowOf(form.get()));
         return form;
     }
     // A key of the main window, pressed while it is active.
     static void MainKey(TMainForm& form, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        ASSERT_TRUE(ActivateForKeys(&form));
-        KeyToFocus(key, modifiers);
+        Shortcut(&form, key, modifiers);
         Drain();
     }
     // A click on the toolbar button of a main-window action.
@@ -69,9 +68,8 @@ TEST_F(ForwardCommands, EveryCommandBringsItsMinimisedWindowBack) {
     const auto key = [&f](Qt::Key k, Qt::KeyboardModifiers m) { return [&f, k, m] { MainKey(f, k, m); }; };
     const auto button = [&f](const char* action) { return [&f, action] { ToolbarClick(f, action); }; };
     const auto terms = [&f] {
-        ASSERT_TRUE(ActivateForKeys(&f));
-        ClickAndTypeOver(f.WordNetEdit, QStringLiteral("heart"));
-        KeyToFocus(Qt::Key_Return);
+        TypeKeys(ClickAndSelectAll(f.WordNetEdit), QStringLiteral("heart"));
+        KeyClick(f.WordNetEdit, Qt::Key_Return);
         Drain();
     };
     struct Case {
@@ -125,10 +123,10 @@ TEST_F(ForwardCommands, CtrlPBringsBackThePatientManagerWithItsEdit) {
     MainKey(*form, Qt::Key_P, Qt::ControlModifier);
     TPatManForm* pm = form->PatManForm;
     ASSERT_TRUE(pm->isVisible());
-    ASSERT_TRUE(ActivateForKeys(pm));
+    ASSERT_TRUE(ActivateWindowOf(pm));
     QTest::mouseClick(pm->Patients().NewButton, Qt::LeftButton);
     ASSERT_TRUE(pm->Patients().PersonEditMode);
-    ClickAndTypeOver(pm->Patients().SurnameEdit, QStringLiteral("Nováková"));
+    TypeKeys(ClickAndSelectAll(pm->Patients().SurnameEdit), QStringLiteral("Nováková"));
     pm->showMinimized();
     Drain();
     MainKey(*form, Qt::Key_P, Qt::ControlModifier);

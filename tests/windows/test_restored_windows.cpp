@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "focus_keys.h"
+#include "gui_keys.h"
 #include "patients/ui/searchpmsform.h"
 #include "storage/db/sqlitedb.h"
 #include "toolkit/prompt.h"
@@ -53,9 +53,8 @@ TEST(RestoredWindows, ARestoreKeepsWhatTheUserLeft) {
          [&]() -> QWidget* { return new TNewStrucForm(editors, dir.path(), &owner); },
          [](QWidget* w) {
              auto* f = static_cast<TNewStrucForm*>(w);
-             ASSERT_TRUE(ActivateForKeys(f));
-             f->StrucCombo->setFocus();
-             KeyToFocus(Qt::Key_End);
+             ClickInto(f->StrucCombo);
+             KeyClick(f->StrucCombo, Qt::Key_End);
              QTest::mouseClick(f->SortingManual, Qt::LeftButton, Qt::NoModifier, QPoint(6, f->SortingManual->height() / 2));
          },
          [](QWidget* w) {

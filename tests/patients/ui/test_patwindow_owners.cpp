@@ -15,7 +15,7 @@
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
-#include "focus_keys.h"
+#include "gui_keys.h"
 #include "patients/core/exchange.h"
 #include "patients/ui/loginform.h"
 #include "patients/ui/objectviewers.h"
@@ -228,9 +228,9 @@ TEST_F(PatOwnersTest, TheFirstAccessPasswordIsAskedCentredOnTheMainWindow) {
             if (!login) return;
             dialogAt = login->frameGeometry();
             owner = login->parentWidget();
-            EXPECT_TRUE(ActivateForKeys(login));
-            QTest::mouseClick(login->Heslo1Edit, Qt::LeftButton);
-            TypeToFocus(QString::fromLatin1(kDemoAccessPassword));
+            EXPECT_TRUE(ActivateWindowOf(login));
+            ClickInto(login->Heslo1Edit);
+            TypeKeys(login->Heslo1Edit, QString::fromLatin1(kDemoAccessPassword));
             QTest::mouseClick(login->PrihlasitButton, Qt::LeftButton);
         });
         EXPECT_TRUE(form->ShowFromMainWindow());

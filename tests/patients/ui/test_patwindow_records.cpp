@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "focus_keys.h"
+#include "gui_keys.h"
 #include "patients/ui/patwindow_fixture.h"
 #include "patients/ui/saverepform.h"
 #include "storage/db/sqlitedb.h"
@@ -365,7 +365,7 @@ TEST_F(PatRecordsTest, ATreatmentWithoutARemedyStaysWithoutOne) {
         SCOPED_TRACE(c.name);
         galv::MakeDemoPatientFile(dir.path());  // each case on the demo file as it was made
         OnTreatments("D'Angelo");
-        ASSERT_TRUE(ActivateForKeys(form.get()));
+        ASSERT_TRUE(ActivateWindowOf(form.get()));
         TTreatmentPage& t = form->Treatments();
         const int row = Column(t.TreatmentGrid, 3).indexOf(QStringLiteral("Fytoterapia"));
         ASSERT_GE(row, 0);
@@ -382,9 +382,9 @@ TEST_F(PatRecordsTest, ATreatmentWithoutARemedyStaysWithoutOne) {
 
         Press(t.EditTreatment);
         if (c.type) Pick(t.TypLiekuComboBox, QString::fromUtf8(c.type));
-        QTest::mouseClick(t.DavkovanieEdit, Qt::LeftButton);
-        KeyToFocus(Qt::Key_End);
-        TypeToFocus(QStringLiteral(" 2x"));
+        ClickInto(t.DavkovanieEdit);
+        KeyClick(t.DavkovanieEdit, Qt::Key_End);
+        TypeKeys(t.DavkovanieEdit, QStringLiteral(" 2x"));
         Press(t.SaveTreatmentButton);
         ASSERT_FALSE(t.TreatmentEditMode);
         EXPECT_EQ(count(form->PatData(), remedyRows), 0) << "no remedy row appears";

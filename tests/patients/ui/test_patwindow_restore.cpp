@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "focus_keys.h"
+#include "gui_keys.h"
 #include "patients/ui/patwindow_fixture.h"
 
 using namespace galv;
@@ -32,7 +32,7 @@ protected:
         form.reset();
         galv::MakeDemoPatientFile(dir.path());
         Shown();
-        EXPECT_TRUE(ActivateForKeys(form.get()));
+        EXPECT_TRUE(ActivateWindowOf(form.get()));
         if (tab == galv::PatientsTab) ClickRow(form->Patients().PatientGrid, 0);
         if (tab != galv::PatientsTab) {
             ClickPerson(QStringLiteral("Žilková-Ďuricová"));  // three diagnoses, the first with two treatments
@@ -138,10 +138,10 @@ TEST_F(PatRestoreTest, AnEditSurvivesAMinimiseAndRestoreOnEveryTab) {
         const int records = Count(t, "1 = 1");
 
         Press(c.newRecord ? t.newButton : t.editButton);
-        ClickAndTypeOver(t.field, typed);
+        TypeKeys(ClickAndSelectAll(t.field), typed);
         // The grid moved to the next record with the keys, while the edit goes on.
         ClickRow(t.grid, 0);
-        KeyToFocus(Qt::Key_Down);
+        KeyClick(t.grid, Qt::Key_Down);
         ASSERT_EQ(t.grid->CurrentRow(), 1);
 
         form->showMinimized();
