@@ -434,10 +434,11 @@ TEST_F(StructureTreeTest, TextSearchByWordsAnchorsAndBranch) {
     } cases[] = {
         {"bolesť ráno", false, -1}, {"bolesť ráno", true, 3}, {"sny živé", false, 9},  {"Živé", false, 9},
         {"ivé", false, 9},          {"Ivé", false, -1},       {"hlav", false, 1},     {"nič", true, -1},
-        // A one-letter capital word is a word of its own: not the start of "večer".
+        // A one-letter capital word is a word of its own: not the start of "večer", which comes first.
         {"V", false, 5},
     };
-    RenameNode(*rep, Find(*rep, 5), QString::fromUtf8("pulzujúca v spánku"));
+    RenameNode(*rep, Find(*rep, 5), QString::fromUtf8("zvlášť v noci"));
+    SortChildren(&rep->Root, true);  // as the editor re-sorts after a rename
     for (const Case& c : cases) {
         TStrucNode* n = FindText(*rep, QString::fromUtf8(c.query), c.fullBranch, nullptr);
         EXPECT_EQ(n ? n->Data.Id : -1, c.id) << c.query;
