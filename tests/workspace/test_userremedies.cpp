@@ -142,6 +142,59 @@ TEST_F(UserRemedyImport, ReorderedColumnsKeepNamesAndAbbreviationsApart) {
     EXPECT_EQ(Current(), QStringList{"10005|User remedy|Usr."});
 }
 
+// An older base in WAL mode with three user remedies whose table page is damaged: its cell pointers
+// send the engine's search for RemId>9999 to the rows 9999 and 0. The engine counts two user remedies
+// and reads back only those two built-in numbers; the import must not report done with no user remedy
+// copied, nor put built-in numbers into the current base.
+TEST_F(UserRemedyImport, ADamagedTableThatYieldsOtherRowsThanItCountsIsNotImported) {
+    const QString old = Path("damaged.db3");
+    {
+        TDISQLite3Database db(old.toStdString());
+        db.CreateDatabase();
+        db.Execute("PRAGMA page_size=512");
+        db.Execute("PRAGMA journal_mode=WAL");
+        db.Execute("CREATE TABLE VersInfo (Version VARCHAR(20), Note VARCHAR(100))");
+        db.Execute("CREATE TABLE Remedies (RemId INTEGER PRIMARY KEY, RemName VARCHAR(100), RemAbb VARCHAR(30), "
+                   "Poly VARCHAR(1), SymCount INTEGER DEFAULT 0)");
+        db.Execute("INSERT INTO Remedies VALUES (9999, 'Nine', 'Nin.', '0', 0), (10001, 'Zeta user', 'Zet.', '0', 0), "
+                   "(10002, 'Alpha user', 'Alp.', '0', 0), (10003, 'Mid user', 'Mid.', '1', 0)");
+    }
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 3 * 512);
+    ASSERT_EQ(bytes[18], 2) << "a WAL-mode file";
+    // Page 3 is the one leaf of Remedies, its four cells in RemId order. Cells 1 and 2 are pointed at the
+    // cell of 9999, cell 3 at the page's own header, which reads as a row numbered 0.
+    char* page = bytes.data() + 2 * 512;
+    ASSERT_EQ(page[0], 0x0D);
+    ASSERT_EQ((page[3] << 8) | page[4], 4);
+    for (int cell : {1, 2}) {
+        page[8 + 2 * cell] = page[8];
+        page[9 + 2 * cell] = page[9];
+    }
+    page[14] = page[15] = 0;
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    {
+        // What the engine makes of it.
+        TDISQLite3Database db(old.toStdString());
+        EXPECT_EQ(galvtest::SqlRows(db, "SELECT COUNT(*) FROM Remedies WHERE RemId>9999"), QStringList{"2"});
+        EXPECT_EQ(galvtest::SqlRows(db, "SELECT RemId FROM Remedies WHERE RemId>9999"), (QStringList{"9999", "0"}));
+    }
+    const QStringList before = Current();
+    const TUserRemedyImport r = ImportUserRemediesFrom(ws, old);
+    EXPECT_FALSE(r.Imported);
+    EXPECT_TRUE(r.Error);
+    EXPECT_EQ(r.Message, MsgFmt(MsgId::ImportDamaged, {old}));
+    EXPECT_EQ(Current(), before);
+    EXPECT_EQ(galvtest::SqlRows(ws.BaseDatabase, "SELECT COUNT(*) FROM Remedies WHERE RemId=0"), QStringList{"0"});
+    int attached = 0;
+    ws.BaseDatabase.Execute("PRAGMA database_list", [&](const std::vector<std::string>& r) { attached += r[1] == "TempImport"; });
+    EXPECT_EQ(attached, 0);
+}
+
 // A failure of the copy itself (made here by a trigger refusing one row) detaches the file and leaves
 // no row of the import behind.
 TEST_F(UserRemedyImport, AFailedCopyDetachesAndChangesNothing) {
