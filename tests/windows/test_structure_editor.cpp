@@ -52,6 +52,27 @@ protected:
         }
         return {};
     }
+    // Runs sql on the database of the user repertory (structure 4).
+    void OnRepertoryData(const std::string& sql) {
+        TDISQLite3Database data((dir.path() + "/Data/struc2000.db3").toStdString());
+        data.Password = kDemoStructurePassword;
+        data.Execute(sql);
+    }
+    // The window shown and active, with the structure's tab opened from the catalogue.
+    TStructureSheet* OpenActive(TRepEditForm& w, int dimId) {
+        w.resize(1100, 750);
+        w.show();
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w)) return nullptr;
+        w.DimensionGrid->setCurrentCell(RowOf(w, dimId), 0);
+        w.EditButton->trigger();
+        return w.CurrentSheet();
+    }
+    // A click on a node of the left tree, where it is shown.
+    void ClickNode(TStructureSheet* sheet, const QModelIndex& index) {
+        sheet->DimTree->scrollTo(index);
+        QTest::mouseClick(sheet->DimTree->viewport(), Qt::LeftButton, {}, sheet->DimTree->visualRect(index).center());
+    }
     QStringList Children(TStructureTreeModel* m, const QModelIndex& parent) {
         QStringList out;
         for (int r = 0; r < m->rowCount(parent); ++r)
@@ -276,11 +297,7 @@ TEST_F(StructureEditorTest, AStructureWhoseBridgeFailedIsReadOnlyUntilReloaded) 
 // changes nothing: a rubric whose remedies were never shown keeps them unread.
 TEST_F(StructureEditorTest, DragOverIsOfferedOnlyWhereADropLands) {
     TRepEditForm w(dir.path());
-    w.resize(1100, 750);
-    w.show();
-    w.DimensionGrid->setCurrentCell(RowOf(w, 4), 0);
-    w.EditButton->trigger();
-    TStructureSheet* sheet = w.CurrentSheet();
+    TStructureSheet* sheet = OpenActive(w, 4);
     ASSERT_TRUE(sheet && sheet->BridgeModel);
     TStructureTreeModel* left = sheet->Model;
     TStructureTreeModel* right = sheet->BridgeModel;
@@ -335,25 +352,15 @@ TEST_F(StructureEditorTest, DragOverIsOfferedOnlyWhereADropLands) {
 
 // A remedy row without an id: deleting, un-assigning or grading it is refused with the reason.
 TEST_F(StructureEditorTest, AnAssignedItemWithoutAnIdIsRefusedWithTheReason) {
-    {
-        TDISQLite3Database data((dir.path() + "/Data/struc2000.db3").toStdString());
-        data.Password = kDemoStructurePassword;
-        data.Execute("INSERT INTO Bridge VALUES (1, NULL, 2)");
-    }
+    OnRepertoryData("INSERT INTO Bridge VALUES (1, NULL, 2)");
     TRepEditForm w(dir.path());
-    w.resize(1100, 750);
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.DimensionGrid->setCurrentCell(RowOf(w, 4), 0);
-    w.EditButton->trigger();
-    TStructureSheet* sheet = w.CurrentSheet();
+    TStructureSheet* sheet = OpenActive(w, 4);
+    ASSERT_TRUE(sheet);
     TStructureTreeModel* left = sheet->Model;
     for (const char* open : {"Hlava", "bolesť", "ráno"}) sheet->DimTree->expand(Find(left, QString::fromUtf8(open)));
     const QModelIndex item = Find(left, QString::fromUtf8("ID=NULL (položku nenájdená)"));
     ASSERT_TRUE(item.isValid());
-    sheet->DimTree->scrollTo(item);
-    QTest::mouseClick(sheet->DimTree->viewport(), Qt::LeftButton, {}, sheet->DimTree->visualRect(item).center());
+    ClickNode(sheet, item);
     ASSERT_EQ(QApplication::focusWidget(), sheet->DimTree);
     const QString refused = QString::fromUtf8("Riadok tabuľky \"Bridge\" nemá v stĺpci \"RemId\" id priradeného prvku; "
                                               "taký prvok sa nedá zmeniť, presunúť ani odobrať.");
@@ -380,25 +387,16 @@ TEST_F(StructureEditorTest, ARubricWhoseRemediesFailToLoadIsLeftAsItWasUnderTheR
     {
         TDISQLite3Database editors((dir.path() + "/editors.db3").toStdString());
         editors.Execute("UPDATE Dimensions SET DimName='" + name.toUtf8().toStdString() + "' WHERE DimId=4");
-        TDISQLite3Database data((dir.path() + "/Data/struc2000.db3").toStdString());
-        data.Password = kDemoStructurePassword;
-        data.Execute("DELETE FROM Bridge WHERE SymId=1");
-        data.Execute("INSERT INTO Bridge VALUES (1, 1, 3), (1, 'x', 1), (1, 2, 2)");
     }
+    OnRepertoryData("DELETE FROM Bridge WHERE SymId=1; INSERT INTO Bridge VALUES (1, 1, 3), (1, 'x', 1), (1, 2, 2)");
     TRepEditForm w(dir.path());
-    w.resize(1100, 750);
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.DimensionGrid->setCurrentCell(RowOf(w, 4), 0);
-    w.EditButton->trigger();
-    TStructureSheet* sheet = w.CurrentSheet();
+    TStructureSheet* sheet = OpenActive(w, 4);
+    ASSERT_TRUE(sheet);
     TStructureTreeModel* left = sheet->Model;
-    sheet->DimTree->expandAll();
+    for (const char* open : {"Hlava", "bolesť"}) sheet->DimTree->expand(Find(left, QString::fromUtf8(open)));
     const QModelIndex morning = Find(left, QString::fromUtf8("ráno"));
     ASSERT_TRUE(morning.isValid());
-    sheet->DimTree->scrollTo(morning);
-    QTest::mouseClick(sheet->DimTree->viewport(), Qt::LeftButton, {}, sheet->DimTree->visualRect(morning).center());
+    ClickNode(sheet, morning);
     ASSERT_EQ(QApplication::focusWidget(), sheet->DimTree);
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Right);  // opens the rubric
     Drain();
