@@ -41,6 +41,16 @@ protected:
         s.Database = db;
         return s;
     }
+    // A general structure with every name filled in.
+    TNewStructure Named(const QString& db) {
+        TNewStructure s = General(db);
+        s.Table = "T";
+        s.PrimaryKey = "Id";
+        s.Parent = "Par";
+        s.Text = "Txt";
+        s.Bridge = "B";
+        return s;
+    }
     TNewStrucResult Save(TNewStructure s) {
         const TNewStrucValidation v = ValidateNewStructure(s, dir.path());
         EXPECT_TRUE(v.Ok) << v.Message.toStdString();
@@ -106,12 +116,7 @@ TEST_F(CatalogueTest, EveryValidationMessageOnItsField) {
          TNewStrucField::Sort},
     };
     for (const Case& c : cases) {
-        TNewStructure s = General("old.db3");
-        s.Table = "T";
-        s.PrimaryKey = "Id";
-        s.Parent = "Par";
-        s.Text = "Txt";
-        s.Bridge = "B";
+        TNewStructure s = Named("old.db3");
         c.change(s);
         const TNewStrucValidation v = ValidateNewStructure(s, dir.path());
         EXPECT_FALSE(v.Ok);
@@ -140,15 +145,10 @@ TEST_F(CatalogueTest, KeywordsTheEngineTakesAsNamesAreNames) {
         for (TStrucOper operation : {TStrucOper::New, TStrucOper::Attach}) {
             for (const char* name : taken) {
                 for (int field = int(TNewStrucField::Table); field <= int(TNewStrucField::Bridge); ++field) {
-                    TNewStructure s = General("old.db3");
+                    TNewStructure s = Named("old.db3");
                     s.Type = type;
                     s.Operation = operation;
-                    s.Table = "T";
-                    s.PrimaryKey = "Id";
-                    s.Parent = "Par";
-                    s.Text = "Txt";
                     s.Custom = "Pozn";
-                    s.Bridge = "B";
                     s.ManualSorting = true;
                     s.Sort = "Poradie";
                     QString* const fields[] = {&s.Table, &s.PrimaryKey, &s.Parent, &s.Sort, &s.Text, &s.Custom, &s.Bridge};

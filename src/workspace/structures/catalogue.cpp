@@ -100,7 +100,7 @@ bool engineTakesName(const TNewStructure& s, TNewStrucField field, const QString
         if (p.HasBridge)
             create(scratch, p.BridgeTable,
                    {p.BridgeColumn, p.BridgedColumn, repertory ? QStringLiteral("RemGrade") : QString()});
-        for (const std::string& sql : EditorStatements(p).Sql) PrepareStatement(scratch, sql);
+        for (const std::string& sql : EditorStatements(p)) PrepareStatement(scratch, sql);
         if (repertory)
             for (const std::string& sql : StructureRepertoryStatements(utf8(p.TableName), utf8(p.IdColumn),
                                                                        utf8(p.ParentColumn), utf8(p.TextColumn),

@@ -514,9 +514,8 @@ void LoadAssignedChildren(TStructureTree& t, TStrucNode* node) {
     SortChildren(node, false);
 }
 
-TEditorStatements EditorStatements(const TTreeProperties& p) {
-    TEditorStatements out;
-    std::vector<std::string>& sql = out.Sql;
+std::vector<std::string> EditorStatements(const TTreeProperties& p) {
+    std::vector<std::string> sql;
     sql.push_back(sqlMaxIds(p));
     if (p.HasCustom) sql.push_back(sqlTableInfo(p));
     sql.push_back(sqlRows(p));
@@ -532,7 +531,6 @@ TEditorStatements EditorStatements(const TTreeProperties& p) {
         if (p.HasBridge && !p.BridgeColumnIsId) sql.push_back(sqlSetBridge(p, 1, 1));
         sql.push_back(sqlDeleteNode(p, 1));
     }
-    out.BridgeFrom = sql.size();
     if (p.HasBridge) {
         if (!p.BridgeColumnIsId) sql.push_back(sqlMaxBridge(p));
         sql.push_back(sqlAssigned(p, 1));
@@ -542,7 +540,7 @@ TEditorStatements EditorStatements(const TTreeProperties& p) {
             for (TItems which : {TItems::All, TItems::One, TItems::WithoutId}) sql.push_back(sqlDeleteAssigned(p, 1, which, 1));
         }
     }
-    return out;
+    return sql;
 }
 
 std::unique_ptr<TStructureTree> OpenDimension(TDISQLite3Database& editors, int dimId, const QString& appFolder) {

@@ -143,12 +143,8 @@ void LoadTree(TStructureTree& tree, const QString& appFolder, std::optional<int>
 void LoadAssignedChildren(TStructureTree& tree, TStrucNode* node);
 
 // The statements the editor runs with a structure's names, loading it and saving every kind of
-// change, each once with sample values; those of the bridge table last, from bridgeFrom on.
-struct TEditorStatements {
-    std::vector<std::string> Sql;
-    size_t BridgeFrom = 0;
-};
-TEditorStatements EditorStatements(const TTreeProperties& p);
+// change, each once with sample values.
+std::vector<std::string> EditorStatements(const TTreeProperties& p);
 // Sorts the children of node (all levels when recursive) by text in the user's collation, a node
 // with more children first among equal texts.
 void SortChildren(TStrucNode* node, bool recursive);
@@ -172,8 +168,7 @@ bool CanEditCustomData(const TStructureTree& t, const TStrucNode* node);
 // In a repertory the value must be a whole number from 1 to 4 in digits; it is stored without
 // leading zeros.
 TEditResult EditCustomData(TStructureTree& t, TStrucNode* node, const QString& value);
-// Why the nodes may not be changed: one of them is an assigned item without an id, or a node whose
-// assigned items were not read. Empty when they may.
+// Why the nodes may not be changed: one of them is an assigned item without an id. Empty when they may.
 QString ChangeRefused(const TStructureTree& t, const std::vector<TStrucNode*>& nodes);
 // Hides the selected nodes; returns the node to focus next (nullptr when none; focused unchanged when
 // ChangeRefused refuses them).
