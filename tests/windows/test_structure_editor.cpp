@@ -380,8 +380,9 @@ TEST_F(StructureEditorTest, AnAssignedItemWithoutAnIdIsRefusedWithTheReason) {
     prompt.Clear();
 }
 
-// A rubric whose remedies fail to load part way: the failure is told, the rubric stays as it was and
-// takes no remedy, and the red line names the structure as it is written.
+// A rubric whose remedies fail to load part way, opened with the Right key or given a remedy with Enter
+// in the remedy list: the failure is told, the rubric stays as it was and takes no remedy, and the red
+// line names the structure as it is written.
 TEST_F(StructureEditorTest, ARubricWhoseRemediesFailToLoadIsLeftAsItWasUnderTheRedLine) {
     const QString name = QString::fromUtf8("<b>Moje</b> repertórium");
     {
@@ -389,36 +390,50 @@ TEST_F(StructureEditorTest, ARubricWhoseRemediesFailToLoadIsLeftAsItWasUnderTheR
         editors.Execute("UPDATE Dimensions SET DimName='" + name.toUtf8().toStdString() + "' WHERE DimId=4");
     }
     OnRepertoryData("DELETE FROM Bridge WHERE SymId=1; INSERT INTO Bridge VALUES (1, 1, 3), (1, 'x', 1), (1, 2, 2)");
-    TRepEditForm w(dir.path());
-    TStructureSheet* sheet = OpenActive(w, 4);
-    ASSERT_TRUE(sheet);
-    TStructureTreeModel* left = sheet->Model;
-    for (const char* open : {"Hlava", "bolesť"}) sheet->DimTree->expand(Find(left, QString::fromUtf8(open)));
-    const QModelIndex morning = Find(left, QString::fromUtf8("ráno"));
-    ASSERT_TRUE(morning.isValid());
-    ClickNode(sheet, morning);
-    ASSERT_EQ(QApplication::focusWidget(), sheet->DimTree);
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Right);  // opens the rubric
-    Drain();
-    ASSERT_FALSE(prompt.History().empty());
-    EXPECT_EQ(prompt.History().back().text,
-              QString::fromUtf8("Štruktúra \"%1\" má v stĺpci \"RemId\" hodnotu \"x\", ktorá nie je kladné celé číslo.")
-                  .arg(name));
-    TStrucNode* rubric = left->Node(Find(left, QString::fromUtf8("ráno")));
-    ASSERT_TRUE(rubric);
-    EXPECT_EQ(left->rowCount(left->IndexOf(rubric)), 0) << "none of its remedies is shown";
-    EXPECT_TRUE(sheet->LoadFailedLabel->isVisible());
-    EXPECT_EQ(ShownText(sheet->LoadFailedLabel),
-              QString::fromUtf8("Štruktúra \"%1\" sa nenačítala celá; pred uložením ju načítajte znova.").arg(name));
-    // Its remedies cannot be added to; the rest of the structure stays editable.
-    const QModelIndex alumina = Find(sheet->BridgeModel, QStringLiteral("Alumina"));
-    sheet->BridgeTree->selectionModel()->setCurrentIndex(alumina, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    std::unique_ptr<QMimeData> mime(sheet->BridgeModel->mimeData({alumina}));
-    EXPECT_FALSE(left->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, left->IndexOf(rubric)));
-    EXPECT_FALSE(left->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, left->IndexOf(rubric)));
-    EXPECT_TRUE(w.AddNodeButton->isEnabled());
-    EXPECT_TRUE(w.SaveTreeButton->isEnabled());
-    Screenshot(w, "structure_editor_rubric_failed.png");
+    for (bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter in the remedy list" : "Right in the tree");
+        prompt.Clear();
+        TRepEditForm w(dir.path());
+        TStructureSheet* sheet = OpenActive(w, 4);
+        ASSERT_TRUE(sheet);
+        TStructureTreeModel* left = sheet->Model;
+        for (const char* open : {"Hlava", "bolesť"}) sheet->DimTree->expand(Find(left, QString::fromUtf8(open)));
+        const QModelIndex morning = Find(left, QString::fromUtf8("ráno"));
+        ASSERT_TRUE(morning.isValid());
+        ClickNode(sheet, morning);
+        ASSERT_EQ(QApplication::focusWidget(), sheet->DimTree);
+        const QModelIndex alumina = Find(sheet->BridgeModel, QStringLiteral("Alumina"));
+        ASSERT_TRUE(alumina.isValid());
+        if (enter) {
+            sheet->BridgeTree->scrollTo(alumina);
+            QTest::mouseClick(sheet->BridgeTree->viewport(), Qt::LeftButton, {},
+                              sheet->BridgeTree->visualRect(alumina).center());
+            ASSERT_EQ(QApplication::focusWidget(), sheet->BridgeTree);
+        }
+        QTest::keyClick(static_cast<QWidget*>(nullptr), enter ? Qt::Key_Return : Qt::Key_Right);
+        Drain();
+        ASSERT_FALSE(prompt.History().empty());
+        EXPECT_EQ(prompt.History().back().text,
+                  QString::fromUtf8("Štruktúra \"%1\" má v stĺpci \"RemId\" hodnotu \"x\", ktorá nie je kladné celé číslo.")
+                      .arg(name));
+        TStrucNode* rubric = left->Node(Find(left, QString::fromUtf8("ráno")));
+        ASSERT_TRUE(rubric);
+        EXPECT_EQ(left->rowCount(left->IndexOf(rubric)), 0) << "none of its remedies is shown";
+        EXPECT_TRUE(sheet->LoadFailedLabel->isVisible());
+        EXPECT_EQ(ShownText(sheet->LoadFailedLabel),
+                  QString::fromUtf8("Štruktúra \"%1\" sa nenačítala celá; pred uložením ju načítajte znova.").arg(name));
+        // Its remedies cannot be added to; the rest of the structure stays editable.
+        sheet->BridgeTree->selectionModel()->setCurrentIndex(alumina, QItemSelectionModel::ClearAndSelect |
+                                                                          QItemSelectionModel::Rows);
+        std::unique_ptr<QMimeData> mime(sheet->BridgeModel->mimeData({alumina}));
+        EXPECT_FALSE(left->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, left->IndexOf(rubric)));
+        EXPECT_FALSE(left->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, left->IndexOf(rubric)));
+        EXPECT_TRUE(w.AddNodeButton->isEnabled());
+        EXPECT_TRUE(w.SaveTreeButton->isEnabled());
+        EXPECT_FALSE(sheet->Tree().P.Modified);
+        if (!enter) Screenshot(w, "structure_editor_rubric_failed.png");
+    }
+    prompt.Clear();
 }
 
 }  // namespace

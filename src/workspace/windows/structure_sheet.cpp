@@ -507,7 +507,13 @@ void TStructureSheet::AssignFromBridge() {
     if (!BridgeTree) return;
     TStrucNode* target = Focused();
     if (!target) return;
-    const TEditResult r = DropBridgeItems(*FTree, target, Selected(BridgeTree));
+    TEditResult r;
+    try {
+        r = DropBridgeItems(*FTree, target, Selected(BridgeTree));
+    } catch (...) {
+        Refresh(target);  // the target's items may have failed to load: the red line
+        throw;
+    }
     if (r.Ok) FocusAndSelect(r.Node, r.Selected);
 }
 
