@@ -1,5 +1,6 @@
 // libFuzzer target: the user-remedy import's checks and copy with a fuzzed older base.db3. A refusal or
-// an engine error must leave the current base database whole and without user remedies.
+// an engine error must leave the current base database whole and without user remedies; an import
+// brings user remedies and nothing else.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,13 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!base.Connected()) base.Open();
     std::string integrity;
-    int64_t users = -1, attached = 0;
+    int64_t users = -1, rows = -1, attached = 0;
     base.Execute("PRAGMA integrity_check", [&](const std::vector<std::string>& r) { integrity = r.empty() ? "" : r[0]; });
     base.Execute("SELECT COUNT(*) FROM Remedies WHERE RemId>9999",
                  [&](const std::vector<std::string>& r) { users = std::stoll(r[0]); });
+    base.Execute("SELECT COUNT(*) FROM Remedies", [&](const std::vector<std::string>& r) { rows = std::stoll(r[0]); });
     base.Execute("PRAGMA database_list", [&](const std::vector<std::string>& r) { attached += r.size() > 1 && r[1] == "TempImport"; });
     if (integrity != "ok" || attached != 0) __builtin_trap();
     if (!imported && users != 0) __builtin_trap();
     if (imported && users <= 0) __builtin_trap();
+    // Nothing but user remedies comes over: the template's one built-in remedy stays the only other row.
+    if (rows != 1 + users) __builtin_trap();
     return 0;
 }

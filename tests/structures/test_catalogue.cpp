@@ -41,6 +41,16 @@ protected:
         s.Database = db;
         return s;
     }
+    // A general structure with every name filled in.
+    TNewStructure Named(const QString& db) {
+        TNewStructure s = General(db);
+        s.Table = "T";
+        s.PrimaryKey = "Id";
+        s.Parent = "Par";
+        s.Text = "Txt";
+        s.Bridge = "B";
+        return s;
+    }
     TNewStrucResult Save(TNewStructure s) {
         const TNewStrucValidation v = ValidateNewStructure(s, dir.path());
         EXPECT_TRUE(v.Ok) << v.Message.toStdString();
@@ -96,14 +106,17 @@ TEST_F(CatalogueTest, EveryValidationMessageOnItsField) {
         {[](TNewStructure& s) { s.Table = "Order"; }, MsgId::ReservedIdentifier, TNewStrucField::Table},
         {[](TNewStructure& s) { s.Text = "select"; }, MsgId::ReservedIdentifier, TNewStrucField::Text},
         {[](TNewStructure& s) { s.Bridge = "GROUP"; }, MsgId::ReservedIdentifier, TNewStrucField::Bridge},
+        {[](TNewStructure& s) { s.Parent = "Where"; }, MsgId::ReservedIdentifier, TNewStrucField::Parent},
+        {[](TNewStructure& s) { s.Custom = "FROM"; }, MsgId::ReservedIdentifier, TNewStrucField::Custom},
+        // Names the engine takes, but reads as the clock where no column of that name stands.
+        {[](TNewStructure& s) { s.Text = "CURRENT_DATE"; }, MsgId::ReservedIdentifier, TNewStrucField::Text},
+        {[](TNewStructure& s) { s.PrimaryKey = "current_time"; }, MsgId::ReservedIdentifier,
+         TNewStrucField::PrimaryKey},
+        {[](TNewStructure& s) { s.ManualSorting = true; s.Sort = "Current_Timestamp"; }, MsgId::ReservedIdentifier,
+         TNewStrucField::Sort},
     };
     for (const Case& c : cases) {
-        TNewStructure s = General("old.db3");
-        s.Table = "T";
-        s.PrimaryKey = "Id";
-        s.Parent = "Par";
-        s.Text = "Txt";
-        s.Bridge = "B";
+        TNewStructure s = Named("old.db3");
         c.change(s);
         const TNewStrucValidation v = ValidateNewStructure(s, dir.path());
         EXPECT_FALSE(v.Ok);
@@ -119,6 +132,34 @@ TEST_F(CatalogueTest, EveryValidationMessageOnItsField) {
     const TNewStrucValidation v = ValidateNewStructure(s, dir.path());
     EXPECT_EQ(v.Message, QString::fromUtf8("Databáza \"Data/nie.db3\" neexistuje."));
     EXPECT_EQ(v.Field, TNewStrucField::Database);
+}
+
+// Keywords the engine takes as plain names are names like any other, in every field, for every type
+// of structure and both operations.
+TEST_F(CatalogueTest, KeywordsTheEngineTakesAsNamesAreNames) {
+    QFile existing(dir.filePath("old.db3"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const char* const taken[] = {"Key", "ROW", "Action", "no", "Plan", "QUERY", "Replace"};
+    for (TStrucType type : {TStrucType::Repertory, TStrucType::General, TStrucType::List}) {
+        for (TStrucOper operation : {TStrucOper::New, TStrucOper::Attach}) {
+            for (const char* name : taken) {
+                for (int field = int(TNewStrucField::Table); field <= int(TNewStrucField::Bridge); ++field) {
+                    TNewStructure s = Named("old.db3");
+                    s.Type = type;
+                    s.Operation = operation;
+                    s.Custom = "Pozn";
+                    s.ManualSorting = true;
+                    s.Sort = "Poradie";
+                    QString* const fields[] = {&s.Table, &s.PrimaryKey, &s.Parent, &s.Sort, &s.Text, &s.Custom, &s.Bridge};
+                    *fields[field - int(TNewStrucField::Table)] = QString::fromLatin1(name);
+                    const TNewStrucValidation v = ValidateNewStructure(s, dir.path());
+                    EXPECT_TRUE(v.Ok) << name << " in field " << field << " of type " << int(type) << ": "
+                                      << v.Message.toStdString();
+                }
+            }
+        }
+    }
 }
 
 TEST_F(CatalogueTest, NewGeneralStructureTakesTheDefaultsAndAFreeTableName) {

@@ -2,6 +2,7 @@
 // drops with their refusals, and the save with its statements, transactions and index rebuild.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -97,6 +98,8 @@ TEST_F(StructureTreeTest, CatalogueNamesAndDatabasesAreCheckedBeforeAnythingIsRe
     } cases[] = {
         {"DimTable=NULL", "neplatný názov"},
         {"DimTextCol='Nazov; DROP TABLE Klasif'", "neplatný názov"},
+        // The engine would read the clock in place of this column.
+        {"DimTextCol='Current_Date', DimOrderId='Current_Date'", "neplatný názov"},
         {"DatabasePath='Data/nie.db3'", "neexistuje"},
         {"DataPwd='nezmysel'", "nepodarilo otvoriť"},
     };
@@ -369,7 +372,7 @@ TEST_F(StructureTreeTest, AUserRepertorysRubricColumnWritesWhatItsDeclarationNee
             t->P.Database->Execute(std::string("CREATE TABLE Struc (PKID INTEGER, ParID INTEGER, SymId INTEGER DEFAULT -1, "
                                                "TextCol VARCHAR(255), ") + c.declaration + ")");
             t->P.Database->Execute("INSERT INTO Struc (PKID, ParID, SymId, TextCol, Pozn) SELECT PKID, ParID, SymId, "
-                                   "TextCol, 'A' FROM Old");
+                                   "TextCol, CASE PKID WHEN 2 THEN '' ELSE 'A' END FROM Old");
         }
         editors.Execute("UPDATE Dimensions SET DimCustDataCol1='Pozn' WHERE DimId=4");
         auto rep = Open(kRep2000);
@@ -380,13 +383,116 @@ TEST_F(StructureTreeTest, AUserRepertorysRubricColumnWritesWhatItsDeclarationNee
         TStrucNode* head = Find(*rep, 1);
         for (const char* bad : {"x", "5", ""}) EXPECT_FALSE(EditCustomData(*rep, head, bad).Ok) << bad;
         ASSERT_TRUE(EditCustomData(*rep, head, "02").Ok);
-        TStrucNode* pain = Find(*rep, 2);
-        pain->Data.CustomData.clear();  // as if read empty from the row
-        RenameNode(*rep, pain, QString::fromUtf8("bolesti"));
+        // Renamed rows keep what their user column holds, an empty text too: the default is for new rows.
+        RenameNode(*rep, Find(*rep, 2), QString::fromUtf8("bolesti"));
+        RenameNode(*rep, Find(*rep, 7), QString::fromUtf8("Spánok, poruchy"));
         SaveTree(*rep, editors);
-        EXPECT_EQ(Rows(*rep, "SELECT PKID, IFNULL(Pozn, 'NULL') FROM Struc WHERE PKID IN (1, 2, 14) ORDER BY PKID"),
-                  (QStringList{"1|2", QStringLiteral("2|") + c.emptyWrites, QStringLiteral("14|") + c.emptyWrites}));
+        EXPECT_EQ(Rows(*rep, "SELECT PKID, IFNULL(Pozn, 'NULL') FROM Struc WHERE PKID IN (1, 2, 7, 14) ORDER BY PKID"),
+                  (QStringList{"1|2", "2|", "7|A", QStringLiteral("14|") + c.emptyWrites}));
     }
+}
+
+// A bridge row without an item id is shown but never changed: no statement could reach it by id. An
+// item numbered 0 is an item like any other, and deleting the rubric takes both rows with it.
+TEST_F(StructureTreeTest, AnAssignedItemWithoutAnIdIsRefusedAndItemZeroStaysEditable) {
+    auto rep = Open(kRep2000);
+    rep->P.Database->Execute("INSERT INTO Bridge VALUES (1, NULL, 2), (1, 0, 1)");
+    TStrucNode* morning = Find(*rep, 3);
+    LoadAssignedChildren(*rep, morning);
+    TStrucNode *nullItem = nullptr, *zero = nullptr;
+    for (auto& c : morning->Children) {
+        if (c->Data.NullId) nullItem = c.get();
+        else if (c->Data.Id == 0) zero = c.get();
+    }
+    ASSERT_TRUE(nullItem && zero);
+    EXPECT_EQ(nullItem->Data.Text, QString::fromUtf8("ID=NULL (položku nenájdená)"));
+    const QString refused = QString::fromUtf8("Riadok tabuľky \"Bridge\" nemá v stĺpci \"RemId\" id priradeného prvku; "
+                                              "taký prvok sa nedá zmeniť, presunúť ani odobrať.");
+    const TEditResult grade = EditCustomData(*rep, nullItem, "4");
+    EXPECT_FALSE(grade.Ok);
+    EXPECT_EQ(grade.Message, refused);
+    const TEditResult unassigned = UnassignItems(*rep, nullItem, {nullItem});
+    EXPECT_FALSE(unassigned.Ok);
+    EXPECT_EQ(unassigned.Message, refused);
+    EXPECT_EQ(ChangeRefused(*rep, {zero, nullItem}), refused);
+    EXPECT_EQ(DeleteNodes(*rep, {nullItem}, nullItem), nullItem);
+    EXPECT_FALSE(DropAssignedItems(*rep, Find(*rep, 4), nullItem, {nullItem}).Ok);
+    EXPECT_FALSE(nullItem->Hidden);
+    EXPECT_FALSE(rep->P.Modified);
+    // Item 0: its grade is saved.
+    ASSERT_TRUE(EditCustomData(*rep, zero, "4").Ok);
+    SaveTree(*rep, editors);
+    EXPECT_EQ(Rows(*rep, "SELECT IFNULL(RemId, 'NULL'), RemGrade FROM Bridge WHERE SymId=1 ORDER BY RemId"),
+              (QStringList{"NULL|2", "0|4", "1|3", "2|2"}));
+    // The rubric deleted: every row of it goes, the one without an id too.
+    DeleteNodes(*rep, {morning}, morning);
+    SaveTree(*rep, editors);
+    EXPECT_EQ(Rows(*rep, "SELECT COUNT(*) FROM Bridge WHERE SymId=1"), QStringList{"0"});
+}
+
+// A rubric whose remedies fail to load part way keeps its placeholder and takes no remedy until the
+// structure is loaded again: a remedy in the unread part is not inserted a second time. Deleting the
+// rubric deletes all of its rows.
+TEST_F(StructureTreeTest, ARubricWhoseItemsFailToLoadPartWayIsLeftAsItWasAndReadOnly) {
+    auto rep = Open(kRep2000);
+    rep->P.Database->Execute("DELETE FROM Bridge WHERE SymId=1");
+    rep->P.Database->Execute("INSERT INTO Bridge VALUES (1, 1, 3), (1, 'x', 1), (1, 2, 2)");
+    TStrucNode* morning = Find(*rep, 3);
+    EXPECT_THROW(LoadAssignedChildren(*rep, morning), EStructureError);
+    ASSERT_EQ(morning->Children.size(), 1u);
+    EXPECT_TRUE(morning->Children.front()->IsPlaceholder());
+    EXPECT_TRUE(morning->ItemsUnread);
+    EXPECT_TRUE(rep->LoadFailed());
+    EXPECT_FALSE(rep->ReadOnly()) << "the rest of the tree stays editable";
+    EXPECT_FALSE(DropBridgeItems(*rep, morning, {BridgeItem(*rep, 2)}, false).Ok);
+    EXPECT_FALSE(DropBridgeItems(*rep, morning, {BridgeItem(*rep, 2)}).Ok);
+    const TEditResult child = AddChildNode(*rep, morning);
+    EXPECT_FALSE(child.Ok);
+    EXPECT_EQ(child.Message, Msg(MsgId::StructureItemsUnread));
+    EXPECT_TRUE(DropBridgeItems(*rep, Find(*rep, 4), {BridgeItem(*rep, 2)}).Ok);
+    SaveTree(*rep, editors);
+    EXPECT_EQ(Rows(*rep, "SELECT RemId FROM Bridge WHERE SymId=1 ORDER BY rowid"), (QStringList{"1", "x", "2"}));
+    DeleteNodes(*rep, {morning}, morning);
+    SaveTree(*rep, editors);
+    EXPECT_EQ(Rows(*rep, "SELECT COUNT(*) FROM Bridge WHERE SymId=1"), QStringList{"0"});
+    // Loaded again, the tree starts anew.
+    LoadTree(*rep, dir.path(), 1);
+    EXPECT_FALSE(rep->LoadFailed());
+}
+
+// What the engine reports while loading is told apart: names it refuses, a damaged file, a locked one.
+TEST_F(StructureTreeTest, LoadFailuresAreToldApartByTheEnginesCode) {
+    const QString file = dir.filePath("Data/struc_general.db3");
+    const QString native = QDir::toNativeSeparators(file);
+    // A damaged second page: the table's rows.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 page = f.size() / 2;
+        ASSERT_GE(page, 512);
+        f.seek(page);
+        f.write(QByteArray(static_cast<int>(page), '\xA5'));
+    }
+    try {
+        Open(kGeneral);
+        ADD_FAILURE() << "opened a damaged file";
+    } catch (const EStructureError& e) {
+        EXPECT_EQ(e.Message(), MsgFmt(MsgId::StructureDatabaseOpenFailed, {native}));
+    }
+    // Locked by another program's write.
+    WriteDemoStructures(dir.path());
+    TDISQLite3Database other(file.toStdString());
+    other.Open();
+    other.Execute("BEGIN EXCLUSIVE");
+    other.Execute("UPDATE Klasif SET Nazov='x' WHERE Id=1");
+    try {
+        Open(kGeneral);
+        ADD_FAILURE() << "opened a locked file";
+    } catch (const EStructureError& e) {
+        EXPECT_EQ(e.Message(), MsgFmt(MsgId::StructureDatabaseLocked, {native}));
+    }
+    other.Execute("ROLLBACK");
+    EXPECT_NO_THROW(Open(kGeneral));
 }
 
 TEST_F(StructureTreeTest, ManualOrderIsSavedInPlaceKeepingOtherColumns) {
@@ -434,10 +540,11 @@ TEST_F(StructureTreeTest, TextSearchByWordsAnchorsAndBranch) {
     } cases[] = {
         {"bolesť ráno", false, -1}, {"bolesť ráno", true, 3}, {"sny živé", false, 9},  {"Živé", false, 9},
         {"ivé", false, 9},          {"Ivé", false, -1},       {"hlav", false, 1},     {"nič", true, -1},
-        // A one-letter capital word is a word of its own: not the start of "večer".
+        // A one-letter capital word is a word of its own: not the start of "večer", which comes first.
         {"V", false, 5},
     };
-    RenameNode(*rep, Find(*rep, 5), QString::fromUtf8("pulzujúca v spánku"));
+    RenameNode(*rep, Find(*rep, 5), QString::fromUtf8("zvlášť v noci"));
+    SortChildren(&rep->Root, true);  // as the editor re-sorts after a rename
     for (const Case& c : cases) {
         TStrucNode* n = FindText(*rep, QString::fromUtf8(c.query), c.fullBranch, nullptr);
         EXPECT_EQ(n ? n->Data.Id : -1, c.id) << c.query;

@@ -80,6 +80,54 @@ TEST_F(StructureWorkspaceTest, ANewRubricOfTheUserRepertoryIsFoundWithItsRemedie
     EXPECT_EQ(GetRemedyCount(ws.FGeneralInfo.RemedyCountImage, symId), 3);
 }
 
+// A repertory whose table and columns are named by keywords the engine takes as names (Row, Key,
+// Action, Replace, Plan) is attached through the dialog's checks, edited and saved in the editor, and
+// searched in the workspace.
+TEST_F(StructureWorkspaceTest, ATableNamedByKeywordsTheEngineTakesIsAttachedEditedAndOpened) {
+    {
+        TDISQLite3Database db(dir.filePath("Data/kluc.db3").toStdString());
+        db.CreateDatabase();
+        db.Execute("CREATE TABLE Row (Key INTEGER, Action INTEGER, SymId INTEGER DEFAULT -1, Replace VARCHAR(255))");
+        db.Execute("CREATE TABLE Plan (SymId INTEGER, RemId INTEGER, RemGrade Byte)");
+        db.Execute("INSERT INTO Row VALUES (1, NULL, -1, 'Hlava'), (2, 1, 1, 'bolesť tupá')");
+        db.Execute("INSERT INTO Plan VALUES (1, 20, 2)");
+    }
+    TNewStructure s;
+    s.Type = TStrucType::Repertory;
+    s.Operation = TStrucOper::Attach;
+    s.Name = QString::fromUtf8("Kľúčové slová");
+    s.Database = QStringLiteral("Data/kluc.db3");
+    s.Table = QStringLiteral("Row");
+    s.PrimaryKey = QStringLiteral("Key");
+    s.Parent = QStringLiteral("Action");
+    s.Text = QStringLiteral("Replace");
+    s.Bridge = QStringLiteral("Plan");
+    const TNewStrucValidation v = ValidateNewStructure(s, dir.path());
+    ASSERT_TRUE(v.Ok) << v.Message.toStdString();
+    const TNewStrucResult added = SaveNewStructure(s, editors, dir.path());
+    ASSERT_TRUE(added.RepId);
+
+    auto t = OpenDimension(editors, added.DimId, dir.path());
+    TEditResult rubric = AddNode(*t, nullptr);
+    RenameNode(*t, rubric.Node, QString::fromUtf8("Koža, svrbenie"));
+    std::vector<TStrucNode*> items;
+    t->Bridge->ForEach([&](TStrucNode* n) {
+        if (n->Data.Id >= 21 && n->Data.Id <= 22) items.push_back(n);
+    });
+    ASSERT_TRUE(DropBridgeItems(*t, rubric.Node, items).Ok);
+    TStrucNode* pain = rubric.Node;
+    t->ForEach([&](TStrucNode* n) {
+        if (n->Data.Id == 2 && !n->Data.Assigned) pain = n;
+    });
+    RenameNode(*t, pain, QString::fromUtf8("bolesť pulzujúca"));
+    SaveTree(*t, editors);
+
+    ASSERT_TRUE(galvtest::OpenWorkspaceAt(ws, dir.path(), *added.RepId));
+    EXPECT_EQ(Search("svrbenie"), std::vector<int32_t>{rubric.Node->Data.BridgeRef});
+    EXPECT_EQ(Search("pulzujúca"), std::vector<int32_t>{1});
+    EXPECT_EQ(GetRemedyCount(ws.FGeneralInfo.RemedyCountImage, rubric.Node->Data.BridgeRef), 2);
+}
+
 // A user repertory whose table has a name in Slovak opens in the workspace as in the editor; one whose
 // table is named by a keyword is refused by both with a Slovak message naming it.
 TEST_F(StructureWorkspaceTest, UserRepertoryNamesAsTheEditorTakesThem) {

@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "windows/qt_testapp.h"
 #include "windows/user_text.h"
@@ -95,6 +97,31 @@ TEST_F(RepEditFormTest, DialogChecksItsFieldsInOrderAndFocusesTheFaultyOne) {
     form.AdvancedButton->click();
     EXPECT_EQ(form.height(), 295);
     EXPECT_EQ(form.AdvancedButton->text(), QString::fromUtf8("Rozšírené možnosti..."));
+}
+
+// A character the name cannot hold brings up a note; the click on the note field below still lands
+// there, and what is typed next goes into it.
+TEST_F(RepEditFormTest, TheLeftOutCharacterNoteLeavesTheNextFieldToTheClick) {
+    TDISQLite3Database editors((dir.path() + "/editors.db3").toStdString());
+    editors.Open();
+    TNewStrucForm form(editors, dir.path());
+    form.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(20, 20));
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ClickAtCentreOf(form.StrucNameEdit);
+    ASSERT_EQ(QApplication::focusWidget(), form.StrucNameEdit);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("Moja"));
+    QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString::fromUtf8("😀"),
+                        Qt::NoModifier);
+    ASSERT_TRUE(LeftOutNoteShown());
+    EXPECT_EQ(InputsUnderLeftOutNote(form.StrucNameEdit), QStringList());
+    const QPoint noteField = form.StrucNoteEdit->mapToGlobal(form.StrucNoteEdit->rect().center());
+    EXPECT_EQ(QApplication::widgetAt(noteField), form.StrucNoteEdit);
+    EXPECT_EQ(ClickAtCentreOf(form.StrucNoteEdit), form.StrucNoteEdit);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("pozn"));
+    EXPECT_EQ(form.StrucNameEdit->text(), QStringLiteral("Moja"));
+    EXPECT_EQ(form.StrucNoteEdit->text(), QStringLiteral("pozn"));
 }
 
 TEST_F(RepEditFormTest, NewRepertoryThroughTheDialogAppearsInTheGrid) {

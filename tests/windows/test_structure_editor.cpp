@@ -60,6 +60,27 @@ protected:
         }
         return {};
     }
+    // Runs sql on the database of the user repertory (structure 4).
+    void OnRepertoryData(const std::string& sql) {
+        TDISQLite3Database data((dir.path() + "/Data/struc2000.db3").toStdString());
+        data.Password = kDemoStructurePassword;
+        data.Execute(sql);
+    }
+    // The window shown and active, with the structure's tab opened from the catalogue.
+    TStructureSheet* OpenActive(TRepEditForm& w, int dimId) {
+        w.resize(1100, 750);
+        w.show();
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w)) return nullptr;
+        w.DimensionGrid->setCurrentCell(RowOf(w, dimId), 0);
+        w.EditButton->trigger();
+        return w.CurrentSheet();
+    }
+    // A click on a node of the left tree, where it is shown.
+    void ClickNode(TStructureSheet* sheet, const QModelIndex& index) {
+        sheet->DimTree->scrollTo(index);
+        QTest::mouseClick(sheet->DimTree->viewport(), Qt::LeftButton, {}, sheet->DimTree->visualRect(index).center());
+    }
     QStringList Children(TStructureTreeModel* m, const QModelIndex& parent) {
         QStringList out;
         for (int r = 0; r < m->rowCount(parent); ++r)
@@ -345,6 +366,149 @@ TEST_F(StructureEditorTest, AStructureWhoseBridgeFailedIsReadOnlyUntilReloaded) 
     EXPECT_TRUE(w.AddNodeButton->isEnabled());
     EXPECT_TRUE(w.SaveTreeButton->isEnabled());
     EXPECT_GT(sheet->Model->rowCount(), 0);
+}
+
+// Dragging over the trees offers a drop only where the drop itself would take it, and judging it
+// changes nothing: a rubric whose remedies were never shown keeps them unread.
+TEST_F(StructureEditorTest, DragOverIsOfferedOnlyWhereADropLands) {
+    TRepEditForm w(dir.path());
+    TStructureSheet* sheet = OpenActive(w, 4);
+    ASSERT_TRUE(sheet && sheet->BridgeModel);
+    TStructureTreeModel* left = sheet->Model;
+    TStructureTreeModel* right = sheet->BridgeModel;
+    auto node = [&](const char* text) {
+        const QModelIndex i = Find(left, QString::fromUtf8(text));
+        EXPECT_TRUE(i.isValid()) << text;
+        return i;
+    };
+    for (const char* open : {"Hlava", "bolesť", "Spánok", "ráno"}) sheet->DimTree->expand(node(open));
+    const QModelIndex morning = node("ráno");
+    const QModelIndex remedy = left->index(0, 0, morning);  // an assigned remedy of "ráno"
+    ASSERT_TRUE(left->Node(remedy) && left->Node(remedy)->Data.Assigned);
+    const QModelIndex evening = node("večer");
+    ASSERT_TRUE(left->canFetchMore(evening)) << "its remedies are not read yet";
+    const QModelIndex alumina = Find(right, QStringLiteral("Alumina"));
+    ASSERT_TRUE(alumina.isValid());
+
+    struct Case {
+        const char* what;
+        bool fromRight;           // the drag starts in the right tree (else in the left one)
+        QModelIndex dragged;      // focused in the tree dragged from
+        TStructureTreeModel* onto;
+        QModelIndex target;
+        bool offered;
+    } cases[] = {
+        {"a remedy onto a rubric", true, alumina, left, evening, true},
+        {"a remedy onto a rubric with rubrics under it", true, alumina, left, node("bolesť"), false},
+        {"a remedy onto a top rubric with rubrics under it", true, alumina, left, node("Hlava"), false},
+        {"a remedy onto an assigned remedy of another rubric", true, alumina, left, remedy, true},
+        {"a remedy onto the remedy list", true, alumina, right, Find(right, QStringLiteral("Aconitum napellus")), false},
+        {"a rubric onto itself", false, morning, left, morning, false},
+        {"a rubric onto its sibling (sorted automatically)", false, morning, left, evening, false},
+        {"a rubric onto a rubric of another parent", false, morning, left, node("nespavosť"), true},
+        {"a rubric into its own branch", false, node("bolesť"), left, morning, false},
+        {"a rubric onto an assigned remedy", false, evening, left, remedy, false},
+        {"a rubric onto the remedy list", false, morning, right, alumina, false},
+        {"an assigned remedy onto the remedy list", false, remedy, right, alumina, true},
+        {"an assigned remedy onto its own rubric", false, remedy, left, morning, false},
+        {"an assigned remedy onto another rubric", false, remedy, left, evening, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TStructureTreeModel* from = c.fromRight ? right : left;
+        QTreeView* view = c.fromRight ? sheet->BridgeTree : sheet->DimTree;
+        view->selectionModel()->setCurrentIndex(c.dragged, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        std::unique_ptr<QMimeData> mime(from->mimeData({c.dragged}));
+        EXPECT_EQ(c.onto->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, c.target), c.offered);
+    }
+    EXPECT_TRUE(left->canFetchMore(Find(left, QString::fromUtf8("večer")))) << "judging a drop read nothing";
+    EXPECT_FALSE(sheet->Tree().P.Modified);
+}
+
+// A remedy row without an id: deleting, un-assigning or grading it is refused with the reason.
+TEST_F(StructureEditorTest, AnAssignedItemWithoutAnIdIsRefusedWithTheReason) {
+    OnRepertoryData("INSERT INTO Bridge VALUES (1, NULL, 2)");
+    TRepEditForm w(dir.path());
+    TStructureSheet* sheet = OpenActive(w, 4);
+    ASSERT_TRUE(sheet);
+    TStructureTreeModel* left = sheet->Model;
+    for (const char* open : {"Hlava", "bolesť", "ráno"}) sheet->DimTree->expand(Find(left, QString::fromUtf8(open)));
+    const QModelIndex item = Find(left, QString::fromUtf8("ID=NULL (položku nenájdená)"));
+    ASSERT_TRUE(item.isValid());
+    ClickNode(sheet, item);
+    ASSERT_EQ(QApplication::focusWidget(), sheet->DimTree);
+    const QString refused = QString::fromUtf8("Riadok tabuľky \"Bridge\" nemá v stĺpci \"RemId\" id priradeného prvku; "
+                                              "taký prvok sa nedá zmeniť, presunúť ani odobrať.");
+    for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        prompt.Clear();
+        QTest::keyClick(static_cast<QWidget*>(nullptr), mods == Qt::AltModifier ? Qt::Key_Return : Qt::Key_Delete, mods);
+        Drain();
+        ASSERT_EQ(prompt.History().size(), 1u);
+        EXPECT_EQ(prompt.History().back().text, refused);
+    }
+    EXPECT_TRUE(Find(left, QString::fromUtf8("ID=NULL (položku nenájdená)")).isValid());
+    EXPECT_FALSE(sheet->DimTree->isPersistentEditorOpen(sheet->DimTree->currentIndex()));
+    EXPECT_FALSE(sheet->Tree().P.Modified);
+    std::unique_ptr<QMimeData> mime(left->mimeData({item}));
+    EXPECT_FALSE(sheet->BridgeModel->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1,
+                                                     Find(sheet->BridgeModel, QStringLiteral("Alumina"))));
+    prompt.Clear();
+}
+
+// A rubric whose remedies fail to load part way, opened with the Right key or given a remedy with Enter
+// in the remedy list: the failure is told, the rubric stays as it was and takes no remedy, and the red
+// line names the structure as it is written.
+TEST_F(StructureEditorTest, ARubricWhoseRemediesFailToLoadIsLeftAsItWasUnderTheRedLine) {
+    const QString name = QString::fromUtf8("<b>Moje</b> repertórium");
+    {
+        TDISQLite3Database editors((dir.path() + "/editors.db3").toStdString());
+        editors.Execute("UPDATE Dimensions SET DimName='" + name.toUtf8().toStdString() + "' WHERE DimId=4");
+    }
+    OnRepertoryData("DELETE FROM Bridge WHERE SymId=1; INSERT INTO Bridge VALUES (1, 1, 3), (1, 'x', 1), (1, 2, 2)");
+    for (bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter in the remedy list" : "Right in the tree");
+        prompt.Clear();
+        TRepEditForm w(dir.path());
+        TStructureSheet* sheet = OpenActive(w, 4);
+        ASSERT_TRUE(sheet);
+        TStructureTreeModel* left = sheet->Model;
+        for (const char* open : {"Hlava", "bolesť"}) sheet->DimTree->expand(Find(left, QString::fromUtf8(open)));
+        const QModelIndex morning = Find(left, QString::fromUtf8("ráno"));
+        ASSERT_TRUE(morning.isValid());
+        ClickNode(sheet, morning);
+        ASSERT_EQ(QApplication::focusWidget(), sheet->DimTree);
+        const QModelIndex alumina = Find(sheet->BridgeModel, QStringLiteral("Alumina"));
+        ASSERT_TRUE(alumina.isValid());
+        if (enter) {
+            sheet->BridgeTree->scrollTo(alumina);
+            QTest::mouseClick(sheet->BridgeTree->viewport(), Qt::LeftButton, {},
+                              sheet->BridgeTree->visualRect(alumina).center());
+            ASSERT_EQ(QApplication::focusWidget(), sheet->BridgeTree);
+        }
+        QTest::keyClick(static_cast<QWidget*>(nullptr), enter ? Qt::Key_Return : Qt::Key_Right);
+        Drain();
+        ASSERT_FALSE(prompt.History().empty());
+        EXPECT_EQ(prompt.History().back().text,
+                  QString::fromUtf8("Štruktúra \"%1\" má v stĺpci \"RemId\" hodnotu \"x\", ktorá nie je kladné celé číslo.")
+                      .arg(name));
+        TStrucNode* rubric = left->Node(Find(left, QString::fromUtf8("ráno")));
+        ASSERT_TRUE(rubric);
+        EXPECT_EQ(left->rowCount(left->IndexOf(rubric)), 0) << "none of its remedies is shown";
+        EXPECT_TRUE(sheet->LoadFailedLabel->isVisible());
+        EXPECT_EQ(ShownText(sheet->LoadFailedLabel),
+                  QString::fromUtf8("Štruktúra \"%1\" sa nenačítala celá; pred uložením ju načítajte znova.").arg(name));
+        // Its remedies cannot be added to; the rest of the structure stays editable.
+        sheet->BridgeTree->selectionModel()->setCurrentIndex(alumina, QItemSelectionModel::ClearAndSelect |
+                                                                          QItemSelectionModel::Rows);
+        std::unique_ptr<QMimeData> mime(sheet->BridgeModel->mimeData({alumina}));
+        EXPECT_FALSE(left->canDropMimeData(mime.get(), Qt::CopyAction, -1, -1, left->IndexOf(rubric)));
+        EXPECT_FALSE(left->dropMimeData(mime.get(), Qt::CopyAction, -1, -1, left->IndexOf(rubric)));
+        EXPECT_TRUE(w.AddNodeButton->isEnabled());
+        EXPECT_TRUE(w.SaveTreeButton->isEnabled());
+        EXPECT_FALSE(sheet->Tree().P.Modified);
+        if (!enter) Screenshot(w, "structure_editor_rubric_failed.png");
+    }
+    prompt.Clear();
 }
 
 }  // namespace

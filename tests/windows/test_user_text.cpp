@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -75,6 +79,58 @@ TEST(UserText, FieldsKeepOnlyWhatCodePage1250Holds) {
             EXPECT_EQ(cp1250::toUnicode(cp1250::fromUnicode(line->text())), c.kept);
         }
     }
+}
+
+// The note covers no other input, wherever the field stands among them, and the next click lands where
+// it was aimed.
+TEST(UserText, TheLeftOutNoteCoversNoOtherInputAndTakesNoClick) {
+    App();
+    QWidget w;
+    auto* grid = new QGridLayout(&w);
+    // Fields left and right, above and below, a button beside the last one, and a memo.
+    QLineEdit* fields[4];
+    for (int i = 0; i < 4; ++i) {
+        fields[i] = new QLineEdit;
+        grid->addWidget(fields[i], i / 2, i % 2);
+        AcceptCp1250Only(fields[i]);
+    }
+    grid->addWidget(new QPushButton(QStringLiteral("OK")), 1, 2);
+    auto* memo = new QPlainTextEdit;
+    AcceptCp1250Only(memo);
+    grid->addWidget(memo, 2, 0, 1, 3);
+    w.resize(300, 240);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    w.move(screen.center() - QPoint(150, 120));
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (QWidget* typed : std::initializer_list<QWidget*>{fields[0], fields[1], fields[2], fields[3], memo}) {
+        SCOPED_TRACE(typed == memo ? "memo" : "field");
+        HideToolTip();
+        ClickAtCentreOf(typed);
+        ASSERT_EQ(QApplication::focusWidget(), typed);
+        QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString::fromUtf8("😀"),
+                            Qt::NoModifier);
+        Drain();
+        const QLabel* note = LeftOutNote();
+        ASSERT_TRUE(note && LeftOutNoteShown());
+        EXPECT_EQ(InputsUnderLeftOutNote(typed), QStringList());
+        // Every other field is there to be clicked while the note shows.
+        for (QLineEdit* f : fields) {
+            if (f == typed) continue;
+            EXPECT_EQ(QApplication::widgetAt(f->mapToGlobal(f->rect().center())), f);
+        }
+    }
+    // A click on the next field goes to it, and so does the typing after it.
+    HideToolTip();
+    ClickAtCentreOf(fields[0]);
+    QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString::fromUtf8("😀"),
+                        Qt::NoModifier);
+    ASSERT_TRUE(LeftOutNoteShown());
+    EXPECT_EQ(ClickAtCentreOf(fields[2]), fields[2]);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("pozn"));
+    EXPECT_EQ(fields[2]->text(), QStringLiteral("pozn"));
+    EXPECT_FALSE(fields[0]->text().contains(QStringLiteral("pozn")));
 }
 
 TEST(UserText, TypingInTheMiddlePastingLinesAndAFieldsOwnValidator) {

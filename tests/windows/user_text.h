@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
@@ -54,16 +55,48 @@ inline void Paste(QWidget* w, const QString& text) {
     KeyClick(w, Qt::Key_V, Qt::ControlModifier);
 }
 
-// Hides a tooltip at once (Qt lets it linger for a moment).
+// The note beside a field that characters were left out, when it is up: the window that shows its text.
+inline QLabel* LeftOutNote() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* label = qobject_cast<QLabel*>(w);
+        if (label && label->isVisible() && label->text() == galv::Msg(galv::MsgId::UiCharactersLeftOut)) return label;
+    }
+    return nullptr;
+}
+
+inline bool LeftOutNoteShown() { return LeftOutNote() != nullptr; }
+
+// The inputs of typed's window (other than typed) that the left-out note covers, by class and name.
+inline QStringList InputsUnderLeftOutNote(QWidget* typed) {
+    QStringList covered;
+    const QLabel* note = LeftOutNote();
+    if (!note) return covered;
+    const QRect noted(note->mapToGlobal(QPoint(0, 0)), note->size());
+    for (QWidget* other : typed->window()->findChildren<QWidget*>()) {
+        if (other == typed || other->isWindow() || !other->isVisible() || other->focusPolicy() == Qt::NoFocus ||
+            typed->isAncestorOf(other))
+            continue;
+        if (noted.intersects(QRect(other->mapToGlobal(QPoint(0, 0)), other->size())))
+            covered << QString::fromLatin1(other->metaObject()->className()) + QLatin1Char(' ') + other->objectName();
+    }
+    return covered;
+}
+
+// Hides a tooltip and the left-out note at once (Qt lets a tooltip linger for a moment).
 inline void HideToolTip() {
     QToolTip::hideText();
+    if (QLabel* note = LeftOutNote()) note->hide();
     QDeadlineTimer deadline(2000);
     while (QToolTip::isVisible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// The note beside a field that characters were left out is up.
-inline bool LeftOutNoteShown() {
-    return QToolTip::isVisible() && QToolTip::text() == galv::Msg(galv::MsgId::UiCharactersLeftOut);
+// A click where the user aims at a widget: at its centre, on whatever is shown there. Returns the widget
+// that took the click.
+inline QWidget* ClickAtCentreOf(QWidget* aimed) {
+    const QPoint at = aimed->mapToGlobal(aimed->rect().center());
+    QWidget* under = QApplication::widgetAt(at);
+    if (under) QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(at));
+    return under;
 }
 
 struct TNameInput {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "ground/messages/messages.h"
 #include "demo_folder.h"
@@ -140,6 +141,102 @@ TEST_F(UserRemedyImport, ReorderedColumnsKeepNamesAndAbbreviationsApart) {
     const TUserRemedyImport r = ImportUserRemediesFrom(ws, old);
     ASSERT_TRUE(r.Imported) << r.Message.toStdString();
     EXPECT_EQ(Current(), QStringList{"10005|User remedy|Usr."});
+}
+
+// Damaged older bases: the import must never report done with no user remedy copied, nor put other
+// numbers into the current base, nor copy what a damaged file gives.
+// - WAL mode, three user remedies, the table page's cell pointers sent to the rows 9999 and 0: the
+//   engine counts two user remedies and reads back only those two built-in numbers.
+// - The last remedy's number damaged to 10000, out of order: counted and read alike, but the file is
+//   damaged; a check of its pages finds it.
+// - An index on RemId that holds other values than the table (its definition swapped), which a check
+//   of the pages does not look at: the count follows the index (one user remedy, 10001), the table's
+//   row is numbered 5.
+TEST_F(UserRemedyImport, ADamagedOlderBaseIsNotImported) {
+    const std::string columns = "RemName VARCHAR(100), RemAbb VARCHAR(30), Poly VARCHAR(1), SymCount INTEGER DEFAULT 0";
+    // Three user remedies and 9999 on one leaf page (page 3), changed in place by damage(page).
+    auto paged = [&](const char* name, bool wal, const std::function<void(char* page)>& damage) {
+        const QString file = Path(name);
+        {
+            TDISQLite3Database db(file.toStdString());
+            db.CreateDatabase();
+            db.Execute("PRAGMA page_size=512");
+            if (wal) db.Execute("PRAGMA journal_mode=WAL");
+            db.Execute("CREATE TABLE VersInfo (Version VARCHAR(20), Note VARCHAR(100))");
+            db.Execute("CREATE TABLE Remedies (RemId INTEGER PRIMARY KEY, " + columns + ")");
+            db.Execute("INSERT INTO Remedies VALUES (9999, 'Nine', 'Nin.', '0', 0), (10001, 'Zeta user', 'Zet.', '0', 0), "
+                       "(10002, 'Alpha user', 'Alp.', '0', 0), (10003, 'Mid user', 'Mid.', '1', 0)");
+        }
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        EXPECT_EQ(bytes.size(), 3 * 512);
+        EXPECT_EQ(bytes[18], wal ? 2 : 1) << "the journal mode";
+        char* page = bytes.data() + 2 * 512;
+        // The leaf of Remedies with its four cells in RemId order.
+        EXPECT_EQ(page[0], 0x0D);
+        EXPECT_EQ((page[3] << 8) | page[4], 4);
+        damage(page);
+        f.seek(0);
+        f.write(bytes);
+        return file;
+    };
+    // Cells 1 and 2 pointed at the cell of 9999, cell 3 at the page's own header, which reads as row 0.
+    const QString cells = paged("cells.db3", true, [](char* page) {
+        for (int cell : {1, 2}) {
+            page[8 + 2 * cell] = page[8];
+            page[9 + 2 * cell] = page[9];
+        }
+        page[14] = page[15] = 0;
+    });
+    // The number of cell 3, 10003 (varint CE 13 after the payload's size), made 10000 (CE 10).
+    const QString order = paged("order.db3", false, [](char* page) {
+        char* cell = page + ((static_cast<unsigned char>(page[14]) << 8) | static_cast<unsigned char>(page[15]));
+        EXPECT_EQ(static_cast<unsigned char>(cell[1]), 0xCE);
+        EXPECT_EQ(cell[2], 0x13);
+        cell[2] = 0x10;
+    });
+    const QString index = Path("index.db3");
+    {
+        TDISQLite3Database db(index.toStdString());
+        db.CreateDatabase();
+        db.Execute("CREATE TABLE VersInfo (Version VARCHAR(20), Note VARCHAR(100))");
+        db.Execute("CREATE TABLE Remedies (RemId INTEGER, " + columns + ", Other INTEGER)");
+        db.Execute("INSERT INTO Remedies VALUES (5, 'Five', 'Fiv.', '0', 0, 10001)");
+        db.Execute("CREATE INDEX ByRemId ON Remedies (Other)");
+        db.Execute("PRAGMA writable_schema=ON");
+        db.Execute("UPDATE sqlite_master SET sql='CREATE INDEX ByRemId ON Remedies (RemId)' WHERE name='ByRemId'");
+    }
+    struct Case {
+        QString file;
+        const char* counted;  // by the engine's search for RemId>9999
+        const char* read;     // when each row of the table is tested
+    } cases[] = {{cells, "2", "0"}, {order, "3", "3"}, {index, "1", "0"}};
+    if (!ws.BaseDatabase.Connected()) ws.BaseDatabase.Open();
+    const QStringList ids = galvtest::SqlRows(ws.BaseDatabase, "SELECT RemId FROM Remedies");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        {
+            TDISQLite3Database db(c.file.toStdString());
+            ASSERT_EQ(galvtest::SqlRows(db, "SELECT COUNT(*) FROM Remedies WHERE RemId>9999"), QStringList{c.counted});
+            ASSERT_EQ(galvtest::SqlRows(db, "SELECT COUNT(*) FROM Remedies NOT INDEXED WHERE +RemId>9999"),
+                      QStringList{c.read});
+        }
+        const QStringList before = Current();
+        const QStringList rows = galvtest::SqlRows(ws.BaseDatabase, "SELECT COUNT(*) FROM Remedies");
+        const TUserRemedyImport r = ImportUserRemediesFrom(ws, c.file);
+        EXPECT_FALSE(r.Imported);
+        EXPECT_TRUE(r.Error);
+        EXPECT_EQ(r.Message, MsgFmt(MsgId::ImportDamaged, {c.file}));
+        EXPECT_EQ(Current(), before);
+        EXPECT_EQ(galvtest::SqlRows(ws.BaseDatabase, "SELECT COUNT(*) FROM Remedies"), rows);
+        // Each case on the base as it was.
+        ws.BaseDatabase.Execute("DELETE FROM Remedies WHERE RemId NOT IN (" + ids.join(',').toStdString() + ")");
+        int attached = 0;
+        ws.BaseDatabase.Execute("PRAGMA database_list",
+                                [&](const std::vector<std::string>& r) { attached += r[1] == "TempImport"; });
+        EXPECT_EQ(attached, 0);
+    }
 }
 
 // A failure of the copy itself (made here by a trigger refusing one row) detaches the file and leaves

@@ -406,8 +406,12 @@ int64_t QueryScalar(TDISQLite3Database& db, const std::string& sql) {
     return q.Eof() || q.IsNull(0) ? 0 : q.AsInt64(0);
 }
 
-bool IsSqlKeyword(std::string_view word) {
-    return !word.empty() && word.size() < 64 && sqlite3_keyword_check(word.data(), static_cast<int>(word.size())) != 0;
+void PrepareStatement(TDISQLite3Database& db, std::string_view sql) {
+    if (!db.Connected()) db.Open();
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db.Handle(), sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+    sqlite3_finalize(raw);
+    db.Check(rc);
 }
 
 }  // namespace galv

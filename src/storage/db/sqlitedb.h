@@ -154,7 +154,8 @@ private:
 // The integer of the first column of a one-value statement; 0 when it is null or there is no row.
 int64_t QueryScalar(TDISQLite3Database& db, const std::string& sql);
 
-// A word the engine knows as a keyword of its SQL (any case); as a name it needs quoting.
-bool IsSqlKeyword(std::string_view word);
+// Compiles one statement without running it: ESQLite3 when the engine refuses it (its syntax, or a
+// name it does not take or does not know).
+void PrepareStatement(TDISQLite3Database& db, std::string_view sql);
 
 }  // namespace galv

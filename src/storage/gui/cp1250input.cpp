@@ -1,14 +1,18 @@
 #include "storage/gui/cp1250input.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QChildEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolTip>
 #include <QValidator>
 #include <algorithm>
@@ -105,6 +109,108 @@ public:
     }
 };
 
+// The note that characters were left out. It is placed where it covers no other input of the field's
+// window, and clicks and keys pass through it, so that the next click lands where the user aimed.
+class TLeftOutNote : public QLabel {
+public:
+    explicit TLeftOutNote(QWidget* window)
+        : QLabel(window, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+                             Qt::WindowDoesNotAcceptFocus) {
+        setObjectName(QStringLiteral("CharactersLeftOutNote"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setPalette(QToolTip::palette());
+        setFont(QToolTip::font());
+        setForegroundRole(QPalette::ToolTipText);
+        setBackgroundRole(QPalette::ToolTipBase);
+        setAutoFillBackground(true);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setMargin(3);
+        FTimer.setSingleShot(true);
+        QObject::connect(&FTimer, &QTimer::timeout, this, &QWidget::hide);
+        // A note left behind where its window was would point at nothing.
+        window->installEventFilter(this);
+    }
+
+    void ShowBeside(QWidget* field) {
+        setText(Msg(MsgId::UiCharactersLeftOut));
+        const int natural = QFontMetrics(font()).horizontalAdvance(text()) + 2 * (margin() + frameWidth()) + 2;
+        const int width = std::min(natural, kMaxWidth);
+        resize(width, heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
+        move(Place(field, size()));
+        show();
+        raise();
+        FTimer.start(kNoteMs);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Hide:
+            case QEvent::Close:
+            case QEvent::WindowStateChange: hide(); break;
+            default: break;
+        }
+        return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kMaxWidth = 240;
+    static constexpr int kGap = 4;
+
+    // The rectangles (global) of every other input of the field's window.
+    static std::vector<QRect> OtherInputs(QWidget* field) {
+        std::vector<QRect> out;
+        QWidget* window = field->window();
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->isWindow() || !w->isVisible() || w->focusPolicy() == Qt::NoFocus) continue;
+            // The field itself, what it is made of, and what holds it are no other input.
+            if (w == field || field->isAncestorOf(w) || w->isAncestorOf(field)) continue;
+            out.emplace_back(w->mapToGlobal(QPoint(0, 0)), w->size());
+        }
+        return out;
+    }
+
+    // Beside the field (right, then left), beside its window, inside a field large enough to hold it,
+    // then above and below: the first place on the screen that covers no other input, else the right.
+    static QPoint Place(QWidget* field, const QSize& size) {
+        const QRect f(field->mapToGlobal(QPoint(0, 0)), field->size());
+        const QRect w = field->window()->frameGeometry();
+        const QScreen* screen = field->screen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(f.topLeft() - QPoint(4000, 4000), QSize(8000, 8000));
+        const int middle = f.top() + (f.height() - size.height()) / 2;
+        const QPoint inside(f.right() - kGap - size.width() + 1, f.bottom() - kGap - size.height() + 1);
+        const QPoint candidates[] = {
+            {f.right() + 1 + kGap, middle},
+            {f.left() - kGap - size.width(), middle},
+            {w.right() + 1 + kGap, middle},
+            {w.left() - kGap - size.width(), middle},
+            inside,
+            {f.left(), f.top() - kGap - size.height()},
+            {f.left(), f.bottom() + 1 + kGap},
+        };
+        const std::vector<QRect> inputs = OtherInputs(field);
+        for (const QPoint& at : candidates) {
+            const QRect r(at, size);
+            if (!area.contains(r)) continue;
+            if (at == inside && !f.contains(r)) continue;  // inside the field only when it holds the note whole
+            if (std::none_of(inputs.begin(), inputs.end(), [&](const QRect& in) { return in.intersects(r); }))
+                return r.topLeft();
+        }
+        QRect r(candidates[0], size);
+        if (r.right() > area.right()) r.moveRight(area.right());
+        if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+        return r.topLeft();
+    }
+
+    QTimer FTimer;
+};
+
 }  // namespace
 
 void AcceptCp1250Only(QLineEdit* edit) {
@@ -131,8 +237,11 @@ void AcceptCp1250OnlyInEditors(QAbstractItemView* view) {
 
 void ShowCharactersLeftOut(QWidget* field) {
     if (!field || !field->isVisible()) return;
-    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), Msg(MsgId::UiCharactersLeftOut), field, QRect(),
-                       kNoteMs);
+    static QPointer<TLeftOutNote> note;
+    QWidget* window = field->window();
+    if (note && note->parentWidget() != window) delete note;
+    if (!note) note = new TLeftOutNote(window);
+    note->ShowBeside(field);
 }
 
 }  // namespace galv

@@ -1,6 +1,8 @@
 #include "workspace/core/userremedies.h"
 
 #include <QFileInfo>
+#include <sqlite3.h>
+
 #include <exception>
 #include <set>
 #include <vector>
@@ -64,16 +66,21 @@ TUserRemedyImport ImportUserRemediesFrom(TDISQLite3Database& base, const QString
     const std::string limit = std::to_string(kLastBuiltInRemedyId);
     TDISQLite3Database import(file.toUtf8().toStdString());
     std::vector<std::string> oldColumns;
+    int64_t counted = 0;
     try {
         import.Open();
         // A file that is no database, or an encrypted one, fails at its first read: not a base database.
         if (!VexaServices.TableExists(import, "VersInfo")) return Refuse(MsgFmt(MsgId::ImportNotBase, {file}));
         if (!VexaServices.TableExists(import, "Remedies")) return Refuse(Msg(MsgId::ImportNoRemedyTable));
-        if (QueryScalar(import, "SELECT COUNT(*) FROM Remedies WHERE RemId>" + limit) == 0)
-            return Refuse(Msg(MsgId::ImportNoUserRemedies), false);
+        // A damaged page can make the engine read numbers out of whatever lies beside it in memory.
+        std::string check;
+        import.Execute("PRAGMA quick_check(1)", [&](const std::vector<std::string>& row) { check = row.empty() ? "" : row[0]; });
+        if (check != "ok") return Refuse(MsgFmt(MsgId::ImportDamaged, {file}));
+        counted = QueryScalar(import, "SELECT COUNT(*) FROM Remedies WHERE RemId>" + limit);
+        if (counted == 0) return Refuse(Msg(MsgId::ImportNoUserRemedies), false);
         oldColumns = RemedyColumns(import, "main");
-    } catch (const ESQLite3&) {
-        return Refuse(MsgFmt(MsgId::ImportNotBase, {file}));
+    } catch (const ESQLite3& e) {
+        return Refuse(MsgFmt(e.ErrorCode() == SQLITE_CORRUPT ? MsgId::ImportDamaged : MsgId::ImportNotBase, {file}));
     }
     import.Close();
 
@@ -99,12 +106,20 @@ TUserRemedyImport ImportUserRemediesFrom(TDISQLite3Database& base, const QString
     base.Execute(AttachSql(file));
     // The copy is one transaction of its own: it either commits whole or leaves the base as it was,
     // and the older file never stays attached, whatever fails.
+    bool copied = false;
     try {
         base.Execute("BEGIN");
         try {
-            base.Execute("INSERT INTO Remedies (" + list + ") SELECT " + list + " FROM TempImport.Remedies WHERE RemId>" +
-                         limit);
-            base.Execute("COMMIT");
+            // The engine finds "RemId>9999" by the order of the file's pages (or through an index) and takes
+            // every row after the first one found; in a damaged file those rows may carry any number,
+            // built-in ones included. Read from the table itself, each row is tested as it is read.
+            base.Execute("INSERT INTO Remedies (" + list + ") SELECT " + list +
+                         " FROM TempImport.Remedies NOT INDEXED WHERE +RemId>" + limit);
+            // What was counted must be what came over, and all of it above the built-in numbers.
+            const int64_t inserted = base.Changes();
+            copied = inserted == counted && QueryScalar(base, "SELECT COUNT(*) FROM main.Remedies WHERE +RemId>" + limit) ==
+                                                counted;
+            base.Execute(copied ? "COMMIT" : "ROLLBACK");
         } catch (...) {
             RollBack(base);
             throw;
@@ -115,6 +130,7 @@ TUserRemedyImport ImportUserRemediesFrom(TDISQLite3Database& base, const QString
     }
     // The rows are committed: a detachment that fails closes the handle instead, and the import stands.
     DetachImport(base);
+    if (!copied) return Refuse(MsgFmt(MsgId::ImportDamaged, {file}));
     return {true, false, Msg(MsgId::ImportDone)};
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Copying the user remedies (numbers above 9999) of an older base.db3 into the current one, with
-// every check the import dialog makes. The current base database is changed by one INSERT in a
-// transaction of its own, so a failure leaves it as it was; the older file never stays attached.
+// every check the import dialog makes. A damaged older file is refused. The current base database is
+// changed by one INSERT in a transaction of its own, committed only when it copied, from the older
+// table itself, every user remedy counted there, so a failure leaves it as it was; the older file never
+// stays attached.
 #include <QString>
 
 namespace galv {

@@ -109,7 +109,7 @@ void ReadRepertorySettings(TWorkspace& ws, int repId, TRepSettings& s) {
         // These names go into SQL text as they are; a row that names anything but plain tables and
         // columns describes nothing this program can open.
         for (const std::string* name : {&s.TreeTable, &s.TreePKID, &s.TreeParentId, &s.TreeTextCol, &s.BridgeTable})
-            if (!IsPlainSqlIdentifier(*name)) s.NotFound = true;
+            if (!IsPlainSqlIdentifier(*name) || IsSqlClockName(QString::fromStdString(*name))) s.NotFound = true;
     }
     q.Close();
 }
@@ -121,6 +121,20 @@ bool IsPlainSqlIdentifier(const QString& name) {
 }
 
 bool IsPlainSqlIdentifier(const std::string& name) { return IsPlainSqlIdentifier(QString::fromUtf8(name)); }
+
+bool IsSqlClockName(const QString& name) {
+    for (const char* clock : {"CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP"})
+        if (name.compare(QLatin1String(clock), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+std::vector<std::string> StructureRepertoryStatements(const std::string& table, const std::string& key,
+                                                      const std::string& parent, const std::string& text,
+                                                      const std::string& bridge) {
+    std::string tree = "SELECT " + key + "," + text + ",SymId FROM " + table;
+    if (!parent.empty()) tree += " WHERE " + parent + " IS NULL";
+    return {tree + " LIMIT 0", "SELECT RemId, RemGrade FROM " + bridge + " WHERE SymId=0 LIMIT 0"};
+}
 
 bool IsRepertoryOpen(const TWorkspace& ws, int repId) {
     return ws.FRepInfo && ws.FRepInfo->Opened && ws.FRepInfo->RepId == repId;
@@ -196,11 +210,10 @@ bool CheckStructureTables(TWorkspace& ws, QString* message) {
     if (!IsStructureRepId(r.RepId)) return true;
     // The statements of the tree and of a rubric's remedies, on no row: a name the engine does not take
     // (a keyword such as Order, a table that is not there) is found here, not in the middle of a search.
-    std::string tree = "SELECT " + r.TreePKID + "," + r.TreeTextColId + ",SymId FROM " + r.TreeTable;
-    if (!r.TreeParentId.empty()) tree += " WHERE " + r.TreeParentId + " IS NULL";
     try {
-        ws.MainRepDatabase.Execute(tree + " LIMIT 0");
-        ws.MainRepDatabase.Execute("SELECT RemId, RemGrade FROM " + r.BridgeTable + " WHERE SymId=0 LIMIT 0");
+        for (const std::string& sql :
+             StructureRepertoryStatements(r.TreeTable, r.TreePKID, r.TreeParentId, r.TreeTextColId, r.BridgeTable))
+            ws.MainRepDatabase.Execute(sql);
     } catch (const ESQLite3&) {
         ws.MainRepDatabase.Close();
         if (message) *message = MsgFmt(MsgId::StructureStatementsRefused, {r.RepertoryName});

@@ -68,10 +68,17 @@ void ReadRepertorySettings(TWorkspace& ws, int repId, TRepSettings& settings);
 void ApplyRepertoryWorkingCopies(TWorkspace& ws, const TRepSettings& settings);
 // Table and column names that go unquoted into SQL: letters (any alphabet), digits and '_', not
 // starting with a digit, at most 128 characters. The engine takes such names unquoted, keywords
-// aside; names typed into the new-structure dialog are checked against those too.
+// aside; names typed into the new-structure dialog are tried in the statements that use them too.
 bool IsPlainSqlIdentifier(const QString& name);
 // The same of UTF-8 text.
 bool IsPlainSqlIdentifier(const std::string& name);
+// CURRENT_DATE, CURRENT_TIME and CURRENT_TIMESTAMP (any case): the engine takes them as names, but
+// reads them as the clock wherever no column of that name stands, so they name nothing reliably.
+bool IsSqlClockName(const QString& name);
+// The statements the workspace reads a user repertory's tree and remedies with, on no row.
+std::vector<std::string> StructureRepertoryStatements(const std::string& table, const std::string& key,
+                                                      const std::string& parent, const std::string& text,
+                                                      const std::string& bridge);
 // The repertory menu's test: choosing the repertory that is open (and loaded) does nothing.
 bool IsRepertoryOpen(const TWorkspace& ws, int repId);
 

@@ -10,6 +10,7 @@
 #include "storage/db/sqlitedb.h"
 #include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repertory_open.h"
+#include "workspace/structures/structure_tree.h"
 #include "workspace/types/repinfo.h"
 
 namespace galv {
@@ -55,6 +56,60 @@ void inTransaction(TDISQLite3Database& db, F&& work) {
         }
         throw;
     }
+}
+
+// Whether the engine takes name in the role of field: tried in every statement the editor and the
+// workspace run with a structure's names, on empty tables of the structure's shape in memory, the
+// other roles holding names of no meaning to the engine.
+bool engineTakesName(const TNewStructure& s, TNewStrucField field, const QString& name) {
+    auto neutral = [&](const char* base) {
+        const QString n = QString::fromLatin1(base);
+        return n.compare(name, Qt::CaseInsensitive) == 0 ? n + QLatin1Char('2') : n;
+    };
+    auto role = [&](TNewStrucField f, const char* base) { return f == field ? name : neutral(base); };
+    const bool repertory = s.Type == TStrucType::Repertory;
+    TTreeProperties p;
+    p.TableName = role(TNewStrucField::Table, "GalvTable");
+    p.IdColumn = role(TNewStrucField::PrimaryKey, "GalvId");
+    if (s.Type != TStrucType::List) p.ParentColumn = role(TNewStrucField::Parent, "GalvParent");
+    p.TextColumn = role(TNewStrucField::Text, "GalvText");
+    p.OrderColumn = s.ManualSorting ? role(TNewStrucField::Sort, "GalvOrder") : p.TextColumn;
+    if (!s.Custom.isEmpty()) p.CustomColumn = role(TNewStrucField::Custom, "GalvCustom");
+    p.HasCustom = !p.CustomColumn.isEmpty();
+    p.RepId = repertory ? kFirstStructureRepId : 0;
+    if (!s.Bridge.isEmpty()) p.BridgeTable = role(TNewStrucField::Bridge, "GalvBridge");
+    p.BridgeColumn = repertory ? QStringLiteral("SymId") : p.IdColumn;
+    p.BridgedColumn = repertory ? QStringLiteral("RemId") : neutral("GalvItem");
+    p.HasBridge = !p.BridgeTable.isEmpty();
+    p.AutoSorted = p.OrderColumn == p.TextColumn;
+    p.BridgeColumnIsId = p.BridgeColumn == p.IdColumn;
+    p.ResolveHierarchy = !s.ManualSorting;
+
+    auto create = [](TDISQLite3Database& db, const QString& table, const QStringList& columns) {
+        QStringList unique;
+        for (const QString& c : columns)
+            if (!c.isEmpty() && !unique.contains(c, Qt::CaseInsensitive)) unique << c;
+        db.Execute("CREATE TABLE " + table + " (" + unique.join(QStringLiteral(" INTEGER, ")) + " INTEGER)");
+    };
+    TDISQLite3Database scratch(":memory:");
+    try {
+        scratch.Open();
+        create(scratch, p.TableName,
+               {p.IdColumn, p.ParentColumn, p.OrderColumn, p.TextColumn, p.CustomColumn,
+                repertory ? QStringLiteral("SymId") : QString()});
+        if (p.HasBridge)
+            create(scratch, p.BridgeTable,
+                   {p.BridgeColumn, p.BridgedColumn, repertory ? QStringLiteral("RemGrade") : QString()});
+        for (const std::string& sql : EditorStatements(p)) PrepareStatement(scratch, sql);
+        if (repertory)
+            for (const std::string& sql : StructureRepertoryStatements(utf8(p.TableName), utf8(p.IdColumn),
+                                                                       utf8(p.ParentColumn), utf8(p.TextColumn),
+                                                                       utf8(p.BridgeTable)))
+                PrepareStatement(scratch, sql);
+    } catch (const ESQLite3&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -184,8 +239,10 @@ TNewStrucValidation ValidateNewStructure(TNewStructure& s, const QString& appFol
     for (const auto& [field, value] : names) {
         if (value->isEmpty()) continue;
         if (!IsPlainSqlIdentifier(*value)) return refuse(field, MsgFmt(MsgId::InvalidIdentifier, {*value}));
-        // The engine would refuse the statements, or read "Order" as the keyword.
-        if (IsSqlKeyword(utf8(*value))) return refuse(field, MsgFmt(MsgId::ReservedIdentifier, {*value}));
+        // A keyword the engine takes as a name (Key, Action, Replace ...) is a name like any other; one it
+        // refuses (Order, Select ...) or reads as the clock is none.
+        if (IsSqlClockName(*value) || !engineTakesName(s, field, *value))
+            return refuse(field, MsgFmt(MsgId::ReservedIdentifier, {*value}));
     }
     return v;
 }

@@ -58,7 +58,8 @@ struct TNewStrucValidation {
 };
 // Trims the texts, fills the defaults of a new structure (Struc, PKID, ParID, TextCol, Bridge) and
 // checks the fields in the dialog's order; appFolder resolves a relative database path. Every name
-// must be a plain identifier (IsPlainSqlIdentifier) and no keyword of the engine's SQL.
+// must be a plain identifier (IsPlainSqlIdentifier) that the engine takes in every statement of the
+// editor and the workspace that uses it, and none that it reads as the clock (IsSqlClockName).
 TNewStrucValidation ValidateNewStructure(TNewStructure& s, const QString& appFolder);
 
 struct TNewStrucResult {

@@ -1,6 +1,9 @@
 #include "workspace/structures/structure_tree.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -37,6 +40,20 @@ std::string quoted(const QString& s) {
 
 [[noreturn]] void fail(const QString& text) { throw EStructureError(utf8(text)); }
 
+// What the engine's failure while reading db means to the user: the structure's names refused, or its
+// file damaged, locked or unreadable.
+[[noreturn]] void failRead(const TTreeProperties& p, const TDISQLite3Database& db, const ESQLite3& e) {
+    const QString file = QDir::toNativeSeparators(QString::fromStdString(db.DatabaseName));
+    switch (e.ErrorCode()) {
+        case SQLITE_ERROR: fail(MsgFmt(MsgId::StructureStatementsRefused, {p.DimName}));
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: fail(MsgFmt(MsgId::StructureDatabaseOpenFailed, {file}));
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: fail(MsgFmt(MsgId::StructureDatabaseLocked, {file}));
+        default: fail(MsgFmt(MsgId::StructureDatabaseUnreadable, {file}));
+    }
+}
+
 // A value that goes unquoted into SQL: a whole number, checked as it is read.
 int32_t integerValue(const TTreeProperties& p, TDISqlite3UniDirQuery& q, int col, const QString& column,
                      int32_t ifNull, bool positive) {
@@ -47,6 +64,94 @@ int32_t integerValue(const TTreeProperties& p, TDISqlite3UniDirQuery& q, int col
     if (!ok || v > INT32_MAX || v < (positive ? 1 : INT32_MIN))
         fail(MsgFmt(MsgId::StructureValueNotInteger, {p.DimName, column, text}));
     return static_cast<int32_t>(v);
+}
+
+// ---- the statements, built here for loading and saving and for trying a structure's names ----
+
+std::string tableOf(const TTreeProperties& p) { return utf8(p.TableName); }
+std::string idOf(const TTreeProperties& p) { return utf8(p.IdColumn); }
+
+std::string sqlMaxIds(const TTreeProperties& p) {
+    return "SELECT MAX(" + idOf(p) + ")," + (p.HasBridge ? "MAX(" + utf8(p.BridgeColumn) + ")," : "0 AS MaxBridgeId,") +
+           "COUNT(*) FROM " + tableOf(p);
+}
+std::string sqlMaxBridge(const TTreeProperties& p) {
+    return "SELECT MAX(" + utf8(p.BridgeColumn) + ") FROM " + utf8(p.BridgeTable);
+}
+std::string sqlTableInfo(const TTreeProperties& p) { return "PRAGMA table_info(" + tableOf(p) + ")"; }
+
+// Where the optional columns of the load query stand (-1: not read).
+struct TRowColumns {
+    int Custom = -1, EditInfo = -1, Bridge = -1;
+};
+std::string sqlRows(const TTreeProperties& p, TRowColumns* at = nullptr) {
+    std::string sql = "SELECT " + idOf(p) + "," + (p.ParentColumn.isEmpty() ? "0" : utf8(p.ParentColumn)) + "," +
+                      utf8(p.TextColumn);
+    TRowColumns cols;
+    int col = 3;
+    if (p.HasCustom) { sql += "," + utf8(p.CustomColumn); cols.Custom = col++; }
+    if (p.HasEditInfo) { sql += "," + utf8(p.EditInfoColumn); cols.EditInfo = col++; }
+    if (p.HasBridge || p.IsBridge) { sql += "," + utf8(p.BridgeColumn); cols.Bridge = col++; }
+    if (at) *at = cols;
+    return sql + " FROM " + tableOf(p) + " ORDER BY " +
+           utf8(!p.ParentColumn.isEmpty() && p.ResolveHierarchy ? p.IdColumn : p.OrderColumn);
+}
+std::string sqlAssigned(const TTreeProperties& p, int32_t bridgeRef) {
+    return "SELECT " + utf8(p.BridgedColumn) + (p.IsRepertory() ? ", RemGrade" : "") + " FROM " + utf8(p.BridgeTable) +
+           " WHERE " + utf8(p.BridgeColumn) + "=" + num(bridgeRef);
+}
+std::string sqlResetBridge(const TTreeProperties& p, int32_t id) {
+    return "UPDATE " + tableOf(p) + " SET SymId=-1 WHERE " + idOf(p) + "=" + num(id);
+}
+// parent and custom are SQL values (NULL, a number, a quoted text); EditInfo is 128 for a new row.
+std::string sqlInsertNode(const TTreeProperties& p, int32_t id, const std::string& parent, int order,
+                          const std::string& custom, const QString& text) {
+    std::string cols = idOf(p), values = num(id);
+    if (!p.ParentColumn.isEmpty()) { cols += "," + utf8(p.ParentColumn); values += "," + parent; }
+    if (!p.AutoSorted) { cols += "," + utf8(p.OrderColumn); values += "," + num(order); }
+    if (p.HasCustom) { cols += "," + utf8(p.CustomColumn); values += "," + custom; }
+    if (p.HasEditInfo) { cols += "," + utf8(p.EditInfoColumn); values += ",128"; }
+    cols += "," + utf8(p.TextColumn);
+    values += "," + quoted(text);
+    return "INSERT INTO " + tableOf(p) + " (" + cols + ") VALUES (" + values + ")";
+}
+// custom: null leaves the user column as the row holds it.
+std::string sqlUpdateNode(const TTreeProperties& p, int32_t id, const std::string& parent, int order,
+                          const std::string* custom, int editInfo, const QString& text) {
+    std::string set;
+    if (!p.ParentColumn.isEmpty()) set += utf8(p.ParentColumn) + "=" + parent + ",";
+    if (!p.AutoSorted) set += utf8(p.OrderColumn) + "=" + num(order) + ",";
+    if (p.HasCustom && custom) set += utf8(p.CustomColumn) + "=" + *custom + ",";
+    if (p.HasEditInfo) set += utf8(p.EditInfoColumn) + "=" + num(editInfo) + ",";
+    set += utf8(p.TextColumn) + "=" + quoted(text);
+    return "UPDATE " + tableOf(p) + " SET " + set + " WHERE " + idOf(p) + "=" + num(id);
+}
+std::string sqlOrder(const TTreeProperties& p, int order, int32_t id) {
+    return "UPDATE " + tableOf(p) + " SET " + utf8(p.OrderColumn) + "=" + num(order) + " WHERE " + idOf(p) + "=" + num(id);
+}
+std::string sqlSetBridge(const TTreeProperties& p, int32_t bridgeRef, int32_t id) {
+    return "UPDATE " + tableOf(p) + " SET " + utf8(p.BridgeColumn) + "=" + num(bridgeRef) + " WHERE " + idOf(p) + "=" +
+           num(id);
+}
+std::string sqlInsertAssigned(const TTreeProperties& p, int32_t bridgeRef, int32_t item, int grade) {
+    return "INSERT INTO " + utf8(p.BridgeTable) + " (" + utf8(p.BridgeColumn) + "," + utf8(p.BridgedColumn) +
+           (p.IsRepertory() ? ",RemGrade" : "") + ") VALUES (" + num(bridgeRef) + "," + num(item) +
+           (p.IsRepertory() ? "," + num(grade) : std::string()) + ")";
+}
+std::string sqlUpdateAssigned(const TTreeProperties& p, int32_t bridgeRef, int32_t item, int grade) {
+    return "UPDATE " + utf8(p.BridgeTable) + " SET RemGrade=" + num(grade) + " WHERE " + utf8(p.BridgeColumn) + "=" +
+           num(bridgeRef) + " AND " + utf8(p.BridgedColumn) + "=" + num(item);
+}
+// Every item of a node, or one item (by id, or the one without an id).
+enum class TItems { All, One, WithoutId };
+std::string sqlDeleteAssigned(const TTreeProperties& p, int32_t bridgeRef, TItems which, int32_t item = 0) {
+    std::string sql = "DELETE FROM " + utf8(p.BridgeTable) + " WHERE " + utf8(p.BridgeColumn) + "=" + num(bridgeRef);
+    if (which == TItems::One) sql += " AND " + utf8(p.BridgedColumn) + "=" + num(item);
+    if (which == TItems::WithoutId) sql += " AND " + utf8(p.BridgedColumn) + " IS NULL";
+    return sql;
+}
+std::string sqlDeleteNode(const TTreeProperties& p, int32_t id) {
+    return "DELETE FROM " + tableOf(p) + " WHERE " + idOf(p) + "=" + num(id);
 }
 
 const TRubricCollation& collation() {
@@ -89,11 +194,17 @@ TStrucNode* newNode(TStructureTree& t, TStrucNode* parent) {
     return parent->AddChild(r);
 }
 
-// Settles the target of assigned items dropped on a left-tree node; nullptr when refused.
-TStrucNode* assignTarget(TStructureTree& t, TStrucNode* n, const TStrucNode* draggedParent) {
+// Settles the target of assigned items dropped on a left-tree node; nullptr when refused. Only when
+// applied are the items behind a placeholder loaded: they are all assigned items, and none of them can
+// be the one dragged, so the drop is taken either way.
+TStrucNode* assignTarget(TStructureTree& t, TStrucNode* n, const TStrucNode* draggedParent, bool apply) {
     if (n->Data.Assigned) return draggedParent == n->Parent ? nullptr : n->Parent;
+    if (n->ItemsUnread) return nullptr;
     if (!n->FirstVisibleChild()) return n;
-    if (n->Children.front()->IsPlaceholder()) LoadAssignedChildren(t, n);
+    if (n->Children.front()->IsPlaceholder()) {
+        if (!apply) return n;
+        LoadAssignedChildren(t, n);
+    }
     const TStrucNode* first = n->FirstVisibleChild();
     if (!first) return n;
     if (!first->Data.Assigned) return nullptr;
@@ -107,7 +218,7 @@ void sortAndDedupe(TStrucNode* target) {
     TStrucNode* previous = nullptr;
     for (size_t i = 0; i < target->Children.size();) {
         TStrucNode* c = target->Children[i].get();
-        if (c->Hidden || !c->Data.Assigned) {
+        if (c->Hidden || !c->Data.Assigned || c->Data.NullId) {
             ++i;
             continue;
         }
@@ -207,13 +318,13 @@ void ReadDimensionProperties(TTreeProperties& p, TDISQLite3Database& editors, in
     p.HasBridge = !p.BridgeTable.isEmpty() && !p.BridgeColumn.isEmpty() && !p.BridgedColumn.isEmpty();
     p.AutoSorted = p.OrderColumn == p.TextColumn;
     p.BridgeColumnIsId = p.BridgeColumn == p.IdColumn;
-    // Every name goes unquoted into SQL.
+    // Every name goes unquoted into SQL, and must read there as the name it is.
+    auto usable = [](const QString& name) { return IsPlainSqlIdentifier(name) && !IsSqlClockName(name); };
     for (const QString* required : {&p.TableName, &p.IdColumn, &p.OrderColumn, &p.TextColumn})
-        if (!IsPlainSqlIdentifier(*required)) fail(MsgFmt(MsgId::StructureColumnInvalid, {p.DimName, *required}));
+        if (!usable(*required)) fail(MsgFmt(MsgId::StructureColumnInvalid, {p.DimName, *required}));
     for (const QString* optional : {&p.ParentColumn, &p.CustomColumn, &p.EditInfoColumn, &p.BridgeTable,
                                     &p.BridgeColumn, &p.BridgedColumn})
-        if (!optional->isEmpty() && !IsPlainSqlIdentifier(*optional))
-            fail(MsgFmt(MsgId::StructureColumnInvalid, {p.DimName, *optional}));
+        if (!optional->isEmpty() && !usable(*optional)) fail(MsgFmt(MsgId::StructureColumnInvalid, {p.DimName, *optional}));
 }
 
 void OpenDimensionDatabase(TTreeProperties& p, const QString& appFolder) {
@@ -230,10 +341,21 @@ void OpenDimensionDatabase(TTreeProperties& p, const QString& appFolder) {
     const std::string password =
         p.DataPwd.isEmpty() ? std::string() : DecryptString(cp1250::fromUnicode(p.DataPwd), kStructurePasswordKey);
     if (!QFileInfo(file).isFile()) fail(MsgFmt(MsgId::DatabaseDoesNotExist, {file}));
+    TDISQLite3Database& db = *p.Database;
+    db.DatabaseName = utf8(file);
+    db.Password = password;
     try {
-        OpenEncryptedDatabase(*p.Database, file, password);
-    } catch (const std::exception&) {
-        fail(MsgFmt(MsgId::StructureDatabaseOpenFailed, {file}));
+        db.Open();
+        // The handle opens lazily: the schema's first read is what fails under a wrong key, on a file
+        // that is no database, or on one another program holds locked.
+        TDISqlite3UniDirQuery probe(&db);
+        probe.Open("SELECT COUNT(*) FROM sqlite_master");
+    } catch (const std::exception& e) {
+        db.Close();
+        const auto* engine = dynamic_cast<const ESQLite3*>(&e);
+        const bool locked = engine && (engine->ErrorCode() == SQLITE_BUSY || engine->ErrorCode() == SQLITE_LOCKED);
+        fail(MsgFmt(locked ? MsgId::StructureDatabaseLocked : MsgId::StructureDatabaseOpenFailed,
+                    {QDir::toNativeSeparators(file)}));
     }
     // ATTACH would create an empty base.db3 where none exists.
     const QString base = appFolder + QStringLiteral("/base.db3");
@@ -257,7 +379,7 @@ void readCustomColumn(TTreeProperties& p) {
     p.CustomNotNull = false;
     p.CustomDefault.clear();
     if (!p.HasCustom) return;
-    p.Database->Execute("PRAGMA table_info(" + utf8(p.TableName) + ")", [&](const std::vector<std::string>& row) {
+    p.Database->Execute(sqlTableInfo(p), [&](const std::vector<std::string>& row) {
         if (row.size() < 5 || QString::fromUtf8(row[1].c_str()).compare(p.CustomColumn, Qt::CaseInsensitive) != 0) return;
         p.CustomNotNull = row[3] == "1";
         // The engine parsed it as a constant expression when the table was made.
@@ -266,31 +388,31 @@ void readCustomColumn(TTreeProperties& p) {
     });
 }
 
-void loadRows(TStructureTree& t, std::optional<int> remediesDimId);
+// reading: the database of the statement that runs, for naming it when it fails.
+void loadRows(TStructureTree& t, std::optional<int> remediesDimId, TDISQLite3Database*& reading);
 
 }  // namespace
 
 void LoadTree(TStructureTree& t, const QString& appFolder, std::optional<int> remediesDimId) {
     t.LoadIncomplete = true;
+    t.ItemsUnread = false;
     OpenDimensionDatabase(t.P, appFolder);
+    TDISQLite3Database* reading = t.P.Database.get();
     try {
         readCustomColumn(t.P);
-        loadRows(t, remediesDimId);
-    } catch (const ESQLite3&) {
-        // Names the engine does not take (a keyword, a table that is not there): a word the user can act on.
-        fail(MsgFmt(MsgId::StructureStatementsRefused, {t.P.DimName}));
+        loadRows(t, remediesDimId, reading);
+    } catch (const ESQLite3& e) {
+        failRead(t.P, *reading, e);
     }
     t.LoadIncomplete = false;
 }
 
 namespace {
 
-void loadRows(TStructureTree& t, std::optional<int> remediesDimId) {
+void loadRows(TStructureTree& t, std::optional<int> remediesDimId, TDISQLite3Database*& reading) {
     TTreeProperties& p = t.P;
-    const std::string table = utf8(p.TableName), id = utf8(p.IdColumn);
     TDISqlite3UniDirQuery q(p.Database.get());
-    q.Open("SELECT MAX(" + id + ")," + (p.HasBridge ? "MAX(" + utf8(p.BridgeColumn) + ")," : "0 AS MaxBridgeId,") +
-           "COUNT(*) FROM " + table);
+    q.Open(sqlMaxIds(p));
     p.RowCount = static_cast<int>(q.AsInt64(2));
     if (q.IsNull(0) && p.RowCount > 0) fail(MsgFmt(MsgId::StructureNullId, {p.DimName, p.IdColumn}));
     if (q.IsNull(0)) {
@@ -305,19 +427,16 @@ void loadRows(TStructureTree& t, std::optional<int> remediesDimId) {
     p.MaxBridgeId = integerValue(p, q, 1, p.BridgeColumn, 0, false);
     q.Close();
     if (p.HasBridge && !p.BridgeColumnIsId) {
-        TDISqlite3UniDirQuery b(&p.BridgeDb());
-        b.Open("SELECT MAX(" + utf8(p.BridgeColumn) + ") FROM " + utf8(p.BridgeTable));
+        reading = &p.BridgeDb();
+        TDISqlite3UniDirQuery b(reading);
+        b.Open(sqlMaxBridge(p));
         p.MaxBridgeId = std::max(p.MaxBridgeId, integerValue(p, b, 0, p.BridgeColumn, 0, false));
+        reading = p.Database.get();
     }
 
-    std::string sql = "SELECT " + id + "," + (p.ParentColumn.isEmpty() ? "0" : utf8(p.ParentColumn)) + "," +
-                      utf8(p.TextColumn);
-    int col = 3, customCol = -1, editCol = -1, bridgeCol = -1;
-    if (p.HasCustom) { sql += "," + utf8(p.CustomColumn); customCol = col++; }
-    if (p.HasEditInfo) { sql += "," + utf8(p.EditInfoColumn); editCol = col++; }
-    if (p.HasBridge || p.IsBridge) { sql += "," + utf8(p.BridgeColumn); bridgeCol = col++; }
-    sql += " FROM " + table + " ORDER BY " +
-           utf8(!p.ParentColumn.isEmpty() && p.ResolveHierarchy ? p.IdColumn : p.OrderColumn);
+    TRowColumns at;
+    const std::string sql = sqlRows(p, &at);
+    const int customCol = at.Custom, editCol = at.EditInfo, bridgeCol = at.Bridge;
 
     clearTree(t);
     std::vector<TLoadRow> rows;
@@ -356,26 +475,72 @@ void loadRows(TStructureTree& t, std::optional<int> remediesDimId) {
 
 void LoadAssignedChildren(TStructureTree& t, TStrucNode* node) {
     TTreeProperties& p = t.P;
-    if (!node->Children.empty() && node->Children.front()->IsPlaceholder()) node->Children.erase(node->Children.begin());
-    if (!p.HasBridge || node->Data.BridgeRef == -1) return;
-    TDISqlite3UniDirQuery q(&p.BridgeDb());
+    if (node->ItemsUnread) fail(Msg(MsgId::StructureItemsUnread));
+    const bool placeholder = !node->Children.empty() && node->Children.front()->IsPlaceholder();
+    if (!p.HasBridge || node->Data.BridgeRef == -1) {
+        if (placeholder) node->Children.erase(node->Children.begin());
+        return;
+    }
+    // All rows first: a node whose items were read only in part would take the rest as never assigned.
+    std::vector<TStrucTreeNodeRec> items;
     try {
-        q.Open("SELECT " + utf8(p.BridgedColumn) + (p.IsRepertory() ? ", RemGrade" : "") + " FROM " +
-               utf8(p.BridgeTable) + " WHERE " + utf8(p.BridgeColumn) + "=" + num(node->Data.BridgeRef));
-    } catch (const ESQLite3&) {
-        fail(MsgFmt(MsgId::StructureStatementsRefused, {p.DimName}));
+        TDISqlite3UniDirQuery q(&p.BridgeDb());
+        try {
+            q.Open(sqlAssigned(p, node->Data.BridgeRef));
+            for (; !q.Eof(); q.Next()) {
+                TStrucTreeNodeRec r;
+                // A row without an item id: no statement could reach it by one, so it is shown and kept.
+                r.NullId = q.IsNull(0);
+                r.Id = r.NullId ? 0 : integerValue(p, q, 0, p.BridgedColumn, 0, false);
+                if (p.IsRepertory())
+                    r.CustomData = QString::number(integerValue(p, q, 1, QStringLiteral("RemGrade"), 1, false));
+                const TStrucNode* item = t.Bridge && !r.NullId ? t.Bridge->BridgeItem(r.Id) : nullptr;
+                r.Text = item ? item->Data.Text
+                              : QStringLiteral("ID=") + (r.NullId ? QStringLiteral("NULL") : QString::number(r.Id)) +
+                                    QLatin1Char(' ') + Msg(MsgId::NotFoundItem);
+                r.Assigned = true;
+                items.push_back(std::move(r));
+            }
+        } catch (const ESQLite3& e) {
+            failRead(p, p.BridgeDb(), e);
+        }
+    } catch (...) {
+        node->ItemsUnread = true;
+        t.ItemsUnread = true;
+        throw;
     }
-    for (; !q.Eof(); q.Next()) {
-        TStrucTreeNodeRec r;
-        r.Id = integerValue(p, q, 0, p.BridgedColumn, 0, false);
-        if (p.IsRepertory()) r.CustomData = QString::number(integerValue(p, q, 1, QStringLiteral("RemGrade"), 1, false));
-        const TStrucNode* item = t.Bridge ? t.Bridge->BridgeItem(r.Id) : nullptr;
-        r.Text = item ? item->Data.Text
-                      : QStringLiteral("ID=") + QString::number(r.Id) + QLatin1Char(' ') + Msg(MsgId::NotFoundItem);
-        r.Assigned = true;
-        node->AddChild(r);
-    }
+    if (placeholder) node->Children.erase(node->Children.begin());
+    for (const TStrucTreeNodeRec& r : items) node->AddChild(r);
     SortChildren(node, false);
+}
+
+std::vector<std::string> EditorStatements(const TTreeProperties& p) {
+    std::vector<std::string> sql;
+    sql.push_back(sqlMaxIds(p));
+    if (p.HasCustom) sql.push_back(sqlTableInfo(p));
+    sql.push_back(sqlRows(p));
+    const bool saved = !p.IsBridge;
+    const std::string null = "NULL", text = "''";
+    if (saved) {
+        if (p.IsRepertory() && !p.BridgeColumnIsId) sql.push_back(sqlResetBridge(p, 1));
+        sql.push_back(sqlInsertNode(p, 1, null, 1, null, QString()));
+        sql.push_back(sqlInsertNode(p, 2, "1", 2, text, QString()));
+        sql.push_back(sqlUpdateNode(p, 1, null, 1, &null, 1, QString()));
+        sql.push_back(sqlUpdateNode(p, 2, "1", 2, nullptr, 128, QString()));
+        if (!p.AutoSorted) sql.push_back(sqlOrder(p, 1, 1));
+        if (p.HasBridge && !p.BridgeColumnIsId) sql.push_back(sqlSetBridge(p, 1, 1));
+        sql.push_back(sqlDeleteNode(p, 1));
+    }
+    if (p.HasBridge) {
+        if (!p.BridgeColumnIsId) sql.push_back(sqlMaxBridge(p));
+        sql.push_back(sqlAssigned(p, 1));
+        if (saved) {
+            sql.push_back(sqlInsertAssigned(p, 1, 1, 1));
+            if (p.IsRepertory()) sql.push_back(sqlUpdateAssigned(p, 1, 1, 1));
+            for (TItems which : {TItems::All, TItems::One, TItems::WithoutId}) sql.push_back(sqlDeleteAssigned(p, 1, which, 1));
+        }
+    }
+    return sql;
 }
 
 std::unique_ptr<TStructureTree> OpenDimension(TDISQLite3Database& editors, int dimId, const QString& appFolder) {
@@ -401,6 +566,7 @@ TEditResult AddNode(TStructureTree& t, TStrucNode* focused) {
 TEditResult AddChildNode(TStructureTree& t, TStrucNode* focused) {
     if (!focused || t.ReadOnly()) return {false, {}, nullptr};
     if (focused->Data.Assigned) return {false, Msg(MsgId::NoAddInAssigned), nullptr};
+    if (focused->ItemsUnread) return {false, Msg(MsgId::StructureItemsUnread), nullptr};
     if (!focused->Children.empty() && focused->Children.front()->IsPlaceholder()) LoadAssignedChildren(t, focused);
     const TStrucNode* first = focused->FirstVisibleChild();
     if (first && first->Data.Assigned) return {false, Msg(MsgId::NoAddInAssigned), nullptr};
@@ -419,8 +585,14 @@ TEditResult RenameNode(TStructureTree& t, TStrucNode* node, const QString& text)
     return {true, {}, node};
 }
 
+QString ChangeRefused(const TStructureTree& t, const std::vector<TStrucNode*>& nodes) {
+    for (const TStrucNode* n : nodes)
+        if (n && n->Data.NullId) return MsgFmt(MsgId::StructureItemWithoutId, {t.P.BridgeTable, t.P.BridgedColumn});
+    return {};
+}
+
 bool CanEditCustomData(const TStructureTree& t, const TStrucNode* node) {
-    if (!node || node->IsPlaceholder() || t.ReadOnly()) return false;
+    if (!node || node->IsPlaceholder() || node->Data.NullId || t.ReadOnly()) return false;
     // A repertory's remedies carry their grade; its rubrics the user column, when the table has one.
     if (t.P.IsRepertory()) return node->Data.Assigned || t.P.HasCustom;
     // Outside repertories an assigned item has no value of its own to edit.
@@ -428,6 +600,10 @@ bool CanEditCustomData(const TStructureTree& t, const TStrucNode* node) {
 }
 
 TEditResult EditCustomData(TStructureTree& t, TStrucNode* node, const QString& value) {
+    if (node && !t.ReadOnly()) {
+        const QString refused = ChangeRefused(t, {node});
+        if (!refused.isEmpty()) return {false, refused, node};
+    }
     if (!CanEditCustomData(t, node)) return {false, {}, node};
     QString taken = value;
     if (t.P.IsRepertory()) {
@@ -447,6 +623,7 @@ TEditResult EditCustomData(TStructureTree& t, TStrucNode* node, const QString& v
     if (taken != node->Data.CustomData) {
         t.P.Modified = true;
         node->Data.Changed = true;
+        node->Data.CustomChanged = true;
         node->Data.CustomData = taken;
     }
     return {true, {}, node};
@@ -454,7 +631,7 @@ TEditResult EditCustomData(TStructureTree& t, TStrucNode* node, const QString& v
 
 TStrucNode* DeleteNodes(TStructureTree& t, const std::vector<TStrucNode*>& selected, TStrucNode* focused) {
     if (!focused) return nullptr;
-    if (t.ReadOnly()) return focused;
+    if (t.ReadOnly() || !ChangeRefused(t, selected).isEmpty()) return focused;
     for (TStrucNode* n : selected) n->Hidden = true;
     t.P.Modified = true;
     TStrucNode* parent = focused->Parent;
@@ -466,10 +643,11 @@ TStrucNode* DeleteNodes(TStructureTree& t, const std::vector<TStrucNode*>& selec
     return parent != &t.Root && !parent->Hidden ? parent : nullptr;
 }
 
-TEditResult DropBridgeItems(TStructureTree& t, TStrucNode* target, const std::vector<TStrucNode*>& items) {
+TEditResult DropBridgeItems(TStructureTree& t, TStrucNode* target, const std::vector<TStrucNode*>& items, bool apply) {
     if (!target || items.empty() || !t.P.Editable || !t.Bridge || t.ReadOnly()) return {false, {}, nullptr};
-    TStrucNode* into = assignTarget(t, target, items.front()->Parent);
+    TStrucNode* into = assignTarget(t, target, items.front()->Parent, apply);
     if (!into) return {false, {}, nullptr};
+    if (!apply) return {true, {}, into};
     std::set<const TStrucNode*> added;
     for (const TStrucNode* item : items) {
         TStrucTreeNodeRec r = item->Data;
@@ -484,10 +662,13 @@ TEditResult DropBridgeItems(TStructureTree& t, TStrucNode* target, const std::ve
 }
 
 TEditResult DropAssignedItems(TStructureTree& t, TStrucNode* target, TStrucNode* dragged,
-                              const std::vector<TStrucNode*>& selected) {
+                              const std::vector<TStrucNode*>& selected, bool apply) {
     if (!target || !dragged || !dragged->Data.Assigned || !t.P.Editable || t.ReadOnly()) return {false, {}, nullptr};
-    TStrucNode* into = assignTarget(t, target, dragged->Parent);
+    const QString refused = ChangeRefused(t, selected);
+    if (!refused.isEmpty()) return {false, refused, nullptr};
+    TStrucNode* into = assignTarget(t, target, dragged->Parent, apply);
     if (!into) return {false, {}, nullptr};
+    if (!apply) return {true, {}, into};
     std::set<const TStrucNode*> added;
     for (TStrucNode* m : selected) {
         if (!m->Data.Assigned || m->Hidden) continue;
@@ -500,7 +681,7 @@ TEditResult DropAssignedItems(TStructureTree& t, TStrucNode* target, TStrucNode*
 }
 
 TEditResult MoveNodes(TStructureTree& t, TStrucNode* target, TStrucNode* dragged,
-                      const std::vector<TStrucNode*>& selected) {
+                      const std::vector<TStrucNode*>& selected, bool apply) {
     if (!target || !dragged || dragged->Data.Assigned || target->Data.Assigned || !t.P.Editable || t.ReadOnly())
         return {false, {}, nullptr};
     if (target == dragged) return {false, {}, nullptr};
@@ -508,6 +689,10 @@ TEditResult MoveNodes(TStructureTree& t, TStrucNode* target, TStrucNode* dragged
     // Never into a moved node's own subtree, nor onto another node being moved.
     for (const TStrucNode* m : selected)
         if (isInSubtree(target, m)) return {false, {}, nullptr};
+    if (!apply) {
+        const bool any = std::any_of(selected.begin(), selected.end(), [](const TStrucNode* m) { return !m->Data.Assigned; });
+        return {any, {}, nullptr};
+    }
     TStrucNode* last = nullptr;
     for (TStrucNode* m : selected) {
         if (m->Data.Assigned) continue;
@@ -536,9 +721,12 @@ TEditResult MoveNodes(TStructureTree& t, TStrucNode* target, TStrucNode* dragged
     return {true, {}, last};
 }
 
-TEditResult UnassignItems(TStructureTree& t, TStrucNode* dragged, const std::vector<TStrucNode*>& selected) {
+TEditResult UnassignItems(TStructureTree& t, TStrucNode* dragged, const std::vector<TStrucNode*>& selected, bool apply) {
     if (!dragged || !dragged->Data.Assigned || !t.Bridge || !t.Bridge->P.Editable || t.ReadOnly())
         return {false, {}, nullptr};
+    const QString refused = ChangeRefused(t, selected);
+    if (!refused.isEmpty()) return {false, refused, nullptr};
+    if (!apply) return {true, {}, nullptr};
     for (TStrucNode* n : selected) n->Hidden = true;
     t.P.Modified = true;
     return {true, {}, nullptr};
@@ -558,7 +746,7 @@ void SaveTree(TStructureTree& t, TDISQLite3Database& editors) {
     TDISQLite3Database& db = *p.Database;
     TDISQLite3Database* separate = p.BridgeDatabase.get();
     TDISQLite3Database& bridgeDb = p.BridgeDb();
-    const std::string table = utf8(p.TableName), idCol = utf8(p.IdColumn);
+    const std::string table = utf8(p.TableName);
     const bool manual = !p.AutoSorted;
 
     // The tree as it was: restored when the save does not commit, so the next save writes it all.
@@ -573,52 +761,34 @@ void SaveTree(TStructureTree& t, TDISQLite3Database& editors) {
         wrote = true;
         if (&target == separate) bridgeSql.push_back(sql);
     };
-    // What an empty user value writes: NULL, or what a NOT NULL column takes instead.
-    auto customValue = [&](const TStrucNode* n) {
+    // What an empty user value writes: NULL, or what a NOT NULL column takes instead: its declared
+    // default in a new row, an empty text where the user emptied it.
+    auto customValue = [&](const TStrucNode* n, bool newRow) {
         if (!n->Data.CustomData.isEmpty()) return quoted(n->Data.CustomData);
         if (!p.CustomNotNull) return std::string("NULL");
-        return p.CustomDefault.empty() ? std::string("''") : p.CustomDefault;
+        return !newRow || p.CustomDefault.empty() ? std::string("''") : p.CustomDefault;
     };
     auto parentId = [&](const TStrucNode* n) {
         return n->Parent && n->Parent != &t.Root ? num(n->Parent->Data.Id) : std::string("NULL");
     };
-    auto bridgeKey = [&](const TStrucNode* n) { return utf8(p.BridgeColumn) + "=" + num(n->Parent->Data.BridgeRef); };
 
     auto insertNode = [&](TStrucNode* n, int order) {
         if (n->IsPlaceholder()) return;
         TStrucNode* parent = n->Parent != &t.Root ? n->Parent : nullptr;
         if (p.IsRepertory() && !p.BridgeColumnIsId && parent && parent->Data.BridgeRef != -1) {
-            exec(db, "UPDATE " + table + " SET SymId=-1 WHERE " + idCol + "=" + num(parent->Data.Id));
+            exec(db, sqlResetBridge(p, parent->Data.Id));
             // The parent is no rubric of its own any more: out of this save's index rebuild too.
             parent->Data.BridgeRef = -1;
         }
-        std::string cols = idCol, values = num(n->Data.Id);
-        if (!p.ParentColumn.isEmpty()) { cols += "," + utf8(p.ParentColumn); values += "," + parentId(n); }
-        if (manual) { cols += "," + utf8(p.OrderColumn); values += "," + num(order); }
-        if (p.HasCustom) {
-            cols += "," + utf8(p.CustomColumn);
-            values += "," + customValue(n);
-        }
-        if (p.HasEditInfo) {
-            cols += "," + utf8(p.EditInfoColumn);
-            values += ",128";
-            n->Data.EditInfo = 128;
-        }
-        cols += "," + utf8(p.TextColumn);
-        values += "," + quoted(n->Data.Text);
-        exec(db, "INSERT INTO " + table + " (" + cols + ") VALUES (" + values + ")");
+        if (p.HasEditInfo) n->Data.EditInfo = 128;
+        exec(db, sqlInsertNode(p, n->Data.Id, parentId(n), order, customValue(n, true), n->Data.Text));
     };
     auto updateNode = [&](TStrucNode* n, int order) {
-        std::string set;
-        if (!p.ParentColumn.isEmpty()) set += utf8(p.ParentColumn) + "=" + parentId(n) + ",";
-        if (manual) set += utf8(p.OrderColumn) + "=" + num(order) + ",";
-        if (p.HasCustom) set += utf8(p.CustomColumn) + "=" + customValue(n) + ",";
-        if (p.HasEditInfo) {
-            if (n->Data.EditInfo != 128) n->Data.EditInfo = 1;
-            set += utf8(p.EditInfoColumn) + "=" + num(n->Data.EditInfo) + ",";
-        }
-        set += utf8(p.TextColumn) + "=" + quoted(n->Data.Text);
-        exec(db, "UPDATE " + table + " SET " + set + " WHERE " + idCol + "=" + num(n->Data.Id));
+        if (p.HasEditInfo && n->Data.EditInfo != 128) n->Data.EditInfo = 1;
+        // The user column keeps what the row holds (an empty text too) unless the user changed it.
+        const std::string custom = customValue(n, false);
+        exec(db, sqlUpdateNode(p, n->Data.Id, parentId(n), order, n->Data.CustomChanged ? &custom : nullptr,
+                               n->Data.EditInfo, n->Data.Text));
     };
     auto insertAssigned = [&](TStrucNode* n) {
         TStrucNode* parent = n->Parent;
@@ -627,31 +797,23 @@ void SaveTree(TStructureTree& t, TDISQLite3Database& editors) {
                 parent->Data.BridgeRef = parent->Data.Id;
             } else {
                 parent->Data.BridgeRef = ++p.MaxBridgeId;
-                exec(db, "UPDATE " + table + " SET " + utf8(p.BridgeColumn) + "=" + num(parent->Data.BridgeRef) +
-                             " WHERE " + idCol + "=" + num(parent->Data.Id));
+                exec(db, sqlSetBridge(p, parent->Data.BridgeRef, parent->Data.Id));
             }
         }
-        exec(bridgeDb, "INSERT INTO " + utf8(p.BridgeTable) + " (" + utf8(p.BridgeColumn) + "," +
-                           utf8(p.BridgedColumn) + (p.IsRepertory() ? ",RemGrade" : "") + ") VALUES (" +
-                           num(parent->Data.BridgeRef) + "," + num(n->Data.Id) +
-                           (p.IsRepertory() ? "," + num(n->Data.CustomData.toInt()) : std::string()) + ")");
+        exec(bridgeDb, sqlInsertAssigned(p, parent->Data.BridgeRef, n->Data.Id, n->Data.CustomData.toInt()));
     };
     auto updateAssigned = [&](TStrucNode* n) {
         if (!p.IsRepertory()) throw std::runtime_error("Unexpected tree situation.");
-        exec(bridgeDb, "UPDATE " + utf8(p.BridgeTable) + " SET RemGrade=" + num(n->Data.CustomData.toInt()) + " WHERE " +
-                           bridgeKey(n) + " AND " + utf8(p.BridgedColumn) + "=" + num(n->Data.Id));
+        exec(bridgeDb, sqlUpdateAssigned(p, n->Parent->Data.BridgeRef, n->Data.Id, n->Data.CustomData.toInt()));
     };
     std::function<void(TStrucNode*)> deleteSubtree = [&](TStrucNode* n) {
         for (auto& c : n->Children) deleteSubtree(c.get());
         n->Hidden = true;
-        if (n->IsPlaceholder()) {
-            exec(bridgeDb, "DELETE FROM " + utf8(p.BridgeTable) + " WHERE " + bridgeKey(n));
-        } else if (n->Data.Assigned) {
-            exec(bridgeDb, "DELETE FROM " + utf8(p.BridgeTable) + " WHERE " + bridgeKey(n) + " AND " +
-                               utf8(p.BridgedColumn) + "=" + num(n->Data.Id));
-        } else {
-            exec(db, "DELETE FROM " + table + " WHERE " + idCol + "=" + num(n->Data.Id));
-        }
+        const int32_t ref = n->Parent->Data.BridgeRef;
+        if (n->IsPlaceholder()) exec(bridgeDb, sqlDeleteAssigned(p, ref, TItems::All));
+        else if (n->Data.Assigned && n->Data.NullId) exec(bridgeDb, sqlDeleteAssigned(p, ref, TItems::WithoutId));
+        else if (n->Data.Assigned) exec(bridgeDb, sqlDeleteAssigned(p, ref, TItems::One, n->Data.Id));
+        else exec(db, sqlDeleteNode(p, n->Data.Id));
     };
 
     int counter = 0;
@@ -671,10 +833,9 @@ void SaveTree(TStructureTree& t, TDISQLite3Database& editors) {
                 if (n->Data.New) insertNode(n, counter);
                 else if (n->Data.Changed) updateNode(n, counter);
                 else if (manual)
-                    exec(db, "UPDATE " + table + " SET " + utf8(p.OrderColumn) + "=" + num(counter) + " WHERE " +
-                                 idCol + "=" + num(n->Data.Id));
+                    exec(db, sqlOrder(p, counter, n->Data.Id));
             }
-            n->Data.New = n->Data.Changed = false;
+            n->Data.New = n->Data.Changed = n->Data.CustomChanged = false;
             walk(n);
             ++i;
         }

@@ -25,6 +25,11 @@ struct TStrucTreeNodeRec {
     QString CustomData;      // user column; assigned remedies: the grade
     int EditInfo = 0;
     bool Assigned = false;
+    // The user changed CustomData since loading: only then does an update write the user column.
+    bool CustomChanged = false;
+    // An assigned item whose bridge row holds no item id (NULL): shown, but no statement could reach
+    // its row by id, so it is never changed.
+    bool NullId = false;
 };
 
 struct TStrucNode {
@@ -32,6 +37,9 @@ struct TStrucNode {
     TStrucNode* Parent = nullptr;  // the invisible root for top-level nodes
     std::vector<std::unique_ptr<TStrucNode>> Children;
     bool Hidden = false;  // deleted or un-assigned: removed from the table at saving
+    // Its assigned items could not be read: it keeps its placeholder, and they cannot be changed until
+    // the structure is loaded again.
+    bool ItemsUnread = false;
 
     bool IsPlaceholder() const { return Data.Id == -1 && Data.BridgeRef == -1 && !Data.Assigned; }
     int IndexInParent() const;
@@ -96,8 +104,14 @@ public:
     // did; the next save runs them first.
     std::vector<std::string> PendingBridgeSql;
 
+    // The assigned items of some node could not be read (that node is read-only); the rest of the
+    // tree may change. Cleared by the next load.
+    bool ItemsUnread = false;
+
     // This tree or its bridged structure's tree did not load completely: nothing may change.
     bool ReadOnly() const { return LoadIncomplete || (Bridge && Bridge->LoadIncomplete); }
+    // Something of the structure was not read: the whole tree or the items of a node.
+    bool LoadFailed() const { return ReadOnly() || ItemsUnread; }
 
     // Every node (hidden ones included) in tree order.
     template <typename F>
@@ -121,17 +135,23 @@ void OpenDimensionDatabase(TTreeProperties& p, const QString& appFolder);
 // Opens the structure with its bridged structure and loads both trees.
 std::unique_ptr<TStructureTree> OpenDimension(TDISQLite3Database& editors, int dimId, const QString& appFolder);
 // Loads (or reloads) the tree; remediesDimId: the built-in remedy list's id. Throws the load's
-// exceptions (EStructureError naming the structure when the database refuses its statements); the
-// tree keeps what was loaded and is marked incomplete.
+// exceptions (EStructureError: the database refused the statements with the structure's names, or
+// its file is damaged, locked or unreadable); the tree keeps what was loaded and is marked incomplete.
 void LoadTree(TStructureTree& tree, const QString& appFolder, std::optional<int> remediesDimId);
-// A node's assigned items in place of its placeholder.
+// A node's assigned items in place of its placeholder. All of them are read first: when that fails
+// the node keeps its placeholder, is marked ItemsUnread and the failure is thrown (as LoadTree's).
 void LoadAssignedChildren(TStructureTree& tree, TStrucNode* node);
+
+// The statements the editor runs with a structure's names, loading it and saving every kind of
+// change, each once with sample values.
+std::vector<std::string> EditorStatements(const TTreeProperties& p);
 // Sorts the children of node (all levels when recursive) by text in the user's collation, a node
 // with more children first among equal texts.
 void SortChildren(TStrucNode* node, bool recursive);
 
 // The edits. Each returns false (with message set when the user is told why) when refused, and
-// every one is refused on a tree that is ReadOnly().
+// every one is refused on a tree that is ReadOnly(). The drops only judge whether they would be
+// taken when apply is false, and change nothing then.
 struct TEditResult {
     TEditResult(bool ok = true, QString message = {}, TStrucNode* node = nullptr, std::vector<TStrucNode*> selected = {})
         : Ok(ok), Message(std::move(message)), Node(node), Selected(std::move(selected)) {}
@@ -148,15 +168,21 @@ bool CanEditCustomData(const TStructureTree& t, const TStrucNode* node);
 // In a repertory the value must be a whole number from 1 to 4 in digits; it is stored without
 // leading zeros.
 TEditResult EditCustomData(TStructureTree& t, TStrucNode* node, const QString& value);
-// Hides the selected nodes; returns the node to focus next (nullptr when none).
+// Why the nodes may not be changed: one of them is an assigned item without an id. Empty when they may.
+QString ChangeRefused(const TStructureTree& t, const std::vector<TStrucNode*>& nodes);
+// Hides the selected nodes; returns the node to focus next (nullptr when none; focused unchanged when
+// ChangeRefused refuses them).
 TStrucNode* DeleteNodes(TStructureTree& t, const std::vector<TStrucNode*>& selected, TStrucNode* focused);
 // Drops of the editor's drag and drop: right-tree items onto a left node, assigned items within the
 // left tree, ordinary nodes within the left tree, assigned items back onto the right tree.
-TEditResult DropBridgeItems(TStructureTree& t, TStrucNode* target, const std::vector<TStrucNode*>& items);
+TEditResult DropBridgeItems(TStructureTree& t, TStrucNode* target, const std::vector<TStrucNode*>& items,
+                            bool apply = true);
 TEditResult DropAssignedItems(TStructureTree& t, TStrucNode* target, TStrucNode* dragged,
-                              const std::vector<TStrucNode*>& selected);
-TEditResult MoveNodes(TStructureTree& t, TStrucNode* target, TStrucNode* dragged, const std::vector<TStrucNode*>& selected);
-TEditResult UnassignItems(TStructureTree& t, TStrucNode* dragged, const std::vector<TStrucNode*>& selected);
+                              const std::vector<TStrucNode*>& selected, bool apply = true);
+TEditResult MoveNodes(TStructureTree& t, TStrucNode* target, TStrucNode* dragged, const std::vector<TStrucNode*>& selected,
+                      bool apply = true);
+TEditResult UnassignItems(TStructureTree& t, TStrucNode* dragged, const std::vector<TStrucNode*>& selected,
+                          bool apply = true);
 // The required-column check before the focus leaves a node; empty when it may leave.
 QString CheckRequiredCustom(const TStructureTree& t, const TStrucNode* node);
 

@@ -90,7 +90,7 @@ bool TStructureTreeModel::hasChildren(const QModelIndex& parent) const {
 
 bool TStructureTreeModel::canFetchMore(const QModelIndex& parent) const {
     const TStrucNode* n = Node(parent);
-    return n && !n->Children.empty() && n->Children.front()->IsPlaceholder();
+    return n && !n->ItemsUnread && !n->Children.empty() && n->Children.front()->IsPlaceholder();
 }
 
 void TStructureTreeModel::fetchMore(const QModelIndex& parent) {
@@ -100,6 +100,7 @@ void TStructureTreeModel::fetchMore(const QModelIndex& parent) {
         TWaitCursor wait;
         LoadAssignedChildren(FTree, n);
     });
+    if (n->ItemsUnread && ItemsUnread) ItemsUnread();
     const int rows = static_cast<int>(shown(n).size());
     if (rows > 0) {
         beginInsertRows(parent, 0, rows - 1);
@@ -188,6 +189,7 @@ bool TStructureTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction, in
     if (!source || !target || !DropHandler) return false;
     bool done = false;
     Guarded([&] { done = DropHandler(source, target, true); });
+    if (FTree.ItemsUnread && ItemsUnread) ItemsUnread();
     return done;
 }
 
@@ -209,7 +211,9 @@ TStructureSheet::TStructureSheet(std::unique_ptr<TStructureTree> tree, TDISQLite
     PathEdit->setReadOnly(true);
     PathEdit->setStyleSheet(QStringLiteral("QLineEdit { background: #DEF3F5; font-weight: bold; }"));
     layout->addWidget(PathEdit);
-    LoadFailedLabel = new QLabel(MsgFmt(MsgId::StructureLoadIncomplete, {FTree->P.DimName}), this);
+    LoadFailedLabel = new QLabel(this);
+    LoadFailedLabel->setTextFormat(Qt::PlainText);  // the structure's name as the user wrote it
+    LoadFailedLabel->setText(MsgFmt(MsgId::StructureLoadIncomplete, {FTree->P.DimName}));
     LoadFailedLabel->setObjectName(QStringLiteral("LoadFailedLabel"));
     LoadFailedLabel->setStyleSheet(QStringLiteral("QLabel { color: #C00000; font-weight: bold; }"));
     LoadFailedLabel->setWordWrap(true);
@@ -258,6 +262,7 @@ TStructureSheet::TStructureSheet(std::unique_ptr<TStructureTree> tree, TDISQLite
             return Drop(m, source, node, apply);
         };
     }
+    Model->ItemsUnread = [this] { LoadFailedLabel->setVisible(FTree->LoadFailed()); };
     Model->NewText = [this](TStrucNode* node, int column, const QString& text) {
         if (column == 1) {
             galv::EditCustomData(*FTree, node, text);
@@ -382,7 +387,7 @@ void TStructureSheet::Refresh(TStrucNode* focus) {
     });
     if (BridgeModel) BridgeModel->Reset();
     Focus(focus);
-    LoadFailedLabel->setVisible(FTree->ReadOnly());
+    LoadFailedLabel->setVisible(FTree->LoadFailed());
     FRestoring = false;
 }
 
@@ -417,7 +422,13 @@ void TStructureSheet::AddNode() {
 void TStructureSheet::AddChildNode() {
     TStrucNode* focused = Focused();
     if (!focused) return;
-    const TEditResult r = galv::AddChildNode(*FTree, focused);
+    TEditResult r;
+    try {
+        r = galv::AddChildNode(*FTree, focused);
+    } catch (...) {
+        Refresh(focused);  // the node's items may have failed to load: the red line
+        throw;
+    }
     if (!r.Ok) {
         Refresh(focused);
         if (!r.Message.isEmpty()) Prompt().Error(r.Message);
@@ -441,6 +452,11 @@ void TStructureSheet::RenameNode() {
 
 void TStructureSheet::EditCustomData() {
     TStrucNode* n = Focused();
+    const QString refused = FTree->ReadOnly() ? QString() : ChangeRefused(*FTree, {n});
+    if (!refused.isEmpty()) {
+        Prompt().Error(refused);
+        return;
+    }
     if (!CanEditCustomData(*FTree, n)) return;
     Model->AllowEdit(n, 1);
     DimTree->edit(Model->IndexOf(n, 1));
@@ -449,7 +465,13 @@ void TStructureSheet::EditCustomData() {
 void TStructureSheet::DeleteNodes() {
     TStrucNode* focused = Focused();
     if (!focused) return;
-    TStrucNode* next = galv::DeleteNodes(*FTree, Selected(DimTree), focused);
+    const std::vector<TStrucNode*> selected = Selected(DimTree);
+    const QString refused = FTree->ReadOnly() ? QString() : ChangeRefused(*FTree, selected);
+    if (!refused.isEmpty()) {
+        Prompt().Error(refused);
+        return;
+    }
+    TStrucNode* next = galv::DeleteNodes(*FTree, selected, focused);
     Refresh(next);
 }
 
@@ -485,33 +507,37 @@ void TStructureSheet::AssignFromBridge() {
     if (!BridgeTree) return;
     TStrucNode* target = Focused();
     if (!target) return;
-    const TEditResult r = DropBridgeItems(*FTree, target, Selected(BridgeTree));
+    TEditResult r;
+    try {
+        r = DropBridgeItems(*FTree, target, Selected(BridgeTree));
+    } catch (...) {
+        Refresh(target);  // the target's items may have failed to load: the red line
+        throw;
+    }
     if (r.Ok) FocusAndSelect(r.Node, r.Selected);
 }
 
 bool TStructureSheet::Drop(TStructureTreeModel* target, TStructureTreeModel* source, TStrucNode* node, bool apply) {
+    // Judged by the same rules as the drop itself (apply false: nothing changes), so that a drag is
+    // offered only where a drop can land.
+    TEditResult r{false};
     if (target->IsRight()) {
         // Assigned items dragged back onto the bridged structure are taken away.
         TStrucNode* dragged = source->IsRight() ? nullptr : Focused();
-        if (!dragged || !dragged->Data.Assigned || FTree->ReadOnly()) return false;
-        if (!apply) return true;
-        const bool ok = UnassignItems(*FTree, dragged, Selected(DimTree)).Ok;
-        if (ok) Refresh(nullptr);
-        return ok;
+        r = UnassignItems(*FTree, dragged, Selected(DimTree), apply);
+        if (apply && r.Ok) Refresh(nullptr);
+        return r.Ok;
     }
-    if (!FTree->P.Editable || FTree->ReadOnly()) return false;
-    if (!apply) return true;
-    TEditResult r;
     if (source->IsRight()) {
-        r = DropBridgeItems(*FTree, node, Selected(BridgeTree));
+        r = DropBridgeItems(*FTree, node, Selected(BridgeTree), apply);
     } else {
         TStrucNode* dragged = Focused();
         if (!dragged) return false;
-        r = dragged->Data.Assigned ? DropAssignedItems(*FTree, node, dragged, Selected(DimTree))
-                                   : MoveNodes(*FTree, node, dragged, Selected(DimTree));
+        r = dragged->Data.Assigned ? DropAssignedItems(*FTree, node, dragged, Selected(DimTree), apply)
+                                   : MoveNodes(*FTree, node, dragged, Selected(DimTree), apply);
     }
     // At once: the views must not paint nodes a move has freed.
-    if (r.Ok) FocusAndSelect(r.Node, r.Selected);
+    if (apply && r.Ok) FocusAndSelect(r.Node, r.Selected);
     return r.Ok;
 }
 

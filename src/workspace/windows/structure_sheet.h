@@ -33,6 +33,8 @@ public:
     std::function<bool(TStructureTreeModel* source, TStrucNode* target, bool apply)> DropHandler;
     // A rename or user-column edit from the in-place editor.
     std::function<void(TStrucNode* node, int column, const QString& text)> NewText;
+    // A node's assigned items could not be read on expanding.
+    std::function<void()> ItemsUnread;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
