@@ -99,6 +99,35 @@ TEST_F(RepEditFormTest, DialogChecksItsFieldsInOrderAndFocusesTheFaultyOne) {
     EXPECT_EQ(form.AdvancedButton->text(), QString::fromUtf8("Rozšírené možnosti..."));
 }
 
+// The details open below the dialog's basic part; a dialog standing low on a small screen moves up
+// as far as it takes to keep its buttons on the screen.
+TEST_F(RepEditFormTest, DetailsOpenedLowOnTheScreenStayOnIt) {
+    TDISQLite3Database editors((dir.path() + "/editors.db3").toStdString());
+    editors.Open();
+    TNewStrucForm form(editors, dir.path());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    form.show();
+    ASSERT_TRUE(WaitFor([&] { return form.isVisible(); }));
+    const QPoint low(area.left() + 20, area.bottom() - form.frameGeometry().height() - 10);
+    form.move(low);
+    ASSERT_TRUE(WaitFor([&] { return form.frameGeometry().topLeft() == low; }));
+    form.StrucCombo->setCurrentIndex(3);
+    form.OperCombo->setCurrentIndex(2);
+    ASSERT_TRUE(form.AdvancedButton->isEnabled());
+    QTest::mouseClick(form.AdvancedButton, Qt::LeftButton);
+    ASSERT_TRUE(form.DetailsShown());
+    ASSERT_TRUE(WaitFor([&] { return form.frameGeometry().top() < low.y(); })) << "the dialog moved up";
+    const QRect frame = form.frameGeometry();
+    EXPECT_EQ(frame.left(), low.x());
+    EXPECT_GE(frame.top(), area.top());
+    EXPECT_TRUE(frame.bottom() <= area.bottom() || frame.top() == area.top())
+        << "as low as the screen lets it: " << frame.top() << ".." << frame.bottom();
+    // Hiding the details again leaves the dialog where it stands.
+    QTest::mouseClick(form.AdvancedButton, Qt::LeftButton);
+    Drain();
+    EXPECT_EQ(form.frameGeometry().topLeft(), frame.topLeft());
+}
+
 // A character the name cannot hold brings up a note; the click on the note field below still lands
 // there, and what is typed next goes into it.
 TEST_F(RepEditFormTest, TheLeftOutCharacterNoteLeavesTheNextFieldToTheClick) {

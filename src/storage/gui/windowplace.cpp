@@ -50,6 +50,14 @@ private:
     QPoint FTopLeft;
 };
 
+// The top-left nearest to topLeft at which a window of the given size lies inside area; a window
+// taller or wider than the area keeps its top or left edge on the area's.
+QPoint insideArea(QPoint topLeft, const QSize& size, const QRect& area) {
+    topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - size.width())));
+    topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - size.height())));
+    return topLeft;
+}
+
 }  // namespace
 
 void MoveFrameTo(QWidget* window, const QPoint& topLeft) {
@@ -80,12 +88,21 @@ void CentreOn(QWidget* window, const QWidget* owner) {
     const QRect area = screen ? screen->availableGeometry() : QRect();
     const QRect around = ownerWindow && ownerWindow->isVisible() ? ownerWindow->frameGeometry() : area;
     if (!around.isValid()) return;
-    QPoint topLeft = around.center() - QPoint(window->width() / 2, window->height() / 2);
-    if (area.isValid()) {
-        topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - window->width())));
-        topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - window->height())));
-    }
-    window->move(topLeft);
+    const QPoint topLeft = around.center() - QPoint(window->width() / 2, window->height() / 2);
+    window->move(area.isValid() ? insideArea(topLeft, window->size(), area) : topLeft);
+}
+
+void KeepOnScreen(QWidget* window) {
+    if (!window || !window->isVisible() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    QScreen* screen = window->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (!area.isValid()) return;
+    // The frame's margins stay what they were; the size may have changed just now.
+    const QRect frame = window->frameGeometry(), client = window->geometry();
+    const QSize outer = window->size() + QSize(frame.width() - client.width(), frame.height() - client.height());
+    const QPoint topLeft = insideArea(frame.topLeft(), outer, area);
+    if (topLeft != frame.topLeft()) window->move(topLeft);
 }
 
 void CentreOnOwnerWhenFirstShown(QWidget* window) {

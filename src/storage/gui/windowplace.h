@@ -10,6 +10,9 @@ namespace galv {
 // Moves window so that it stands centred on owner's window (the screen when owner is null), kept
 // inside the screen's work area.
 void CentreOn(QWidget* window, const QWidget* owner);
+// A shown window that has just grown is moved, as little as it takes, back inside the screen's work
+// area (a dialog whose details open below it would run past the bottom of a small screen).
+void KeepOnScreen(QWidget* window);
 // The window opens centred on its owner the first time it is shown in a run; afterwards it opens
 // where the user left it.
 void CentreOnOwnerWhenFirstShown(QWidget* window);

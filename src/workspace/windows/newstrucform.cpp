@@ -17,6 +17,7 @@
 
 #include "ground/messages/messages.h"
 #include "storage/gui/cp1250input.h"
+#include "storage/gui/windowplace.h"
 #include "workspace/repertory/repdb_databases.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/structures/catalogue.h"
@@ -180,6 +181,7 @@ QString TNewStrucForm::BridgeLabelText() const { return BridgeLabel->text(); }
 void TNewStrucForm::ShowDetails(bool shown) {
     AdvancedPanel->setVisible(shown);
     setFixedHeight(shown ? kDetailsHeight : kBasicHeight);
+    KeepOnScreen(this);
     if (AdvancedButton) AdvancedButton->setText(Msg(shown ? MsgId::BasicOptions : MsgId::AdvancedOptions));
 }
 
