@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ground/messages/messages.h"
+#include "exchange_bytes.h"
 #include "patdata_fixture.h"
 #include "patients/core/exchange.h"
 #include "patients/core/exchange_archive.h"
@@ -518,40 +519,6 @@ TEST(ExchangeImport, ToolExportOfAnUnknownPersonAndOfTextsOutsideTheCodePage) {
     EXPECT_TRUE(QFile::exists(out));
 }
 
-namespace packed {
-
-uint32_t le32(const std::string& a, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(a[at + static_cast<size_t>(i)]);
-    return v;
-}
-
-void setLe32(std::string& a, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) a[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
-}
-
-// A well-formed archive whose one member is the same block of 409,600 zero bytes, coded in a few
-// bytes, blocks times over; the directory states sizeDelta bytes more or less than they hold.
-std::string zeroBlocks(const QString& folder, uint32_t blocks, int64_t sizeDelta = 0) {
-    const QString plain = folder + QStringLiteral("/zeros.pmx"), one = folder + QStringLiteral("/one.pmc");
-    galv::VexaServices.SaveStringToFile(plain, std::string(409600, '\0'));
-    EXPECT_TRUE(galv::exchange::PackFile(plain, one));
-    const std::string a = galv::VexaServices.LoadFileToString(one);
-    const uint32_t dir = le32(a, a.size() - 4);
-    const std::string block = a.substr(4, dir - 4);
-    std::string out = "BWAR";
-    for (uint32_t i = 0; i < blocks; ++i) out += block;
-    const uint32_t dirAt = static_cast<uint32_t>(out.size());
-    std::string record = a.substr(dir, a.size() - 12 - dir);
-    setLe32(record, 4, static_cast<uint32_t>(blocks * (block.size() - 20)));
-    setLe32(record, 8, static_cast<uint32_t>(int64_t(blocks) * 409600 + sizeDelta));
-    setLe32(record, 12, blocks);
-    out += record + a.substr(a.size() - 12);
-    setLe32(out, out.size() - 4, dirAt);
-    return out;
-}
-
-}  // namespace packed
 
 // A room with plenty of everything but what a case narrows.
 galv::exchange::TUnpackRoom room(uint64_t memory, uint64_t disk, int copies = 1) {
@@ -569,7 +536,7 @@ TEST(ExchangeImport, PackedFileIsWeighedBeforeItIsUnpacked) {
     constexpr uint64_t kSize = kBlocks * 409600;
     constexpr uint64_t kLots = uint64_t(1) << 50;
     const QString bomb = tmp.filePath("bomb.pmc");
-    const std::string bytes = packed::zeroBlocks(tmp.path(), kBlocks);
+    const std::string bytes = galvtest::ZeroBlocksArchive(tmp.path(), kBlocks);
     ASSERT_LT(bytes.size(), 4000u);
     galv::VexaServices.SaveStringToFile(bomb, bytes);
     const QString out = tmp.filePath("out");
@@ -592,13 +559,15 @@ TEST(ExchangeImport, PackedFileIsWeighedBeforeItIsUnpacked) {
     for (const auto& c : cases) {
         const QString member = UnpackSingle(bomb, out, c.room);
         EXPECT_EQ(member.isEmpty(), !c.fits) << c.why;
-        if (c.fits) EXPECT_EQ(QFileInfo(member).size(), static_cast<qint64>(kSize)) << c.why;
+        if (c.fits) {
+            EXPECT_EQ(QFileInfo(member).size(), static_cast<qint64>(kSize)) << c.why;
+        }
         QFile::remove(member);
         EXPECT_TRUE(QDir(out).isEmpty()) << c.why;
     }
 
     const QString understated = tmp.filePath("under.pmc");
-    galv::VexaServices.SaveStringToFile(understated, packed::zeroBlocks(tmp.path(), kBlocks, -1));
+    galv::VexaServices.SaveStringToFile(understated, galvtest::ZeroBlocksArchive(tmp.path(), kBlocks, -1));
     EXPECT_TRUE(UnpackSingle(understated, out, room(kLots, kLots)).isEmpty());
     EXPECT_TRUE(QDir(out).isEmpty());
 
@@ -630,7 +599,7 @@ TEST(ExchangeImport, PackedFileTooLargeForTheRoomIsRefusedAtOnce) {
     QTemporaryDir tmp;
     QTemporaryDir privateRoot;  // where the import makes its private folder
     constexpr uint32_t kBlocks = 64;  // states 26 MB
-    const std::string bytes = packed::zeroBlocks(tmp.path(), kBlocks);
+    const std::string bytes = galvtest::ZeroBlocksArchive(tmp.path(), kBlocks);
     for (const bool enciphered : {false, true}) {
         PatFixture f;
         QString file = f.Write("velky.pmc", bytes);

@@ -224,7 +224,11 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
             }
         }
     }
+    // The bytes to import: a file of the private folder (the unpacked member) is mapped, since nothing
+    // else writes there; the user's own file is read.
     std::string bytes;
+    QFile mapped;
+    std::string_view view;
     try {
         if (isArchive(first)) {
             // A packed file: its one member is the file. The archive is read where it lies in the
@@ -246,17 +250,26 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                 Prompt().Error(Msg(MsgId::ExcImportDamaged));
                 return result;
             }
-            VexaServices.LoadFileToString(member, bytes);
-            QFile::remove(member);
+            mapped.setFileName(member);
+            const qint64 size = mapped.open(QIODevice::ReadOnly) ? mapped.size() : -1;
+            if (const uchar* p = size > 0 ? mapped.map(0, size) : nullptr) {
+                view = std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(size));
+            } else {
+                mapped.close();
+                VexaServices.LoadFileToString(member, bytes);
+                view = bytes;
+            }
+            QFile::remove(member);  // the mapping keeps its bytes
         } else {
             VexaServices.LoadFileToString(working, bytes);
+            view = bytes;
             if (working != fileName) QFile::remove(working);
         }
     } catch (const std::exception&) {
         Prompt().Error(Msg(MsgId::ExcImportCannotOpen));
         return result;
     }
-    TImportReader r(bytes);
+    TImportReader r(view);
     std::vector<std::pair<QString, int>> typeMap;  // file's type text -> local type
     struct TRemedyMap {
         QString name;
