@@ -189,7 +189,7 @@ void TDatabase::ReadRecordList(TByteBuffer& sec) {
             const uint32_t word = wordAt(pos);
             const uint32_t n = LittleEndian(p + pos + FWordWidth, 4);
             pos += header;
-            std::memcpy(FRecordOffsets.Data() + 4 * static_cast<size_t>(at[word]), p + pos, 4 * static_cast<size_t>(n));
+            if (n > 0) std::memcpy(FRecordOffsets.Data() + 4 * static_cast<size_t>(at[word]), p + pos, 4 * static_cast<size_t>(n));
             at[word] += n;
             pos += 4 * static_cast<size_t>(n);
         }

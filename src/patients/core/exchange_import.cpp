@@ -185,15 +185,14 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
         return result;
     }
     // The first bytes tell the file's form; it is read whole once, in the form that is imported.
-    const auto head = [](const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.read(14).toStdString() : std::string();
-    };
-    if (!QFile(fileName).open(QIODevice::ReadOnly)) {
+    const auto head = [](QFile& f) { return f.open(QIODevice::ReadOnly) ? f.read(14).toStdString() : std::string(); };
+    QFile chosen(fileName);
+    std::string first = head(chosen);
+    if (!chosen.isOpen()) {
         Prompt().Error(Msg(MsgId::ExcImportCannotOpen));
         return result;
     }
-    std::string first = head(fileName);
+    chosen.close();
     // Shorter than the magic and the person count: no exchange file in any form, and too short to be
     // an enciphered one (the cipher keeps the length), so no password is asked for.
     if (QFileInfo(fileName).size() < static_cast<qint64>(kSmallestFile) || first.size() < 14) {
@@ -217,7 +216,8 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
             }
             if (ok) {
                 working = plain;
-                first = head(plain);
+                QFile deciphered(plain);
+                first = head(deciphered);
             } else {
                 QFile::remove(plain);
                 Prompt().Error(Msg(MsgId::ExcDecryptFailed));
