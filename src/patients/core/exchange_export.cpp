@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
 
 #include "ground/messages/messages.h"
 #include "ground/messages/prompt.h"
@@ -377,19 +378,33 @@ QString TPatExchange::ExportPatients(const std::vector<int>& persIds, bool expor
         TUnwritableText unwritable;
         if (compress) current = work.filePath(targetName.left(targetName.size() - 1) + QLatin1Char('x'));
         // Written as it is made, a few megabytes at a time through one buffer: the file is never held
-        // whole in memory. Declined below, it goes with the private folder.
-        QSaveFile file(current);
-        if (!file.open(QIODevice::WriteOnly)) return fail(failed);
+        // whole in memory. Declined below, it goes with the private folder. The file that becomes the
+        // target is synced before it is renamed over it (QSaveFile); one that is only packed or
+        // enciphered next stays in the private folder and needs no sync.
+        const bool intermediate = compress || !password.isEmpty();
+        std::unique_ptr<QFileDevice> file;
+        if (intermediate)
+            file = std::make_unique<QFile>(current);
+        else
+            file = std::make_unique<QSaveFile>(current);
+        if (!file->open(QIODevice::WriteOnly)) return fail(failed);
+        const auto write = [&](const std::string& bytes) {
+            return file->write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+        };
         std::string out;
         bool writeFailed = false;
         writeExchange(persIds, exportObjects, progress, &unwritable, out, [&](std::string& bytes) {
             if (bytes.size() < kFlushSize) return;
-            writeFailed = writeFailed || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size());
+            writeFailed = writeFailed || !write(bytes);
             bytes.clear();  // the buffer keeps its capacity for what follows
         });
-        if (writeFailed || file.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size()) ||
-            !file.commit())
+        if (writeFailed || !write(out)) return fail(failed);
+        if (intermediate) {
+            file->close();
+            if (file->error() != QFileDevice::NoError) return fail(failed);
+        } else if (!static_cast<QSaveFile&>(*file).commit()) {
             return fail(failed);
+        }
         if (!unwritable.Field.isEmpty()) {
             const QString warning = MsgFmt(MsgId::ExcUnwritableText, {unwritable.Person, unwritable.Field});
             const bool go = ConfirmUnwritableText
