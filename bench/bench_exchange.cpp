@@ -12,6 +12,7 @@
 
 #include "ground/messages/prompt.h"
 #include "bench_data.h"
+#include "../tests/patients/exchange_bytes.h"
 #include "patients/core/exchange.h"
 #include "patients/core/exchange_archive.h"
 #include "patients/core/patsearch.h"
@@ -124,33 +125,9 @@ BENCHMARK(BM_Exchange_Import)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->
 // One person whose copied object names its file with 5,000,000 characters, imported into an empty
 // file: the name is cut to its 200 bytes once, not a character at a time.
 void BM_Exchange_ImportLongObjectName(benchmark::State& state) {
-    using namespace galv::exchange;
     QTemporaryDir dir;
-    std::string file;
-    WriteString(file, kMagic);
-    WriteInt32(file, 1);
-    for (const char* text : {"", "Dlhy", "", ""}) WriteString(file, text);  // name, surname, title, birth number
-    WriteByte(file, 0);
-    for (int i = 0; i < 8; ++i) WriteString(file, "");  // address, phones, e-mail, comment
-    WriteStampDate(file, "");
-    WriteStampTime(file, "");
-    WriteByte(file, 0);
-    WriteInt32(file, 0);
-    WriteInt32(file, 0);
-    WriteString(file, "");
-    WriteInt32(file, 1);  // one diagnosis
-    WriteStampDate(file, "2025-01-02 00:00:00");
-    for (int i = 0; i < 5; ++i) WriteByte(file, 50);
-    WriteString(file, "");
-    WriteString(file, "");
-    WriteInt32(file, 1);  // one object, a copy
-    WriteInt32(file, 1);
-    WriteInt32(file, 1);
-    WriteString(file, "obsah");
-    WriteString(file, "");
-    WriteString(file, "");
-    WriteString(file, std::string(5'000'000, 'n') + ".txt");
-    WriteInt32(file, 0);  // no treatments
+    const std::string file =
+        galvtest::OnePersonExchange("Dlhy", {{1, 1, "obsah", "", "", std::string(5'000'000, 'n') + ".txt"}});
     const QString input = dir.filePath("long.pms");
     galv::VexaServices.SaveStringToFile(input, file);
     const QString empty = dir.filePath("empty.db3");

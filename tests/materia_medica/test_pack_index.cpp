@@ -211,6 +211,33 @@ TEST_F(PackIndex, RecordListSlotsCollectSeveralRecords) {
     EXPECT_EQ(Blocks(*db, 0).size(), 1u);
 }
 
+// The usual record list, one record per word in word order (one without offsets): each slot delivers
+// its blocks in file order; a word in no record, or past the last one, has none.
+TEST_F(PackIndex, RecordListInWordOrder) {
+    pack.primary = std::string(1, '\3') + Block(1, 1, {0}, {}) + Block(2, 1, {1}, {}) + Block(3, 2, {2}, {});
+    pack.secondary = le(0, 2) + le(2, 4) + le(10, 4) + le(1, 4) +                          // word 0
+                     le(2, 2) + le(0, 4) +                                                  // word 2
+                     le(3, 2) + le(1, 4) + le(19, 4) +                                      // word 3
+                     le(4, 2) + le(4, 4) + le(1, 4) + le(1, 4) + le(10, 4) + le(19, 4);     // word 4
+    auto db = Open();
+    db->InitIndex();
+    ASSERT_TRUE(db->IndexReady());
+    const auto remedies = [&](int64_t word) {
+        std::vector<int> out;
+        for (const auto& b : Blocks(*db, word)) out.push_back(b.remedy);
+        return out;
+    };
+    EXPECT_EQ(remedies(0), (std::vector<int>{2, 1}));
+    EXPECT_TRUE(Blocks(*db, 0)[0].first);
+    EXPECT_FALSE(Blocks(*db, 0)[1].first);
+    EXPECT_TRUE(remedies(1).empty());
+    EXPECT_TRUE(remedies(2).empty());
+    EXPECT_EQ(remedies(3), (std::vector<int>{3}));
+    EXPECT_EQ(remedies(4), (std::vector<int>{1, 1, 2, 3}));
+    EXPECT_TRUE(remedies(5).empty());
+    EXPECT_TRUE(remedies(1000).empty());
+}
+
 TEST_F(PackIndex, AFailedFirstUseLeavesThePackWithoutIndexOrTexts) {
     struct Case {
         const char* name;

@@ -8,10 +8,12 @@
 #include <memory>
 
 #include "ground/messages/messages.h"
+#include "exchange_bytes.h"
 #include "patdata_fixture.h"
 #include "patients/core/exchange.h"
 #include "patients/core/exchange_archive.h"
 #include "storage/base/codepage.h"
+#include "storage/crypto/filecipher.h"
 #include "tool_run.h"
 
 namespace {
@@ -517,73 +519,128 @@ TEST(ExchangeImport, ToolExportOfAnUnknownPersonAndOfTextsOutsideTheCodePage) {
     EXPECT_TRUE(QFile::exists(out));
 }
 
-namespace packed {
 
-uint32_t le32(const std::string& a, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(a[at + static_cast<size_t>(i)]);
-    return v;
+// A room with plenty of everything but what a case narrows.
+galv::exchange::TUnpackRoom room(uint64_t memory, uint64_t disk, int copies = 1) {
+    return {memory, {{disk, copies}}};
 }
 
-void setLe32(std::string& a, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) a[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
-}
-
-// A well-formed archive whose one member is the same block of 409,600 zero bytes, coded in a few
-// bytes, blocks times over; the directory states sizeDelta bytes more or less than they hold.
-std::string zeroBlocks(const QString& folder, uint32_t blocks, int64_t sizeDelta = 0) {
-    const QString plain = folder + QStringLiteral("/zeros.pmx"), one = folder + QStringLiteral("/one.pmc");
-    galv::VexaServices.SaveStringToFile(plain, std::string(409600, '\0'));
-    EXPECT_TRUE(galv::exchange::PackFile(plain, one));
-    const std::string a = galv::VexaServices.LoadFileToString(one);
-    const uint32_t dir = le32(a, a.size() - 4);
-    const std::string block = a.substr(4, dir - 4);
-    std::string out = "BWAR";
-    for (uint32_t i = 0; i < blocks; ++i) out += block;
-    const uint32_t dirAt = static_cast<uint32_t>(out.size());
-    std::string record = a.substr(dir, a.size() - 12 - dir);
-    setLe32(record, 4, static_cast<uint32_t>(blocks * (block.size() - 20)));
-    setLe32(record, 8, static_cast<uint32_t>(int64_t(blocks) * 409600 + sizeDelta));
-    setLe32(record, 12, blocks);
-    out += record + a.substr(a.size() - 12);
-    setLe32(out, out.size() - 4, dirAt);
-    return out;
-}
-
-}  // namespace packed
-
-// A packed file states what it unpacks to: more than there is room for is refused before a byte is
-// written, whatever ratio its blocks reach; so is an archive of several members; a member that holds
+// A packed file states what it unpacks to: a size whose import would not fit is refused before a byte
+// is written, whatever ratio its blocks reach; so is an archive of several members; a member that holds
 // more than it states stops there. Nothing is left behind.
 TEST(ExchangeImport, PackedFileIsWeighedBeforeItIsUnpacked) {
+    using galv::exchange::kImportMemoryFactor;
+    using galv::exchange::UnpackSingle;
     QTemporaryDir tmp;
     constexpr uint32_t kBlocks = 16;  // 6.5 MB
+    constexpr uint64_t kSize = kBlocks * 409600;
+    constexpr uint64_t kLots = uint64_t(1) << 50;
     const QString bomb = tmp.filePath("bomb.pmc");
-    const std::string bytes = packed::zeroBlocks(tmp.path(), kBlocks);
+    const std::string bytes = galvtest::ZeroBlocksArchive(tmp.path(), kBlocks);
     ASSERT_LT(bytes.size(), 4000u);
     galv::VexaServices.SaveStringToFile(bomb, bytes);
     const QString out = tmp.filePath("out");
     QDir().mkpath(out);
-    EXPECT_TRUE(galv::exchange::UnpackSingle(bomb, out, kBlocks * 409600 - 1).isEmpty());
-    EXPECT_TRUE(QDir(out).isEmpty());
-    const QString member = galv::exchange::UnpackSingle(bomb, out, kBlocks * 409600);
-    EXPECT_EQ(QFileInfo(member).size(), kBlocks * 409600) << "with room enough it is a sound archive";
-    QFile::remove(member);
+    // The import holds the member and works on it in memory: the stated size counts that many times;
+    // on disk the member lands in the private folder, and its objects once more where they are kept.
+    const struct {
+        galv::exchange::TUnpackRoom room;
+        bool fits;
+        const char* why;
+    } cases[] = {
+        {room(kSize * kImportMemoryFactor - 1, kLots), false, "memory for the member, not for its import"},
+        {room(kSize * 2, kLots), false, "memory for two copies of the member"},
+        {room(kSize * kImportMemoryFactor, kLots), true, "memory for the import"},
+        {room(kLots, kSize - 1), false, "no disk for the member"},
+        {room(kLots, kSize * 2 - 1, 2), false, "the objects share the member's volume, which holds it only once"},
+        {{kLots, {{kLots, 1}, {kSize - 1, 1}}}, false, "no room for the objects on their own volume"},
+        {room(kLots, kSize * 2, 2), true, "room for the member and its objects"},
+    };
+    for (const auto& c : cases) {
+        const QString member = UnpackSingle(bomb, out, c.room);
+        EXPECT_EQ(member.isEmpty(), !c.fits) << c.why;
+        if (c.fits) {
+            EXPECT_EQ(QFileInfo(member).size(), static_cast<qint64>(kSize)) << c.why;
+        }
+        QFile::remove(member);
+        EXPECT_TRUE(QDir(out).isEmpty()) << c.why;
+    }
 
     const QString understated = tmp.filePath("under.pmc");
-    galv::VexaServices.SaveStringToFile(understated, packed::zeroBlocks(tmp.path(), kBlocks, -1));
-    EXPECT_TRUE(galv::exchange::UnpackSingle(understated, out, uint64_t(1) << 40).isEmpty());
+    galv::VexaServices.SaveStringToFile(understated, galvtest::ZeroBlocksArchive(tmp.path(), kBlocks, -1));
+    EXPECT_TRUE(UnpackSingle(understated, out, room(kLots, kLots)).isEmpty());
     EXPECT_TRUE(QDir(out).isEmpty());
 
     const QString two = tmp.filePath("two.pmc");
     ASSERT_TRUE(galv::exchange::PackFile(tmp.filePath("zeros.pmx"), two));
     ASSERT_TRUE(galv::exchange::PackFile(tmp.filePath("one.pmc"), two));
-    EXPECT_TRUE(galv::exchange::UnpackSingle(two, out, uint64_t(1) << 40).isEmpty());
+    EXPECT_TRUE(UnpackSingle(two, out, room(kLots, kLots)).isEmpty());
     EXPECT_TRUE(QDir(out).isEmpty());
     // The import says the file is damaged.
     PatFixture f;
     EXPECT_FALSE(import(f, two).Ok);
     EXPECT_TRUE(shown(f, MsgId::ExcImportDamaged));
+}
+
+// This machine's room: the private folder and the objects on one volume make it hold the member twice.
+TEST(ExchangeImport, RoomWeighsEveryVolumeOnce) {
+    QTemporaryDir tmp;
+    const galv::exchange::TUnpackRoom r = galv::exchange::UnpackRoom(tmp.path(), {tmp.path(), tmp.path() + "/sub"});
+    EXPECT_GT(r.Memory, 0u);
+    ASSERT_EQ(r.Disks.size(), 1u);
+    EXPECT_EQ(r.Disks[0].Copies, 2);
+    EXPECT_GT(r.Disks[0].Free, 0u);
+}
+
+// A small packed file (enciphered or not) stating a member too large for the room: the import refuses it
+// as damaged without unpacking, writes nothing, asks nothing more, and its private folder goes. The
+// user's file stays as it was.
+TEST(ExchangeImport, PackedFileTooLargeForTheRoomIsRefusedAtOnce) {
+    QTemporaryDir tmp;
+    QTemporaryDir privateRoot;  // where the import makes its private folder
+    constexpr uint32_t kBlocks = 64;  // states 26 MB
+    const std::string bytes = galvtest::ZeroBlocksArchive(tmp.path(), kBlocks);
+    for (const bool enciphered : {false, true}) {
+        PatFixture f;
+        QString file = f.Write("velky.pmc", bytes);
+        if (enciphered) {
+            galv::TCrypter c;
+            ASSERT_TRUE(c.EncryptFile(file, file + "1", "heslo"));
+            QFile::rename(file + "1", file);
+        }
+        const std::string chosen = galv::VexaServices.LoadFileToString(file);
+        const QStringList before = f.Snapshot();
+        TPatExchange ex(f.data);
+        ex.PasswordSource = [](QString& p) {
+            p = QStringLiteral("heslo");
+            return true;
+        };
+        uint64_t asked = 0;
+        QString unpackFolder;
+        ex.RoomSource = [&](const QString& folder) {
+            ++asked;
+            unpackFolder = folder;
+            return room(uint64_t(kBlocks) * 409600 * galv::exchange::kImportMemoryFactor - 1, uint64_t(1) << 50, 2);
+        };
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", privateRoot.path().toLocal8Bit());
+        const TPatExchange::TImportResult r = ex.ImportPatients(file, D::Add);
+        if (oldTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTmp);
+        EXPECT_FALSE(r.Ok) << enciphered;
+        EXPECT_EQ(asked, 1u) << enciphered;
+        EXPECT_TRUE(shown(f, MsgId::ExcImportDamaged)) << enciphered;
+        EXPECT_EQ(f.prompt.History().size(), 1u) << "one message, no question";
+        EXPECT_EQ(f.Snapshot(), before) << enciphered;
+        EXPECT_TRUE(f.FilesFolder().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(unpackFolder));
+        EXPECT_TRUE(QDir(privateRoot.path()).isEmpty()) << "the private folder is removed";
+        EXPECT_EQ(galv::VexaServices.LoadFileToString(file), chosen) << "the user's file is untouched";
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"patdata.db3", "velky.pmc"}));
+    }
 }
 
 }  // namespace

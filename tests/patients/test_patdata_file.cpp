@@ -246,3 +246,29 @@ TEST(PatDataFile, UniqueFileNames) {
         f.Write(QStringLiteral("FILES/") + QFileInfo(name).fileName(), "x");
     }
 }
+
+// One run of copies (an import) takes exactly the names GetUniqueFileName gives, but keeps per name the
+// number to try next: hundreds of copies of one name look at the folder about once each, not once for
+// every number taken before them.
+TEST(PatDataFile, UniqueNamesOfOneRunRememberTheNextNumber) {
+    PatFixture f;
+    const QString plain = f.Path(QStringLiteral("plain")), kept = f.Path(QStringLiteral("kept"));
+    for (const QString& folder : {plain, kept}) {
+        QDir().mkpath(folder);
+        for (const char* there : {"scan.jpg", "scan1.jpg", "readme0"}) f.Write(QFileInfo(folder).fileName() + "/" + there, "x");
+    }
+    TUniqueNames names(kept);
+    int calls = 0;
+    for (int i = 0; i < 300; ++i) {
+        const char* source = i % 7 == 3 ? "C:\\x\\readme" : i == 10 ? "/u/scan40.jpg" : "C:\\x\\scan.jpg";
+        const QString expected = TPatData::GetUniqueFileName(QString::fromUtf8(source), plain);
+        const QString got = names.Next(QString::fromUtf8(source));
+        ++calls;
+        ASSERT_EQ(QFileInfo(got).fileName(), QFileInfo(expected).fileName()) << i;
+        ASSERT_EQ(QFileInfo(got).path(), kept);
+        f.Write(QStringLiteral("plain/") + QFileInfo(expected).fileName(), "x");
+        f.Write(QStringLiteral("kept/") + QFileInfo(got).fileName(), "x");
+    }
+    // Every name given once, the three there before and scan40 (taken out of turn) skipped once each.
+    EXPECT_LE(names.Probes(), calls + 8);
+}

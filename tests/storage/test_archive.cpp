@@ -11,6 +11,7 @@
 
 #include "storage/archive/archiveerrors.h"
 #include "storage/archive/blockcodec.h"
+#include "storage/archive/blocksort.h"
 #include "storage/archive/mtfcoder.h"
 #include "storage/archive/resource.h"
 
@@ -281,6 +282,58 @@ TEST(BlockCodec, DamagedBlocksFailCleanly) {
     }
     // The expander still works after failures.
     EXPECT_TRUE(e.ExpandBlock(h0, coded, kBlockSize, out.data()).CrcOk);
+}
+
+// The rebuilding of a block from its column, against the definition walked the plain way (one row
+// after the other from the primary row): the same bytes and the same verdict, for sound columns of
+// every kind and lengths both even and odd, and for columns whose indexes do not fit them.
+TEST(BlockCodec, UnsortingFollowsTheDefinition) {
+    const auto definition = [](const std::string& col, int32_t primary, int32_t marker, std::string& out) {
+        const auto n = static_cast<int32_t>(col.size());
+        std::vector<uint32_t> byteOf(static_cast<size_t>(n) + 1, 0), next(static_cast<size_t>(n) + 1, 0);
+        for (int32_t i = 0, r = 0; r <= n; ++r)
+            if (r != marker) byteOf[static_cast<size_t>(r)] = static_cast<uint8_t>(col[static_cast<size_t>(i++)]);
+        uint32_t start[256], sum = 1, count[256] = {};
+        for (char c : col) ++count[static_cast<uint8_t>(c)];
+        for (int b = 0; b < 256; ++b) start[b] = sum, sum += count[b];
+        next[0] = static_cast<uint32_t>(marker);
+        for (int32_t r = 0; r <= n; ++r)
+            if (r != marker) next[start[byteOf[static_cast<size_t>(r)]]++] = static_cast<uint32_t>(r);
+        out.assign(static_cast<size_t>(n), '\0');
+        uint32_t r = static_cast<uint32_t>(primary);
+        for (int32_t k = 0; k < n; ++k) {
+            if (r == static_cast<uint32_t>(marker)) return false;
+            out[static_cast<size_t>(k)] = static_cast<char>(byteOf[r]);
+            r = next[r];
+        }
+        return true;
+    };
+    bwarc::TBlockSorter sorter;
+    bwarc::TBlockUnsorter unsorter;
+    std::mt19937 rng(7);
+    const std::string blocks[] = {"A", "AB", "ABC", std::string(4, '\0'), std::string(5, 'q'), AllByteValues(),
+                                  Text(4001), Lcg(5000, 3), Lcg(4099, 4, 3), "abababababababa", Text(33), Lcg(40, 5, 3),
+                                  Lcg(31, 6, 2)};
+    for (const std::string& b : blocks) {
+        std::string col(b.size(), '\0');
+        const auto n = static_cast<int32_t>(b.size());
+        const auto r = sorter.Forward(reinterpret_cast<const uint8_t*>(b.data()), n, reinterpret_cast<uint8_t*>(col.data()));
+        // The sound indexes, and others that do not fit the column: every pair for a short block.
+        std::vector<std::pair<int32_t, int32_t>> indexes = {{r.Primary, r.EndMarker}};
+        for (int32_t p = 0; n <= 40 && p <= n; ++p)
+            for (int32_t m = 0; m <= n; ++m) indexes.push_back({p, m});
+        for (int k = 0; k < 40; ++k) indexes.push_back({static_cast<int32_t>(rng() % (n + 1)), static_cast<int32_t>(rng() % (n + 1))});
+        for (const auto& [primary, marker] : indexes) {
+            if (primary == marker) continue;
+            std::string expected, got(b.size(), '\0');
+            const bool defined = definition(col, primary, marker, expected);
+            const bool ok = unsorter.Inverse(reinterpret_cast<const uint8_t*>(col.data()), n, primary, marker,
+                                             reinterpret_cast<uint8_t*>(got.data()));
+            ASSERT_EQ(ok, defined) << b.size() << " " << primary << " " << marker;
+            if (ok) ASSERT_EQ(got, expected) << b.size() << " " << primary << " " << marker;
+            if (primary == r.Primary && marker == r.EndMarker) EXPECT_EQ(got, b);
+        }
+    }
 }
 
 // ------------------------------------------------------------------------------------------------

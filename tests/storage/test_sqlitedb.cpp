@@ -96,3 +96,49 @@ TEST_F(SqliteDb, AttachStatementsInAnyShape) {
         EXPECT_EQ(q.AsInteger(0), 7);
     }
 }
+
+// A statement of megabytes (an object's content as its literal) is read by the engine where it lies:
+// it runs among short ones in one text, fails with the engine's own code and text, and is prepared
+// again after another connection changed the schema under it.
+TEST_F(SqliteDb, LongStatementsRunAndFailLikeShortOnes) {
+    std::string blob(3u << 20, '\0');
+    for (size_t i = 0; i < blob.size(); ++i) blob[i] = static_cast<char>(i * 31 + i / 251);
+    std::string hex = "X'";
+    static const char digits[] = "0123456789ABCDEF";
+    for (unsigned char b : blob) {
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    hex += "'";
+    TDISQLite3Database db(path("long.db"));
+    db.CreateDatabase();
+    db.Execute("CREATE TABLE o (id INTEGER PRIMARY KEY, data BLOB NOT NULL)");
+    db.Execute("INSERT INTO o VALUES (1, " + hex + "); INSERT INTO o VALUES (2, X'00'); ");
+    TDISqlite3UniDirQuery q(&db);
+    q.Open("SELECT data, typeof(data) FROM o ORDER BY id");
+    ASSERT_FALSE(q.Eof());
+    EXPECT_TRUE(q.AsBlobView(0) == blob);
+    EXPECT_EQ(q.AsUtf8(1), "blob");
+    q.Next();
+    EXPECT_EQ(q.AsBlob(0), std::string(1, '\0'));
+    q.Close();
+
+    // The same key again: the engine's constraint error, code and text, not a generic one.
+    try {
+        db.Execute("INSERT INTO o VALUES (1, " + hex + ")");
+        ADD_FAILURE() << "no error";
+    } catch (const ESQLite3& e) {
+        EXPECT_EQ(e.ErrorCode(), 19);
+        EXPECT_EQ(e.EngineMessage(), "UNIQUE constraint failed: o.id");
+    }
+    // A syntax error behind the literal stops the text there.
+    EXPECT_THROW(db.Execute("INSERT INTO o VALUES (3, " + hex + ") nonsense; INSERT INTO o VALUES (4, X'')"), ESQLite3);
+    EXPECT_EQ(QueryScalar(db, "SELECT COUNT(*) FROM o WHERE id >= 3"), 0);
+
+    // Another connection adds a table: the statement prepared against the old schema is prepared again.
+    TDISQLite3Database other(path("long.db"));
+    other.Open();
+    other.Execute("CREATE TABLE later (x)");
+    db.Execute("INSERT INTO o VALUES (5, " + hex + ")");
+    EXPECT_EQ(QueryScalar(db, "SELECT length(data) FROM o WHERE id = 5"), static_cast<int64_t>(blob.size()));
+}

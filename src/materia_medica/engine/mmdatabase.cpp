@@ -13,6 +13,7 @@
 #include "materia_medica/engine/mmcipher.h"
 #include "storage/base/codepage.h"
 #include "storage/base/inifile.h"
+#include "storage/services/services.h"
 
 namespace galv::mm {
 
@@ -96,20 +97,7 @@ QString DescriptorFile(const QString& folder, QString value) {
 
 }  // namespace
 
-std::string TDatabase::LoadFileToMemory(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("Cannot open " + fileName.toStdString());
-    const qint64 size = f.size();
-    if (size < 0) throw std::runtime_error("Cannot read " + fileName.toStdString());
-    std::string data(static_cast<size_t>(size), '\0');
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 n = f.read(data.data() + got, size - got);
-        if (n <= 0) throw std::runtime_error("Cannot read " + fileName.toStdString());
-        got += n;
-    }
-    return data;
-}
+std::string TDatabase::LoadFileToMemory(const QString& fileName) { return VexaServices.LoadFileToString(fileName); }
 
 bool TDatabase::IsOpenPack(const QString& sourceTablePath) {
     std::string data;

@@ -17,6 +17,7 @@
 #include "materia_medica/engine/mmmarkup.h"
 #include "materia_medica/engine/mmoptions.h"
 #include "materia_medica/engine/mmresults.h"
+#include "storage/util/bytebuffer.h"
 #include "storage/util/intlist.h"
 
 namespace galv::mm {
@@ -179,8 +180,9 @@ public:
     bool RecordList() const { return FRecordList; }
     const std::vector<TWords>& Words() const { return FWords; }
     const std::vector<TWords>& WordsDC() const { return FWordsDC; }
-    int GetSecondaryCount() const { return static_cast<int>(FSecondary.size()); }
-    uint32_t GetSecondaryEntry(int i) const { return FSecondary.at(static_cast<size_t>(i)); }
+    int GetSecondaryCount() const { return static_cast<int>(FSecondary.Size() / 4); }
+    // Throws std::out_of_range for an entry the table does not have.
+    uint32_t GetSecondaryEntry(int i) const;
     static int CombineWordNumber(uint8_t high, uint16_t low) { return high * 65535 + low; }
     static std::string LoadFileToMemory(const QString& fileName);
     // The word number of the block at a primary-index offset (formats 0 to 2 and others).
@@ -231,11 +233,11 @@ private:
     std::unique_ptr<TMMSearchOptions> FOwnOptions;
     TMMSearchOptions* FOptions = nullptr;
 
-    std::string FPrimaryImage;
+    TByteBuffer FPrimaryImage;
     std::unique_ptr<QFile> FPrimaryStream;
     uint64_t FPrimarySize = 0;
     std::vector<TWords> FWords, FWordsDC;
-    std::vector<uint32_t> FSecondary;
+    TByteBuffer FSecondary;  // the table of offsets as the file holds it: 32-bit little-endian entries
     std::vector<TTextIndex> FTextIndex;
     std::unique_ptr<QFile> FTextStream;
     uint64_t FTextSize = 0;
@@ -248,7 +250,12 @@ private:
     bool FWordsPresent = false;
     bool FCompressed = false;
     bool FRecordList = false;
-    std::vector<TIntList> FRecordSlots;
+    // The record list, slot by slot: slot w holds the offsets FRecordOffsets[FRecordStart[w]] up to
+    // FRecordStart[w + 1] (32-bit little-endian), in the order of the file's records. Slots past the
+    // highest word number the file names are empty and not held.
+    std::vector<uint32_t> FRecordStart;
+    TByteBuffer FRecordOffsets;
+    void ReadRecordList(TByteBuffer& sec);
     QString FDescriptorPath;
     std::vector<QString> FFileNames;
     bool FUserMade = false;

@@ -3,7 +3,11 @@
 // to its blocks (a table of offsets sorted by word number, or a list of records per word number).
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
 
 #include "ground/messages/messages.h"
 #include "materia_medica/engine/mmdatabase.h"
@@ -12,14 +16,14 @@ namespace galv::mm {
 
 namespace {
 
-void SplitWords(const std::string& data, std::vector<TWords>& out) {
+void SplitWords(std::string_view data, std::vector<TWords>& out) {
     out.clear();
     size_t start = 0;
     for (;;) {
         const size_t blank = data.find(' ', start);
-        if (blank == std::string::npos) break;  // characters after the last blank form no word
+        if (blank == std::string_view::npos) break;  // characters after the last blank form no word
         TWords w;
-        w.Word = data.substr(start, blank - start);
+        w.Word = std::string(data.substr(start, blank - start));
         w.Number = static_cast<int>(out.size());
         out.push_back(std::move(w));
         start = blank + 1;
@@ -36,15 +40,19 @@ uint32_t LittleEndian(const unsigned char* p, int width) {
 
 }  // namespace
 
+uint32_t TDatabase::GetSecondaryEntry(int i) const {
+    if (i < 0 || static_cast<size_t>(i) >= FSecondary.Size() / 4) throw std::out_of_range("secondary index entry");
+    return LittleEndian(reinterpret_cast<const unsigned char*>(FSecondary.Data()) + 4 * static_cast<size_t>(i), 4);
+}
+
 void TDatabase::ResetIndex() {
-    FPrimaryImage.clear();
-    FPrimaryImage.shrink_to_fit();
+    FPrimaryImage.Clear();
     FPrimaryStream.reset();
     FPrimarySize = 0;
-    FSecondary.clear();
-    FSecondary.shrink_to_fit();
-    FRecordSlots.clear();
-    FRecordSlots.shrink_to_fit();
+    FSecondary.Clear();
+    FRecordStart.clear();
+    FRecordStart.shrink_to_fit();
+    FRecordOffsets.Clear();
     FWords.clear();
     FWordsDC.clear();
     FIndexReady = false;
@@ -72,14 +80,15 @@ void TDatabase::InitIndexSteps(const TIndexProgress& progress) {
     };
     const QString label = Msg(MsgId::MMInitializingIndex);
     FWordsPresent = true;
-    FSecondary.clear();
+    FSecondary.Clear();
     step(0, label);
 
     if (FPrimaryInMemory) {
         try {
-            FPrimaryImage = LoadFileToMemory(FFileNames[pfPrimary]);
-            FPrimarySize = FPrimaryImage.size();
+            FPrimaryImage.ReadFile(FFileNames[pfPrimary]);
+            FPrimarySize = FPrimaryImage.Size();
         } catch (const std::exception&) {
+            FPrimaryImage.Clear();
             FPrimaryInMemory = false;
         }
     }
@@ -104,17 +113,19 @@ void TDatabase::InitIndexSteps(const TIndexProgress& progress) {
     FRecordList = format >= 3 && format <= 5;
     step(50, label);
 
-    const std::string words = LoadFileToMemory(FFileNames[pfWords]);
-    if (words.empty()) FWordsPresent = false;
+    // One block serves the word lists and then the record list, so their pages are touched once.
+    TByteBuffer scratch;
+    scratch.ReadFile(FFileNames[pfWords]);
+    if (scratch.Size() == 0) FWordsPresent = false;
     step(75, label);
-    SplitWords(words, FWords);
+    SplitWords(scratch.View(), FWords);
 
     bool dcUsable = false;
     if (!FFileNames[pfWordsDC].isEmpty() && QFileInfo(FFileNames[pfWordsDC]).isFile()) {
         try {
-            const std::string dc = LoadFileToMemory(FFileNames[pfWordsDC]);
-            SplitWords(dc, FWordsDC);
-            dcUsable = !dc.empty() && FWordsDC.size() == FWords.size();
+            scratch.ReadFile(FFileNames[pfWordsDC]);
+            SplitWords(scratch.View(), FWordsDC);
+            dcUsable = scratch.Size() > 0 && FWordsDC.size() == FWords.size();
         } catch (const std::exception&) {
             FWordsDC.clear();
         }
@@ -125,38 +136,83 @@ void TDatabase::InitIndexSteps(const TIndexProgress& progress) {
     }
 
     step(100, label);
-    const std::string sec = LoadFileToMemory(FFileNames[pfSecondary]);
-    const auto* p = reinterpret_cast<const unsigned char*>(sec.data());
     if (FRecordList) {
-        const size_t slotCount = sec.size() / 8;
-        FRecordSlots.assign(slotCount, TIntList());
-        size_t pos = 0;
-        while (pos < sec.size()) {
-            if (sec.size() - pos < static_cast<size_t>(FWordWidth) + 4) throw std::runtime_error("secondary index");
-            const uint32_t word = FWordWidth == 3 ? static_cast<uint32_t>(CombineWordNumber(p[pos], LittleEndian(p + pos + 1, 2)))
-                                                  : LittleEndian(p + pos, FWordWidth);
-            pos += static_cast<size_t>(FWordWidth);
-            const uint32_t n = LittleEndian(p + pos, 4);
-            pos += 4;
-            if (n > (sec.size() - pos) / 4) throw std::runtime_error("secondary index");
-            // A word number without a slot is beyond what the format can hold.
-            if (word >= slotCount) throw std::runtime_error("secondary index");
-            TIntList& slot = FRecordSlots[word];
-            slot.SetCapacity(slot.Count() + static_cast<int32_t>(n));
-            for (uint32_t i = 0; i < n; ++i, pos += 4) slot.Add(static_cast<int32_t>(LittleEndian(p + pos, 4)));
-        }
+        scratch.ReadFile(FFileNames[pfSecondary]);
+        ReadRecordList(scratch);
     } else {
-        FSecondary.resize(sec.size() / 4);
-        for (size_t i = 0; i < FSecondary.size(); ++i) FSecondary[i] = LittleEndian(p + 4 * i, 4);
+        // The table is used as the file holds it.
+        FSecondary.ReadFile(FFileNames[pfSecondary]);
     }
     FIndexReady = true;
     step(100, QString());
 }
 
+void TDatabase::ReadRecordList(TByteBuffer& sec) {
+    const auto* p = reinterpret_cast<const unsigned char*>(sec.Data());
+    const size_t size = sec.Size();
+    const size_t slotCount = size / 8;
+    const size_t header = static_cast<size_t>(FWordWidth) + 4;
+    const auto wordAt = [&](size_t pos) {
+        return FWordWidth == 3 ? static_cast<uint32_t>(CombineWordNumber(p[pos], static_cast<uint16_t>(LittleEndian(p + pos + 1, 2))))
+                               : LittleEndian(p + pos, FWordWidth);
+    };
+    // First the records are checked and the offsets of each slot counted.
+    std::vector<uint32_t> counts;
+    bool ascending = true;
+    int64_t previous = -1;
+    size_t total = 0;
+    for (size_t pos = 0; pos < size;) {
+        if (size - pos < header) throw std::runtime_error("secondary index");
+        const uint32_t word = wordAt(pos);
+        const uint32_t n = LittleEndian(p + pos + FWordWidth, 4);
+        pos += header;
+        if (n > (size - pos) / 4) throw std::runtime_error("secondary index");
+        // A word number without a slot is beyond what the format can hold.
+        if (word >= slotCount) throw std::runtime_error("secondary index");
+        if (word >= counts.size()) counts.resize(std::max<size_t>(word + 1, counts.size() * 2), 0);
+        counts[word] += n;
+        ascending = ascending && static_cast<int64_t>(word) > previous;
+        previous = word;
+        total += n;
+        pos += 4 * static_cast<size_t>(n);
+    }
+    if (total > std::numeric_limits<uint32_t>::max()) throw std::runtime_error("secondary index");
+    size_t last = counts.size();
+    while (last > 0 && counts[last - 1] == 0) --last;
+    FRecordStart.assign(last + 1, 0);
+    for (size_t w = 0; w < last; ++w) FRecordStart[w + 1] = FRecordStart[w] + counts[w];
+    if (!ascending) {
+        // Several records of one slot, or slots out of order: each offset goes to its slot's place.
+        FRecordOffsets.Resize(4 * total);
+        std::vector<uint32_t> at(FRecordStart.begin(), FRecordStart.end() - 1);
+        for (size_t pos = 0; pos < size;) {
+            const uint32_t word = wordAt(pos);
+            const uint32_t n = LittleEndian(p + pos + FWordWidth, 4);
+            pos += header;
+            if (n > 0) std::memcpy(FRecordOffsets.Data() + 4 * static_cast<size_t>(at[word]), p + pos, 4 * static_cast<size_t>(n));
+            at[word] += n;
+            pos += 4 * static_cast<size_t>(n);
+        }
+        return;
+    }
+    // The usual file, one record per slot in slot order: the offsets close up over the record headers
+    // in place, and the file's own block becomes the list.
+    size_t to = 0;
+    for (size_t pos = 0; pos < size;) {
+        const uint32_t n = LittleEndian(p + pos + FWordWidth, 4);
+        pos += header;
+        std::memmove(sec.Data() + to, p + pos, 4 * static_cast<size_t>(n));
+        to += 4 * static_cast<size_t>(n);
+        pos += 4 * static_cast<size_t>(n);
+    }
+    sec.Resize(to);
+    FRecordOffsets = std::move(sec);
+}
+
 bool TDatabase::ReadPrimary(uint64_t offset, void* dst, size_t n) const {
     if (offset > FPrimarySize || n > FPrimarySize - offset) return false;
     if (FPrimaryInMemory) {
-        std::memcpy(dst, FPrimaryImage.data() + offset, n);
+        std::memcpy(dst, FPrimaryImage.Data() + offset, n);
         return true;
     }
     if (!FPrimaryStream || !FPrimaryStream->seek(static_cast<qint64>(offset))) return false;
@@ -173,7 +229,7 @@ int64_t TDatabase::ReadPostings(uint64_t offset) const {
 void TDatabase::ReadBlock(uint64_t offset, TPostingBlock& block) const {
     if (FPrimaryInMemory) {
         // The image: read the counts and lists in place, each checked against the image's end.
-        const auto* img = reinterpret_cast<const unsigned char*>(FPrimaryImage.data());
+        const auto* img = reinterpret_cast<const unsigned char*>(FPrimaryImage.Data());
         const uint64_t size = FPrimarySize;
         if (offset > size || size - offset < 7) IndexDamaged();
         const unsigned char* p = img + offset;
@@ -206,7 +262,7 @@ void TDatabase::ReadBlock(uint64_t offset, TPostingBlock& block) const {
         const size_t bytes = 2u * count;
         if (FPrimaryInMemory) {
             if (offset > FPrimarySize || bytes > FPrimarySize - offset) IndexDamaged();
-            const auto* src = reinterpret_cast<const unsigned char*>(FPrimaryImage.data() + offset);
+            const auto* src = reinterpret_cast<const unsigned char*>(FPrimaryImage.Data() + offset);
             for (uint16_t i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(src[2 * i] | (src[2 * i + 1] << 8));
         } else {
             std::string buf(bytes, '\0');
@@ -228,19 +284,21 @@ void TDatabase::ForEachBlock(int64_t wordNumber,
     if (!FIndexReady || FInitFailed || wordNumber < 0) return;
     TPostingBlock block;
     if (FRecordList) {
-        if (static_cast<uint64_t>(wordNumber) >= FRecordSlots.size()) return;
-        bool first = true;
-        for (int32_t offset : FRecordSlots[static_cast<size_t>(wordNumber)]) {
-            ReadBlock(static_cast<uint32_t>(offset), block);
-            onBlock(block, first);
-            first = false;
+        if (static_cast<uint64_t>(wordNumber) + 1 >= FRecordStart.size()) return;
+        const auto* list = reinterpret_cast<const unsigned char*>(FRecordOffsets.Data());
+        const size_t w = static_cast<size_t>(wordNumber);
+        for (uint32_t i = FRecordStart[w]; i < FRecordStart[w + 1]; ++i) {
+            ReadBlock(LittleEndian(list + 4 * static_cast<size_t>(i), 4), block);
+            onBlock(block, i == FRecordStart[w]);
         }
         return;
     }
-    int low = 0, high = static_cast<int>(FSecondary.size()) - 1, middle = -1;
+    const auto* table = reinterpret_cast<const unsigned char*>(FSecondary.Data());
+    const auto entry = [&](size_t i) -> uint64_t { return LittleEndian(table + 4 * i, 4); };
+    int low = 0, high = GetSecondaryCount() - 1, middle = -1;
     while (low <= high) {
         const int m = low + (high - low) / 2;
-        const int64_t w = ReadPostings(FSecondary[static_cast<size_t>(m)]);
+        const int64_t w = ReadPostings(entry(static_cast<size_t>(m)));
         if (w == wordNumber) {
             middle = m;
             break;
@@ -250,15 +308,15 @@ void TDatabase::ForEachBlock(int64_t wordNumber,
     }
     if (middle < 0) return;
     const uint64_t width = static_cast<uint64_t>(FWordWidth);
-    ReadBlock(FSecondary[static_cast<size_t>(middle)] + width, block);
+    ReadBlock(entry(static_cast<size_t>(middle)) + width, block);
     onBlock(block, true);
-    for (int i = middle - 1; i >= 0 && ReadPostings(FSecondary[static_cast<size_t>(i)]) == wordNumber; --i) {
-        ReadBlock(FSecondary[static_cast<size_t>(i)] + width, block);
+    for (int i = middle - 1; i >= 0 && ReadPostings(entry(static_cast<size_t>(i))) == wordNumber; --i) {
+        ReadBlock(entry(static_cast<size_t>(i)) + width, block);
         onBlock(block, false);
     }
-    for (size_t i = static_cast<size_t>(middle) + 1;
-         i < FSecondary.size() && ReadPostings(FSecondary[i]) == wordNumber; ++i) {
-        ReadBlock(FSecondary[i] + width, block);
+    const size_t count = static_cast<size_t>(GetSecondaryCount());
+    for (size_t i = static_cast<size_t>(middle) + 1; i < count && ReadPostings(entry(i)) == wordNumber; ++i) {
+        ReadBlock(entry(i) + width, block);
         onBlock(block, false);
     }
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "patients/core/exchange_archive.h"
 #include "patients/core/patdata.h"
 
 namespace galv {
@@ -100,8 +101,16 @@ public:
     // The password of an enciphered file: the window's password dialog, or a tool's answer; false (or
     // unset) when none was given.
     std::function<bool(QString& password)> PasswordSource;
+    // The room an unpacked file's import may take; unset: this machine's (exchange::UnpackRoom). Tests
+    // give a small one.
+    std::function<exchange::TUnpackRoom(const QString& folder)> RoomSource;
 
 private:
+    // The exchange file into out; flush, when set, is offered out after each diagnosis and person and
+    // may write it away and empty it.
+    void writeExchange(const std::vector<int>& persIds, bool exportObjects, const TExchangeProgress& progress,
+                       TUnwritableText* unwritable, std::string& out, const std::function<void(std::string& out)>& flush);
+
     TPatData& data_;
 };
 

@@ -47,13 +47,38 @@ bool PackFile(const QString& fileName, const QString& archiveName) {
     }
 }
 
-uint64_t UnpackRoom(const QString& folder) {
-    const QStorageInfo disk(folder);
-    const uint64_t free = disk.isValid() && disk.bytesAvailable() > 0 ? static_cast<uint64_t>(disk.bytesAvailable()) : 0;
-    return std::min(free, availableMemory());
+bool TUnpackRoom::Fits(uint64_t memberSize) const {
+    if (memberSize > Memory / kImportMemoryFactor) return false;
+    for (const TDisk& d : Disks)
+        if (d.Copies > 0 && memberSize > d.Free / static_cast<uint64_t>(d.Copies)) return false;
+    return true;
 }
 
-QString UnpackSingle(const QString& archiveName, const QString& folder, uint64_t room) {
+TUnpackRoom UnpackRoom(const QString& folder, const QStringList& objectFolders) {
+    TUnpackRoom room;
+    room.Memory = availableMemory();
+    // One entry per volume: the objects land on each of theirs at most once (the worst case puts all
+    // of them on one), the member on the private folder's.
+    std::vector<QString> roots;
+    const auto add = [&](const QString& path, bool objects) {
+        QStorageInfo disk(path);
+        if (!disk.isValid()) disk = QStorageInfo(QFileInfo(path).absolutePath());
+        const QString root = disk.isValid() ? disk.rootPath() : path;
+        const auto at = std::find(roots.begin(), roots.end(), root);
+        if (at != roots.end()) {
+            if (objects && at - roots.begin() == 0 && room.Disks[0].Copies == 1) ++room.Disks[0].Copies;
+            return;
+        }
+        roots.push_back(root);
+        const qint64 free = disk.isValid() ? disk.bytesAvailable() : 0;
+        room.Disks.push_back({free > 0 ? static_cast<uint64_t>(free) : 0, 1});
+    };
+    add(folder, false);
+    for (const QString& f : objectFolders) add(f, true);
+    return room;
+}
+
+QString UnpackSingle(const QString& archiveName, const QString& folder, const TUnpackRoom& room) {
     try {
         // Opening a name that is not there would create an empty archive under it.
         if (!QFileInfo(TArchiveManager::ArchiveFileName(archiveName)).isFile()) return {};
@@ -61,9 +86,9 @@ QString UnpackSingle(const QString& archiveName, const QString& folder, uint64_t
         m.OpenArchive(archiveName, false);
         const auto& headers = m.CentralDir().Headers;
         // An exchange archive holds its one file. A few kilobytes of blocks can stand for gigabytes of
-        // output, so the size the directory states is weighed before a byte is written; a member that
-        // decodes to more than it states fails at that point.
-        if (headers.size() != 1 || headers[0].UncompressedSize > room) return {};
+        // output, so the size the directory states is weighed, with what its import takes, before a
+        // byte is written; a member that decodes to more than it states fails at that point.
+        if (headers.size() != 1 || !room.Fits(headers[0].UncompressedSize)) return {};
         const QString name = headers[0].Name();
         m.DestinationFolder = folder;
         const TArchiveManager::TExtractTotals totals = m.ExtractList({0});

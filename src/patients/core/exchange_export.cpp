@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <limits>
 #include <map>
+#include <memory>
 
 #include "ground/messages/messages.h"
 #include "ground/messages/prompt.h"
@@ -128,6 +131,32 @@ std::string TPatExchange::ReadFileToString(const QString& fileName) {
 
 namespace {
 
+// The export's buffer goes to the file when it holds this much.
+constexpr size_t kFlushSize = 4 << 20;
+
+// A file as a string field of the exchange file, read straight into out: its length, then its bytes
+// (none when the file is gone).
+void appendFileString(std::string& out, const QString& fileName) {
+    const size_t at = out.size();
+    exchange::WriteInt32(out, 0);
+    if (!QFileInfo(fileName).isFile()) return;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) throw EStreamError("Cannot open file \"" + fileName.toStdString() + "\"");
+    const qint64 size = f.size();
+    if (size > 0) out.reserve(out.size() + static_cast<size_t>(size));
+    char piece[64 * 1024];
+    for (qint64 n; (n = f.read(piece, sizeof piece)) != 0;) {
+        if (n < 0) throw EStreamError("Cannot read file \"" + fileName.toStdString() + "\"");
+        out.append(piece, static_cast<size_t>(n));
+    }
+    const size_t length = out.size() - at - 4;
+    if (length > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        throw EStreamError("File too large: \"" + fileName.toStdString() + "\"");
+    std::string bytes;
+    exchange::WriteInt32(bytes, static_cast<int32_t>(length));
+    out.replace(at, 4, bytes);
+}
+
 // Where a copied or linked object's file lives; empty when its name cannot be one.
 QString objectPath(const TPatData& data, int link, const std::string& resData) {
     return link == 1 ? data.StoredObjectPath(link, resData) : QString::fromUtf8(resData);
@@ -231,6 +260,14 @@ struct TExportRows {
 
 std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool exportObjects,
                                         const TExchangeProgress& progress, TUnwritableText* unwritable) {
+    std::string out;
+    writeExchange(persIds, exportObjects, progress, unwritable, out, {});
+    return out;
+}
+
+void TPatExchange::writeExchange(const std::vector<int>& persIds, bool exportObjects, const TExchangeProgress& progress,
+                                 TUnwritableText* unwritable, std::string& out,
+                                 const std::function<void(std::string& out)>& flush) {
     using namespace exchange;
     const TExportRows rows(data_, exportObjects);
     static const std::vector<TStateRow> noStates;
@@ -241,7 +278,6 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
         const auto it = map.find(key);
         return it == map.end() ? none : it->second;
     };
-    std::string out;
     TTextWriter text(out, unwritable);
     WriteString(out, kMagic);
     WriteInt32(out, static_cast<int32_t>(persIds.size()));
@@ -288,12 +324,16 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
                 WriteInt32(out, o.format);
                 WriteInt32(out, o.link == 0 ? 0 : 1);
                 if (o.link == 0) {
-                    std::string content;
+                    // Straight from where the engine holds the content into the file's bytes.
+                    bool written = false;
                     data_.Query("SELECT ResData FROM STATERESOURCES WHERE STATERESID = " + QString::number(o.id),
-                                [&](TDISqlite3UniDirQuery& q) { content = q.AsBlob(0); });
-                    WriteString(out, content);
+                                [&](TDISqlite3UniDirQuery& q) {
+                                    if (!written) WriteString(out, q.AsBlobView(0));
+                                    written = true;
+                                });
+                    if (!written) WriteString(out, {});
                 } else {
-                    WriteString(out, ReadFileToString(objectPath(data_, o.link, o.data)));
+                    appendFileString(out, objectPath(data_, o.link, o.data));
                 }
                 text.Put(o.comment, MsgId::ExcFieldObjectComment);
                 text.Put(o.keywords, MsgId::ExcFieldObjectDescription);
@@ -313,9 +353,10 @@ std::string TPatExchange::BuildExchange(const std::vector<int>& persIds, bool ex
                 text.Put(pot.potency, MsgId::ExcFieldPotency);
                 text.Put(pot.remedy, MsgId::ExcFieldRemedyName);
             }
+            if (flush) flush(out);
         }
+        if (flush) flush(out);
     }
-    return out;
 }
 
 QString TPatExchange::ExportPatients(const std::vector<int>& persIds, bool exportObjects, bool compress,
@@ -335,7 +376,35 @@ QString TPatExchange::ExportPatients(const std::vector<int>& persIds, bool expor
     QString current = work.filePath(targetName);
     try {
         TUnwritableText unwritable;
-        const std::string bytes = BuildExchange(persIds, exportObjects, progress, &unwritable);
+        if (compress) current = work.filePath(targetName.left(targetName.size() - 1) + QLatin1Char('x'));
+        // Written as it is made, a few megabytes at a time through one buffer: the file is never held
+        // whole in memory. Declined below, it goes with the private folder. The file that becomes the
+        // target is synced before it is renamed over it (QSaveFile); one that is only packed or
+        // enciphered next stays in the private folder and needs no sync.
+        const bool intermediate = compress || !password.isEmpty();
+        std::unique_ptr<QFileDevice> file;
+        if (intermediate)
+            file = std::make_unique<QFile>(current);
+        else
+            file = std::make_unique<QSaveFile>(current);
+        if (!file->open(QIODevice::WriteOnly)) return fail(failed);
+        const auto write = [&](const std::string& bytes) {
+            return file->write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+        };
+        std::string out;
+        bool writeFailed = false;
+        writeExchange(persIds, exportObjects, progress, &unwritable, out, [&](std::string& bytes) {
+            if (bytes.size() < kFlushSize) return;
+            writeFailed = writeFailed || !write(bytes);
+            bytes.clear();  // the buffer keeps its capacity for what follows
+        });
+        if (writeFailed || !write(out)) return fail(failed);
+        if (intermediate) {
+            file->close();
+            if (file->error() != QFileDevice::NoError) return fail(failed);
+        } else if (!static_cast<QSaveFile&>(*file).commit()) {
+            return fail(failed);
+        }
         if (!unwritable.Field.isEmpty()) {
             const QString warning = MsgFmt(MsgId::ExcUnwritableText, {unwritable.Person, unwritable.Field});
             const bool go = ConfirmUnwritableText
@@ -343,8 +412,6 @@ QString TPatExchange::ExportPatients(const std::vector<int>& persIds, bool expor
                                 : Prompt().Ask(TPromptKind::Warning, warning, TPromptButtons::YesNo) == TPromptAnswer::Yes;
             if (!go) return {};
         }
-        if (compress) current = work.filePath(targetName.left(targetName.size() - 1) + QLatin1Char('x'));
-        if (!VexaServices.SaveStringToFile(current, bytes)) return fail(failed);
     } catch (const EPatData& e) {
         return fail(QString::fromUtf8(e.what()));
     } catch (const std::exception&) {

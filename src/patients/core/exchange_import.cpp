@@ -47,11 +47,13 @@ public:
         need(1);
         return static_cast<unsigned char>(b_[pos_++]);
     }
-    std::string ReadBytes() {
+    // A string field where it lies in the file's bytes, which the reader only views: an object's
+    // content goes on to its statement without a copy.
+    std::string_view ReadBytes() {
         const int32_t n = ReadInt32();
         if (n < 0) throw EDamaged{};
         need(static_cast<size_t>(n));
-        std::string s(b_.substr(pos_, static_cast<size_t>(n)));
+        const std::string_view s = b_.substr(pos_, static_cast<size_t>(n));
         pos_ += static_cast<size_t>(n);
         return s;
     }
@@ -178,19 +180,28 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
     }
     // Deciphered patient data lives only here, readable by the owner, and goes with the folder.
     QTemporaryDir tmp;
-    std::string bytes;
-    if (!tmp.isValid() || !VexaServices.LoadFileToString(fileName, bytes)) {
+    if (!tmp.isValid()) {
         Prompt().Error(Msg(MsgId::ExcImportCannotOpen));
         return result;
     }
+    // The first bytes tell the file's form; it is read whole once, in the form that is imported.
+    const auto head = [](QFile& f) { return f.open(QIODevice::ReadOnly) ? f.read(14).toStdString() : std::string(); };
+    QFile chosen(fileName);
+    std::string first = head(chosen);
+    if (!chosen.isOpen()) {
+        Prompt().Error(Msg(MsgId::ExcImportCannotOpen));
+        return result;
+    }
+    chosen.close();
     // Shorter than the magic and the person count: no exchange file in any form, and too short to be
     // an enciphered one (the cipher keeps the length), so no password is asked for.
-    if (bytes.size() < kSmallestFile) {
+    if (QFileInfo(fileName).size() < static_cast<qint64>(kSmallestFile) || first.size() < 14) {
         Prompt().Error(Msg(MsgId::ExcImportDamaged));
         return result;
     }
+    QString working = fileName;
     bool enciphered = false;
-    if (CheckImportHeader(std::string_view(bytes).substr(0, 14)) == 1) {
+    if (CheckImportHeader(first) == 1) {
         enciphered = true;
         QString password;
         const bool given = PasswordSource && PasswordSource(password);
@@ -203,30 +214,62 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
             } catch (const std::exception&) {
                 ok = false;
             }
-            if (ok && VexaServices.LoadFileToString(plain, bytes)) {
-                QFile::remove(plain);
+            if (ok) {
+                working = plain;
+                QFile deciphered(plain);
+                first = head(deciphered);
             } else {
+                QFile::remove(plain);
                 Prompt().Error(Msg(MsgId::ExcDecryptFailed));
             }
         }
     }
-    // A packed file: its one member is the file.
-    if (isArchive(bytes)) {
-        const QString archive = tmp.filePath(QStringLiteral("pack.pmc"));
-        const QString folder = tmp.filePath(QStringLiteral("unpacked"));
-        QDir().mkpath(folder);
-        if (!VexaServices.SaveStringToFile(archive, bytes)) {
-            Prompt().Error(Msg(MsgId::ExcImportCannotOpen));
-            return result;
+    // The bytes to import: a file of the private folder (the unpacked member) is mapped, since nothing
+    // else writes there; the user's own file is read.
+    std::string bytes;
+    QFile mapped;
+    std::string_view view;
+    try {
+        if (isArchive(first)) {
+            // A packed file: its one member is the file. The archive is read where it lies in the
+            // private folder (the user's own file is copied there, never held in memory), and its
+            // stated size is weighed before anything is unpacked.
+            const QString archive = tmp.filePath(QStringLiteral("pack.pmc"));
+            const QString folder = tmp.filePath(QStringLiteral("unpacked"));
+            QDir().mkpath(folder);
+            if (working == fileName ? !QFile::copy(fileName, archive) : !QFile::rename(working, archive)) {
+                Prompt().Error(Msg(MsgId::ExcImportCannotOpen));
+                return result;
+            }
+            const exchange::TUnpackRoom room =
+                RoomSource ? RoomSource(folder)
+                           : exchange::UnpackRoom(folder, {data_.AppFolder(), QFileInfo(data_.FileName()).absolutePath()});
+            const QString member = exchange::UnpackSingle(archive, folder, room);
+            QFile::remove(archive);
+            if (member.isEmpty()) {
+                Prompt().Error(Msg(MsgId::ExcImportDamaged));
+                return result;
+            }
+            mapped.setFileName(member);
+            const qint64 size = mapped.open(QIODevice::ReadOnly) ? mapped.size() : -1;
+            if (const uchar* p = size > 0 ? mapped.map(0, size) : nullptr) {
+                view = std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(size));
+            } else {
+                mapped.close();
+                VexaServices.LoadFileToString(member, bytes);
+                view = bytes;
+            }
+            QFile::remove(member);  // the mapping keeps its bytes
+        } else {
+            VexaServices.LoadFileToString(working, bytes);
+            view = bytes;
+            if (working != fileName) QFile::remove(working);
         }
-        const QString member = exchange::UnpackSingle(archive, folder);
-        if (member.isEmpty() || !VexaServices.LoadFileToString(member, bytes)) {
-            Prompt().Error(Msg(MsgId::ExcImportDamaged));
-            return result;
-        }
-        QFile::remove(member);
+    } catch (const std::exception&) {
+        Prompt().Error(Msg(MsgId::ExcImportCannotOpen));
+        return result;
     }
-    TImportReader r(bytes);
+    TImportReader r(view);
     std::vector<std::pair<QString, int>> typeMap;  // file's type text -> local type
     struct TRemedyMap {
         QString name;
@@ -244,7 +287,9 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
         Prompt().Error(Msg(enciphered ? MsgId::ExcWrongPassword : MsgId::ExcImportDamaged));
         return result;
     }
-    const QString filesTmp = tmp.filePath(QStringLiteral("files"));
+    // Copies of one import take their unique names from one memo: a thousand objects of one name do
+    // not each try every number from the start.
+    TUniqueNames copies(data_.FilesFolder());
     QString currentName;
     try {
         const int persons = r.ReadCount(kMinPerson);
@@ -331,34 +376,30 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                     const int format = r.ReadInt32();
                     const int storage = r.ReadInt32();
                     if (storage != 0 && storage != 1) throw EDamaged{};
-                    const std::string content = r.ReadBytes();
+                    const std::string_view content = r.ReadBytes();
                     const QString objComment = r.ReadString(), objDescription = r.ReadString();
                     const QString objFile = r.ReadString();
                     if (skip) continue;
                     const int resId = data_.NewStateResId();
-                    std::string resData = content, plain;
+                    std::string_view resData = content;
+                    std::string copyName, plain;
                     if (storage == 1) {
                         // The content arrives as a copy in FILES under a plain, unique name.
-                        QDir().mkpath(filesTmp);
-                        const QString staged = QDir(filesTmp).filePath(
-                            exchange::SafeFileName(objFile, patformat::Extension(format)));
-                        if (!VexaServices.SaveStringToFile(staged, content))
-                            throw EStreamError("Cannot create file \"" + staged.toStdString() + "\"");
-                        const QString copy = data_.CopyToFilesFolder(staged);
-                        QFile::remove(staged);
-                        resData = QFileInfo(copy).fileName().toUtf8().toStdString();
+                        const QString copy = data_.WriteToFilesFolder(
+                            exchange::SafeFileName(objFile, patformat::Extension(format)), content, copies);
+                        copyName = QFileInfo(copy).fileName().toUtf8().toStdString();
+                        resData = copyName;
                     } else if (format == patformat::RichText) {
                         plain = cp1250::fromUnicode(RtfPlainText(content));
                     } else if (format == patformat::Text || format == patformat::Rtf) {
                         plain = patformat::PlainTextOf(format, content);
                     }
-                    data_.Exec("INSERT INTO STATERESOURCES VALUES (" + QString::number(resId) + ", " +
-                               QString::number(format) + ", " + QString::number(storage) + ", " +
-                               TPatData::Blob(resData) + ", " + TPatData::Quote(objComment) + ", " +
-                               TPatData::Quote(objDescription) + ")");
+                    data_.ExecUtf8(TPatData::Statement({"INSERT INTO STATERESOURCES VALUES (", resId, ", ", format, ", ",
+                                                        storage, ", ", SqlBlob(resData), ", ", SqlText(objComment),
+                                                        ", ", SqlText(objDescription), ")"}));
                     if (!plain.empty())
-                        data_.Exec("INSERT INTO STATETEXTS VALUES (" + QString::number(resId) + ", " +
-                                   TPatData::Blob(plain) + ")");
+                        data_.ExecUtf8(TPatData::Statement(
+                            {"INSERT INTO STATETEXTS VALUES (", resId, ", ", SqlBlob(plain), ")"}));
                     data_.Exec("INSERT INTO STATESDETAIL VALUES (" + QString::number(stateId) + ", " +
                                QString::number(resId) + ")");
                 }
@@ -366,7 +407,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                 for (int ti = 0; ti < treatments; ++ti) {
                     const QDate start = r.ReadDate();
                     const QString remedyText = r.ReadString(), dosage = r.ReadString(), typeText = r.ReadString();
-                    std::string notes = r.ReadBytes();
+                    std::string notes(r.ReadBytes());
                     const QString potencyType = r.ReadString(), potency = r.ReadString(), remedyName = r.ReadString();
                     if (skip) continue;
                     // The type: the same text here, a mapping chosen before, or the user's choice.

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -38,6 +39,48 @@ int FromFileName(const QString& fileName);
 // text of an RTF document for format 5 (a file that is not RTF is read as plain text).
 std::string PlainTextOf(int formatId, std::string_view bytes);
 }  // namespace patformat
+
+// One piece of a statement built as bytes (TPatData::Statement): SQL as written, a number, a quoted
+// text value (SqlText) or the blob literal of bytes (SqlBlob), which are only viewed, never copied,
+// until the statement is written.
+class TSqlPart {
+public:
+    TSqlPart(const char* sql) : view_(sql) {}
+    TSqlPart(int number) : kind_(Kind::Own), own_(std::to_string(number)) {}
+    size_t Size() const;
+    void AppendTo(std::string& out) const;
+
+private:
+    friend TSqlPart SqlText(const QString& text);
+    friend TSqlPart SqlBlob(std::string_view bytes);
+    enum class Kind { Sql, Own, Blob };
+    TSqlPart(Kind kind, std::string own, std::string_view view) : kind_(kind), own_(std::move(own)), view_(view) {}
+    Kind kind_ = Kind::Sql;
+    std::string own_;
+    std::string_view view_;
+};
+// A text value in single quotes with inner quotes doubled (TPatData::Quote), as UTF-8.
+TSqlPart SqlText(const QString& text);
+// X'..' of the bytes; they must outlive the statement's building.
+TSqlPart SqlBlob(std::string_view bytes);
+
+// Unique names in one folder for a run of copies that nothing else writes into meanwhile (one
+// import): the names are those of TPatData::GetUniqueFileName, but the number to try next is kept per
+// name, so the thousandth copy of one name takes one look at the folder instead of a thousand.
+class TUniqueNames {
+public:
+    explicit TUniqueNames(QString folder);
+    // The full name of a file that does not exist yet (the folder is made when missing).
+    QString Next(const QString& name);
+    // Looks at the folder so far.
+    int Probes() const { return probes_; }
+
+private:
+    QString folder_;
+    bool folderMade_ = false;
+    std::map<QString, int> next_;  // base name and extension -> the number to try next; -1: none yet
+    int probes_ = 0;
+};
 
 // What became of a case handed back by the main window.
 enum class TCaseStoreResult {
@@ -160,6 +203,9 @@ public:
     static int PosFrom(std::string_view sub, std::string_view text, int start);
     static int LastPos(std::string_view sub, std::string_view text);
     static QString GetUniqueFileName(const QString& name, const QString& folder);
+    // Writes bytes into FILES under a unique name from names (a new file, never one that is there);
+    // returns the full name. Throws EPatData when the file cannot be written whole.
+    QString WriteToFilesFolder(const QString& name, std::string_view bytes, TUniqueNames& names);
     // The part of a path after its last separator of either kind.
     static QString ExtractFileName(const QString& path);
     // Copies into FILES under a unique name; throws EPatData when the copy fails.
@@ -230,6 +276,11 @@ public:
     static QDateTime StampDate(const std::string& stamp);
     // Runs one statement of the store (through BeforeStatement).
     void Exec(const QString& sql);
+    // The same for a statement built as UTF-8 bytes.
+    void ExecUtf8(const std::string& sql);
+    // A statement of the parts as UTF-8, written once into a buffer of its final length: one that
+    // carries object content holds it once, as its literal, and nothing else.
+    static std::string Statement(std::initializer_list<TSqlPart> parts);
     // Runs a query and hands each row to onRow; columns by index.
     void Query(const QString& sql, const std::function<void(TDISqlite3UniDirQuery& q)>& onRow);
     int NewId(const char* column, const char* table);

@@ -108,17 +108,32 @@ QString TPatData::ExtractFileName(const QString& path) {
     return sep >= 0 ? path.mid(sep + 1) : path;
 }
 
-QString TPatData::GetUniqueFileName(const QString& name, const QString& folder) {
-    QDir().mkpath(folder);
+TUniqueNames::TUniqueNames(QString folder) : folder_(std::move(folder)) {}
+
+QString TUniqueNames::Next(const QString& name) {
+    if (!folderMade_) {
+        QDir().mkpath(folder_);
+        folderMade_ = true;
+    }
     // Names may come with either separator; only the file-name part counts.
-    const QString file = ExtractFileName(name);
+    const QString file = TPatData::ExtractFileName(name);
     const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot >= 0 ? file.mid(dot) : QString();
     const QString base = dot >= 0 ? file.left(dot) : file;
-    QString candidate = folder + QLatin1Char('/') + base + ext;
-    for (int n = 0; QFileInfo::exists(candidate); ++n) candidate = folder + QLatin1Char('/') + base + QString::number(n) + ext;
-    return candidate;
+    // The name itself first, then base + 0, 1, 2 ... + extension; a number once found taken (or given
+    // out) is not tried again.
+    int& n = next_.try_emplace(base + QChar(0) + ext, -1).first->second;
+    for (;; ++n) {
+        const QString candidate = folder_ + QLatin1Char('/') + base + (n < 0 ? QString() : QString::number(n)) + ext;
+        ++probes_;
+        if (!QFileInfo::exists(candidate)) {
+            ++n;
+            return candidate;
+        }
+    }
 }
+
+QString TPatData::GetUniqueFileName(const QString& name, const QString& folder) { return TUniqueNames(folder).Next(name); }
 
 QString TPatData::CopyToFilesFolder(const QString& path) {
     const QString target = GetUniqueFileName(path, FilesFolder());
@@ -127,6 +142,22 @@ QString TPatData::CopyToFilesFolder(const QString& path) {
         throw EPatData(MsgFmt(MsgId::PatCopyToFilesFailed, {path}).toStdString());
     }
     if (depth_ > 0) copiesMade_ << target;
+    return target;
+}
+
+QString TPatData::WriteToFilesFolder(const QString& name, std::string_view bytes, TUniqueNames& names) {
+    const QString target = names.Next(name);
+    QFile f(target);
+    // A new file only: a name taken meanwhile is never written over.
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (ok) {
+        if (depth_ > 0) copiesMade_ << target;
+        ok = f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+        f.close();
+        ok = ok && f.error() == QFileDevice::NoError;
+        if (!ok) f.remove();
+    }
+    if (!ok) throw EPatData(MsgFmt(MsgId::PatCopyToFilesFailed, {name}).toStdString());
     return target;
 }
 
@@ -204,9 +235,9 @@ TPatGridContent TPatData::FillStatesGrid(int persId) {
 
 void TPatData::insertOwnText(int stateId, const TRichText& text) {
     const int r = NewStateResId();
-    Exec("INSERT INTO STATERESOURCES VALUES (" + QString::number(r) + ", 0, 0, " + Blob(text.Rtf) + ", '', '')");
+    ExecUtf8(Statement({"INSERT INTO STATERESOURCES VALUES (", r, ", 0, 0, ", SqlBlob(text.Rtf), ", '', '')"}));
     if (!text.Plain.isEmpty())
-        Exec("INSERT INTO STATETEXTS VALUES (" + QString::number(r) + ", " + Blob(cp1250::fromUnicode(text.Plain)) + ")");
+        ExecUtf8(Statement({"INSERT INTO STATETEXTS VALUES (", r, ", ", SqlBlob(cp1250::fromUnicode(text.Plain)), ")"}));
     Exec("INSERT INTO STATESDETAIL VALUES (" + QString::number(stateId) + ", " + QString::number(r) + ")");
 }
 
@@ -223,10 +254,10 @@ void TPatData::insertObject(int stateId, TObjectNodeRec& node) {
         if (node.FormatId == patformat::Text || node.FormatId == patformat::Rtf)
             plain = patformat::PlainTextOf(node.FormatId, content);
     }
-    Exec("INSERT INTO STATERESOURCES VALUES (" + QString::number(r) + ", " + QString::number(node.FormatId) + ", " +
-         QString::number(node.SaveMode) + ", " + Blob(content) + ", " + Quote(node.Comment) + ", " +
-         Quote(node.Description) + ")");
-    if (!plain.empty()) Exec("INSERT INTO STATETEXTS VALUES (" + QString::number(r) + ", " + Blob(plain) + ")");
+    ExecUtf8(Statement({"INSERT INTO STATERESOURCES VALUES (", r, ", ", node.FormatId, ", ", node.SaveMode, ", ",
+                        SqlBlob(content), ", ", SqlText(node.Comment), ", ", SqlText(node.Description), ")"}));
+    content = std::string();  // the file's bytes are not needed beside the search text's statement
+    if (!plain.empty()) ExecUtf8(Statement({"INSERT INTO STATETEXTS VALUES (", r, ", ", SqlBlob(plain), ")"}));
     Exec("INSERT INTO STATESDETAIL VALUES (" + QString::number(stateId) + ", " + QString::number(r) + ")");
     node.StateResId = r;
 }
@@ -267,15 +298,15 @@ void TPatData::UpdateState(int stateId, const TStateRec& s, const TRichText& tex
         if (!text.Plain.isEmpty()) insertOwnText(stateId, text);
     } else {
         const QString r = QString::number(own);
-        Exec("UPDATE STATERESOURCES SET ResData=" + Blob(text.Rtf) + " WHERE StateResId=" + r);
+        ExecUtf8(Statement({"UPDATE STATERESOURCES SET ResData=", SqlBlob(text.Rtf), " WHERE StateResId=", own}));
         int count = 0;
         Query("SELECT COUNT(*) FROM StateTexts WHERE StateResId=" + r,
               [&](TDISqlite3UniDirQuery& q) { count = q.AsInteger(0); });
         const std::string plain = cp1250::fromUnicode(text.Plain);
         if (count > 0)
-            Exec("UPDATE STATETEXTS SET TextData=" + Blob(plain) + " WHERE StateResId=" + r);
+            ExecUtf8(Statement({"UPDATE STATETEXTS SET TextData=", SqlBlob(plain), " WHERE StateResId=", own}));
         else if (!plain.empty())
-            Exec("INSERT INTO STATETEXTS VALUES (" + r + ", " + Blob(plain) + ")");
+            ExecUtf8(Statement({"INSERT INTO STATETEXTS VALUES (", own, ", ", SqlBlob(plain), ")"}));
     }
     std::vector<int> gone;
     Query("SELECT StatesDetail.StateId, StatesDetail.StateResId, StateResources.ResFormatId FROM StatesDetail INNER "

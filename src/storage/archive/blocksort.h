@@ -31,6 +31,7 @@ public:
 
 private:
     std::vector<uint32_t> FLinks;  // per entry of the column with its end-marker slot: next << 8 | byte
+    std::vector<uint32_t> FBack;   // the same entries: previous << 8 | byte
 };
 
 }  // namespace galv::bwarc

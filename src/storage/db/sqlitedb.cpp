@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "storage/base/codepage.h"
@@ -219,12 +220,11 @@ void TDISQLite3Database::Close() {
     key_.reset();
 }
 
-std::unique_ptr<codecvfs::TOpenKeyScope> TDISQLite3Database::attachScope(sqlite3_stmt* stmt) {
+std::unique_ptr<codecvfs::TOpenKeyScope> TDISQLite3Database::attachScope(std::string_view statementText) {
     if (!attachPrepared_) return nullptr;
     attachPrepared_ = false;
     std::optional<std::string> keyExpr;
-    const char* text = sqlite3_sql(stmt);
-    if (!text || !parseAttachKey(text, &keyExpr)) throw ESQLite3(SQLITE_ERROR, "unrecognised ATTACH statement");
+    if (!parseAttachKey(statementText, &keyExpr)) throw ESQLite3(SQLITE_ERROR, "unrecognised ATTACH statement");
     pagecodec::CodecKeyPtr key = key_;  // no KEY clause: the main database's derived key
     if (keyExpr) {
         std::string sql = "SELECT (" + *keyExpr + ")";
@@ -259,23 +259,50 @@ int TDISQLite3Database::step(sqlite3_stmt* stmt, bool attaching) {
 
 void TDISQLite3Database::Execute(std::string_view sql) { Execute(sql, nullptr); }
 
+void TDISQLite3Database::Execute(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    executeText(text.constData(), static_cast<size_t>(text.size()), nullptr);
+}
+
+void TDISQLite3Database::Execute(const char* sql) { executeText(sql, std::strlen(sql), nullptr); }
+
+void TDISQLite3Database::Execute(const std::string& sql) { executeText(sql.c_str(), sql.size(), nullptr); }
+
 void TDISQLite3Database::Execute(std::string_view sql,
                                  const std::function<void(const std::vector<std::string>& row)>& onRow) {
+    const std::string text(sql);  // a view need not end in the zero byte the engine is promised
+    executeText(text.c_str(), text.size(), onRow);
+}
+
+namespace {
+// From this length on a statement is prepared without the engine keeping a copy of its text (it keeps
+// one to prepare the statement again after a schema change, which is then done here).
+constexpr size_t kLongStatement = 1 << 20;
+}  // namespace
+
+void TDISQLite3Database::executeText(const char* text, size_t size,
+                                     const std::function<void(const std::vector<std::string>& row)>& onRow) {
     if (!db_) Open();
-    const std::string text(sql);
-    const char* p = text.c_str();
-    const char* const end = p + text.size();
+    const char* p = text;
+    const char* const end = text + size;
+    int schemaRetries = 0;
     while (p < end) {
+        if (end - p >= std::numeric_limits<int>::max()) throw ESQLite3(SQLITE_TOOBIG, "statement too long");
+        // The length passed counts the zero byte after the text: told a length without it, the engine
+        // would first copy the whole rest of the text.
+        const int length = static_cast<int>(end - p) + 1;
+        const bool longText = static_cast<size_t>(end - p) >= kLongStatement;
         sqlite3_stmt* raw = nullptr;
         const char* tail = end;
         attachPrepared_ = false;
-        int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &raw, &tail);
+        int rc = longText ? sqlite3_prepare(db_, p, length, &raw, &tail) : sqlite3_prepare_v2(db_, p, length, &raw, &tail);
         StmtPtr stmt(raw);
         if (rc != SQLITE_OK) fail(rc);
-        if (!tail || tail <= p) tail = end;
+        if (!tail || tail <= p || tail > end) tail = end;
+        const char* const start = p;
         p = tail;
         if (!stmt) continue;  // only blanks or a comment
-        auto scope = attachScope(stmt.get());
+        auto scope = attachScope(std::string_view(start, static_cast<size_t>(tail - start)));
         std::vector<std::string> row;
         while ((rc = step(stmt.get(), scope != nullptr)) == SQLITE_ROW) {
             if (!onRow) continue;
@@ -287,7 +314,20 @@ void TDISQLite3Database::Execute(std::string_view sql,
             }
             onRow(row);
         }
-        if (rc != SQLITE_DONE) fail(rc);
+        if (rc == SQLITE_DONE) {
+            schemaRetries = 0;
+            continue;
+        }
+        if (longText) {
+            // Without its kept text the statement tells its cause only when reset, and is not prepared
+            // again by the engine after a schema change: that is done here, a few times at most.
+            rc = sqlite3_reset(stmt.get());
+            if (rc == SQLITE_SCHEMA && ++schemaRetries < 5) {
+                p = start;
+                continue;
+            }
+        }
+        fail(rc);
     }
 }
 
@@ -307,11 +347,16 @@ void TDISqlite3UniDirQuery::Open() {
     if (!db_->Connected()) db_->Open();
     sqlite3_stmt* raw = nullptr;
     db_->attachPrepared_ = false;
-    int rc = sqlite3_prepare_v2(db_->Handle(), SelectSQL.c_str(), static_cast<int>(SelectSQL.size()), &raw, nullptr);
+    if (SelectSQL.size() >= static_cast<size_t>(std::numeric_limits<int>::max()))
+        throw ESQLite3(SQLITE_TOOBIG, "statement too long");
+    // With its closing zero byte counted, the engine reads the text in place.
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db_->Handle(), SelectSQL.c_str(), static_cast<int>(SelectSQL.size()) + 1, &raw, &tail);
     StmtPtr stmt(raw);
     if (rc != SQLITE_OK) db_->fail(rc);
     if (!stmt) return;  // no statement in the text: an empty result
-    auto scope = db_->attachScope(stmt.get());
+    const size_t used = tail && tail >= SelectSQL.c_str() ? static_cast<size_t>(tail - SelectSQL.c_str()) : SelectSQL.size();
+    auto scope = db_->attachScope(std::string_view(SelectSQL).substr(0, used));
     stmt_ = stmt.release();
     eof_ = false;
     step(scope != nullptr);
@@ -398,6 +443,13 @@ std::string TDISqlite3UniDirQuery::AsBlob(int index) const {
     const void* p = sqlite3_column_blob(stmt_, index);
     int n = sqlite3_column_bytes(stmt_, index);
     return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+std::string_view TDISqlite3UniDirQuery::AsBlobView(int index) const {
+    checkRow(index);
+    const void* p = sqlite3_column_blob(stmt_, index);
+    const int n = sqlite3_column_bytes(stmt_, index);
+    return p ? std::string_view(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string_view();
 }
 
 int64_t QueryScalar(TDISQLite3Database& db, const std::string& sql) {

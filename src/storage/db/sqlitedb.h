@@ -64,11 +64,12 @@ public:
     bool Connected() const { return db_ != nullptr; }
     void SetConnected(bool on) { on ? Open() : Close(); }
 
-    // Runs one or more statements, ignoring any rows.
+    // Runs one or more statements, ignoring any rows. The text is handed to the engine where it lies:
+    // a statement carrying megabytes of content is not copied on its way.
     void Execute(std::string_view sql);
-    void Execute(const QString& sql) { Execute(sql.toUtf8().toStdString()); }
-    void Execute(const char* sql) { Execute(std::string_view(sql)); }
-    void Execute(const std::string& sql) { Execute(std::string_view(sql)); }
+    void Execute(const QString& sql);
+    void Execute(const char* sql);
+    void Execute(const std::string& sql);
     // The same, handing every result row to onRow as UTF-8 texts (NULL as an empty text).
     void Execute(std::string_view sql, const std::function<void(const std::vector<std::string>& row)>& onRow);
     int64_t LastInsertRowId() const;
@@ -86,7 +87,9 @@ private:
     void openWithFlags(int flags);
     // Called between prepare and the first step: when the statement attaches a file, the returned
     // scope hands the file its key while the statement runs.
-    std::unique_ptr<codecvfs::TOpenKeyScope> attachScope(sqlite3_stmt* stmt);
+    std::unique_ptr<codecvfs::TOpenKeyScope> attachScope(std::string_view statementText);
+    // Runs the statements of a text that ends in a zero byte at text[size].
+    void executeText(const char* text, size_t size, const std::function<void(const std::vector<std::string>& row)>& onRow);
     int step(sqlite3_stmt* stmt, bool attaching);
     [[noreturn]] void fail(int rc) const;
 
@@ -132,6 +135,8 @@ public:
     std::string AsString(int index) const;  // code page 1250
     QString AsQString(int index) const;
     std::string AsBlob(int index) const;
+    // The bytes of a column where the engine holds them: valid until the query moves on or closes.
+    std::string_view AsBlobView(int index) const;
 
     int64_t AsInt64(std::string_view name) const { return AsInt64(fieldOrThrow(name)); }
     int AsInteger(std::string_view name) const { return AsInteger(fieldOrThrow(name)); }

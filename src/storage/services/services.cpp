@@ -7,8 +7,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "ground/messages/messages.h"
 #include "storage/crypto/stringcipher.h"
@@ -58,10 +62,24 @@ bool TVexaServices::LoadFileToString(const QString& fileName, std::string& out) 
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EStreamError(MsgFmt(MsgId::UiCannotOpenFile, {QDir::toNativeSeparators(fileName)}).toStdString());
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EStreamError(MsgFmt(MsgId::UiCannotReadFile, {QDir::toNativeSeparators(fileName)}).toStdString());
-    out.assign(data.constData(), static_cast<size_t>(data.size()));
+    const auto readFailed = [&] {
+        return EStreamError(MsgFmt(MsgId::UiCannotReadFile, {QDir::toNativeSeparators(fileName)}).toStdString());
+    };
+    // Read straight into the string, so a large file is held once and not beside a second buffer.
+    // Pieces of a fixed size go through a small buffer: the string's pages are touched only by the
+    // bytes themselves, never zero-filled first. A file that gives no size (a pipe) is read the same way.
+    out.clear();
+    const qint64 size = f.size();
+    if (size > 0) out.reserve(static_cast<size_t>(size));
+    constexpr qint64 kPiece = 64 * 1024;
+    std::unique_ptr<char[]> piece(new char[kPiece]);
+    for (;;) {
+        const qint64 n = f.read(piece.get(), kPiece);
+        if (n < 0) throw readFailed();
+        if (n == 0) break;
+        out.append(piece.get(), static_cast<size_t>(n));
+    }
+    if (f.error() != QFileDevice::NoError) throw readFailed();
     return true;
 }
 
@@ -176,16 +194,38 @@ std::string TVexaServices::DateTimeToStamp(double dateTime) {
     return buf;
 }
 
-std::string TVexaServices::StringToBlobLiteral(std::string_view bytes) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 2 + 3);
+size_t TVexaServices::BlobLiteralSize(std::string_view bytes) { return bytes.size() * 2 + 3; }
+
+void TVexaServices::AppendBlobLiteral(std::string& out, std::string_view bytes) {
+    // Two digits per byte from one table, written a piece at a time through a small buffer: the
+    // literal of megabytes of content is appended without growing the string byte by byte.
+    static const auto pairs = [] {
+        std::array<char, 512> t{};
+        static const char hex[] = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) {
+            t[static_cast<size_t>(2 * b)] = hex[b >> 4];
+            t[static_cast<size_t>(2 * b + 1)] = hex[b & 15];
+        }
+        return t;
+    }();
     out += "X'";
-    for (unsigned char b : bytes) {
-        out.push_back(hex[b >> 4]);
-        out.push_back(hex[b & 15]);
+    constexpr size_t kPiece = 16 * 1024;
+    char buf[2 * kPiece];
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t left = bytes.size(); left > 0;) {
+        const size_t n = std::min(left, kPiece);
+        for (size_t i = 0; i < n; ++i) std::memcpy(buf + 2 * i, pairs.data() + 2 * p[i], 2);
+        out.append(buf, 2 * n);
+        p += n;
+        left -= n;
     }
     out.push_back('\'');
+}
+
+std::string TVexaServices::StringToBlobLiteral(std::string_view bytes) {
+    std::string out;
+    out.reserve(BlobLiteralSize(bytes));
+    AppendBlobLiteral(out, bytes);
     return out;
 }
 

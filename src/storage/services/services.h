@@ -10,15 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/util/errors.h"  // EStreamError: a file that cannot be opened, created, read or written
+
 namespace galv {
 
 class TDISQLite3Database;
-
-// A file that cannot be opened, created, read or written.
-class EStreamError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A text that does not convert to a number or a date.
 class EConvertError : public std::runtime_error {
@@ -70,6 +66,10 @@ public:
 
     // X'..' with two upper-case hex digits per byte.
     static std::string StringToBlobLiteral(std::string_view bytes);
+    // The same appended to out, and its length (twice the bytes and three), for statements built in
+    // one buffer of their final size.
+    static void AppendBlobLiteral(std::string& out, std::string_view bytes);
+    static size_t BlobLiteralSize(std::string_view bytes);
     static std::string StreamToBlobLiteral(const std::vector<unsigned char>& stream);
 
     // True when the database holds a table of that name (a view or an index does not count).

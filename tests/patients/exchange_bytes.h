@@ -1,0 +1,90 @@
+#pragma once
+// Exchange files made byte by byte for tests and benchmarks: one person with one diagnosis and the
+// given objects, and a packed file whose archive states a large member in a few bytes.
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "patients/core/exchange.h"
+#include "patients/core/exchange_archive.h"
+#include "storage/services/services.h"
+
+namespace galvtest {
+
+struct TExchangeObject {
+    int format = 1, storage = 0;  // storage 1: a copy, arriving in FILES under file
+    std::string content, comment, description, file;
+};
+
+// The exchange file of one person (surname given, the other fields empty) with one diagnosis holding
+// the objects and no treatments.
+inline std::string OnePersonExchange(const std::string& surname, const std::vector<TExchangeObject>& objects) {
+    using namespace galv::exchange;
+    std::string f;
+    WriteString(f, kMagic);
+    WriteInt32(f, 1);
+    for (const std::string& text : {std::string("Eva"), surname, std::string(), std::string()}) WriteString(f, text);
+    WriteByte(f, 1);
+    for (int i = 0; i < 8; ++i) WriteString(f, "");  // address, phones, e-mail, comment
+    WriteStampDate(f, "");
+    WriteStampTime(f, "");
+    WriteByte(f, 0);
+    WriteInt32(f, 0);
+    WriteInt32(f, 0);
+    WriteString(f, "");
+    WriteInt32(f, 1);  // one diagnosis
+    WriteStampDate(f, "2025-01-02 00:00:00");
+    for (int i = 0; i < 5; ++i) WriteByte(f, 50);
+    WriteString(f, "");
+    WriteString(f, "");
+    WriteInt32(f, static_cast<int32_t>(objects.size()));
+    for (const TExchangeObject& o : objects) {
+        WriteInt32(f, o.format);
+        WriteInt32(f, o.storage);
+        WriteString(f, o.content);
+        WriteString(f, o.comment);
+        WriteString(f, o.description);
+        WriteString(f, o.file);
+    }
+    WriteInt32(f, 0);  // no treatments
+    return f;
+}
+
+inline uint32_t Le32(const std::string& a, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(a[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+inline void SetLe32(std::string& a, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) a[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
+// A well-formed archive whose one member is the same block of 409,600 zero bytes, coded in a few
+// bytes, blocks times over; the directory states sizeDelta bytes more or less than they hold. Its
+// pieces are made in folder (zeros.pmx, one.pmc); empty when they cannot be.
+inline std::string ZeroBlocksArchive(const QString& folder, uint32_t blocks, int64_t sizeDelta = 0) {
+    const QString plain = folder + QStringLiteral("/zeros.pmx"), one = folder + QStringLiteral("/one.pmc");
+    galv::VexaServices.SaveStringToFile(plain, std::string(409600, '\0'));
+    QFile::remove(one);
+    if (!galv::exchange::PackFile(plain, one)) return {};
+    const std::string a = galv::VexaServices.LoadFileToString(one);
+    const uint32_t dir = Le32(a, a.size() - 4);
+    const std::string block = a.substr(4, dir - 4);
+    std::string out = "BWAR";
+    out.reserve(4 + blocks * block.size() + 64);
+    for (uint32_t i = 0; i < blocks; ++i) out += block;
+    const auto dirAt = static_cast<uint32_t>(out.size());
+    std::string record = a.substr(dir, a.size() - 12 - dir);
+    SetLe32(record, 4, static_cast<uint32_t>(blocks * (block.size() - 20)));
+    SetLe32(record, 8, static_cast<uint32_t>(int64_t(blocks) * 409600 + sizeDelta));
+    SetLe32(record, 12, blocks);
+    out += record + a.substr(a.size() - 12);
+    SetLe32(out, out.size() - 4, dirAt);
+    return out;
+}
+
+}  // namespace galvtest
