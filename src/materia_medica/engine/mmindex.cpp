@@ -189,8 +189,11 @@ void TDatabase::ReadRecordList(TByteBuffer& sec) {
             const uint32_t word = wordAt(pos);
             const uint32_t n = LittleEndian(p + pos + FWordWidth, 4);
             pos += header;
-            if (n > 0) std::memcpy(FRecordOffsets.Data() + 4 * static_cast<size_t>(at[word]), p + pos, 4 * static_cast<size_t>(n));
-            at[word] += n;
+            // A slot past the last one holding offsets has no place (an empty record of a high word).
+            if (n > 0) {
+                std::memcpy(FRecordOffsets.Data() + 4 * static_cast<size_t>(at[word]), p + pos, 4 * static_cast<size_t>(n));
+                at[word] += n;
+            }
             pos += 4 * static_cast<size_t>(n);
         }
         return;
