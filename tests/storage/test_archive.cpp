@@ -394,6 +394,10 @@ TEST_F(ArchiveTest, RoundTripsFilesOfEveryKind) {
         EXPECT_EQ(headers[i].Name(), cases[i].name);
         EXPECT_EQ(headers[i].BlockCount, cases[i].blocks) << cases[i].name;
         EXPECT_EQ(headers[i].UncompressedSize, cases[i].data.size());
+        // Into memory as well: the same bytes.
+        std::string member;
+        ASSERT_TRUE(m.ExtractToString(static_cast<int>(i), member)) << cases[i].name;
+        EXPECT_EQ(member, cases[i].data) << cases[i].name;
     }
     m.CloseArchive();
 
@@ -681,6 +685,14 @@ TEST_F(ArchiveTest, CrcMismatchFailsOnlyItsMember) {
     EXPECT_EQ(shown, std::vector<QString>{"CRC does not match!"});
     EXPECT_FALSE(QFileInfo::exists(Path("out/a.txt")));
     EXPECT_EQ(ReadFile(Path("out/b.txt")), Text(3000));
+    // Into memory: the damaged member fails, the other one comes out whole.
+    TArchiveManager m;
+    m.OpenArchive(archive, false);
+    std::string a, b;
+    EXPECT_FALSE(m.ExtractToString(0, a));
+    EXPECT_TRUE(m.ExtractToString(1, b));
+    EXPECT_EQ(b, Text(3000));
+    EXPECT_FALSE(m.ExtractToString(2, b)) << "no such member";
 }
 
 TEST_F(ArchiveTest, MemberNamesCannotLeaveTheDestination) {
