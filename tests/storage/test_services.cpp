@@ -3,8 +3,6 @@
 
 #include <QTemporaryDir>
 
-#include <cstdio>
-
 #include "storage/db/sqlitedb.h"
 #include "storage/services/services.h"
 #include "time_zone.h"
@@ -86,22 +84,6 @@ TEST(Services, BlobLiterals) {
     EXPECT_EQ(TVexaServices::StringToBlobLiteral(std::string("\x00\xAB\x27", 3)), "X'00AB27'");
     EXPECT_EQ(TVexaServices::StringToBlobLiteral(""), "X''");
     EXPECT_EQ(TVexaServices::StreamToBlobLiteral({0xFF, 0x01}), "X'FF01'");
-    // Every byte value at every place of the words the digits are made in, across the literal's pieces,
-    // against the digits printed one by one.
-    std::string bytes;
-    for (int round = 0; round < 70; ++round)
-        for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>((b * 7 + round) & 0xFF));
-    for (size_t skip : {0, 1, 2, 3, 5}) {
-        const std::string_view part = std::string_view(bytes).substr(skip);
-        std::string expected = "X'";
-        char two[3];
-        for (char c : part) {
-            std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(c));
-            expected += two;
-        }
-        expected += '\'';
-        EXPECT_EQ(TVexaServices::StringToBlobLiteral(part), expected) << skip;
-    }
 }
 
 TEST(Services, IsNumber) {

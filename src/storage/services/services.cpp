@@ -8,7 +8,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -47,30 +47,6 @@ int stampField(std::string_view stamp, size_t first, size_t len, int def) {
     }
     if (!any) throw EConvertError("'" + std::string(f) + "' is not a valid integer value");
     return neg ? -v : v;
-}
-// The upper-case hex digits of n bytes, two per byte, high digit first. On a little-endian machine four
-// bytes at a time: their eight halves spread into the eight bytes of one word, which all become digits
-// at once (a half above 9 carries into bit 7 of its own byte and moves on to the letters).
-void hexDigits(const unsigned char* p, size_t n, char* out) {
-    size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 4 <= n; i += 4) {
-            uint32_t four;
-            std::memcpy(&four, p + i, 4);
-            uint64_t w = four;
-            w = (w | w << 16) & 0x0000FFFF0000FFFFu;
-            w = (w | w << 8) & 0x00FF00FF00FF00FFu;
-            w = (w >> 4 & 0x000F000F000F000Fu) | (w & 0x000F000F000F000Fu) << 8;
-            const uint64_t letters = (w + 0x7676767676767676u) >> 7 & 0x0101010101010101u;
-            w += 0x3030303030303030u + letters * ('A' - '9' - 1);
-            std::memcpy(out + 2 * i, &w, 8);
-        }
-    }
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (; i < n; ++i) {
-        out[2 * i] = kHex[p[i] >> 4];
-        out[2 * i + 1] = kHex[p[i] & 15];
-    }
 }
 }  // namespace
 
@@ -221,15 +197,24 @@ std::string TVexaServices::DateTimeToStamp(double dateTime) {
 size_t TVexaServices::BlobLiteralSize(std::string_view bytes) { return bytes.size() * 2 + 3; }
 
 void TVexaServices::AppendBlobLiteral(std::string& out, std::string_view bytes) {
-    // Written a piece at a time through a small buffer: the literal of megabytes of content is appended
-    // without growing the string byte by byte.
+    // Two digits per byte from one table, written a piece at a time through a small buffer: the
+    // literal of megabytes of content is appended without growing the string byte by byte.
+    static const auto pairs = [] {
+        std::array<char, 512> t{};
+        static const char hex[] = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) {
+            t[static_cast<size_t>(2 * b)] = hex[b >> 4];
+            t[static_cast<size_t>(2 * b + 1)] = hex[b & 15];
+        }
+        return t;
+    }();
     out += "X'";
     constexpr size_t kPiece = 16 * 1024;
     char buf[2 * kPiece];
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     for (size_t left = bytes.size(); left > 0;) {
         const size_t n = std::min(left, kPiece);
-        hexDigits(p, n, buf);
+        for (size_t i = 0; i < n; ++i) std::memcpy(buf + 2 * i, pairs.data() + 2 * p[i], 2);
         out.append(buf, 2 * n);
         p += n;
         left -= n;
