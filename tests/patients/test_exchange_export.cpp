@@ -143,10 +143,10 @@ TEST(ExchangeExport, PackedAndEncipheredFiles) {
     const QString packed = ex.ExportPatients({f.persId}, true, true, {}, f.Path(QStringLiteral("export.pms")));
     ASSERT_EQ(packed, f.Path(QStringLiteral("export.pmc")));
     EXPECT_EQ(galv::VexaServices.LoadFileToString(f.Path(QStringLiteral("export.pmx"))), "mine");
-    QTemporaryDir unpack;
-    const QString member = galv::exchange::UnpackSingle(packed, unpack.path());
-    EXPECT_EQ(QFileInfo(member).fileName(), QStringLiteral("export.pmx"));
-    EXPECT_EQ(galv::VexaServices.LoadFileToString(member), plain);
+    EXPECT_EQ(galvtest::RawMemberNames(galv::VexaServices.LoadFileToString(packed)), std::vector<std::string>{"export.pmx"});
+    std::string member;
+    ASSERT_TRUE(galv::exchange::UnpackSingle(packed, galv::exchange::UnpackRoom({f.dir.path()}), member));
+    EXPECT_EQ(member, plain);
 
     const QString enciphered = ex.ExportPatients({f.persId}, true, false, QStringLiteral("tajné"), f.Path(QStringLiteral("secret.pms")));
     ASSERT_EQ(enciphered, f.Path(QStringLiteral("secret.pms")));

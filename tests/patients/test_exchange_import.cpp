@@ -521,13 +521,11 @@ TEST(ExchangeImport, ToolExportOfAnUnknownPersonAndOfTextsOutsideTheCodePage) {
 
 
 // A room with plenty of everything but what a case narrows.
-galv::exchange::TUnpackRoom room(uint64_t memory, uint64_t disk, int copies = 1) {
-    return {memory, {{disk, copies}}};
-}
+galv::exchange::TUnpackRoom room(uint64_t memory, uint64_t disk) { return {memory, {disk}}; }
 
 // A packed file states what it unpacks to: a size whose import would not fit is refused before a byte
-// is written, whatever ratio its blocks reach; so is an archive of several members; a member that holds
-// more than it states stops there. Nothing is left behind.
+// is unpacked, whatever ratio its blocks reach; so is an archive of several members; a member that
+// holds more than it states stops there. The member is unpacked into memory: nothing is written.
 TEST(ExchangeImport, PackedFileIsWeighedBeforeItIsUnpacked) {
     using galv::exchange::kImportMemoryFactor;
     using galv::exchange::UnpackSingle;
@@ -539,10 +537,9 @@ TEST(ExchangeImport, PackedFileIsWeighedBeforeItIsUnpacked) {
     const std::string bytes = galvtest::ZeroBlocksArchive(tmp.path(), kBlocks);
     ASSERT_LT(bytes.size(), 4000u);
     galv::VexaServices.SaveStringToFile(bomb, bytes);
-    const QString out = tmp.filePath("out");
-    QDir().mkpath(out);
+    const QStringList files = QDir(tmp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     // The import holds the member and works on it in memory: the stated size counts that many times;
-    // on disk the member lands in the private folder, and its objects once more where they are kept.
+    // on disk its objects land once on each volume they may go to.
     const struct {
         galv::exchange::TUnpackRoom room;
         bool fits;
@@ -551,45 +548,40 @@ TEST(ExchangeImport, PackedFileIsWeighedBeforeItIsUnpacked) {
         {room(kSize * kImportMemoryFactor - 1, kLots), false, "memory for the member, not for its import"},
         {room(kSize * 2, kLots), false, "memory for two copies of the member"},
         {room(kSize * kImportMemoryFactor, kLots), true, "memory for the import"},
-        {room(kLots, kSize - 1), false, "no disk for the member"},
-        {room(kLots, kSize * 2 - 1, 2), false, "the objects share the member's volume, which holds it only once"},
-        {{kLots, {{kLots, 1}, {kSize - 1, 1}}}, false, "no room for the objects on their own volume"},
-        {room(kLots, kSize * 2, 2), true, "room for the member and its objects"},
+        {room(kLots, kSize - 1), false, "no disk for the objects"},
+        {{kLots, {kLots, kSize - 1}}, false, "no room for the objects on one of their volumes"},
+        {room(kLots, kSize), true, "room for the objects"},
     };
     for (const auto& c : cases) {
-        const QString member = UnpackSingle(bomb, out, c.room);
-        EXPECT_EQ(member.isEmpty(), !c.fits) << c.why;
-        if (c.fits) {
-            EXPECT_EQ(QFileInfo(member).size(), static_cast<qint64>(kSize)) << c.why;
-        }
-        QFile::remove(member);
-        EXPECT_TRUE(QDir(out).isEmpty()) << c.why;
+        std::string member = "old";
+        EXPECT_EQ(UnpackSingle(bomb, c.room, member), c.fits) << c.why;
+        EXPECT_EQ(member, c.fits ? std::string(kSize, '\0') : std::string()) << c.why;
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), files) << c.why;
     }
 
     const QString understated = tmp.filePath("under.pmc");
     galv::VexaServices.SaveStringToFile(understated, galvtest::ZeroBlocksArchive(tmp.path(), kBlocks, -1));
-    EXPECT_TRUE(UnpackSingle(understated, out, room(kLots, kLots)).isEmpty());
-    EXPECT_TRUE(QDir(out).isEmpty());
+    std::string member;
+    EXPECT_FALSE(UnpackSingle(understated, room(kLots, kLots), member));
+    EXPECT_TRUE(member.empty());
 
     const QString two = tmp.filePath("two.pmc");
     ASSERT_TRUE(galv::exchange::PackFile(tmp.filePath("zeros.pmx"), two));
     ASSERT_TRUE(galv::exchange::PackFile(tmp.filePath("one.pmc"), two));
-    EXPECT_TRUE(UnpackSingle(two, out, room(kLots, kLots)).isEmpty());
-    EXPECT_TRUE(QDir(out).isEmpty());
+    EXPECT_FALSE(UnpackSingle(two, room(kLots, kLots), member));
     // The import says the file is damaged.
     PatFixture f;
     EXPECT_FALSE(import(f, two).Ok);
     EXPECT_TRUE(shown(f, MsgId::ExcImportDamaged));
 }
 
-// This machine's room: the private folder and the objects on one volume make it hold the member twice.
+// This machine's room: the objects' folders on one volume make one entry.
 TEST(ExchangeImport, RoomWeighsEveryVolumeOnce) {
     QTemporaryDir tmp;
-    const galv::exchange::TUnpackRoom r = galv::exchange::UnpackRoom(tmp.path(), {tmp.path(), tmp.path() + "/sub"});
+    const galv::exchange::TUnpackRoom r = galv::exchange::UnpackRoom({tmp.path(), tmp.path() + "/sub"});
     EXPECT_GT(r.Memory, 0u);
     ASSERT_EQ(r.Disks.size(), 1u);
-    EXPECT_EQ(r.Disks[0].Copies, 2);
-    EXPECT_GT(r.Disks[0].Free, 0u);
+    EXPECT_GT(r.Disks[0], 0u);
 }
 
 // A small packed file (enciphered or not) stating a member too large for the room: the import refuses it
@@ -616,11 +608,9 @@ TEST(ExchangeImport, PackedFileTooLargeForTheRoomIsRefusedAtOnce) {
             return true;
         };
         uint64_t asked = 0;
-        QString unpackFolder;
-        ex.RoomSource = [&](const QString& folder) {
+        ex.RoomSource = [&] {
             ++asked;
-            unpackFolder = folder;
-            return room(uint64_t(kBlocks) * 409600 * galv::exchange::kImportMemoryFactor - 1, uint64_t(1) << 50, 2);
+            return room(uint64_t(kBlocks) * 409600 * galv::exchange::kImportMemoryFactor - 1, uint64_t(1) << 50);
         };
         const QByteArray oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", privateRoot.path().toLocal8Bit());
@@ -635,7 +625,6 @@ TEST(ExchangeImport, PackedFileTooLargeForTheRoomIsRefusedAtOnce) {
         EXPECT_EQ(f.prompt.History().size(), 1u) << "one message, no question";
         EXPECT_EQ(f.Snapshot(), before) << enciphered;
         EXPECT_TRUE(f.FilesFolder().isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(unpackFolder));
         EXPECT_TRUE(QDir(privateRoot.path()).isEmpty()) << "the private folder is removed";
         EXPECT_EQ(galv::VexaServices.LoadFileToString(file), chosen) << "the user's file is untouched";
         EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden),

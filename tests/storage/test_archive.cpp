@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -211,10 +212,34 @@ TEST(BlockCodec, ZeroRunDigits) {
             EXPECT_EQ(symbols, c.symbols) << c.run;
         }
         std::vector<uint8_t> back(kBlockSize, 9);
-        bwarc::TZeroRunDecoder dec(back.data(), kBlockSize);
+        bwarc::TColumnDecoder dec(back.data(), kBlockSize);
         for (auto s : symbols) ASSERT_TRUE(dec.Put(s));
         ASSERT_TRUE(dec.Finish());
         EXPECT_EQ(dec.Count(), c.run);
+    }
+}
+
+// The column's decoder turns the symbols of move-to-front values and zero runs back into the bytes, and
+// counts every byte value as it goes; it refuses a byte past its room.
+TEST(BlockCodec, ColumnDecoderGivesTheBytesAndTheirCounts) {
+    for (const std::string& column : {Text(5000), Lcg(4099, 4, 3), AllByteValues(3), std::string(300, 'q') + "ab"}) {
+        const auto n = static_cast<int32_t>(column.size());
+        std::vector<uint8_t> values(column.size());
+        bwarc::MoveToFrontEncode(reinterpret_cast<const uint8_t*>(column.data()), n, values.data());
+        std::vector<uint16_t> symbols;
+        bwarc::ValuesToSymbols(values.data(), n, symbols);
+        std::string back(column.size(), '\0');
+        bwarc::TColumnDecoder dec(reinterpret_cast<uint8_t*>(back.data()), n);
+        for (auto s : symbols) ASSERT_TRUE(dec.Put(s));
+        ASSERT_TRUE(dec.Finish());
+        EXPECT_EQ(back, column);
+        int32_t expected[256] = {};
+        for (char c : column) ++expected[static_cast<uint8_t>(c)];
+        EXPECT_TRUE(std::equal(expected, expected + 256, dec.Counts()));
+        bwarc::TColumnDecoder small(reinterpret_cast<uint8_t*>(back.data()), n - 1);
+        bool fits = true;
+        for (auto s : symbols) fits = fits && small.Put(s);
+        EXPECT_FALSE(fits && small.Finish()) << "one byte too many";
     }
 }
 
@@ -318,6 +343,8 @@ TEST(BlockCodec, UnsortingFollowsTheDefinition) {
         std::string col(b.size(), '\0');
         const auto n = static_cast<int32_t>(b.size());
         const auto r = sorter.Forward(reinterpret_cast<const uint8_t*>(b.data()), n, reinterpret_cast<uint8_t*>(col.data()));
+        int32_t counts[256] = {};
+        for (char c : col) ++counts[static_cast<uint8_t>(c)];
         // The sound indexes, and others that do not fit the column: every pair for a short block.
         std::vector<std::pair<int32_t, int32_t>> indexes = {{r.Primary, r.EndMarker}};
         for (int32_t p = 0; n <= 40 && p <= n; ++p)
@@ -327,7 +354,7 @@ TEST(BlockCodec, UnsortingFollowsTheDefinition) {
             if (primary == marker) continue;
             std::string expected, got(b.size(), '\0');
             const bool defined = definition(col, primary, marker, expected);
-            const bool ok = unsorter.Inverse(reinterpret_cast<const uint8_t*>(col.data()), n, primary, marker,
+            const bool ok = unsorter.Inverse(reinterpret_cast<const uint8_t*>(col.data()), counts, n, primary, marker,
                                              reinterpret_cast<uint8_t*>(got.data()));
             ASSERT_EQ(ok, defined) << b.size() << " " << primary << " " << marker;
             if (ok) ASSERT_EQ(got, expected) << b.size() << " " << primary << " " << marker;
@@ -367,6 +394,10 @@ TEST_F(ArchiveTest, RoundTripsFilesOfEveryKind) {
         EXPECT_EQ(headers[i].Name(), cases[i].name);
         EXPECT_EQ(headers[i].BlockCount, cases[i].blocks) << cases[i].name;
         EXPECT_EQ(headers[i].UncompressedSize, cases[i].data.size());
+        // Into memory as well: the same bytes.
+        std::string member;
+        ASSERT_TRUE(m.ExtractToString(static_cast<int>(i), member)) << cases[i].name;
+        EXPECT_EQ(member, cases[i].data) << cases[i].name;
     }
     m.CloseArchive();
 
@@ -654,6 +685,14 @@ TEST_F(ArchiveTest, CrcMismatchFailsOnlyItsMember) {
     EXPECT_EQ(shown, std::vector<QString>{"CRC does not match!"});
     EXPECT_FALSE(QFileInfo::exists(Path("out/a.txt")));
     EXPECT_EQ(ReadFile(Path("out/b.txt")), Text(3000));
+    // Into memory: the damaged member fails, the other one comes out whole.
+    TArchiveManager m;
+    m.OpenArchive(archive, false);
+    std::string a, b;
+    EXPECT_FALSE(m.ExtractToString(0, a));
+    EXPECT_TRUE(m.ExtractToString(1, b));
+    EXPECT_EQ(b, Text(3000));
+    EXPECT_FALSE(m.ExtractToString(2, b)) << "no such member";
 }
 
 TEST_F(ArchiveTest, MemberNamesCannotLeaveTheDestination) {

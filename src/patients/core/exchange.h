@@ -103,7 +103,7 @@ public:
     std::function<bool(QString& password)> PasswordSource;
     // The room an unpacked file's import may take; unset: this machine's (exchange::UnpackRoom). Tests
     // give a small one.
-    std::function<exchange::TUnpackRoom(const QString& folder)> RoomSource;
+    std::function<exchange::TUnpackRoom()> RoomSource;
 
 private:
     // The exchange file into out; flush, when set, is offered out after each diagnosis and person and

@@ -1,6 +1,5 @@
 #include "patients/core/exchange_archive.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -49,59 +48,44 @@ bool PackFile(const QString& fileName, const QString& archiveName) {
 
 bool TUnpackRoom::Fits(uint64_t memberSize) const {
     if (memberSize > Memory / kImportMemoryFactor) return false;
-    for (const TDisk& d : Disks)
-        if (d.Copies > 0 && memberSize > d.Free / static_cast<uint64_t>(d.Copies)) return false;
-    return true;
+    return std::all_of(Disks.begin(), Disks.end(), [&](uint64_t free) { return memberSize <= free; });
 }
 
-TUnpackRoom UnpackRoom(const QString& folder, const QStringList& objectFolders) {
+TUnpackRoom UnpackRoom(const QStringList& objectFolders) {
     TUnpackRoom room;
     room.Memory = availableMemory();
     // One entry per volume: the objects land on each of theirs at most once (the worst case puts all
-    // of them on one), the member on the private folder's.
+    // of them on one).
     std::vector<QString> roots;
-    const auto add = [&](const QString& path, bool objects) {
+    for (const QString& path : objectFolders) {
         QStorageInfo disk(path);
         if (!disk.isValid()) disk = QStorageInfo(QFileInfo(path).absolutePath());
         const QString root = disk.isValid() ? disk.rootPath() : path;
-        const auto at = std::find(roots.begin(), roots.end(), root);
-        if (at != roots.end()) {
-            if (objects && at - roots.begin() == 0 && room.Disks[0].Copies == 1) ++room.Disks[0].Copies;
-            return;
-        }
+        if (std::find(roots.begin(), roots.end(), root) != roots.end()) continue;
         roots.push_back(root);
         const qint64 free = disk.isValid() ? disk.bytesAvailable() : 0;
-        room.Disks.push_back({free > 0 ? static_cast<uint64_t>(free) : 0, 1});
-    };
-    add(folder, false);
-    for (const QString& f : objectFolders) add(f, true);
+        room.Disks.push_back(free > 0 ? static_cast<uint64_t>(free) : 0);
+    }
     return room;
 }
 
-QString UnpackSingle(const QString& archiveName, const QString& folder, const TUnpackRoom& room) {
+bool UnpackSingle(const QString& archiveName, const TUnpackRoom& room, std::string& member) {
+    member.clear();
     try {
         // Opening a name that is not there would create an empty archive under it.
-        if (!QFileInfo(TArchiveManager::ArchiveFileName(archiveName)).isFile()) return {};
+        if (!QFileInfo(TArchiveManager::ArchiveFileName(archiveName)).isFile()) return false;
         TArchiveManager m;
         m.OpenArchive(archiveName, false);
         const auto& headers = m.CentralDir().Headers;
         // An exchange archive holds its one file. A few kilobytes of blocks can stand for gigabytes of
         // output, so the size the directory states is weighed, with what its import takes, before a
-        // byte is written; a member that decodes to more than it states fails at that point.
-        if (headers.size() != 1 || !room.Fits(headers[0].UncompressedSize)) return {};
-        const QString name = headers[0].Name();
-        m.DestinationFolder = folder;
-        const TArchiveManager::TExtractTotals totals = m.ExtractList({0});
-        m.CloseArchive();
-        if (totals.Files != 1 || totals.Failed != 0) return {};
-        return QDir(folder).filePath(name);
+        // byte is unpacked; a member that decodes to more than it states fails at that point.
+        if (headers.size() != 1 || !room.Fits(headers[0].UncompressedSize)) return false;
+        if (m.ExtractToString(0, member)) return true;
     } catch (const std::exception&) {
-        return {};
     }
-}
-
-QString UnpackSingle(const QString& archiveName, const QString& folder) {
-    return UnpackSingle(archiveName, folder, UnpackRoom(folder));
+    member = std::string();
+    return false;
 }
 
 }  // namespace galv::exchange

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace galv::exchange {
@@ -12,25 +13,18 @@ namespace galv::exchange {
 bool PackFile(const QString& fileName, const QString& archiveName);
 // What the import of an unpacked exchange file may take. It holds the member in memory and builds
 // each object's statement from it while the engine decodes the statement's literal: up to
-// kImportMemoryFactor times the member at its peak. On disk the member lands in the private folder,
-// and its objects land again in the patient file and in FILES.
+// kImportMemoryFactor times the member at its peak. On disk its objects land in the patient file or
+// in FILES, at most the member's size on any one volume.
 inline constexpr uint64_t kImportMemoryFactor = 8;
 struct TUnpackRoom {
-    uint64_t Memory = 0;  // what the system can still give
-    // Every volume the import writes to: its free space and how many times the member may land there
-    // (the private folder's once, the objects' once more, twice when they share one volume).
-    struct TDisk {
-        uint64_t Free = 0;
-        int Copies = 1;
-    };
-    std::vector<TDisk> Disks;
+    uint64_t Memory = 0;          // what the system can still give
+    std::vector<uint64_t> Disks;  // the free space of every volume the objects may land on
     bool Fits(uint64_t memberSize) const;
 };
-// The room of this machine: unpacking into folder, the objects going to objectFolders.
-TUnpackRoom UnpackRoom(const QString& folder, const QStringList& objectFolders = {});
-// Extracts the one member of an exchange archive into an empty folder; the member's path, empty when
-// the archive is damaged, holds no member or several, or states a size whose import would not fit the
-// room (checked before anything is written).
-QString UnpackSingle(const QString& archiveName, const QString& folder, const TUnpackRoom& room);
-QString UnpackSingle(const QString& archiveName, const QString& folder);
+// The room of this machine, the objects going to objectFolders.
+TUnpackRoom UnpackRoom(const QStringList& objectFolders);
+// Unpacks the one member of an exchange archive into member (held in memory, never written to disk);
+// false when the archive is damaged, holds no member or several, or states a size whose import would
+// not fit the room (checked before anything is unpacked).
+bool UnpackSingle(const QString& archiveName, const TUnpackRoom& room, std::string& member);
 }  // namespace galv::exchange

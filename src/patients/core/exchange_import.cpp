@@ -1,8 +1,8 @@
 // The exchange-file importer. Every field of the file is hostile: lengths and counts are checked
 // against the bytes left, dates and times and storages are validated, file names reduced to plain
 // names in FILES. Each person is one transaction, so a damaged record, an engine error or a closed
-// question leaves exactly the persons finished before. Deciphering and unpacking happen in a private
-// temporary folder; the user's files are never touched.
+// question leaves exactly the persons finished before. Deciphering happens in a private temporary
+// folder, unpacking in memory; the user's files are never touched.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -224,52 +224,36 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
             }
         }
     }
-    // The bytes to import: a file of the private folder (the unpacked member) is mapped, since nothing
-    // else writes there; the user's own file is read.
+    // The bytes to import: the user's own file as it is read, or the member of a packed one.
     std::string bytes;
-    QFile mapped;
-    std::string_view view;
     try {
         if (isArchive(first)) {
-            // A packed file: its one member is the file. The archive is read where it lies in the
-            // private folder (the user's own file is copied there, never held in memory), and its
-            // stated size is weighed before anything is unpacked.
+            // A packed file: its one member is the file, unpacked into memory. The archive is read
+            // where it lies in the private folder (the user's own file is copied there, never held in
+            // memory), and its stated size is weighed before anything is unpacked.
             const QString archive = tmp.filePath(QStringLiteral("pack.pmc"));
-            const QString folder = tmp.filePath(QStringLiteral("unpacked"));
-            QDir().mkpath(folder);
             if (working == fileName ? !QFile::copy(fileName, archive) : !QFile::rename(working, archive)) {
                 Prompt().Error(Msg(MsgId::ExcImportCannotOpen));
                 return result;
             }
             const exchange::TUnpackRoom room =
-                RoomSource ? RoomSource(folder)
-                           : exchange::UnpackRoom(folder, {data_.AppFolder(), QFileInfo(data_.FileName()).absolutePath()});
-            const QString member = exchange::UnpackSingle(archive, folder, room);
+                RoomSource ? RoomSource()
+                           : exchange::UnpackRoom({data_.AppFolder(), QFileInfo(data_.FileName()).absolutePath()});
+            const bool unpacked = exchange::UnpackSingle(archive, room, bytes);
             QFile::remove(archive);
-            if (member.isEmpty()) {
+            if (!unpacked) {
                 Prompt().Error(Msg(MsgId::ExcImportDamaged));
                 return result;
             }
-            mapped.setFileName(member);
-            const qint64 size = mapped.open(QIODevice::ReadOnly) ? mapped.size() : -1;
-            if (const uchar* p = size > 0 ? mapped.map(0, size) : nullptr) {
-                view = std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(size));
-            } else {
-                mapped.close();
-                VexaServices.LoadFileToString(member, bytes);
-                view = bytes;
-            }
-            QFile::remove(member);  // the mapping keeps its bytes
         } else {
             VexaServices.LoadFileToString(working, bytes);
-            view = bytes;
             if (working != fileName) QFile::remove(working);
         }
     } catch (const std::exception&) {
         Prompt().Error(Msg(MsgId::ExcImportCannotOpen));
         return result;
     }
-    TImportReader r(view);
+    TImportReader r(bytes);
     std::vector<std::pair<QString, int>> typeMap;  // file's type text -> local type
     struct TRemedyMap {
         QString name;

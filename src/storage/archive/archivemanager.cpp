@@ -266,19 +266,50 @@ void TArchiveManager::ExtractMember(const TCentralFileHeader& h, TExtractTotals&
         }
     }
     DoStatus("Extracting " + dest);
-    AddLog(QStringLiteral("Total number of blocks - %1").arg(h.BlockCount));
 
     // Written beside the destination and renamed over it only when every block decoded and matched.
     QSaveFile out(dest);
     if (!out.open(QIODevice::WriteOnly))
         throw EArchiveError("Cannot create file \"" + dest.toStdString() + "\". " + out.errorString().toStdString());
+    if (!ExpandMember(h, [&](const uint8_t* block, int32_t n) { WriteAll(out, block, n); })) {
+        out.cancelWriting();
+        ++totals.Failed;
+        return;
+    }
+    if (!out.commit())
+        throw EArchiveError("Cannot write \"" + dest.toStdString() + "\". " + out.errorString().toStdString());
 
+    // The stored time and attributes, as the source file had them.
+    const QDateTime when = FromDosDateTime(h.DosDateTime);
+    if (when.isValid()) {
+        QFile f(dest);
+        if (f.open(QIODevice::ReadWrite)) f.setFileTime(when, QFileDevice::FileModificationTime);
+    }
+    if (h.Attributes & bwarc::kAttrReadOnly)
+        QFile::setPermissions(dest, QFile::permissions(dest) & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                                                                 QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    ++totals.Files;
+    totals.Bytes += h.UncompressedSize;
+}
+
+bool TArchiveManager::ExtractToString(int index, std::string& out) {
+    if (!FArchive || index < 0 || index >= static_cast<int>(CentralDir().Headers.size())) return false;
+    const TCentralFileHeader& h = CentralDir().Headers[static_cast<size_t>(index)];
+    DoProgress(0);
+    out.reserve(out.size() + h.UncompressedSize);
+    return ExpandMember(h, [&](const uint8_t* block, int32_t n) {
+        out.append(reinterpret_cast<const char*>(block), static_cast<size_t>(n));
+    });
+}
+
+bool TArchiveManager::ExpandMember(const TCentralFileHeader& h,
+                                   const std::function<void(const uint8_t* block, int32_t n)>& write) {
+    AddLog(QStringLiteral("Total number of blocks - %1").arg(h.BlockCount));
     std::vector<uint8_t>& coded = FCoded;
     std::vector<uint8_t>& block = FBlock;
     block.resize(static_cast<size_t>(kBlockSize));
     int64_t at = h.FirstBlockOffset;
     uint64_t written = 0, codedTotal = 0;
-    bool crcOk = true;
     for (uint32_t n = 0; n < h.BlockCount; ++n) {
         uint8_t header[bwarc::kDataBlockHeaderSize];
         FArchive->ReadAt(at, header, bwarc::kDataBlockHeaderSize);
@@ -294,38 +325,19 @@ void TArchiveManager::ExtractMember(const TCentralFileHeader& h, TExtractTotals&
         const auto r = FExpander->ExpandBlock(bh, coded.data(), static_cast<int32_t>(std::min<uint64_t>(remaining, kBlockSize)),
                                               block.data());
         if (!r.CrcOk) {
-            crcOk = false;
             AddLog(QStringLiteral("Block %1 Expand Error.").arg(n));
             ShowMessage("CRC does not match!", QString());
-            break;
+            return false;
         }
-        WriteAll(out, block.data(), r.Length);
+        write(block.data(), r.Length);
         written += static_cast<uint64_t>(r.Length);
         AddLog(QStringLiteral("Block %1 Expand and CRC32 Check OK.").arg(n));
         DoProgress(static_cast<int>((static_cast<uint64_t>(n) + 1) * 100 / h.BlockCount));
         if (Prompts.ProcessMessages) Prompts.ProcessMessages();
     }
-    if (!crcOk) {
-        out.cancelWriting();
-        ++totals.Failed;
-        return;
-    }
     if (written != h.UncompressedSize) throw EArchiveCorrupt("the member decodes to another size than stored");
     if (codedTotal != h.CompressedSize) throw EArchiveCorrupt("the member's coded size differs from the stored one");
-    if (!out.commit())
-        throw EArchiveError("Cannot write \"" + dest.toStdString() + "\". " + out.errorString().toStdString());
-
-    // The stored time and attributes, as the source file had them.
-    const QDateTime when = FromDosDateTime(h.DosDateTime);
-    if (when.isValid()) {
-        QFile f(dest);
-        if (f.open(QIODevice::ReadWrite)) f.setFileTime(when, QFileDevice::FileModificationTime);
-    }
-    if (h.Attributes & bwarc::kAttrReadOnly)
-        QFile::setPermissions(dest, QFile::permissions(dest) & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser |
-                                                                 QFileDevice::WriteGroup | QFileDevice::WriteOther));
-    ++totals.Files;
-    totals.Bytes += h.UncompressedSize;
+    return true;
 }
 
 }  // namespace galv

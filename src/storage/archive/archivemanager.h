@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "storage/archive/archivefile.h"
@@ -69,6 +70,10 @@ public:
     // leaves output behind, and an existing file is replaced only by a completely extracted one.
     TExtractTotals ExtractList(const std::vector<int>& members);
     QString DestinationFolder;
+    // Extracts one member (an index into CentralDir().Headers) into memory: its bytes are appended to
+    // out, for which the size its record states is reserved first. False when there is no such member
+    // or its data fails its CRC; a member that does not decode raises like ExtractList.
+    bool ExtractToString(int index, std::string& out);
 
     // The full name an archive name stands for: absolute, with the default extension when it has none.
     static QString ArchiveFileName(const QString& fileName);
@@ -82,6 +87,10 @@ private:
     TPromptAnswer Ask(const QString& text, const QString& caption, bool withCancel);
     void ShowMessage(const QString& text, const QString& caption);
     void ExtractMember(const TCentralFileHeader& h, TExtractTotals& totals);
+    // Decodes the member's blocks in order and hands each on to write. False when a block fails its CRC
+    // (none after it is decoded); raises EArchiveCorrupt when the member does not decode to the sizes
+    // its record states.
+    bool ExpandMember(const TCentralFileHeader& h, const std::function<void(const uint8_t* block, int32_t n)>& write);
 
     std::unique_ptr<TArchiveFile> FArchive;
     QString FFullName;

@@ -71,23 +71,22 @@ uint32_t TCompressor::CompressBlock(const uint8_t* block, int32_t n, std::vector
 TExpander::Result TExpander::ExpandBlock(const TDataBlockHeader& header, const uint8_t* coded, int32_t maxLength,
                                          uint8_t* out) {
     maxLength = std::min(maxLength, kBlockSize);
-    if (FValues.size() < static_cast<size_t>(kBlockSize)) FValues.resize(kBlockSize);
+    if (FColumn.size() < static_cast<size_t>(kBlockSize)) FColumn.resize(kBlockSize);
     TAriDecoder decoder(coded, header.CompressedSize);
-    TZeroRunDecoder values(FValues.data(), maxLength);
+    TColumnDecoder column(FColumn.data(), maxLength);
     FModel.Init();
     for (;;) {
         const int s = decoder.DecodeSymbol(FModel);
         if (s == kEndSymbol) break;
-        if (!values.Put(s)) throw EArchiveCorrupt("a block is longer than its member");
+        if (!column.Put(s)) throw EArchiveCorrupt("a block is longer than its member");
     }
-    if (!values.Finish()) throw EArchiveCorrupt("a block is longer than its member");
-    const int32_t n = values.Count();
+    if (!column.Finish()) throw EArchiveCorrupt("a block is longer than its member");
+    const int32_t n = column.Count();
     if (n < 1) throw EArchiveCorrupt("an empty block");
     if (header.PrimaryIndex > static_cast<uint32_t>(n) || header.EndMarkerIndex > static_cast<uint32_t>(n))
         throw EArchiveCorrupt("block index out of range");
 
-    MoveToFrontDecode(FValues.data(), n, FValues.data());
-    if (!FUnsorter.Inverse(FValues.data(), n, static_cast<int32_t>(header.PrimaryIndex),
+    if (!FUnsorter.Inverse(FColumn.data(), column.Counts(), n, static_cast<int32_t>(header.PrimaryIndex),
                            static_cast<int32_t>(header.EndMarkerIndex), out))
         throw EArchiveCorrupt("block indexes do not match its data");
     Result r;

@@ -63,7 +63,7 @@ public:
 private:
     TBlockUnsorter FUnsorter;
     THeadAriModel FModel;
-    std::vector<uint8_t> FValues;
+    std::vector<uint8_t> FColumn;
 };
 
 }  // namespace galv::bwarc

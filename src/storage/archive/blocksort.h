@@ -25,13 +25,15 @@ private:
 
 class TBlockUnsorter {
 public:
-    // Rebuilds the block from its column. False when the indexes do not fit the column (a corrupt
-    // block): nothing beyond n bytes of out is written in any case.
-    bool Inverse(const uint8_t* column, int32_t n, int32_t primary, int32_t endMarker, uint8_t* out);
+    // Rebuilds the block from its column; counts[b] is how many times the byte b stands in it (as the
+    // column's decoder counts them). False when the indexes do not fit the column (a corrupt block):
+    // nothing beyond n bytes of out is written in any case.
+    bool Inverse(const uint8_t* column, const int32_t* counts, int32_t n, int32_t primary, int32_t endMarker,
+                 uint8_t* out);
 
 private:
-    std::vector<uint32_t> FLinks;  // per entry of the column with its end-marker slot: next << 8 | byte
-    std::vector<uint32_t> FBack;   // the same entries: previous << 8 | byte
+    std::vector<uint32_t> FLinks;  // per row: the next row << 8 | the first byte of this row's suffix
+    std::vector<uint32_t> FBack;   // per row: the row before << 8 | the byte this row outputs
 };
 
 }  // namespace galv::bwarc

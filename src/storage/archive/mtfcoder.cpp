@@ -20,20 +20,6 @@ void MoveToFrontEncode(const uint8_t* in, int32_t n, uint8_t* out) {
     }
 }
 
-void MoveToFrontDecode(const uint8_t* in, int32_t n, uint8_t* out) {
-    uint8_t list[256];
-    for (int i = 0; i < 256; ++i) list[i] = static_cast<uint8_t>(i);
-    for (int32_t k = 0; k < n; ++k) {
-        const uint8_t v = in[k];
-        const uint8_t b = list[v];
-        if (v > 0) {
-            std::memmove(list + 1, list, v);
-            list[0] = b;
-        }
-        out[k] = b;
-    }
-}
-
 void ValuesToSymbols(const uint8_t* values, int32_t n, std::vector<uint16_t>& symbols) {
     int32_t run = 0;
     auto flushRun = [&] {
