@@ -357,8 +357,12 @@ TEST(BlockCodec, UnsortingFollowsTheDefinition) {
             const bool ok = unsorter.Inverse(reinterpret_cast<const uint8_t*>(col.data()), counts, n, primary, marker,
                                              reinterpret_cast<uint8_t*>(got.data()));
             ASSERT_EQ(ok, defined) << b.size() << " " << primary << " " << marker;
-            if (ok) ASSERT_EQ(got, expected) << b.size() << " " << primary << " " << marker;
-            if (primary == r.Primary && marker == r.EndMarker) EXPECT_EQ(got, b);
+            if (ok) {
+                ASSERT_EQ(got, expected) << b.size() << " " << primary << " " << marker;
+            }
+            if (primary == r.Primary && marker == r.EndMarker) {
+                EXPECT_EQ(got, b);
+            }
         }
     }
 }

@@ -217,8 +217,8 @@ TEST_F(OptionsFixture, KeysRenameHighlightConfirmAndClose) {
         galvtest::ClickItem(f.MMList, f.MMList->model()->index(0, 0));
         galvtest::KeyClick(f.MMList, Qt::Key_F2);
         QLineEdit* editor = nullptr;
-        QTest::qWaitFor([&] { return (editor = f.MMList->viewport()->findChild<QLineEdit*>()) && editor->isVisible(); });
-        ASSERT_TRUE(editor) << "the label opened for editing";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = f.MMList->viewport()->findChild<QLineEdit*>()) && editor->isVisible(); }))
+            << "the label opened for editing";
         galvtest::KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
         galvtest::TypeKeys(editor, QStringLiteral("Boericke MM"));
         galvtest::KeyClick(editor, Qt::Key_Return);
