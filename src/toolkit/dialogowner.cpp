@@ -43,6 +43,12 @@ QWidget* shownWindow(QWidget* w) {
 
 bool staysOnTop(const QWidget* w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
+// A shown window that can own a dialog: no popup, tooltip or splash screen.
+bool canOwnDialogs(const QWidget* top) {
+    const Qt::WindowType type = top->windowType();
+    return top->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
+}
+
 bool owns(const QWidget* owner, const QWidget* w) {
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
         if (p == owner) return true;
@@ -56,8 +62,7 @@ QWidget* inFront(QWidget* w) {
     if (!w || staysOnTop(w)) return w;
     QWidget* found = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top == w || !top->isVisible() || top->isMinimized() || !staysOnTop(top)) continue;
-        if (top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip || !owns(w, top)) continue;
+        if (top == w || !canOwnDialogs(top) || top->isMinimized() || !staysOnTop(top) || !owns(w, top)) continue;
         if (!top->frameGeometry().intersects(w->frameGeometry())) continue;
         if (top == QApplication::activeWindow()) return top;
         if (!found) found = top;
@@ -74,9 +79,7 @@ QWidget* chosenOwner(QWidget* requested) {
     // No window is active (one was just closed and the window system has not handed the focus on):
     // the program's main window, the one shown window that belongs to no other.
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && !top->parentWidget() && top->isWindow() && top->windowType() != Qt::Popup &&
-            top->windowType() != Qt::ToolTip && top->windowType() != Qt::SplashScreen)
-            return top;
+        if (!top->parentWidget() && canOwnDialogs(top)) return top;
     return nullptr;
 }
 }  // namespace

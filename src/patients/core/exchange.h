@@ -63,7 +63,6 @@ public:
     // Every person in surname order; only persId ticked.
     std::vector<TExportNodeRec> FillExportTree(int persId);
     int CountExportObjects(int stateId, bool exportObjects);
-    static std::string ReadFileToString(const QString& fileName);
     // The exchange file of the given persons as bytes; a person id without a row throws EPatData.
     // Characters outside code page 1250 are written as '?'; the first text that has one is noted in
     // unwritable when given.

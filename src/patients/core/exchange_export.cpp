@@ -121,14 +121,6 @@ std::vector<TExportNodeRec> TPatExchange::FillExportTree(int persId) {
     return nodes;
 }
 
-std::string TPatExchange::ReadFileToString(const QString& fileName) {
-    std::string bytes;
-    if (!QFileInfo(fileName).isFile()) return bytes;
-    if (!VexaServices.LoadFileToString(fileName, bytes))
-        throw EStreamError("Cannot open file \"" + fileName.toStdString() + "\"");
-    return bytes;
-}
-
 namespace {
 
 // The export's buffer goes to the file when it holds this much.
@@ -140,15 +132,7 @@ void appendFileString(std::string& out, const QString& fileName) {
     const size_t at = out.size();
     exchange::WriteInt32(out, 0);
     if (!QFileInfo(fileName).isFile()) return;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) throw EStreamError("Cannot open file \"" + fileName.toStdString() + "\"");
-    const qint64 size = f.size();
-    if (size > 0) out.reserve(out.size() + static_cast<size_t>(size));
-    char piece[64 * 1024];
-    for (qint64 n; (n = f.read(piece, sizeof piece)) != 0;) {
-        if (n < 0) throw EStreamError("Cannot read file \"" + fileName.toStdString() + "\"");
-        out.append(piece, static_cast<size_t>(n));
-    }
+    VexaServices.AppendFileToString(fileName, out);
     const size_t length = out.size() - at - 4;
     if (length > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         throw EStreamError("File too large: \"" + fileName.toStdString() + "\"");

@@ -121,14 +121,12 @@ void TPatData::UpdateTreatment(int treatmentId, int treatResId, const TRichText&
     if (remedyName.isEmpty()) {
         // A remedy given as free text (an imported one without a remedy row) stays; only the type's own
         // text, which stands in for no remedy, follows a change of the type.
-        bool hadRemedy = false;
-        Query("SELECT COUNT(*) FROM TREATMENTREMEDY WHERE TREATRESID = " + r,
-              [&](TDISqlite3UniDirQuery& q) { hadRemedy = q.AsInteger(0) > 0; });
-        Query("SELECT TreatmentResources.ResComment, TreatmentTypes.TreatTypeText FROM TreatmentResources LEFT JOIN "
-              "TreatmentTypes ON (TreatmentResources.TreatTypeId=TreatmentTypes.TreatTypeId) WHERE "
-              "TreatmentResources.TreatResId = " + r,
+        Query("SELECT TreatmentResources.ResComment, TreatmentTypes.TreatTypeText, EXISTS (SELECT 1 FROM "
+              "TREATMENTREMEDY WHERE TREATRESID = " + r + ") FROM TreatmentResources LEFT JOIN TreatmentTypes ON "
+              "(TreatmentResources.TreatTypeId=TreatmentTypes.TreatTypeId) WHERE TreatmentResources.TreatResId = " + r,
               [&](TDISqlite3UniDirQuery& q) {
                   const QString stored = q.AsQString(0);
+                  const bool hadRemedy = q.AsInteger(2) != 0;
                   if (!hadRemedy && !stored.isEmpty() && stored != q.AsQString(1)) remedyText = stored;
               });
     }

@@ -59,6 +59,12 @@ QString TVexaServices::GetAppFolder() const {
 }
 
 bool TVexaServices::LoadFileToString(const QString& fileName, std::string& out) const {
+    out.clear();
+    AppendFileToString(fileName, out);
+    return true;
+}
+
+void TVexaServices::AppendFileToString(const QString& fileName, std::string& out) const {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EStreamError(MsgFmt(MsgId::UiCannotOpenFile, {QDir::toNativeSeparators(fileName)}).toStdString());
@@ -68,9 +74,8 @@ bool TVexaServices::LoadFileToString(const QString& fileName, std::string& out) 
     // Read straight into the string, so a large file is held once and not beside a second buffer.
     // Pieces of a fixed size go through a small buffer: the string's pages are touched only by the
     // bytes themselves, never zero-filled first. A file that gives no size (a pipe) is read the same way.
-    out.clear();
     const qint64 size = f.size();
-    if (size > 0) out.reserve(static_cast<size_t>(size));
+    if (size > 0) out.reserve(out.size() + static_cast<size_t>(size));
     constexpr qint64 kPiece = 64 * 1024;
     std::unique_ptr<char[]> piece(new char[kPiece]);
     for (;;) {
@@ -80,7 +85,6 @@ bool TVexaServices::LoadFileToString(const QString& fileName, std::string& out) 
         out.append(piece.get(), static_cast<size_t>(n));
     }
     if (f.error() != QFileDevice::NoError) throw readFailed();
-    return true;
 }
 
 std::string TVexaServices::LoadFileToString(const QString& fileName) const {

@@ -32,6 +32,8 @@ public:
     // The whole file as one byte string. Throws EStreamError.
     bool LoadFileToString(const QString& fileName, std::string& out) const;
     std::string LoadFileToString(const QString& fileName) const;
+    // The whole file appended to out, read straight into it. Throws EStreamError.
+    void AppendFileToString(const QString& fileName, std::string& out) const;
     // Creates or truncates the file and writes the bytes. Throws EStreamError.
     bool SaveStringToFile(const QString& fileName, std::string_view data) const;
 

@@ -80,9 +80,7 @@ bool engineTakesName(const TNewStructure& s, TNewStrucField field, const QString
     if (!s.Bridge.isEmpty()) p.BridgeTable = role(TNewStrucField::Bridge, "GalvBridge");
     p.BridgeColumn = repertory ? QStringLiteral("SymId") : p.IdColumn;
     p.BridgedColumn = repertory ? QStringLiteral("RemId") : neutral("GalvItem");
-    p.HasBridge = !p.BridgeTable.isEmpty();
-    p.AutoSorted = p.OrderColumn == p.TextColumn;
-    p.BridgeColumnIsId = p.BridgeColumn == p.IdColumn;
+    p.SettleFlags();
     p.ResolveHierarchy = !s.ManualSorting;
 
     auto create = [](TDISQLite3Database& db, const QString& table, const QStringList& columns) {

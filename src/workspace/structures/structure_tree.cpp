@@ -315,9 +315,7 @@ void ReadDimensionProperties(TTreeProperties& p, TDISQLite3Database& editors, in
         q.Open("SELECT DimBridgeColName FROM Dimensions WHERE DimId=" + num(p.BridgeDimId));
         if (!q.Eof()) p.BridgedColumn = q.AsQString(0).trimmed();
     }
-    p.HasBridge = !p.BridgeTable.isEmpty() && !p.BridgeColumn.isEmpty() && !p.BridgedColumn.isEmpty();
-    p.AutoSorted = p.OrderColumn == p.TextColumn;
-    p.BridgeColumnIsId = p.BridgeColumn == p.IdColumn;
+    p.SettleFlags();
     // Every name goes unquoted into SQL, and must read there as the name it is.
     auto usable = [](const QString& name) { return IsPlainSqlIdentifier(name) && !IsSqlClockName(name); };
     for (const QString* required : {&p.TableName, &p.IdColumn, &p.OrderColumn, &p.TextColumn})

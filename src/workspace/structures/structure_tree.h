@@ -89,6 +89,12 @@ struct TTreeProperties {
     std::unique_ptr<TDISQLite3Database> Database;
     std::unique_ptr<TDISQLite3Database> BridgeDatabase;  // null: Database serves both
     TDISQLite3Database& BridgeDb() { return BridgeDatabase ? *BridgeDatabase : *Database; }
+    // The flags that follow from the names: HasBridge, AutoSorted, BridgeColumnIsId.
+    void SettleFlags() {
+        HasBridge = !BridgeTable.isEmpty() && !BridgeColumn.isEmpty() && !BridgedColumn.isEmpty();
+        AutoSorted = OrderColumn == TextColumn;
+        BridgeColumnIsId = BridgeColumn == IdColumn;
+    }
 };
 
 class TStructureTree {

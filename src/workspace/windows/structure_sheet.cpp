@@ -450,13 +450,16 @@ void TStructureSheet::RenameNode() {
     DimTree->edit(Model->IndexOf(n));
 }
 
+bool TStructureSheet::ChangeRefusedToUser(const std::vector<TStrucNode*>& nodes) const {
+    if (FTree->ReadOnly()) return false;
+    const QString refused = ChangeRefused(*FTree, nodes);
+    if (!refused.isEmpty()) Prompt().Error(refused);
+    return !refused.isEmpty();
+}
+
 void TStructureSheet::EditCustomData() {
     TStrucNode* n = Focused();
-    const QString refused = FTree->ReadOnly() ? QString() : ChangeRefused(*FTree, {n});
-    if (!refused.isEmpty()) {
-        Prompt().Error(refused);
-        return;
-    }
+    if (ChangeRefusedToUser({n})) return;
     if (!CanEditCustomData(*FTree, n)) return;
     Model->AllowEdit(n, 1);
     DimTree->edit(Model->IndexOf(n, 1));
@@ -466,11 +469,7 @@ void TStructureSheet::DeleteNodes() {
     TStrucNode* focused = Focused();
     if (!focused) return;
     const std::vector<TStrucNode*> selected = Selected(DimTree);
-    const QString refused = FTree->ReadOnly() ? QString() : ChangeRefused(*FTree, selected);
-    if (!refused.isEmpty()) {
-        Prompt().Error(refused);
-        return;
-    }
+    if (ChangeRefusedToUser(selected)) return;
     TStrucNode* next = galv::DeleteNodes(*FTree, selected, focused);
     Refresh(next);
 }

@@ -107,6 +107,9 @@ protected:
 
 private:
     bool Drop(TStructureTreeModel* target, TStructureTreeModel* source, TStrucNode* node, bool apply);
+    // True, the user told why, when the nodes may not be changed (an item without an id); a read-only
+    // tree is left to the edit, which refuses it without a word.
+    bool ChangeRefusedToUser(const std::vector<TStrucNode*>& nodes) const;
     void UpdatePath();
     void Highlight(TStrucNode* node);
 
