@@ -34,13 +34,45 @@ QWidget* Focused(QWidget* w) {
     return w;
 }
 
-// True when a key pressed now reaches `to`; records a failure naming both otherwise. The window of `to`
-// is made active first, as the user's work in it has made it (an editor a command opened, a window
-// just shown); that leaves the focus inside it where it is.
+// The top-level widget of a window of the window system, described.
+QString DescribeWindow(const QWindow* window) {
+    if (!window) return QStringLiteral("none");
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window) return Describe(w);
+    return QString::fromLatin1(window->metaObject()->className()) + QLatin1Char(' ') + window->objectName();
+}
+
+// The window that takes the keys now: an open popup (a menu, a combo box's list), or the application's
+// active window, shown, while the window system's focus is on it; null when the keyboard is in none.
+// Offscreen, a popup that closes leaves the window system's focus on no window, where a window manager
+// leaves it on the window under the popup; the application's active window stays that window.
+QWidget* KeyboardWindow() {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+    QWidget* active = QApplication::activeWindow();
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (!active || !active->isVisible() || (focus && focus != active->windowHandle())) return nullptr;
+    return active;
+}
+
+// True when a key pressed now reaches `to`; records a failure naming both otherwise. The keyboard must
+// be in the window of `to` already: a test makes it active as the user does (a click into it, or the
+// window manager's activation of a window the program has just shown), the helper never does.
 bool Reaches(QWidget* to) {
-    if (to) ActivateWindowOf(to);
-    if (!QGuiApplication::focusWindow()) {
-        ADD_FAILURE() << "no window has the keyboard focus; a key for " << Describe(to).toStdString() << " goes nowhere";
+    if (!to) {
+        ADD_FAILURE() << "no widget named for the key to reach (the keys go to " << Describe(KeyTarget()).toStdString() << ")";
+        return false;
+    }
+    QWidget* keyboard = KeyboardWindow();
+    QWidget* expected = to->window();
+    if (keyboard != expected) {
+        QString active = Describe(keyboard);
+        if (QWidget* app = QApplication::activeWindow(); !keyboard && app)
+            active = Describe(app) + (app->isVisible() ? QStringLiteral(" for the application only") : QStringLiteral(", hidden"));
+        ADD_FAILURE() << "the keyboard is not in the window of " << Describe(to).toStdString() << ": the active window is "
+                      << active.toStdString() << ", not " << Describe(expected).toStdString()
+                      << " (the window system's focus: " << DescribeWindow(QGuiApplication::focusWindow()).toStdString()
+                      << "; " << Describe(expected).toStdString() << " is " << (expected->isVisible() ? "shown" : "hidden")
+                      << ")";
         return false;
     }
     QWidget* target = KeyTarget();
@@ -49,29 +81,10 @@ bool Reaches(QWidget* to) {
     return false;
 }
 
-// The window active and its layouts done, so a control stands where it is drawn.
-void ReadyToClick(QWidget* w) {
-    ActivateWindowOf(w);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-}
-
-// A control that takes the focus on a click has it afterwards.
-void ExpectFocusAfterClick(QWidget* w) {
-    QWidget* want = Focused(w);
-    if (!(want->focusPolicy() & Qt::ClickFocus) || QApplication::focusWidget() == want) return;
-    ADD_FAILURE() << "a click into " << Describe(w).toStdString() << " left the focus on "
-                  << Describe(QApplication::focusWidget()).toStdString();
-}
-
-void LetModifiersGo(Qt::KeyboardModifiers modifiers) {
-    if (modifiers != Qt::NoModifier) ReleaseModifiers();
-}
-
-}  // namespace
-
-bool ActivateWindowOf(QWidget* w) {
+// Makes w's window the active one, as a window manager does; false when it does not become active.
+bool Activate(QWidget* w) {
     QWidget* window = w ? w->window() : nullptr;
-    if (!window) return false;
+    if (!window || !window->isVisible()) return false;
     // A popup menu or a combo box's list takes the keys without being the active window.
     if (QApplication::activePopupWidget() && QApplication::activePopupWidget()->isAncestorOf(w)) return true;
     if (window == QApplication::activePopupWidget()) return true;
@@ -91,13 +104,38 @@ bool ActivateWindowOf(QWidget* w) {
     return QTest::qWaitFor(active);
 }
 
+// The window active and its layouts done, so a control stands where it is drawn.
+void ReadyToClick(QWidget* w) {
+    Activate(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+// A control that takes the focus on a click has it afterwards.
+void ExpectFocusAfterClick(QWidget* w) {
+    QWidget* want = Focused(w);
+    if (!(want->focusPolicy() & Qt::ClickFocus) || QApplication::focusWidget() == want) return;
+    ADD_FAILURE() << "a click into " << Describe(w).toStdString() << " left the focus on "
+                  << Describe(QApplication::focusWidget()).toStdString();
+}
+
+void LetModifiersGo(Qt::KeyboardModifiers modifiers) {
+    if (modifiers != Qt::NoModifier) ReleaseModifiers();
+}
+
+}  // namespace
+
+bool ActivateWindowOf(QWidget* w) {
+    if (Activate(w)) return true;
+    ADD_FAILURE() << "the window of " << Describe(w).toStdString() << " does not become active (the active window: "
+                  << Describe(QApplication::activeWindow()).toStdString() << ", the window system's focus: "
+                  << DescribeWindow(QGuiApplication::focusWindow()).toStdString() << ", shown " << (w && w->window()->isVisible())
+                  << ", modal " << Describe(QApplication::activeModalWidget()).toStdString() << ", popup "
+                  << Describe(QApplication::activePopupWidget()).toStdString() << ")";
+    return false;
+}
+
 void ClickAt(QWidget* w, QPoint at, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
-    if (!ActivateWindowOf(w))
-        ADD_FAILURE() << "the window of " << Describe(w).toStdString() << " is not active (the active one: "
-                      << Describe(QApplication::activeWindow()).toStdString() << ", the focus window: "
-                      << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->objectName().toStdString() : "none")
-                      << ", shown " << w->window()->isVisible() << ", modal " << Describe(QApplication::activeModalWidget()).toStdString()
-                      << ", popup " << Describe(QApplication::activePopupWidget()).toStdString() << ")";
+    ActivateWindowOf(w);
     QTest::mouseClick(w, button, modifiers, at);
 }
 
@@ -123,9 +161,14 @@ void ClickInto(QWidget* w) {
     QPoint point;
     QWidget* at = galvtool::ClickSpot(w, point);
     ClickAt(at, point);
-    // A click on a list-only combo box opens its list; Esc closes it again and leaves the box focused.
-    if (qobject_cast<QComboBox*>(w) && !static_cast<QComboBox*>(w)->isEditable() && QApplication::activePopupWidget())
+    // A click on a list-only combo box opens its list; Esc, pressed once the list is on the screen,
+    // closes it again and leaves the box focused. (Offscreen, the activation that showing the list
+    // brings would otherwise arrive after the list closed and make the hidden list the active window.)
+    if (QWidget* list = QApplication::activePopupWidget();
+        list && qobject_cast<QComboBox*>(w) && !static_cast<QComboBox*>(w)->isEditable()) {
+        if (!QTest::qWaitForWindowExposed(list)) ADD_FAILURE() << "the list of " << Describe(w).toStdString() << " does not show";
         QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    }
     ExpectFocusAfterClick(w);
 }
 
@@ -167,10 +210,7 @@ void TypeText(QWidget* to, const QString& text) {
 }
 
 void Shortcut(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    if (!ActivateWindowOf(window)) {
-        ADD_FAILURE() << "the window of " << Describe(window).toStdString() << " is not active";
-        return;
-    }
+    if (!ActivateWindowOf(window)) return;
     QWidget* target = KeyTarget();
     if (!target || target->window() != window->window()) {
         ADD_FAILURE() << "the keys go to " << Describe(target).toStdString() << ", outside " << Describe(window).toStdString();

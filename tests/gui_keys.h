@@ -1,9 +1,12 @@
 #pragma once
 // Typing in the window tests, as a keyboard delivers it. A key goes through the window system's queue
 // to the widget that has the focus (QApplication::focusWidget(), or a popup's or a grabber's), the
-// release as well: to whatever has the focus once the press was handled. The test clicks into the
-// control first, as a user does, and names the widget it expects the keys to reach; a key meant for a
-// widget that no keyboard reaches (the edit inside a combo box, a view's viewport) fails the test.
+// release as well: to whatever has the focus once the press was handled. The keyboard is in the active
+// window only: the test makes a window active as the user does (a click into it, or the window
+// manager's activation of a window the program has just shown, ActivateWindowOf), clicks into the
+// control, and names the widget it expects the keys to reach. A key fails the test when the window of
+// that widget is not the active one, or when it would reach another widget of it (the edit inside a
+// combo box, a view's viewport: widgets no keyboard reaches). The key functions never activate a window.
 #include <QPoint>
 #include <QString>
 #include <Qt>
@@ -14,8 +17,9 @@ class QWidget;
 
 namespace galvtest {
 
-// Makes w's window the active one, as a click into it does under a window manager (offscreen a window
-// just shown is not active yet), and waits until it is; false when it does not become active.
+// Makes w's window the active one, as a window manager does when the program shows it or the user
+// clicks into it (offscreen a window just shown is not active yet), and waits until it is. The test
+// fails, naming the window that is active instead, when it does not become active; false then.
 bool ActivateWindowOf(QWidget* w);
 
 // A left click into a control where a user clicks to type into it: a line edit or an editable combo
@@ -26,7 +30,7 @@ bool ActivateWindowOf(QWidget* w);
 void ClickInto(QWidget* w);
 // ClickInto, then Ctrl+A, so that what is typed next replaces the field's text; returns the field.
 QWidget* ClickAndSelectAll(QWidget* field);
-// A click at a point of w (w's coordinates), with modifiers, after activating w's window.
+// A click at a point of w (w's coordinates), with modifiers; it activates w's window, as a click does.
 void ClickAt(QWidget* w, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
              Qt::MouseButton button = Qt::LeftButton);
 // A click on an item of a view (scrolled into sight first).
@@ -38,7 +42,7 @@ void ClickItem(QAbstractItemView* view, const QModelIndex& index, Qt::KeyboardMo
 QWidget* KeyTarget();
 
 // One key pressed and released at the widget that has the focus; `to` is the widget the test expects
-// that to be. Modifiers are let go afterwards.
+// that to be, in the active window. Modifiers are let go afterwards.
 void KeyClick(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void KeyPress(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void KeyRelease(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -42,7 +42,6 @@ using galvtest::ClickInto;
 using galvtest::ClickItem;
 using galvtest::KeyClick;
 using galvtest::TypeKeys;
-using galvtest::KeyTarget;
 
 namespace {
 
@@ -444,7 +443,7 @@ TEST_F(BrowseTest, DesktopPopupShowsTheNoteAndCopiesTheRubric) {
         if (r->Data.SymId == plain) desk->setCurrentIndex(form->DesktopPanel->Model()->IndexOf(r.get()));
     openMenu();
     EXPECT_FALSE(b->ActiveTreeDisplayNoteMenuItem->isEnabled());
-    KeyClick(KeyTarget(), Qt::Key_Escape);
+    KeyClick(menu, Qt::Key_Escape);
     ASSERT_FALSE(menu->isVisible());
     balloon->CancelHint();
 

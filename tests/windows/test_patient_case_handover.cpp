@@ -429,9 +429,7 @@ protected:
         QObject::disconnect(counted);
     }
     void PressCtrlS() {
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_S, Qt::ControlModifier);
+        Shortcut(form.get(), Qt::Key_S, Qt::ControlModifier);
         Drain();
     }
     void ImportWithAnAutosaveInsideItsQuestion(int answer);

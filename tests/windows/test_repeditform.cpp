@@ -140,15 +140,14 @@ TEST_F(RepEditFormTest, TheLeftOutCharacterNoteLeavesTheNextFieldToTheClick) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     ClickAtCentreOf(form.StrucNameEdit);
     ASSERT_EQ(QApplication::focusWidget(), form.StrucNameEdit);
-    QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("Moja"));
-    QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString::fromUtf8("😀"),
-                        Qt::NoModifier);
+    TypeKeys(form.StrucNameEdit, QStringLiteral("Moja"));
+    TypeText(form.StrucNameEdit, QString::fromUtf8("😀"));
     ASSERT_TRUE(LeftOutNoteShown());
     EXPECT_EQ(InputsUnderLeftOutNote(form.StrucNameEdit), QStringList());
     const QPoint noteField = form.StrucNoteEdit->mapToGlobal(form.StrucNoteEdit->rect().center());
     EXPECT_EQ(QApplication::widgetAt(noteField), form.StrucNoteEdit);
     EXPECT_EQ(ClickAtCentreOf(form.StrucNoteEdit), form.StrucNoteEdit);
-    QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("pozn"));
+    TypeKeys(form.StrucNoteEdit, QStringLiteral("pozn"));
     EXPECT_EQ(form.StrucNameEdit->text(), QStringLiteral("Moja"));
     EXPECT_EQ(form.StrucNoteEdit->text(), QStringLiteral("pozn"));
 }

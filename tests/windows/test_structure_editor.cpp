@@ -441,7 +441,7 @@ TEST_F(StructureEditorTest, AnAssignedItemWithoutAnIdIsRefusedWithTheReason) {
                                               "taký prvok sa nedá zmeniť, presunúť ani odobrať.");
     for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
         prompt.Clear();
-        QTest::keyClick(static_cast<QWidget*>(nullptr), mods == Qt::AltModifier ? Qt::Key_Return : Qt::Key_Delete, mods);
+        KeyClick(sheet->DimTree, mods == Qt::AltModifier ? Qt::Key_Return : Qt::Key_Delete, mods);
         Drain();
         ASSERT_EQ(prompt.History().size(), 1u);
         EXPECT_EQ(prompt.History().back().text, refused);
@@ -485,7 +485,7 @@ TEST_F(StructureEditorTest, ARubricWhoseRemediesFailToLoadIsLeftAsItWasUnderTheR
                               sheet->BridgeTree->visualRect(alumina).center());
             ASSERT_EQ(QApplication::focusWidget(), sheet->BridgeTree);
         }
-        QTest::keyClick(static_cast<QWidget*>(nullptr), enter ? Qt::Key_Return : Qt::Key_Right);
+        KeyClick(enter ? static_cast<QWidget*>(sheet->BridgeTree) : sheet->DimTree, enter ? Qt::Key_Return : Qt::Key_Right);
         Drain();
         ASSERT_FALSE(prompt.History().empty());
         EXPECT_EQ(prompt.History().back().text,
@@ -522,6 +522,7 @@ TEST_F(StructureEditorTest, NamesShowAsTypedAndItemTextsKeepWhatTheCodePageHolds
     }
     TRepEditForm w(dir.path());
     w.show();
+    ASSERT_TRUE(ActivateWindowOf(&w));  // as the window manager activates a window just shown
     const int row = RowOf(w, 5);
     ASSERT_GE(row, 0);
     EXPECT_EQ(w.DimensionGrid->item(row, 0)->text(), name);

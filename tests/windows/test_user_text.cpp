@@ -109,8 +109,7 @@ TEST(UserText, TheLeftOutNoteCoversNoOtherInputAndTakesNoClick) {
         HideToolTip();
         ClickAtCentreOf(typed);
         ASSERT_EQ(QApplication::focusWidget(), typed);
-        QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString::fromUtf8("😀"),
-                            Qt::NoModifier);
+        TypeText(typed, QString::fromUtf8("😀"));
         Drain();
         const QLabel* note = LeftOutNote();
         ASSERT_TRUE(note && LeftOutNoteShown());
@@ -124,11 +123,10 @@ TEST(UserText, TheLeftOutNoteCoversNoOtherInputAndTakesNoClick) {
     // A click on the next field goes to it, and so does the typing after it.
     HideToolTip();
     ClickAtCentreOf(fields[0]);
-    QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString::fromUtf8("😀"),
-                        Qt::NoModifier);
+    TypeText(fields[0], QString::fromUtf8("😀"));
     ASSERT_TRUE(LeftOutNoteShown());
     EXPECT_EQ(ClickAtCentreOf(fields[2]), fields[2]);
-    QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("pozn"));
+    TypeKeys(fields[2], QStringLiteral("pozn"));
     EXPECT_EQ(fields[2]->text(), QStringLiteral("pozn"));
     EXPECT_FALSE(fields[0]->text().contains(QStringLiteral("pozn")));
 }

@@ -171,6 +171,8 @@ TEST(UserTour, FirstSessionInSlovak) {
     QTest::mouseClick(form.FamilyForm->FilterButton, Qt::LeftButton);
     form.FamilyForm->close();
     Drain();
+    // The window manager hands the keyboard back to the main window when the families window closes.
+    ASSERT_TRUE(galvtest::ActivateWindowOf(&form));
     EXPECT_EQ(desk.RubricCount(), 5);
     tree->expand(tree->DesktopModel()->IndexOf(desk.Rubrics.back().get()));  // one rubric's remedies
     Drain();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "gui_keys.h"
+#include "ground/messages/messages.h"
 #include "ground/messages/prompt.h"
 #include "materia_medica/ui/mmoptionsform.h"
 #include "storage/base/codepage.h"
@@ -225,11 +227,15 @@ TEST_F(OptionsFixture, KeysRenameHighlightConfirmAndClose) {
         QApplication::processEvents();  // the view takes the editor's text in a queued call
         EXPECT_EQ(f.MMList->topLevelItem(0)->text(2), QStringLiteral("Boericke MM"));
         colour = QColor(0, 0, 255);
-        QTimer::singleShot(0, [] {
-            QWidget* menu = QApplication::activePopupWidget();
-            ASSERT_TRUE(menu) << "the colour menu is open";
-            galvtest::KeyClick(galvtest::KeyTarget(), Qt::Key_Down);
-            galvtest::KeyClick(galvtest::KeyTarget(), Qt::Key_Return);
+        QMenu* colours = nullptr;
+        for (QMenu* m : f.findChildren<QMenu*>())
+            if (!m->actions().isEmpty() && m->actions().front()->text() == galv::Msg(galv::MsgId::MmdSetColour)) colours = m;
+        ASSERT_TRUE(colours);
+        QTimer::singleShot(0, [colours] {
+            ASSERT_EQ(QApplication::activePopupWidget(), colours) << "the colour menu is open";
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(colours)) << "the keys come once the menu is on the screen";
+            galvtest::KeyClick(colours, Qt::Key_Down);
+            galvtest::KeyClick(colours, Qt::Key_Return);
         });
         galvtest::KeyClick(f.MMList, Qt::Key_F4);
         galvtest::KeyClick(f.MMList, Qt::Key_Return);
