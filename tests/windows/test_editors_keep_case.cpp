@@ -50,6 +50,8 @@ struct Case {
     bool reopened;                        // the case discarded by the reopening
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 const Case kCases[] = {
     {"YesSavedUnderAName", kMyRepertory, true, TPromptAnswer::Yes, "pripad.gvc", true},
     {"YesSaveDialogCancelled", kMyRepertory, true, TPromptAnswer::Yes, "", false},
