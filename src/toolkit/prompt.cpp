@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QAbstractButton>
-#include <QCursor>
 #include <QMessageBox>
 #include <vector>
 
 #include "ground/messages/messages.h"
 #include "toolkit/dialogowner.h"
 #include "toolkit/questionform.h"
+#include "toolkit/waitcursor.h"
 
 namespace galv {
 
@@ -36,22 +36,6 @@ QString titleOf(TPromptKind kind) {
 
 TPromptAnswer fallback(TPromptButtons buttons) { return DefaultAnswer(buttons); }
 
-// A question asked in the middle of long work waits for the user under the normal cursor; the work's
-// hourglass comes back with the answer.
-class TQuestionCursor {
-public:
-    TQuestionCursor() : active_(QGuiApplication::overrideCursor() != nullptr) {
-        if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    }
-    ~TQuestionCursor() {
-        if (active_) QGuiApplication::restoreOverrideCursor();
-    }
-    TQuestionCursor(const TQuestionCursor&) = delete;
-    TQuestionCursor& operator=(const TQuestionCursor&) = delete;
-
-private:
-    bool active_;
-};
 }  // namespace
 
 TPromptAnswer TMessageBoxPrompt::Ask(TPromptKind kind, const QString& text, TPromptButtons buttons) {

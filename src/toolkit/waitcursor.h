@@ -23,4 +23,21 @@ private:
     bool active_ = false;
 };
 
+// A question or dialog in the middle of long work waits for the user under the normal cursor; the
+// work's hourglass comes back when the scope ends. Where no work is going on, no cursor is forced.
+class TQuestionCursor {
+public:
+    TQuestionCursor() : active_(QGuiApplication::overrideCursor() != nullptr) {
+        if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    }
+    ~TQuestionCursor() {
+        if (active_) QGuiApplication::restoreOverrideCursor();
+    }
+    TQuestionCursor(const TQuestionCursor&) = delete;
+    TQuestionCursor& operator=(const TQuestionCursor&) = delete;
+
+private:
+    bool active_;
+};
+
 }  // namespace galv

@@ -30,7 +30,10 @@ protected:
     }
     void Refresh() {
         TRefreshHooks hooks;
-        hooks.ReopenCurrentRepertory = [this](int repId) { ReopenCurrentRepertory(ws, repId); };
+        hooks.ReopenCurrentRepertory = [this](int repId) {
+            ReopenCurrentRepertory(ws, repId);
+            return true;
+        };
         RefreshChangedStructures(ws, hooks);
     }
     TWorkspace ws;

@@ -8,14 +8,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QTextEdit>
 
 #include "gui_keys.h"
 #include "ground/messages/messages.h"
 #include "windows/mainform_fixture.h"
+#include "workspace/core/demo_case.h"
 #include "workspace/core/options_settings.h"
+#include "workspace/evaluation/evaluation.h"
 #include "workspace/types/options.h"
+#include "workspace/windows/evaluation_view.h"
+#include "toolkit/filedialog.h"
 #include "toolkit/modal.h"
 #include "workspace/windows/optionsform.h"
 
@@ -64,6 +69,48 @@ protected:
         for (qsizetype n = edit->text().size(); n > 0; --n) galvtest::KeyClick(edit, Qt::Key_Backspace);
     }
     static void Choose(TOptionsForm& f, int repId) { f.DefaultRepComboBox->setCurrentIndex(f.DefaultRepComboBox->findData(repId)); }
+    // A key pressed in the repertory combo box, clicked into first: Down is the next repertory, Up the one before.
+    static void StepCombo(TOptionsForm& f, Qt::Key key) {
+        galvtest::ClickInto(f.DefaultRepComboBox);
+        galvtest::KeyClick(f.DefaultRepComboBox, key);
+    }
+    // A click on the up arrow of an up-down control.
+    static void ClickUp(QSpinBox* box) {
+        QStyleOptionSpinBox o;
+        o.initFrom(box);
+        o.frame = box->hasFrame();
+        o.buttonSymbols = box->buttonSymbols();
+        o.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+        o.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        galvtest::ClickAt(box, box->style()->subControlRect(QStyle::CC_SpinBox, &o, QStyle::SC_SpinBoxUp, box).center());
+    }
+    // What the running evaluation reads of the settings object: the open repertory's working copies.
+    struct TWorkingCopies {
+        std::array<double, 5> GradeWeight;
+        std::array<int, 5> GradeColor;
+        int AutoWeightModel, RepCompensationLevel, MaxGrade;
+        bool operator==(const TWorkingCopies&) const = default;
+        friend void PrintTo(const TWorkingCopies& c, std::ostream* os) {
+            *os << "weights";
+            for (int g = 1; g <= 4; ++g) *os << ' ' << c.GradeWeight[g];
+            *os << ", colours";
+            for (int g = 1; g <= 4; ++g) *os << ' ' << c.GradeColor[g];
+            *os << ", model " << c.AutoWeightModel << ", level " << c.RepCompensationLevel << ", MaxGrade " << c.MaxGrade;
+        }
+    };
+    TWorkingCopies WorkingCopies() {
+        const TOptionsItem& o = *ws().FOptions;
+        return {o.GradeWeight, o.GradeColor, o.AutoWeightModel, o.RepCompensationLevel, o.MaxGrade};
+    }
+    // F9 pressed in the search box: every ranked remedy with its score.
+    std::vector<std::pair<int32_t, double>> EvaluateByKey() {
+        galvtest::ClickInto(form->KeywordEdit);
+        galvtest::KeyClick(form->KeywordEdit, Qt::Key_F9);
+        Drain();
+        std::vector<std::pair<int32_t, double>> scores;
+        for (const TRepRemedyRec& r : form->Evaluation().Evaluation().FRemedyScores) scores.emplace_back(r.RemId, r.Score);
+        return scores;
+    }
 
     std::unique_ptr<TMainForm> form;
 };
@@ -227,6 +274,62 @@ TEST_F(OptionsTest, OkLeavesTheOpenRepertorysValuesWhicheverWasShownLast) {
     EXPECT_EQ(ws().FGeneralInfo.AutoWeightModel, 2);
     EXPECT_EQ(o.GradeColor[4], Catalogue("Grade4Color", 1001));
     EXPECT_EQ(o.DefaultRepertory, 1000);
+}
+
+// Switching repertories in the dialog writes the catalogue, but the open repertory's working copies
+// (real weights, not the dialog's tenths) stay as they were when the dialog is cancelled, and so do
+// the scores: weights ten times larger would leave every percentage the same but not the scores.
+TEST_F(OptionsTest, ACancelledDialogLeavesTheRunningEvaluationAsItWas) {
+    TScriptedFileDialog files;
+    SetFileDialog(&files);
+    files.Answer(WriteDemoCase(dir.path()));
+    galvtest::ClickInto(form->KeywordEdit);
+    galvtest::KeyClick(form->KeywordEdit, Qt::Key_O, Qt::ControlModifier);
+    Drain();
+    SetFileDialog(nullptr);
+    ASSERT_EQ(ws().FOptions->EvaluationMethod, 0) << "the evaluation with the grade weights";
+    const std::vector<std::pair<int32_t, double>> scores = EvaluateByKey();
+    ASSERT_GT(scores.size(), 10u);
+    const TWorkingCopies copies = WorkingCopies();
+    ASSERT_DOUBLE_EQ(copies.GradeWeight[2], 2.0);
+
+    struct Case {
+        const char* name;
+        std::function<void(TOptionsForm&)> drive;
+    };
+    const Case cases[] = {
+        {"another repertory chosen",
+         [](TOptionsForm& f) {
+             StepCombo(f, Qt::Key_Down);
+             EXPECT_EQ(f.DefaultRepComboBox->currentData().toInt(), 1001);
+         }},
+        {"another repertory chosen, then the open one again",
+         [](TOptionsForm& f) {
+             StepCombo(f, Qt::Key_Down);
+             StepCombo(f, Qt::Key_Up);
+             EXPECT_EQ(f.DefaultRepComboBox->currentData().toInt(), 1000);
+         }},
+        // Last: it leaves the open repertory's new coefficient in the catalogue, which the running
+        // evaluation does not take before the repertory is opened again or the dialog ends with OK.
+        {"a coefficient raised, then another repertory chosen",
+         [](TOptionsForm& f) {
+             ClickUp(f.GradeUpDown[2]);
+             EXPECT_EQ(f.GradeUpDown[2]->value(), 21);
+             StepCombo(f, Qt::Key_Down);
+             EXPECT_EQ(f.DefaultRepComboBox->currentData().toInt(), 1001);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions([&](TOptionsForm& f) {
+            f.show();
+            c.drive(f);
+            galvtest::ClickAt(f.CancelButton, f.CancelButton->rect().center());
+        });
+        EXPECT_EQ(WorkingCopies(), copies);
+        EXPECT_EQ(EvaluateByKey(), scores);
+    }
+    EXPECT_EQ(Catalogue("Grade2Weight", 1000), 21) << "the catalogue keeps what switching wrote";
 }
 
 TEST_F(OptionsTest, OutOfRangeCatalogueValuesAreClampedAndNotWrittenUnlessSwitched) {

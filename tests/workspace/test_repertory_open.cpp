@@ -285,6 +285,7 @@ TEST_F(RepertoryOpen, StructureTakesSharedSettingsAndItsDimensionsRow) {
     EXPECT_FALSE(r.Opened);
     ASSERT_TRUE(ws.FRepInfo);
     EXPECT_EQ(ws.FRepInfo->DatabasePassword, "tajne heslo");
+    EXPECT_TRUE(IsCurrentRepertory(ws, 2000)) << "reopened after an edit, it would discard the case too";
     EXPECT_EQ(ws.FRepInfo->MainDatabaseFileName, file("Struct/moja.db3"));
     EXPECT_EQ(ws.FRepInfo->WordListFileName, file("Struct/ht_wrd_2000.idx"));
     EXPECT_EQ(ws.FGeneralInfo.SymptomTable, "");

@@ -125,7 +125,10 @@ TEST_F(WorkspaceDatabases, RefreshRunsEachReloadOnceAndClearsOnlyTheMarksItHandl
     TRefreshHooks hooks;
     hooks.RemediesReloaded = [&] { ++remedies; };
     hooks.ReloadFamilies = [&] { ++families; };
-    hooks.ReopenCurrentRepertory = [&](int id) { reopened.push_back(id); };
+    hooks.ReopenCurrentRepertory = [&](int id) {
+        reopened.push_back(id);
+        return true;
+    };
     hooks.RebuildRepertoryMenu = [&] { ++menus; };
     RefreshChangedStructures(ws, hooks);
     EXPECT_EQ(remedies, 2);  // once for the remedies, once with the families
@@ -139,6 +142,40 @@ TEST_F(WorkspaceDatabases, RefreshRunsEachReloadOnceAndClearsOnlyTheMarksItHandl
     ws.EditorsQuery.Next();
     EXPECT_TRUE(ws.EditorsQuery.Eof());
     ws.EditorsQuery.Close();
+}
+
+// A repertory the user did not let go now (its case kept) keeps its structure's mark, so the next
+// refresh offers the reopening again; the other marks go as usual.
+TEST_F(WorkspaceDatabases, AStructureNotReopenedNowKeepsItsMarkForTheNextRefresh) {
+    editors("INSERT INTO Dimensions (DimId, DimTable, RepId, NeedRefresh) VALUES (4, 'MyTree', 2000, 1)");
+    editors("INSERT INTO Dimensions (DimId, DimTable, RepId, NeedRefresh) VALUES (7, 'Other', 2001, 1)");
+    OpenWorkspaceDatabases(ws);
+    auto marked = [&] {
+        std::vector<int> ids;
+        ws.EditorsQuery.Open("SELECT DimId FROM Dimensions WHERE NeedRefresh=1 ORDER BY DimId");
+        for (; !ws.EditorsQuery.Eof(); ws.EditorsQuery.Next()) ids.push_back(ws.EditorsQuery.AsInteger(0));
+        ws.EditorsQuery.Close();
+        return ids;
+    };
+    std::vector<int> offered;
+    bool letGo = false;
+    int menus = 0;
+    TRefreshHooks hooks;
+    hooks.ReopenCurrentRepertory = [&](int id) {
+        offered.push_back(id);
+        return id != 2000 || letGo;
+    };
+    hooks.RebuildRepertoryMenu = [&] { ++menus; };
+    RefreshChangedStructures(ws, hooks);
+    EXPECT_EQ(offered, (std::vector<int>{2000, 2001}));
+    EXPECT_EQ(marked(), std::vector<int>{4});
+    EXPECT_EQ(menus, 1);
+
+    offered.clear();
+    letGo = true;
+    RefreshChangedStructures(ws, hooks);
+    EXPECT_EQ(offered, std::vector<int>{2000});
+    EXPECT_TRUE(marked().empty());
 }
 
 }  // namespace

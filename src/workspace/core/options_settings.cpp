@@ -34,13 +34,7 @@ std::string SaveRepertorySettingsSql(int repId, const TRepOptionValues& v) {
     return sql + " WHERE RepId=" + std::to_string(repId);
 }
 
-void SaveRepertorySettings(TWorkspace& ws, TOptionsItem& o, int repId, const TRepOptionValues& v) {
-    o.AutoWeightModel = v.AutoWeightModel;
-    o.RepCompensationLevel = v.CompensationLevel;
-    for (int g = 1; g <= 4; ++g) {
-        o.GradeWeight[g] = v.WeightTenths[g];
-        o.GradeColor[g] = v.Colors[g];
-    }
+void SaveRepertorySettings(TWorkspace& ws, int repId, const TRepOptionValues& v) {
     OpenRepertoriesDatabase(ws);
     ws.RepertoriesDatabase.Execute(SaveRepertorySettingsSql(repId, v));
 }

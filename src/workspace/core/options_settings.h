@@ -9,7 +9,6 @@
 namespace galv {
 
 class TWorkspace;
-class TOptionsItem;
 
 // One repertory's values as the dialog's controls hold them, each in its control's range: weights in
 // tenths 0 ... 100, colours, model 0 ... 5, compensation level 1 ... 99, MaxGrade 1 ... 4.
@@ -27,9 +26,10 @@ TRepOptionValues RepOptionValues(const TRepSettings& settings);
 // "UPDATE Repertories SET RepCompensationLevel=..., ... WHERE RepId=..." with weights in tenths.
 std::string SaveRepertorySettingsSql(int repId, const TRepOptionValues& values);
 
-// SaveRepertorySettings: the settings object takes the values (weights as the tenths the controls
-// hold) and the catalogue row is updated.
-void SaveRepertorySettings(TWorkspace& ws, TOptionsItem& options, int repId, const TRepOptionValues& values);
+// SaveRepertorySettings: the catalogue row is updated. The settings object is left alone: it holds the
+// open repertory's working copies (real weights, not tenths), which the running evaluation reads, and a
+// cancelled dialog must leave them as they were; OK sets them anew.
+void SaveRepertorySettings(TWorkspace& ws, int repId, const TRepOptionValues& values);
 
 // After OK with a repertory open: every working copy is the open repertory's again (from the catalogue
 // as it now stands), and the category statistics are reloaded at its compensation level when it allows

@@ -165,8 +165,8 @@ void RefreshChangedStructures(TWorkspace& ws, const TRefreshHooks& hooks) {
                 familiesDone = true;
             }
         } else if (!row.repId.isEmpty()) {
-            if (hooks.ReopenCurrentRepertory) hooks.ReopenCurrentRepertory(row.repId.toInt());
             menuNeeded = true;
+            if (hooks.ReopenCurrentRepertory && !hooks.ReopenCurrentRepertory(row.repId.toInt())) continue;
         } else {
             continue;  // keeps its mark
         }

@@ -57,7 +57,10 @@ std::vector<TRepertoryMenuEntry> BuildRepertoryMenuEntries(TWorkspace& ws);
 struct TRefreshHooks {
     std::function<void()> RemediesReloaded;  // after the remedy catalogue was reloaded: refill its views
     std::function<void()> ReloadFamilies;    // rebuild the family tree (after the catalogue)
-    std::function<void(int repId)> ReopenCurrentRepertory;
+    // A structure opened as a repertory changed: reopen it when it is the open one. False when it was
+    // not reopened now (the user kept the case that a reopen would discard): the mark stays, so the
+    // next refresh tries again.
+    std::function<bool(int repId)> ReopenCurrentRepertory;
     std::function<void()> RebuildRepertoryMenu;
 };
 // Runs the refreshes of every structure marked NeedRefresh=1 and clears the marks it handled.

@@ -403,8 +403,10 @@ TOpenRepertoryResult OpenRepertory(TWorkspace& ws, int repId, const TRepertoryHo
     return result;
 }
 
+bool IsCurrentRepertory(const TWorkspace& ws, int repId) { return ws.FRepInfo && ws.FRepInfo->RepId == repId; }
+
 TOpenRepertoryResult ReopenCurrentRepertory(TWorkspace& ws, int repId, const TRepertoryHooks& hooks) {
-    if (!ws.FRepInfo || ws.FRepInfo->RepId != repId) return {};
+    if (!IsCurrentRepertory(ws, repId)) return {};
     return OpenRepertory(ws, repId, hooks);
 }
 

@@ -86,6 +86,9 @@ TOpenRepertoryResult OpenRepertory(TWorkspace& ws, int repId, const TRepertoryHo
 // Throws away everything of the open repertory, the current case's desktops and the search history.
 // MainRepDatabase stays connected until the next opening replaces it.
 void CloseRepertory(TWorkspace& ws, const TRepertoryHooks& hooks = {});
+// Whether ReopenCurrentRepertory opens repId again, discarding the case: it is the repertory described
+// now, loaded or not.
+bool IsCurrentRepertory(const TWorkspace& ws, int repId);
 // Opens the repertory again when repId is the open one's (after the structure editor changed it).
 TOpenRepertoryResult ReopenCurrentRepertory(TWorkspace& ws, int repId, const TRepertoryHooks& hooks = {});
 

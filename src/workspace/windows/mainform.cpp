@@ -210,8 +210,20 @@ TMainForm::TMainForm(const QString& appFolder, QWidget* parent) : QMainWindow(pa
                 TRefreshHooks h;
                 h.RemediesReloaded = [this] { RefillRemedyViews(); };
                 h.ReloadFamilies = [this] { BuildFamilies(); };
-                h.ReopenCurrentRepertory = [this](int repId) {
+                // Reopening frees the desktops: a modified case is offered for saving first, as the
+                // repertory menu does, once per close of the editors. Kept, the repertory is reopened
+                // at the next chance. A structure that is not the open repertory leaves the open one,
+                // and its name in the status bar, alone.
+                enum class TCaseQuestion { NotAsked, MayGo, Kept } question = TCaseQuestion::NotAsked;
+                h.ReopenCurrentRepertory = [this, &question](int repId) {
+                    if (!IsCurrentRepertory(ws_, repId)) return true;
+                    if (question == TCaseQuestion::NotAsked) {
+                        const TQuestionCursor normal;  // also over the save dialog that Yes may open
+                        question = AskSaveCase() ? TCaseQuestion::MayGo : TCaseQuestion::Kept;
+                    }
+                    if (question == TCaseQuestion::Kept) return false;
                     ApplyRepertoryResult(ReopenCurrentRepertory(ws_, repId, RepertoryHooks()));
+                    return true;
                 };
                 h.RebuildRepertoryMenu = [this] { BuildRepertoryMenu(); };
                 RefreshChangedStructures(ws_, h);

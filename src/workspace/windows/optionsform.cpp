@@ -339,7 +339,7 @@ void TOptionsForm::SetPanelColor(int grade, int bgr) {
 
 void TOptionsForm::SaveRepertorySettings(int index) {
     if (index < 0 || index >= DefaultRepComboBox->count() || !FOptions) return;
-    galv::SaveRepertorySettings(FWs, *FOptions, DefaultRepComboBox->itemData(index).toInt(), ShownValues());
+    galv::SaveRepertorySettings(FWs, DefaultRepComboBox->itemData(index).toInt(), ShownValues());
 }
 
 void TOptionsForm::SaveToOptions(TOptionsItem& o) {
