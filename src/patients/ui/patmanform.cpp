@@ -437,13 +437,21 @@ void TPatManForm::ExportClick() {
 
 void TPatManForm::ImportClick() {
     if (!Hooks.Import) return;
-    try {
-        Hooks.Import();
-    } catch (...) {
+    // A replace keeps the person's id but gives him other diagnoses, so the grid's unchanged row is no
+    // sign that nothing changed: whatever the import wrote (a replace committed before a failure or a
+    // cancel stays) the person's row click shows him anew, then the active tab follows.
+    const auto showStore = [this](bool read) {
+        if (read) FPatients->PatientGridClick();
         PageControl1Change();
+    };
+    bool read = false;
+    try {
+        read = Hooks.Import();
+    } catch (...) {
+        showStore(true);
         throw;
     }
-    PageControl1Change();
+    showStore(read);
 }
 
 bool TPatManForm::openOther(const QString& fileName) {
