@@ -402,6 +402,9 @@ void TPatManForm::FindDialog1Find() {
 
 void TPatManForm::GotoSearchResult(int personId, int stateId, const TMatchCondition& match, int treatmentId,
                                    int objectId) {
+    // The guard first, on every tab: during a person's edit the row click is ignored, so the hit would
+    // be selected under the edited person's fields and the save would then select him again.
+    if (!PageControl1Changing()) return;
     if (ActiveTab() != PatientsTab && !SwitchTab(PatientsTab)) return;
     if (!FPatients->SelectPerson(personId)) return;
     if (stateId < 0 && treatmentId < 0) {
@@ -497,6 +500,7 @@ void TPatManForm::showOtherDatabase() {
     setTab(PatientsTab);
     PageControl1Change();
     FPatients->UpdatePersonButtons();
+    UpdateCaption();
 }
 
 void TPatManForm::OpenDatabaseClick() {
