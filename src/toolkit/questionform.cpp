@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 #include "ground/messages/messages.h"
 #include "storage/gui/plaintext.h"
@@ -50,12 +52,26 @@ TQuestionForm::TQuestionForm(QWidget* owner)
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void TQuestionForm::FitChoices() {
+    // The list's own size hint follows its choices; glyphs that overhang their advance (a closing
+    // bracket, an italic end) get a few pixels more.
+    constexpr int kOverhang = 4;
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    int extra = ComboBox1->sizeHint().width() + kOverhang - ComboBox1->width();
+    if (const QScreen* s = screen()) extra = std::min(extra, s->availableGeometry().width() - 40 - width());
+    if (extra <= 0) return;
+    setFixedSize(width() + extra, height());
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, ComboBox1}) w->resize(w->width() + extra, w->height());
+    for (QWidget* b : std::initializer_list<QWidget*>{OKButton, AllButton, CancelButton}) b->move(b->x() + extra, b->y());
+}
+
 int AskChoice(QWidget* owner, const QString& caption, const QString& prompt, bool withAll, const QStringList& choices) {
     TQuestionForm form(owner);
     form.setWindowTitle(caption);
     form.Label1->setText(prompt);
     form.ComboBox1->addItems(choices);
     form.ComboBox1->setCurrentIndex(choices.isEmpty() ? -1 : 0);
+    form.FitChoices();
     form.AllButton->setVisible(withAll);
     form.FResult = 0;
     form.exec();

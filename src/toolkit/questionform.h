@@ -22,6 +22,10 @@ public:
     QPushButton* CancelButton = nullptr;
     // 0 while shown and after closing otherwise, 1 after OK, -1 after "&Všetky".
     int FResult = 0;
+
+    // Widens the dialog, prompt and list as far as the widest choice needs (at most to the screen's
+    // width), so that the closed list shows any choice whole.
+    void FitChoices();
 };
 
 // Shows the question modally: index + 1 after OK, -(index + 1) after "&Všetky", -1000 when closed otherwise.

@@ -23,7 +23,7 @@ void WirePatientExchange(TPatManForm& patMan, TExportDataForm& exportForm, TSear
     pm->Hooks.Export = [pm, ex] { ex->ShowExport(pm->PatData(), pm->SelectedPersonId(), DialogOwner(pm)); };
     pm->Hooks.Import = [pm] {
         const QString file = PatFileChooser().OpenFile(pm, Msg(MsgId::ExcFilterImport), QStringLiteral("pms"));
-        if (file.isEmpty()) return;
+        if (file.isEmpty()) return false;
         TWaitCursor wait;
         TPatExchange exchange(pm->PatData());
         exchange.PasswordSource = [pm](QString& password) {
@@ -34,6 +34,7 @@ void WirePatientExchange(TPatManForm& patMan, TExportDataForm& exportForm, TSear
             return given;
         };
         exchange.ImportPatients(file);
+        return true;
     };
     pm->Hooks.Search = [pm, sf] {
         sf->SetData(&pm->PatData(), [pm] { return pm->SelectedPersonId(); });

@@ -330,12 +330,22 @@ void TPatientsPage::Refresh() {
 
 void TPatientsPage::PatientGridClick() {
     FWindow.ForgetHistoryPick();
-    if (PersonEditMode) return;
+    if (PersonEditMode) {
+        // The fields stay with the edit, and so does the grid's row. Put back once the event that
+        // moved it is done: a mouse press selects the row it hit after reporting the move.
+        QMetaObject::invokeMethod(this, &TPatientsPage::keepEditRow, Qt::QueuedConnection);
+        return;
+    }
     FWindow.Marks().ClearMatchHighlights();
     ClearPersonFields();
     ShowSelectedPerson();
     FWindow.UpdateCaption();
     FWindow.PersonChanged();
+}
+
+void TPatientsPage::keepEditRow() {
+    if (!PersonEditMode || GetSelectedPersonId() == FEditRowId) return;
+    if (FEditRowId < 0 || !PatientGrid->SelectById(FEditRowId)) PatientGrid->SelectRow(0);
 }
 
 void TPatientsPage::ClearPersonFields() {
@@ -440,6 +450,7 @@ void TPatientsPage::editMode() {
 
 void TPatientsPage::NewButtonClick() {
     FWindow.Marks().ClearMatchHighlights();
+    FEditRowId = GetSelectedPersonId();
     ClearPersonFields();
     CurrentPersonId = -1;
     editMode();
@@ -448,7 +459,7 @@ void TPatientsPage::NewButtonClick() {
 void TPatientsPage::ModifyButtonClick() {
     FWindow.Marks().ClearMatchHighlights();
     if (FShownPersonId < 0) return;
-    CurrentPersonId = FShownPersonId;
+    CurrentPersonId = FEditRowId = FShownPersonId;
     editMode();
 }
 

@@ -88,9 +88,13 @@ private:
     void editMode();
     // The time zone held within -24 to 24, typed or stepped.
     void stepTimeZone(int delta);
+    // During an edit the grid's row goes back to the edited person (for a new one, the row current before).
+    void keepEditRow();
 
     // The person whose record the fields show (-1: none): Modify and Delete act on it.
     int FShownPersonId = -1;
+    // The person whose row stays current while the fields are edited (-1: the first row).
+    int FEditRowId = -1;
     // The stored gender and hemispheres the browse mode snaps back to.
     int FShownGender = 0;
     bool FShownNorth = true;

@@ -402,6 +402,9 @@ void TPatManForm::FindDialog1Find() {
 
 void TPatManForm::GotoSearchResult(int personId, int stateId, const TMatchCondition& match, int treatmentId,
                                    int objectId) {
+    // The guard first, on every tab: during a person's edit the row click is ignored, so the hit would
+    // be selected under the edited person's fields and the save would then select him again.
+    if (!PageControl1Changing()) return;
     if (ActiveTab() != PatientsTab && !SwitchTab(PatientsTab)) return;
     if (!FPatients->SelectPerson(personId)) return;
     if (stateId < 0 && treatmentId < 0) {
@@ -437,13 +440,21 @@ void TPatManForm::ExportClick() {
 
 void TPatManForm::ImportClick() {
     if (!Hooks.Import) return;
-    try {
-        Hooks.Import();
-    } catch (...) {
+    // A replace keeps the person's id but gives him other diagnoses, so the grid's unchanged row is no
+    // sign that nothing changed: whatever the import wrote (a replace committed before a failure or a
+    // cancel stays) the person's row click shows him anew, then the active tab follows.
+    const auto showStore = [this](bool read) {
+        if (read) FPatients->PatientGridClick();
         PageControl1Change();
+    };
+    bool read = false;
+    try {
+        read = Hooks.Import();
+    } catch (...) {
+        showStore(true);
         throw;
     }
-    PageControl1Change();
+    showStore(read);
 }
 
 bool TPatManForm::openOther(const QString& fileName) {
@@ -489,6 +500,7 @@ void TPatManForm::showOtherDatabase() {
     setTab(PatientsTab);
     PageControl1Change();
     FPatients->UpdatePersonButtons();
+    UpdateCaption();
 }
 
 void TPatManForm::OpenDatabaseClick() {

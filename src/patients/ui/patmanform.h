@@ -47,7 +47,9 @@ public:
     // Commands of other windows, wired by their owners; their buttons and menu items stay disabled while unset.
     struct THooks {
         std::function<void()> Export;
-        std::function<void()> Import;  // the active tab is refreshed afterwards
+        // False when no file was chosen (nothing read). Afterwards the person shown is shown anew and
+        // the active tab refreshed.
+        std::function<bool()> Import;
         std::function<void()> Search;
         // The report menu, opened at the print button.
         std::function<void(QWidget* button)> PrintReports;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "ground/messages/messages.h"
 #include "patients/ui/loginform.h"
@@ -61,8 +62,27 @@ QToolButton* MakeToolButton(QWidget* parent, const char* name, TIcon icon, MsgId
     return b;
 }
 
+namespace {
+// A field's caption. A label's size hint is its text's advance, but it paints the text clipped to its
+// contents, so the widest caption of a column lost what reaches past the advance (the curve of a
+// closing bracket): the hint leaves room for that.
+class TFieldLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return QLabel::sizeHint() + QSize(overhang(), 0); }
+    QSize minimumSizeHint() const override { return QLabel::minimumSizeHint() + QSize(overhang(), 0); }
+
+private:
+    // A pixel or two of smoothing, and what the last glyph reaches past its advance.
+    int overhang() const {
+        const QString t = text();
+        return t.isEmpty() ? 0 : 2 + std::max(0, -fontMetrics().rightBearing(t.back()));
+    }
+};
+}  // namespace
+
 QLabel* AddLabel(QWidget* parent, const char* name, QWidget* buddy) {
-    auto* l = new QLabel(parent);
+    auto* l = new TFieldLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setBuddy(buddy);
     return l;

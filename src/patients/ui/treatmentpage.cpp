@@ -258,6 +258,13 @@ bool TTreatmentPage::SaveTreatment() {
     TPatData& data = FWindow.PatData();
     int saved = CurrentTreatmentId;
     try {
+        // A new treatment belongs to the diagnosis current in its grid; one the store no longer holds
+        // (for this person) would leave a treatment that nothing ever lists again.
+        if (CurrentTreatmentId == -1 &&
+            !data.ShowState(FWindow.SelectedPersonId(), QString::number(FWindow.SelectedStateId()), {}).Found) {
+            Prompt().Error(Msg(MsgId::PmNoDiagnosis));
+            return false;
+        }
         const TRichText notes = ToolBar1->EditedText();
         if (CurrentTreatmentId == -1)
             saved = data.InsertTreatment(FWindow.SelectedStateId(), type, notes, DavkovanieEdit->text(),

@@ -150,46 +150,98 @@ TEST_F(PatExchangeWiringTest, AnEncipheredFilesPasswordIsAskedInTheImportLayout)
     }
 }
 
-// An import lists a person before the one shown: the shown person stays current, so the fields, the
-// caption and the other tabs agree, and a new treatment goes to her diagnosis.
+// An import either lists a person before the one shown (added as new) or rewrites the one shown (a
+// replace keeps her id and gives her new diagnoses): the shown person stays current, the fields, the
+// caption and the other tabs agree with the store, and a new treatment entered straight from the
+// patients tab goes to one of her diagnoses.
 TEST_F(PatExchangeWiringTest, AnImportKeepsThePersonShownWhereverTheRefillPutsHer) {
-    Shown();
-    Wire();
-    ClickPerson(QString::fromUtf8("Kováčová"));
-    const QString written = galv::TPatExchange(form->PatData())
-                                .ExportPatients({form->SelectedPersonId()}, false, false, QString(), Path("vymena.pms"));
-    ASSERT_FALSE(written.isEmpty()) << Messages().join(" | ").toStdString();
-    const QString shown = QString::fromUtf8("Šťastná");
-    ClickPerson(shown);
-    const int shownId = form->SelectedPersonId();
-    const int rowBefore = RowOfSurname(shown);
-    prompt.Clear();
-    chooser.Answers.push_back(written);
-    prompt.AnswerChoice(1);  // "Uložiť ako nového pacienta": a second Kováčová, listed before Šťastná
-    ChooseTool(form->Importdajovzosboru1);
-    Drain();
-    ASSERT_EQ(RowOfSurname(shown), rowBefore + 1) << Messages().join(" | ").toStdString();
-    EXPECT_EQ(form->SelectedPersonId(), shownId);
-    EXPECT_EQ(form->Patients().SurnameEdit->text(), shown);
-    EXPECT_TRUE(form->windowTitle().contains(shown)) << form->windowTitle().toStdString();
+    struct Case {
+        const char* name;
+        const char* shown;  // the person shown while importing; Kováčová is the one in the file
+        int choice;         // the answer to "už existuje"
+        int rowMoves;       // how far the import moves the shown person's row down
+    };
+    const Case cases[] = {
+        {"added: a second Kováčová is listed before Šťastná", "Šťastná", 1, 1},
+        {"replaced: Kováčová herself, her diagnoses new", "Kováčová", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        galv::MakeDemoPatientFile(dir.path());
+        Shown();
+        Wire();
+        ClickPerson(QString::fromUtf8("Kováčová"));
+        const QString written = galv::TPatExchange(form->PatData())
+                                    .ExportPatients({form->SelectedPersonId()}, false, false, QString(), Path("vymena.pms"));
+        ASSERT_FALSE(written.isEmpty()) << Messages().join(" | ").toStdString();
+        const QString shown = QString::fromUtf8(c.shown);
+        ClickPerson(shown);
+        const int shownId = form->SelectedPersonId();
+        const int rowBefore = RowOfSurname(shown);
+        prompt.Clear();
+        chooser.Answers.push_back(written);
+        prompt.AnswerChoice(c.choice);
+        ChooseTool(form->Importdajovzosboru1);
+        Drain();
+        ASSERT_EQ(RowOfSurname(shown), rowBefore + c.rowMoves) << Messages().join(" | ").toStdString();
+        EXPECT_EQ(form->SelectedPersonId(), shownId);
+        EXPECT_EQ(form->Patients().SurnameEdit->text(), shown);
+        EXPECT_TRUE(form->windowTitle().contains(shown)) << form->windowTitle().toStdString();
 
+        // From the patients tab straight to the treatments, as the user clicks the tab.
+        auto* tabs = form->findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        ClickAt(tabs, tabs->tabRect(galv::TreatmentTab).center());
+        ASSERT_EQ(form->ActiveTab(), galv::TreatmentTab);
+        Press(form->Treatments().NewTreatment);
+        ClickInto(form->Treatments().DavkovanieEdit);
+        TypeKeys(form->Treatments().DavkovanieEdit, QStringLiteral("2x denne"));
+        Press(form->Treatments().SaveTreatmentButton);
+        ASSERT_FALSE(form->Treatments().TreatmentEditMode) << Messages().join(" | ").toStdString();
+        const int treatment = form->Treatments().GetSelectedTreatmentId();
+        // Only a diagnosis that exists names an owner.
+        int owner = -1;
+        form->PatData().Query("SELECT STATES.PERSID FROM STATES INNER JOIN TREATMENTS ON STATES.STATEID = "
+                              "TREATMENTS.STATEID WHERE TREATMENTS.TREATMENTID = " + QString::number(treatment),
+                              [&](galv::TDISqlite3UniDirQuery& q) { owner = q.AsInteger(0); });
+        int fieldsPerson = -2;
+        form->PatData().Query("SELECT PERSID FROM PERSON WHERE SURNAME = " + galv::TPatData::Quote(form->Patients().SurnameEdit->text()) +
+                                  " AND NAME = " + galv::TPatData::Quote(form->Patients().NameEdit->text()) +
+                                  " AND PERSID = " + QString::number(shownId),
+                              [&](galv::TDISqlite3UniDirQuery& q) { fieldsPerson = q.AsInteger(0); });
+        EXPECT_EQ(owner, fieldsPerson) << "stored under a diagnosis of the person the fields show";
+        EXPECT_EQ(owner, shownId);
+    }
+}
+
+// The file changed behind the window (another program removed the diagnosis shown): a new treatment
+// is refused rather than stored under a diagnosis nothing lists any more.
+TEST_F(PatExchangeWiringTest, ANewTreatmentNeedsItsDiagnosisInTheStore) {
+    Shown();
+    ClickPerson(QString::fromUtf8("Šťastná"));
+    const int person = form->SelectedPersonId();
     auto* tabs = form->findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr);
-    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(galv::TreatmentTab).center());
+    ClickAt(tabs, tabs->tabRect(galv::TreatmentTab).center());
     ASSERT_EQ(form->ActiveTab(), galv::TreatmentTab);
+    const int state = form->SelectedStateId();
+    ASSERT_GE(state, 0);
+    const auto treatments = [&] {
+        int n = 0;
+        form->PatData().Query("SELECT COUNT(*) FROM TREATMENTS", [&](galv::TDISqlite3UniDirQuery& q) { n = q.AsInteger(0); });
+        return n;
+    };
+    form->PatData().DeleteState(QString::number(person), QString::number(state));
+    const int before = treatments();
+    prompt.Clear();
     Press(form->Treatments().NewTreatment);
+    ClickInto(form->Treatments().DavkovanieEdit);
+    TypeKeys(form->Treatments().DavkovanieEdit, QStringLiteral("ráno"));
     Press(form->Treatments().SaveTreatmentButton);
-    ASSERT_FALSE(form->Treatments().TreatmentEditMode);
-    const int treatment = form->Treatments().GetSelectedTreatmentId();
-    int owner = -1;
-    form->PatData().Query("SELECT STATES.PERSID FROM STATES INNER JOIN TREATMENTS ON STATES.STATEID = "
-                          "TREATMENTS.STATEID WHERE TREATMENTS.TREATMENTID = " + QString::number(treatment),
-                          [&](galv::TDISqlite3UniDirQuery& q) { owner = q.AsInteger(0); });
-    int fieldsPerson = -2;
-    form->PatData().Query("SELECT PERSID FROM PERSON WHERE SURNAME = " + galv::TPatData::Quote(form->Patients().SurnameEdit->text()),
-                          [&](galv::TDISqlite3UniDirQuery& q) { fieldsPerson = q.AsInteger(0); });
-    EXPECT_EQ(owner, fieldsPerson) << "stored under a diagnosis of the person the fields show";
-    EXPECT_EQ(owner, shownId);
+    EXPECT_EQ(Messages(), QStringList{galv::Msg(galv::MsgId::PmNoDiagnosis)});
+    EXPECT_TRUE(form->Treatments().TreatmentEditMode) << "the input stays for the user to cancel";
+    EXPECT_EQ(treatments(), before);
 }
 
 }  // namespace

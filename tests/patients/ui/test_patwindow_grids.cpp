@@ -153,8 +153,9 @@ TEST_F(PatGridsTest, FieldsAndCommandsFollowTheCurrentRowHoweverItMoves) {
     }
 }
 
-// While a record is edited the keys still move the grid, but the fields stay and Save writes to the
-// record whose edit began; afterwards the fields show the grid's row again.
+// While a record is edited the keys still move the diagnosis and treatment grids (the patients grid
+// goes back to the edited person), but the fields stay and Save writes to the record whose edit
+// began; afterwards the fields show the grid's row again.
 TEST_F(PatGridsTest, EditModeKeepsTheRecordWhoseEditBegan) {
     for (TGrid which : {TGrid::Patients, TGrid::Diagnoses, TGrid::Treatments}) {
         SCOPED_TRACE(int(which));
@@ -164,7 +165,13 @@ TEST_F(PatGridsTest, EditModeKeepsTheRecordWhoseEditBegan) {
         EditOf(which)->setText(QStringLiteral("Upravené"));
         ClickInto(grid);
         KeyClick(grid, which == TGrid::Patients ? Qt::Key_Down : Qt::Key_Home);
-        ASSERT_NE(grid->SelectedId(), opened);
+        Drain();
+        // A person's edit keeps its row in the grid; the other grids move.
+        if (which == TGrid::Patients) {
+            EXPECT_EQ(grid->SelectedId(), opened) << "the row goes back to the edited person";
+        } else {
+            ASSERT_NE(grid->SelectedId(), opened);
+        }
         EXPECT_EQ(EditOf(which)->text(), QStringLiteral("Upravené")) << "the fields stay while editing";
         QTest::mouseClick(SaveOf(which), Qt::LeftButton);
         EXPECT_EQ(Stored(which, opened), QStringLiteral("Upravené"));

@@ -1,4 +1,4 @@
-// An edit on any tab survives what happens around it: the grid moved by the keys, the window minimised
+// An edit on any tab survives what happens around it: keys in the grid, the window minimised
 // and brought back from the taskbar. Save stores the typed value in the record whose edit began (or in
 // one new record), Cancel stores nothing and shows the grid's current row; the commands stay those of
 // the edit until then.
@@ -137,12 +137,15 @@ TEST_F(PatRestoreTest, AnEditSurvivesAMinimiseAndRestoreOnEveryTab) {
         const QString otherBefore = Stored(t, other), editedBefore = Stored(t, edited);
         const int records = Count(t, "1 = 1");
 
+        // A person's edit keeps its row in the grid; the other grids move with the keys.
+        const int keptRow = c.tab == galv::PatientsTab ? t.grid->CurrentRow() : 1;
         Press(c.newRecord ? t.newButton : t.editButton);
         TypeKeys(ClickAndSelectAll(t.field), typed);
-        // The grid moved to the next record with the keys, while the edit goes on.
+        // The keys move the grid to the next record, while the edit goes on.
         ClickRow(t.grid, 0);
         KeyClick(t.grid, Qt::Key_Down);
-        ASSERT_EQ(t.grid->CurrentRow(), 1);
+        Drain();
+        ASSERT_EQ(t.grid->CurrentRow(), keptRow);
 
         form->showMinimized();
         Drain();
@@ -153,7 +156,7 @@ TEST_F(PatRestoreTest, AnEditSurvivesAMinimiseAndRestoreOnEveryTab) {
         t = Tab(c.tab);
         EXPECT_TRUE(t.editing) << "still editing after the restore";
         EXPECT_EQ(t.field->text(), typed) << "the typed value stays in its field";
-        EXPECT_EQ(t.grid->CurrentRow(), 1) << "the grid stays where the keys left it";
+        EXPECT_EQ(t.grid->CurrentRow(), keptRow) << "the grid stays where the edit left it";
         ExpectEditCommands(t, "restored");
 
         Press(c.save ? t.saveButton : t.cancelButton);
@@ -171,7 +174,7 @@ TEST_F(PatRestoreTest, AnEditSurvivesAMinimiseAndRestoreOnEveryTab) {
             EXPECT_EQ(Count(t, "1 = 1"), records);
             EXPECT_EQ(Stored(t, edited), editedBefore);
             EXPECT_EQ(t.field->text(), Stored(t, t.grid->SelectedId())) << "Cancel shows the grid's current row";
-            EXPECT_EQ(t.grid->CurrentRow(), 1);
+            EXPECT_EQ(t.grid->CurrentRow(), keptRow);
         }
         EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
         form.reset();

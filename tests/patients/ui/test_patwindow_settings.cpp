@@ -138,6 +138,7 @@ TEST_F(PatWindowTest, CancelledStartUpLeavesOnlyTheDatabaseCommands) {
 TEST_F(PatWindowTest, OpeningAnotherDatabase) {
     Shown();
     const QString original = form->PatData().FileName();
+    ASSERT_NE(form->windowTitle(), Msg(MsgId::PmCaption)) << "a person is shown";
     struct Row {
         const char* name;
         QString file;
@@ -163,6 +164,7 @@ TEST_F(PatWindowTest, OpeningAnotherDatabase) {
     }
     EXPECT_EQ(form->DatabaseFileName, Path("other.db3"));
     EXPECT_LT(form->SelectedPersonId(), 0) << "the empty file shows no person";
+    EXPECT_EQ(form->windowTitle(), Msg(MsgId::PmCaption)) << "nor names one in the caption";
 }
 
 TEST_F(PatWindowTest, DatabaseCommandsRunTheGuardFirstAndAskBeforeReplacing) {
