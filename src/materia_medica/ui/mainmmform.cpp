@@ -224,11 +224,8 @@ TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* 
     if (!FHooks.ShowOptions) FHooks.ShowOptions = [this] { return OptionsButtonClick(); };
     if (!FHooks.PickRemedy)
         FHooks.PickRemedy = [this](const std::string& name) -> std::string {
-            std::vector<TSelectRemedyForm::TPickerNode> nodes;
-            for (const TMMRemedyNode& n : FTree.Nodes)
-                if (!n.IsGroup()) nodes.push_back({U(n.Text), GetRemedyIdOfNode(n)});
             TSelectRemedyForm picker(this);
-            picker.Fill(nodes);
+            FillRemedyPicker(picker, false);
             picker.SetUnrecognisedName(U(name));
             RunRemedyPicker(picker);
             const QStringList chosen = picker.SelectedNames();
