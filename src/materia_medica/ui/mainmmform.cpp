@@ -948,6 +948,11 @@ void TMainMMForm::ShowNewResults() {
         if (GridShown() && node >= 0 && node < static_cast<int>(FTree.Nodes.size()))
             SelectGridRow(FTree.Nodes[static_cast<size_t>(node)].Text);
         BuildRemedyTabs({});
+    } else if (FResultsShown) {
+        // An empty list (a file without hits of the main pack): the hit-list tab alone, so no tab of
+        // the remedy read before stays in front of it.
+        ClearCurrentSource();
+        BuildRemedyTabs({});
     }
     if (FResultsShown) StringGrid1->setFocus();
 }
