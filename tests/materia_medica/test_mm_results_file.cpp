@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <set>
+
 #include "mmsearch_fixture.h"
 
 using namespace mmsearch_fixture;
@@ -141,6 +143,36 @@ TEST_F(MMResultsFile, ExactPhraseAppliesOnLoading) {
     ASSERT_TRUE(Load(File()));
     EXPECT_EQ(Pairs(results), "Calc.:2");
     EXPECT_FALSE(options.ExactMatch);
+}
+
+// An exact search of two alternatives writes only the texts that hold the phrase: Calc. in Kent has
+// "Hlava" and "Noha" but neither word as typed, and the file (whose later alternatives keep no query and
+// are not filtered again on loading) never brings it back. A source switched off while searching keeps
+// its texts that do hold the phrase, since loading switches every source on.
+TEST_F(MMResultsFile, AnExactSearchOfAlternativesWritesOnlyTextsWithThePhrase) {
+    const struct {
+        int off;  // the source switched off while searching, 0 for none
+        const char* searched;
+    } cases[] = {
+        {0, "Acon.:1 Acon.:2 Bell.:1 Bell.:2 Calc.:2"},
+        {1, "Acon.:2 Bell.:2 Calc.:2"},
+        {2, "Acon.:1 Bell.:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.off);
+        for (TUsedSourceRec& r : options.UsedSources) r.Used = r.SourceId != c.off;
+        // As the browser searches exactly: all words, in one sentence.
+        EXPECT_EQ(Run("hlava + noha", Opt{true, false, true, true}), c.searched);
+        ASSERT_TRUE(Save(File()));
+        // The bytes as written: the first container's texts.
+        const TResultsFile f = ParseResultsFile(ReadAll(File()), nullptr);
+        ASSERT_EQ(f.Containers.size(), 2u);
+        std::set<std::pair<int, int>> written;
+        for (const TSearchHit& h : f.Containers[0].Hits) written.insert({h.RemedyId, h.SourceId});
+        EXPECT_EQ(written, (std::set<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 2}}));
+        ASSERT_TRUE(Load(File()));
+        EXPECT_EQ(Pairs(results), "Acon.:1 Acon.:2 Bell.:1 Bell.:2 Calc.:2");
+    }
 }
 
 // A loaded file compares as its search did: exact when it was exact, and folded exactly when its stored

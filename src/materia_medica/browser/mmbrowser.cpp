@@ -108,8 +108,10 @@ TSearchOutcome RunSearch(const TMMPacks& packs, TMMSearchState& state, std::stri
 
 // ---- Remedy tree ----------------------------------------------------------------------------
 
-TRemedyTreeList BuildRemedyTree(const TMMPacks& packs, bool resultsMode, const TResultList& results,
-                                const TCatalogueLookup& catalogue) {
+namespace {
+
+TRemedyTreeList BuildTree(const TMMPacks& packs, bool resultsMode, bool single, const TResultList& results,
+                          const TCatalogueLookup& catalogue) {
     TRemedyTreeList tree;
     if (!packs.Main) return tree;
     const TMMSearchOptions& o = packs.Main->Options();
@@ -118,14 +120,14 @@ TRemedyTreeList BuildRemedyTree(const TMMPacks& packs, bool resultsMode, const T
     if (resultsMode) {
         for (const TResultIndex& r : results) names.push_back(r.Abbrev);
     } else {
-        if (!(o.DisplaySingle && o.SingleMMPack != -1)) packs.Main->ListRemedies(names, extra);
+        if (!(single && o.SingleMMPack != -1)) packs.Main->ListRemedies(names, extra, single);
         std::vector<std::string> upperNames;
         for (const std::string& n : names) upperNames.push_back(Upper(n));
         for (size_t i = 0; i < packs.Custom.size(); ++i) {
             TDatabase* p = packs.Custom[i];
-            if (!p || (o.DisplaySingle && o.SingleMMPack != static_cast<int>(i))) continue;
+            if (!p || (single && o.SingleMMPack != static_cast<int>(i))) continue;
             std::vector<std::string> own;
-            p->ListRemedies(own, extra);
+            p->ListRemedies(own, extra, single);
             for (std::string& n : own) {
                 std::string u = Upper(n);
                 if (std::find(upperNames.begin(), upperNames.end(), u) != upperNames.end()) continue;
@@ -196,6 +198,17 @@ TRemedyTreeList BuildRemedyTree(const TMMPacks& packs, bool resultsMode, const T
     for (const TUsedSourceRec& u : o.UsedSources)
         if (u.Used) ++tree.UsedSourceCount;
     return tree;
+}
+
+}  // namespace
+
+TRemedyTreeList BuildRemedyTree(const TMMPacks& packs, bool resultsMode, const TResultList& results,
+                                const TCatalogueLookup& catalogue) {
+    return BuildTree(packs, resultsMode, packs.Main && packs.Main->Options().DisplaySingle, results, catalogue);
+}
+
+TRemedyTreeList BuildFullRemedyTree(const TMMPacks& packs, const TCatalogueLookup& catalogue) {
+    return BuildTree(packs, false, false, {}, catalogue);
 }
 
 std::string ShownNodeText(const TMMRemedyNode& node) {

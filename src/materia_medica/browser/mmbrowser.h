@@ -69,6 +69,9 @@ struct TRemedyTreeList {
 // The tree's nodes in normal, single or results mode (results: one node per result record).
 TRemedyTreeList BuildRemedyTree(const TMMPacks& packs, bool resultsMode, const TResultList& results,
                                 const TCatalogueLookup& catalogue);
+// The tree of normal mode whatever the mode: every remedy and additional text of the used sources of
+// all packs. The remedy pickers offer these, so a query may name a remedy the hits or the single source lack.
+TRemedyTreeList BuildFullRemedyTree(const TMMPacks& packs, const TCatalogueLookup& catalogue);
 // What a node shows: a text beginning with a space loses everything up to its first '#'.
 std::string ShownNodeText(const TMMRemedyNode& node);
 enum TNodeImage { niRemedy = 0, niPolychrest = 1, niGroup = 2 };

@@ -442,14 +442,14 @@ void TDatabase::FillMMData(const std::string& abbrev, TMMData& data, int value, 
     }
 }
 
-void TDatabase::ListRemedies(std::vector<std::string>& names, std::vector<TNoRemData>& noRemedy) const {
+void TDatabase::ListRemedies(std::vector<std::string>& names, std::vector<TNoRemData>& noRemedy, bool single) const {
     names.clear();
     std::unordered_set<std::string> listed;
     const TMMSearchOptions& o = *FOptions;
     for (const TTextIndex& t : FTextIndex) {
         if (!t.HasRemedy()) continue;  // a text of a remedy the table lacks has no name to list
         bool qualifies;
-        if (o.DisplaySingle) {
+        if (single) {
             qualifies = t.SourceId == o.SingleSourceId && IsSourceDisplayable(t.SourceId) && o.SingleMMPack == FPackIndex;
         } else {
             qualifies = false;

@@ -162,7 +162,11 @@ public:
     bool IsSourceDisplayable(int sourceId) const;
     bool HasRemedyText(int remedyId) const;
     void FillMMData(const std::string& abbrev, TMMData& data, int value, bool clear) const;
-    void ListRemedies(std::vector<std::string>& names, std::vector<TNoRemData>& noRemedy) const;
+    void ListRemedies(std::vector<std::string>& names, std::vector<TNoRemData>& noRemedy) const {
+        ListRemedies(names, noRemedy, FOptions->DisplaySingle);
+    }
+    // single: the single source's remedies only, else those of every used source (whatever the mode).
+    void ListRemedies(std::vector<std::string>& names, std::vector<TNoRemData>& noRemedy, bool single) const;
     TFontRec GetSourceFont(int remedyId, int sourceId) const;
     // Reads "id;label" lines of the label file into the sources' labels; false when it stopped early.
     bool LoadLabels();

@@ -479,27 +479,44 @@ bool ContainsAnyAlternative(std::string_view text, std::string_view phrase) {
     return false;
 }
 
-void FilterExactPhrase(TDatabase& db, TResultList& results, const std::string& phrase) {
+namespace {
+
+// Whether a text's hit view holds one of the phrase's alternatives; each text of the pack is read once.
+class TPhraseTest {
+public:
+    TPhraseTest(TDatabase& db, const std::string& phrase) : FDb(db), FPhrase(phrase), FFold(db.Options().QueryFolded) {
+        if (FFold) StripDiacritics(FPhrase);
+    }
+    bool Holds(const std::string& abbrev, int remedyId, int sourceId) {
+        const int64_t key = (static_cast<int64_t>(remedyId) << 16) | static_cast<uint16_t>(sourceId);
+        auto known = FVerdicts.find(key);
+        if (known != FVerdicts.end()) return known->second;
+        std::string view;
+        try {
+            const std::string text = FDb.GetText(abbrev, sourceId);
+            view = FDb.GetMarkedText(text, remedyId, false, false, false, sourceId);
+        } catch (const std::exception&) {
+            view.clear();  // a damaged text holds no phrase
+        }
+        if (FFold) StripDiacritics(view);
+        const bool holds = ContainsAnyAlternative(view, FPhrase);
+        FVerdicts.emplace(key, holds);
+        return holds;
+    }
+
+private:
+    TDatabase& FDb;
+    std::string FPhrase;
+    bool FFold;
+    std::unordered_map<int64_t, bool> FVerdicts;
+};
+
+void FilterExactPhrase(TDatabase& db, TResultList& results, TPhraseTest& test) {
     const int pack = db.PackIndex();
-    std::string folded = phrase;
-    const bool fold = db.Options().QueryFolded;
-    if (fold) StripDiacritics(folded);
     for (size_t i = 0; i < results.size();) {
         TResultIndex& e = results[i];
         for (int32_t k = 0; k < e.SourceIds.Count();) {
-            if (e.PackIndexes[k] != pack) {
-                ++k;
-                continue;
-            }
-            std::string view;
-            try {
-                const std::string text = db.GetText(e.Abbrev, e.SourceIds[k]);
-                view = db.GetMarkedText(text, e.RemedyId, false, false, false, e.SourceIds[k]);
-            } catch (const std::exception&) {
-                view.clear();  // a damaged text holds no phrase
-            }
-            if (fold) StripDiacritics(view);
-            if (ContainsAnyAlternative(view, folded)) {
+            if (e.PackIndexes[k] != pack || test.Holds(e.Abbrev, e.RemedyId, e.SourceIds[k])) {
                 ++k;
             } else {
                 e.SourceIds.Delete(k);
@@ -509,6 +526,45 @@ void FilterExactPhrase(TDatabase& db, TResultList& results, const std::string& p
         if (e.SourceIds.Count() == 0) results.erase(results.begin() + static_cast<std::ptrdiff_t>(i));
         else ++i;
     }
+}
+
+// The containers lose the texts without the phrase as the list did, and those of sources switched off
+// now as well: a result file is written from the containers, and loading one switches every source on.
+void FilterExactPhraseHits(TDatabase& db, TPhraseTest& test) {
+    const int pack = db.PackIndex();
+    std::unordered_map<int, std::string> abbrevs;
+    for (const TRemedyInfo& r : db.Remedies()) abbrevs.emplace(r.RemedyId, r.Abbrev);
+    // Every verdict first: a hit view is built from the containers' hits.
+    std::vector<std::vector<bool>> drop;
+    for (const TSearchResultContainer& c : db.ResultContainers) {
+        std::vector<bool>& d = drop.emplace_back();
+        d.reserve(c.Hits.size());
+        for (const TSearchHit& h : c.Hits) {
+            bool gone = false;
+            if (!h.Eliminated && h.PackIndex == pack) {
+                auto a = abbrevs.find(h.RemedyId);
+                gone = a == abbrevs.end() || !test.Holds(a->second, h.RemedyId, h.SourceId);
+            }
+            d.push_back(gone);
+        }
+    }
+    for (size_t ci = 0; ci < db.ResultContainers.size(); ++ci) {
+        std::vector<TSearchHit>& hits = db.ResultContainers[ci].Hits;
+        size_t kept = 0;
+        for (size_t k = 0; k < hits.size(); ++k)
+            if (!drop[ci][k]) {
+                if (kept != k) hits[kept] = std::move(hits[k]);
+                ++kept;
+            }
+        hits.erase(hits.begin() + static_cast<std::ptrdiff_t>(kept), hits.end());
+    }
+}
+
+}  // namespace
+
+void FilterExactPhrase(TDatabase& db, TResultList& results, const std::string& phrase) {
+    TPhraseTest test(db, phrase);
+    FilterExactPhrase(db, results, test);
 }
 
 void FilterResultsByRemedies(const TDatabase& db, const std::vector<int>& remedyIds, TResultList& results) {
@@ -630,7 +686,11 @@ bool Search(TDatabase& db, TMMSearchState& state, std::string query, TResultList
                 return std::find(remedyFilter.begin(), remedyFilter.end(), h.RemedyId) == remedyFilter.end();
             });
     SetQueryText(db, phrase);
-    if (o.ExactMatch) FilterExactPhrase(db, results, phrase);
+    if (o.ExactMatch) {
+        TPhraseTest test(db, phrase);
+        FilterExactPhrase(db, results, test);
+        FilterExactPhraseHits(db, test);
+    }
     const bool any = GetResultCountText(db, state, results, &found, 0);
     elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 86400.0;
     return any;

@@ -224,11 +224,8 @@ TMainMMForm::TMainMMForm(const QString& folder, TMMBrowserHooks hooks, QWidget* 
     if (!FHooks.ShowOptions) FHooks.ShowOptions = [this] { return OptionsButtonClick(); };
     if (!FHooks.PickRemedy)
         FHooks.PickRemedy = [this](const std::string& name) -> std::string {
-            std::vector<TSelectRemedyForm::TPickerNode> nodes;
-            for (const TMMRemedyNode& n : FTree.Nodes)
-                if (!n.IsGroup()) nodes.push_back({U(n.Text), GetRemedyIdOfNode(n)});
             TSelectRemedyForm picker(this);
-            picker.Fill(nodes);
+            FillRemedyPicker(picker, false);
             picker.SetUnrecognisedName(U(name));
             RunRemedyPicker(picker);
             const QStringList chosen = picker.SelectedNames();
@@ -950,6 +947,11 @@ void TMainMMForm::ShowNewResults() {
         const int node = current.isValid() ? current.data(kNodeRole).toInt() : -1;
         if (GridShown() && node >= 0 && node < static_cast<int>(FTree.Nodes.size()))
             SelectGridRow(FTree.Nodes[static_cast<size_t>(node)].Text);
+        BuildRemedyTabs({});
+    } else if (FResultsShown) {
+        // An empty list (a file without hits of the main pack): the hit-list tab alone, so no tab of
+        // the remedy read before stays in front of it.
+        ClearCurrentSource();
         BuildRemedyTabs({});
     }
     if (FResultsShown) StringGrid1->setFocus();

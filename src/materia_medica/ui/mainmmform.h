@@ -286,6 +286,9 @@ public:
     // F5 in the query box: picked remedies appended to the query as a bracketed list.
     void SelectRemedies();
     std::function<void(TSelectRemedyForm&)> RunRemedyPicker;  // tests replace the modal loop
+    // A picker's list: every remedy and additional text of all packs, whatever the tree shows now
+    // (group nodes only when withGroups).
+    void FillRemedyPicker(TSelectRemedyForm& picker, bool withGroups);
 
 private:
     void CreatePackControls();

@@ -309,12 +309,19 @@ void TMainMMForm::DisplaySingleMMButtonClick() {
     ShowChangedSources();
 }
 
+void TMainMMForm::FillRemedyPicker(TSelectRemedyForm& picker, bool withGroups) {
+    // Built anew for every picker from the packs as they are now: a pack registered or removed, or a
+    // source switched on or off since, shows in the list.
+    std::vector<TSelectRemedyForm::TPickerNode> nodes;
+    for (const TMMRemedyNode& n : BuildFullRemedyTree(FPacks, FHooks.Catalogue).Nodes)
+        if (withGroups || !n.IsGroup()) nodes.push_back({cp1250::toUnicode(n.Text), GetRemedyIdOfNode(n)});
+    picker.Fill(nodes);
+}
+
 void TMainMMForm::SelectRemedies() {
     if (!FPacks.Main) return;
-    std::vector<TSelectRemedyForm::TPickerNode> nodes;
-    for (const TMMRemedyNode& n : FTree.Nodes) nodes.push_back({cp1250::toUnicode(n.Text), GetRemedyIdOfNode(n)});
     TSelectRemedyForm picker(this);
-    picker.Fill(nodes);
+    FillRemedyPicker(picker, true);
     picker.SetMultiSelect();
     RunRemedyPicker(picker);
     if (picker.Confirmed())

@@ -277,4 +277,95 @@ TEST_F(BrowserPacks, F5AppendsPickedRemediesToTheQuery) {
     EXPECT_EQ(form->SearchComboBox->currentText(), before);
 }
 
+// The pickers offer every remedy and additional text of all packs, whatever the tree shows: after a
+// search only the hits, in single mode one source's remedies. A query may so name any remedy. The list
+// follows the packs.
+TEST_F(BrowserPacks, PickersOfferEveryRemedyWhateverTheTreeShows) {
+    QStringList listed;
+    bool unrecognised = false;
+    form->RunRemedyPicker = [&](TSelectRemedyForm& f) {
+        listed.clear();
+        for (int i = 0; i < f.SelectRemedyTree->topLevelItemCount(); ++i) listed << f.SelectRemedyTree->topLevelItem(i)->text(0);
+        unrecognised = f.Label3->isVisibleTo(&f);
+        f.reject();
+    };
+    // F5 after a space at the end of the query, as a user adds a remedy list to it.
+    auto pickWithF5 = [&] {
+        listed.clear();
+        QComboBox* box = form->SearchComboBox;
+        galvtest::ClickInto(box);
+        galvtest::KeyClick(box, Qt::Key_End);
+        galvtest::KeyClick(box, Qt::Key_Space);
+        galvtest::KeyClick(box, Qt::Key_F5);
+        EXPECT_FALSE(unrecognised);
+        listed.sort();
+        return listed;
+    };
+    auto treeTexts = [&](bool withGroups) {
+        QStringList texts;
+        for (const TMMRemedyNode& n : form->Tree().Nodes)
+            if (withGroups || !n.IsGroup()) texts << galv::cp1250::toUnicode(n.Text);
+        texts.sort();
+        return texts;
+    };
+    auto inTree = [&](const char* abbrev) { return FindNodeByAbbrev(form->Tree(), abbrev) >= 0; };
+    auto clickButton = [](QToolButton* b) { galvtest::ClickAt(b, b->rect().center()); };
+
+    // Without results or single mode the tree shows them all.
+    ASSERT_FALSE(form->ResultsShown());
+    const QStringList all = treeTexts(true);
+    ASSERT_TRUE(inTree("Acon."));
+    ASSERT_TRUE(inTree("Calen."));  // the folder pack's alone
+    ASSERT_TRUE(all.contains(QString::fromUtf8("#Úvod")));
+    EXPECT_EQ(pickWithF5(), all);
+
+    // After a search the tree lists the hits.
+    TypeQuery(QStringLiteral("hlava"));
+    galvtest::KeyClick(form->SearchComboBox, Qt::Key_Return);
+    ASSERT_TRUE(form->ResultsShown());
+    ASSERT_FALSE(inTree("Acon."));
+    EXPECT_EQ(pickWithF5(), all);
+    // The engine asks for a name it does not know from the same list, without the group nodes.
+    TypeQuery(QStringLiteral("kosti [Acon]"));
+    galvtest::KeyClick(form->SearchComboBox, Qt::Key_Return);
+    EXPECT_TRUE(unrecognised);
+    QStringList remedies = all;
+    remedies.removeIf([](const QString& t) { return t.startsWith(' '); });
+    ASSERT_LT(remedies.size(), all.size());
+    listed.sort();
+    EXPECT_EQ(listed, remedies);
+
+    // Single mode with the main pack's first source: the folder pack's remedies are not in the tree.
+    form->RunOptionsDialog = [](TMMOptionsForm& f) {
+        for (int i = 0; i < f.MMList->topLevelItemCount(); ++i) f.MMList->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        f.MMList->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        f.OkClick();
+        return true;
+    };
+    clickButton(form->DisplaySingleMMButton);
+    ASSERT_TRUE(form->Options().DisplaySingle);
+    ASSERT_FALSE(inTree("Calen."));
+    EXPECT_EQ(pickWithF5(), all);
+    clickButton(form->DisplaySingleMMButton);
+    ASSERT_FALSE(form->Options().DisplaySingle);
+
+    // The folder pack removed in the options dialog: its remedies are gone from the list as well.
+    form->RunAddRemoveDialog = [](TAddRemoveMMForm& d) {
+        d.MMTree->setCurrentItem(d.MMTree->topLevelItem(0));
+        d.RemoveMMButtonClick();
+    };
+    prompt.Answer(galv::TPromptAnswer::Yes);
+    form->RunOptionsDialog = [](TMMOptionsForm& f) {
+        f.AddRemoveMMButton->click();
+        f.reject();
+        return false;
+    };
+    clickButton(form->OptionsButton);
+    ASSERT_TRUE(form->Packs().Custom.empty());
+    const QStringList mainOnly = pickWithF5();
+    EXPECT_FALSE(mainOnly.contains(QStringLiteral("Calen.")));
+    EXPECT_TRUE(mainOnly.contains(QStringLiteral("Acon.")));
+    EXPECT_EQ(mainOnly, treeTexts(true));
+}
+
 }  // namespace

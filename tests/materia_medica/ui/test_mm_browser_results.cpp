@@ -116,26 +116,48 @@ TEST_F(BrowserResults, TreeTabsAndRowInStepAfterASearchAndALoadedFile) {
     // The file: the main pack's hits of "úraz" (Arn., Staph.).
     Search(QStringLiteral("úraz"));
     Click(Button("SaveResultsButton"));
-    Search(QStringLiteral("hlava"));
-    ASSERT_TRUE(form->ResultsShown());
-    ExpectInStep();
-    const int arnica = RowOf(QStringLiteral("Arn."), QString::fromUtf8("Lesný"));
-    ASSERT_GE(arnica, 0);
 
-    // The next query typed, a row clicked (the list has the focus), then the search button, which
-    // takes no focus.
-    TypeQuery(QStringLiteral("úraz"));
-    ClickRow(arnica);
-    ASSERT_EQ(QApplication::focusWidget(), Grid());
-    Click(Button("SearchMMtButton"));
-    ASSERT_TRUE(form->ResultsShown());
-    ASSERT_NE(Cell(arnica), QStringLiteral("Arn.")) << "the old row number names another remedy";
-    ExpectInStep();
-    EXPECT_EQ(Cell(Row()), QStringLiteral("Arn."));
-    EXPECT_EQ(Cell(Row(), 2), QString::fromUtf8("Lesný")) << "the row of the source read, which this list has too";
+    // The next query typed, a row clicked (the list has the focus), then the search button, which takes
+    // no focus. Only where the new list has the clicked row's source does building the tabs find the
+    // row again by itself: not in a grouped list, nor for a source without hits of the next query.
+    const struct {
+        bool grouped;
+        const char* remedy;
+        const char* shortName;  // of the row clicked, empty in a grouped list
+        const char* next;
+        const char* nextShortName;  // of the row expected after it
+    } cases[] = {
+        {false, "Arn.", "Lesný", "úraz", "Lesný"},
+        {false, "Ruta", "Kováčová", "kosti", "Lesný"},
+        {true, "Ruta", "", "kosti", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.remedy) + " " + c.shortName);
+        if (Button("GroupByRemediesToolBar")->isChecked() != c.grouped) Click(Button("GroupByRemediesToolBar"));
+        Search(QStringLiteral("hlava"));
+        ASSERT_TRUE(form->ResultsShown());
+        ASSERT_EQ(form->Ungrouped(), !c.grouped);
+        ExpectInStep();
+        const QString remedy = QString::fromUtf8(c.remedy);
+        const int row = RowOf(remedy, QString::fromUtf8(c.shortName));
+        ASSERT_GE(row, 0);
+        TypeQuery(QString::fromUtf8(c.next));
+        ClickRow(row);
+        ASSERT_EQ(QApplication::focusWidget(), Grid());
+        Click(Button("SearchMMtButton"));
+        ASSERT_TRUE(form->ResultsShown());
+        ASSERT_NE(Cell(std::min(row, Grid()->model()->rowCount() - 1)), remedy) << "the old row number names another remedy";
+        ExpectInStep();
+        EXPECT_EQ(Cell(Row()), remedy);
+        if (!c.grouped) EXPECT_EQ(Cell(Row(), 2), QString::fromUtf8(c.nextShortName));
+    }
+    Click(Button("GroupByRemediesToolBar"));
+    ASSERT_TRUE(form->Ungrouped());
 
     // The same with the load button: the file lists Arn. of the main pack and Staph.
     Search(QStringLiteral("hlava"));
+    const int arnica = RowOf(QStringLiteral("Arn."), QString::fromUtf8("Lesný"));
+    ASSERT_GE(arnica, 0);
     ClickRow(arnica);
     ASSERT_EQ(Cell(Row()), QStringLiteral("Arn."));
     ASSERT_EQ(QApplication::focusWidget(), Grid());
@@ -144,6 +166,31 @@ TEST_F(BrowserResults, TreeTabsAndRowInStepAfterASearchAndALoadedFile) {
     ASSERT_NE(Cell(std::min(arnica, Grid()->model()->rowCount() - 1)), QStringLiteral("Arn."));
     ExpectInStep();
     EXPECT_EQ(Cell(Row()), QStringLiteral("Arn."));
+}
+
+// A file without hits of the main pack (the search found only the folder pack's texts, which a file
+// does not keep) loads as an empty list alone in front: no tab of the remedy read before stays beside it.
+TEST_F(BrowserResults, AFileWithoutHitsOfTheMainPackShowsTheEmptyListAlone) {
+    Search(QString::fromUtf8("zlomeniny"));
+    ASSERT_TRUE(form->ResultsShown());
+    for (const TResultIndex& r : form->Results()) ASSERT_EQ(r.PackIndexes[0], 0) << r.Abbrev;
+    Click(Button("SaveResultsButton"));
+    Search(QStringLiteral("hlava"));
+    ClickRow(RowOf(QStringLiteral("Bell.")));
+    ClickTab(1);
+    ASSERT_TRUE(form->MMMemo->isVisible());
+    ASSERT_GE(form->MainPageControl->count(), 2);
+
+    Click(Button("LoadResultsButton"));
+    EXPECT_TRUE(form->ResultsShown());
+    EXPECT_EQ(form->SearchTimeLabel->text(), QString::fromUtf8("0 záznamy"));
+    EXPECT_EQ(Grid()->model()->rowCount(), 0);
+    ASSERT_EQ(form->MainPageControl->count(), 1);
+    EXPECT_EQ(form->MainPageControl->tabText(0), QString::fromUtf8("Výsledky vyhľadávania"));
+    ASSERT_EQ(form->Tabs().size(), 1u);
+    EXPECT_TRUE(form->Tabs()[0].HitList);
+    EXPECT_TRUE(Grid()->isVisible());
+    EXPECT_FALSE(form->MMMemo->isVisible());
 }
 
 // A click on a remedy of the tree moves the hit list to that remedy's first row.
