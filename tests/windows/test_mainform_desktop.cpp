@@ -1,18 +1,20 @@
 // The desktop inside the main window: remedy hints and note marks from the open repertory, the
 // column headers running the rubric sort commands, the remedy-count switch, a case read with
-// decoding errors or cut off, and a weight typed wrong.
+// decoding errors or cut off, a weight typed wrong, and the caption over a long desktop name.
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "ground/messages/messages.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/repertory/index_aux.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
+#include "toolkit/elidedlabel.h"
 #include "toolkit/prompt.h"
 
 using namespace galv;
@@ -282,3 +284,59 @@ TEST_F(MainFormTest, AWeightThatIsNoNumberIsToldAndTheKeysStayOnTheDesktop) {
     EXPECT_TRUE(form->WordNetEdit->text().isEmpty());
 }
 
+// A desktop given a very long name: the caption over the desktop cuts it short, with the whole name
+// as its tooltip, and the window keeps its width (a caption as wide as the name pushed the window off
+// the screen, and a shorter name did not bring it back). A shorter name shows whole.
+TEST_F(MainFormTest, ALongDesktopNameIsCutShortInTheCaptionAndDoesNotWidenTheWindow) {
+    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
+    auto form = MakeRealForm();
+    form->resize(1000, 700);
+    ShowAndSettle(*form);
+    QLabel* caption = form->JvGradientCaption1;
+    TDesktopTree* tree = form->DesktopPanel->Tree();
+    form->findChild<QAction*>("AddDesktopButton")->trigger();
+    form->Desktops().SelectDesktop(1);
+    Drain();
+    const int width = form->width();
+    const int minimumWidth = form->minimumSizeHint().width();
+    ASSERT_LE(minimumWidth, width);
+
+    const QString word = QString::fromUtf8("Stratégia pre akútne štádium ");
+    const QString longName = word.repeated(8).trimmed();  // 231 characters
+    const QString shortName = QString::fromUtf8("Akútne");
+    for (const QString& name : {longName, shortName}) {
+        SCOPED_TRACE(name.size());
+        ClickInto(tree);
+        KeyClick(tree, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+        QLineEdit* editor = OpenEditor(form->DesktopPanel->Bar());
+        ASSERT_TRUE(editor) << "the desktop's name opened for editing";
+        KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        TypeText(editor, name);
+        KeyClick(editor, Qt::Key_Return);
+        Drain();
+        ASSERT_EQ(form->Desktops().Desktop(1)->Caption, name);
+        EXPECT_EQ(caption->text(), name);
+        EXPECT_EQ(form->width(), width);
+        EXPECT_LE(form->minimumSizeHint().width(), minimumWidth);
+        EXPECT_LE(caption->geometry().right(), form->rect().right()) << "the caption stays inside the window";
+        auto* elided = dynamic_cast<TElidedLabel*>(caption);
+        ASSERT_TRUE(elided) << "the caption draws only what fits";
+        const QString shown = elided->ShownText();
+        const bool cut = name == longName;
+        if (cut) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_LE(caption->fontMetrics().horizontalAdvance(shown), caption->contentsRect().width());
+        } else {
+            EXPECT_EQ(shown, name);
+        }
+        // Resting the mouse on the caption shows the whole name where it is cut short.
+        QToolTip::hideText();
+        ActivateWindowOf(caption);
+        QTest::mouseMove(caption, caption->rect().center() + QPoint(0, 1));
+        QTest::mouseMove(caption, caption->rect().center());
+        EXPECT_EQ(WaitFor([] { return QToolTip::isVisible(); }, 1500), cut);
+        if (cut) EXPECT_EQ(QToolTip::text(), name);
+        QToolTip::hideText();
+    }
+}
