@@ -460,6 +460,35 @@ TEST_F(StructureTreeTest, ARubricWhoseItemsFailToLoadPartWayIsLeftAsItWasAndRead
     EXPECT_FALSE(rep->LoadFailed());
 }
 
+// The line over the tree says what was not read: each rubric whose remedies failed to load, by its
+// path, while the rest may be saved; not a rubric deleted since; the whole structure when its rows
+// did not all load (nothing is saved then); nothing once everything was read.
+TEST_F(StructureTreeTest, TheLoadFailureLineNamesWhatWasNotRead) {
+    auto rep = Open(kRep2000);
+    EXPECT_EQ(LoadFailureText(*rep), QString());
+    rep->P.Database->Execute("INSERT INTO Bridge VALUES (1, 'x', 1), (2, 'y', 1)");
+    const QString unread = QString::fromUtf8(
+        "Priradené prvky prvku \"%1\" sa nenačítali; kým štruktúru nenačítate znova, nedajú sa meniť.");
+    const QString morning = unread.arg(QString::fromUtf8("Hlava, bolesť, ráno"));
+    const QString evening = unread.arg(QString::fromUtf8("Hlava, bolesť, večer"));
+    EXPECT_THROW(LoadAssignedChildren(*rep, Find(*rep, 3)), EStructureError);
+    EXPECT_EQ(LoadFailureText(*rep), morning);
+    EXPECT_THROW(LoadAssignedChildren(*rep, Find(*rep, 4)), EStructureError);
+    EXPECT_EQ(LoadFailureText(*rep), morning + "\n" + evening);
+    DeleteNodes(*rep, {Find(*rep, 3)}, Find(*rep, 3));
+    EXPECT_EQ(LoadFailureText(*rep), evening);
+    SaveTree(*rep, editors);
+
+    rep->P.Database->Execute("INSERT INTO Struc VALUES (14, 99, -1, 'bez nadradeného')");
+    EXPECT_THROW(LoadTree(*rep, dir.path(), 1), std::exception);
+    ASSERT_TRUE(rep->ReadOnly());
+    EXPECT_EQ(LoadFailureText(*rep),
+              QString::fromUtf8("Štruktúra \"Moje repertórium\" sa nenačítala celá; pred uložením ju načítajte znova."));
+    rep->P.Database->Execute("DELETE FROM Struc WHERE PKID=14; DELETE FROM Bridge WHERE RemId IN ('x', 'y')");
+    LoadTree(*rep, dir.path(), 1);
+    EXPECT_EQ(LoadFailureText(*rep), QString());
+}
+
 // What the engine reports while loading is told apart: names it refuses, a damaged file, a locked one.
 TEST_F(StructureTreeTest, LoadFailuresAreToldApartByTheEnginesCode) {
     const QString file = dir.filePath("Data/struc_general.db3");

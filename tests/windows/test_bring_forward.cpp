@@ -1,13 +1,16 @@
 // Every command that brings a window forward brings it back from the taskbar: the patient manager, the
 // materia medica browser, the remedy list, the families, the remedies of the rubric, the synthetic
-// materia medica and the terms window, from their keys and toolbar buttons and from the grids. A
+// materia medica (also from the families window) and the terms window, from their keys, toolbar
+// buttons, the grids and the families window's button and popup menu. A
 // maximised window comes back maximised, an edit in the patient manager survives Ctrl+P, and the
 // browser comes forward where the user left it.
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <functional>
 
 #include "gui_keys.h"
@@ -58,6 +61,34 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         Drain();
     }
+    // The families window's "Materia Medica" on the first remedy of the first family: its button, or
+    // the item of the popup menu that a right click on the family opens.
+    static void FamiliesMateriaMedica(TMainForm& form, bool fromPopup) {
+        MainKey(form, Qt::Key_G, Qt::ControlModifier);
+        TFamilyForm* families = form.FamilyForm;
+        const QModelIndex family = families->FamiliesTree->model()->index(0, 0);
+        ClickItem(families->FamiliesTree, family);
+        ASSERT_GT(families->RemedyTree->model()->rowCount(), 0);
+        ClickItem(families->RemedyTree, families->RemedyTree->model()->index(0, 0));
+        if (!fromPopup) {
+            ClickAt(families->MMButton, families->MMButton->rect().center());
+            Drain();
+            return;
+        }
+        // A right click as the window system delivers it: the popup comes with the press.
+        QTreeView* tree = families->FamiliesTree;
+        const QPoint at = tree->viewport()->mapTo(families, tree->visualRect(family).center());
+        ASSERT_TRUE(ActivateWindowOf(families));
+        QTest::mouseClick(families->windowHandle(), Qt::RightButton, {}, at);
+        QMenu* menu = families->FamiliesPopupMenu;
+        ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("Materia Medica...")) item = a;
+        ASSERT_NE(item, nullptr);
+        ClickAt(menu, menu->actionGeometry(item).center());
+        Drain();
+    }
 };
 
 }  // namespace
@@ -94,6 +125,10 @@ TEST_F(ForwardCommands, EveryCommandBringsItsMinimisedWindowBack) {
         {"synthetic materia medica, Ctrl+Alt+M", key(Qt::Key_M, Qt::ControlModifier | Qt::AltModifier),
          [&f]() -> QWidget* { return f.MateriaForm; }, false},
         {"synthetic materia medica, toolbar", button("MMButton"), [&f]() -> QWidget* { return f.MateriaForm; }, true},
+        {"synthetic materia medica, the families' button", [&f] { FamiliesMateriaMedica(f, false); },
+         [&f]() -> QWidget* { return f.MateriaForm; }, false},
+        {"synthetic materia medica, the families' popup menu", [&f] { FamiliesMateriaMedica(f, true); },
+         [&f]() -> QWidget* { return f.MateriaForm; }, true},
         {"terms", terms, [&f]() -> QWidget* { return f.findChild<TTermForm*>(); }, false},
     };
     for (const Case& c : cases) {

@@ -114,6 +114,7 @@ TEST(DesktopPanel, ACustomRubricIsNamedInPlace) {
     TDesktopNode* r = f.Current()->Rubric(0);
     EXPECT_FALSE(f.model()->setData(f.model()->IndexOf(r, 1), QStringLiteral("abc")));
     EXPECT_EQ(r->Data.Weight, 10);
+    Drain();  // told once the editor that sent it has closed
     ASSERT_EQ(f.prompt.History().size(), 1u);
     EXPECT_TRUE(f.model()->setData(f.model()->IndexOf(r, 1), QStringLiteral("12")));
     EXPECT_EQ(r->Data.Weight, 12);

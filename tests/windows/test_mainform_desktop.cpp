@@ -1,16 +1,21 @@
 // The desktop inside the main window: remedy hints and note marks from the open repertory, the
-// column headers running the rubric sort commands, the remedy-count switch, and a case read with
-// decoding errors or cut off.
+// column headers running the rubric sort commands, the remedy-count switch, a case read with
+// decoding errors or cut off, a weight typed wrong, and the caption over a long desktop name.
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "ground/messages/messages.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/repertory/index_aux.h"
 #include "workspace/windows/desktop_model.h"
 #include "workspace/windows/desktop_panel.h"
+#include "toolkit/elidedlabel.h"
+#include "toolkit/prompt.h"
 
 using namespace galv;
 using namespace galvtest;
@@ -42,6 +47,29 @@ std::pair<int32_t, int32_t> RubricsWithAndWithoutNote(TMainForm& form) {
 }
 
 QHeaderView* DesktopHeader(TMainForm& form) { return form.DesktopPanel->Tree()->header(); }
+
+// The in-place editor a view has open.
+QLineEdit* OpenEditor(QAbstractItemView* view) {
+    QLineEdit* editor = nullptr;
+    WaitFor([&] { return (editor = view->viewport()->findChild<QLineEdit*>()) && editor->isVisible(); });
+    return editor;
+}
+
+// Answers the next message box with Return, from inside its own event loop, once it is up; its text
+// goes to *shown.
+void AnswerNextMessageBox(QString* shown) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        *shown = box->text();
+        ActivateWindowOf(box);  // as the window manager does with a window that comes up
+        KeyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    timer->start(20);
+}
 
 void ClickHeader(TMainForm& form, int column) {
     QHeaderView* h = DesktopHeader(form);
@@ -212,5 +240,103 @@ TEST_F(MainFormTest, ACaseReadWithDecodingErrorsRaisesTheCompensationButton) {
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(form->Workspace().FCaseFileName, chosen);
         EXPECT_EQ(ReadFile(file), c.bytes);
+    }
+}
+
+// A weight that is no number, typed with F6 and sent with Return: the message box says so and, once
+// it is answered, the keys go to the desktop tree again (not to the WordNet box beside it) and the
+// weight stays. The box is a real one, with its own event loop.
+TEST_F(MainFormTest, AWeightThatIsNoNumberIsToldAndTheKeysStayOnTheDesktop) {
+    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
+    auto form = MakeRealForm();
+    ShowAndSettle(*form);
+    ASSERT_TRUE(form->WordNetEdit->isVisible());
+    TMessageBoxPrompt boxes;
+    TPromptScope shownBoxes(&boxes);
+    TDesktops& d = form->Desktops();
+    ASSERT_EQ(d.AddRubricToDesktop("Rubrika", 934), TAddRubricResult::Added);
+    TDesktopNode* rubric = d.CurrentDesktop()->Rubric(0);
+    const int weight = rubric->Data.Weight;
+    TDesktopTree* tree = form->DesktopPanel->Tree();
+    Drain();
+
+    ClickItem(tree, form->DesktopPanel->Model()->IndexOf(rubric));
+    KeyClick(tree, Qt::Key_F6);
+    QLineEdit* editor = OpenEditor(tree);
+    ASSERT_TRUE(editor) << "F6 opened the weight";
+    KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(editor, QStringLiteral("x1"));
+    QString shown;
+    AnswerNextMessageBox(&shown);
+    KeyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && !QApplication::activeModalWidget(); }));
+    Drain();
+    ActivateWindowOf(form.get());  // the window manager gives the window back its keys when the box goes
+    EXPECT_EQ(shown, QString::fromUtf8("'x1' nie je platné celé číslo."));
+    EXPECT_EQ(rubric->Data.Weight, weight);
+    EXPECT_EQ(QApplication::focusWidget(), tree) << "the keys go to "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    // The next keys reach the desktop: F6 opens the weight again.
+    KeyClick(tree, Qt::Key_F6);
+    editor = OpenEditor(tree);
+    ASSERT_TRUE(editor);
+    KeyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(form->WordNetEdit->text().isEmpty());
+}
+
+// A desktop given a very long name: the caption over the desktop cuts it short, with the whole name
+// as its tooltip, and the window keeps its width (a caption as wide as the name pushed the window off
+// the screen, and a shorter name did not bring it back). A shorter name shows whole.
+TEST_F(MainFormTest, ALongDesktopNameIsCutShortInTheCaptionAndDoesNotWidenTheWindow) {
+    WriteSettings("[Options]\r\nRunMaximized=False\r\n");
+    auto form = MakeRealForm();
+    form->resize(1000, 700);
+    ShowAndSettle(*form);
+    QLabel* caption = form->JvGradientCaption1;
+    TDesktopTree* tree = form->DesktopPanel->Tree();
+    form->findChild<QAction*>("AddDesktopButton")->trigger();
+    form->Desktops().SelectDesktop(1);
+    Drain();
+    const int width = form->width();
+    const int minimumWidth = form->minimumSizeHint().width();
+    ASSERT_LE(minimumWidth, width);
+
+    const QString word = QString::fromUtf8("Stratégia pre akútne štádium ");
+    const QString longName = word.repeated(8).trimmed();  // 231 characters
+    const QString shortName = QString::fromUtf8("Akútne");
+    for (const QString& name : {longName, shortName}) {
+        SCOPED_TRACE(name.size());
+        ClickInto(tree);
+        KeyClick(tree, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+        QLineEdit* editor = OpenEditor(form->DesktopPanel->Bar());
+        ASSERT_TRUE(editor) << "the desktop's name opened for editing";
+        KeyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        TypeText(editor, name);
+        KeyClick(editor, Qt::Key_Return);
+        Drain();
+        ASSERT_EQ(form->Desktops().Desktop(1)->Caption, name);
+        EXPECT_EQ(caption->text(), name);
+        EXPECT_EQ(form->width(), width);
+        EXPECT_LE(form->minimumSizeHint().width(), minimumWidth);
+        EXPECT_LE(caption->geometry().right(), form->rect().right()) << "the caption stays inside the window";
+        auto* elided = dynamic_cast<TElidedLabel*>(caption);
+        ASSERT_TRUE(elided) << "the caption draws only what fits";
+        const QString shown = elided->ShownText();
+        const bool cut = name == longName;
+        if (cut) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_LE(caption->fontMetrics().horizontalAdvance(shown), caption->contentsRect().width());
+        } else {
+            EXPECT_EQ(shown, name);
+        }
+        // Resting the mouse on the caption shows the whole name where it is cut short.
+        QToolTip::hideText();
+        ActivateWindowOf(caption);
+        QTest::mouseMove(caption, caption->rect().center() + QPoint(0, 1));
+        QTest::mouseMove(caption, caption->rect().center());
+        EXPECT_EQ(WaitFor([] { return QToolTip::isVisible(); }, 1500), cut);
+        if (cut) EXPECT_EQ(QToolTip::text(), name);
+        QToolTip::hideText();
     }
 }

@@ -160,6 +160,7 @@ TEST_F(MainFormTest, WeightThatIsNoNumberIsRefusedInSlovak) {
     TDesktopTreeModel* model = form->DesktopPanel->Model();
     const QModelIndex weight = model->IndexOf(custom, 1);
     EXPECT_FALSE(model->setData(weight, u("desať")));
+    galvtest::Drain();  // told once the editor that sent it has closed
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].kind, TPromptKind::Error);
     EXPECT_EQ(prompt.History()[0].text, u("'desať' nie je platné celé číslo."));

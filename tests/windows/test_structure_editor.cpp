@@ -457,7 +457,7 @@ TEST_F(StructureEditorTest, AnAssignedItemWithoutAnIdIsRefusedWithTheReason) {
 
 // A rubric whose remedies fail to load part way, opened with the Right key or given a remedy with Enter
 // in the remedy list: the failure is told, the rubric stays as it was and takes no remedy, and the red
-// line names the structure as it is written.
+// line names the rubric (saving stays open).
 TEST_F(StructureEditorTest, ARubricWhoseRemediesFailToLoadIsLeftAsItWasUnderTheRedLine) {
     const QString name = QString::fromUtf8("<b>Moje</b> repertórium");
     {
@@ -496,7 +496,8 @@ TEST_F(StructureEditorTest, ARubricWhoseRemediesFailToLoadIsLeftAsItWasUnderTheR
         EXPECT_EQ(left->rowCount(left->IndexOf(rubric)), 0) << "none of its remedies is shown";
         EXPECT_TRUE(sheet->LoadFailedLabel->isVisible());
         EXPECT_EQ(ShownText(sheet->LoadFailedLabel),
-                  QString::fromUtf8("Štruktúra \"%1\" sa nenačítala celá; pred uložením ju načítajte znova.").arg(name));
+                  QString::fromUtf8("Priradené prvky prvku \"Hlava, bolesť, ráno\" sa nenačítali; kým štruktúru "
+                                    "nenačítate znova, nedajú sa meniť."));
         // Its remedies cannot be added to; the rest of the structure stays editable.
         sheet->BridgeTree->selectionModel()->setCurrentIndex(alumina, QItemSelectionModel::ClearAndSelect |
                                                                           QItemSelectionModel::Rows);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -735,6 +736,20 @@ QString CheckRequiredCustom(const TStructureTree& t, const TStrucNode* node) {
     const bool checked = t.P.IsRepertory() ? node->Data.Assigned : !node->Data.Assigned;
     if (!checked || !node->Data.CustomData.isEmpty()) return {};
     return MsgFmt(MsgId::CustomRequiredMissing, {t.P.CustomCaption});
+}
+
+QString LoadFailureText(const TStructureTree& t) {
+    if (t.ReadOnly()) return MsgFmt(MsgId::StructureLoadIncomplete, {t.P.DimName});
+    QStringList lines;
+    auto collect = [&lines](const TStrucNode& parent, auto& self) -> void {
+        for (const auto& c : parent.Children) {
+            if (c->Hidden) continue;  // deleted with what it holds
+            if (c->ItemsUnread) lines << MsgFmt(MsgId::StructureItemsUnreadOf, {TStructureTree::NodePath(c.get())});
+            self(*c, self);
+        }
+    };
+    collect(t.Root, collect);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void SaveTree(TStructureTree& t, TDISQLite3Database& editors) {

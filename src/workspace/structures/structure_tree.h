@@ -191,6 +191,10 @@ TEditResult UnassignItems(TStructureTree& t, TStrucNode* dragged, const std::vec
                           bool apply = true);
 // The required-column check before the focus leaves a node; empty when it may leave.
 QString CheckRequiredCustom(const TStructureTree& t, const TStrucNode* node);
+// What was not read, for the line above the tree: the whole structure (nothing changes or is saved
+// until it loads again), or else the assigned items of some nodes, one line for each such node named
+// by its path (the rest of the structure changes and saves as usual). Empty when everything was read.
+QString LoadFailureText(const TStructureTree& t);
 
 // Writes the tree back, rebuilding a repertory's indexes; the in-memory marks change only when both
 // databases committed (when only the tree database did, what it holds stays saved and the bridge

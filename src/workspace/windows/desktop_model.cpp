@@ -130,7 +130,10 @@ bool TDesktopTreeModel::setData(const QModelIndex& index, const QVariant& value,
         FDesktops.SetNodeText(n, index.column(), value.toString());
     } catch (const std::exception& e) {
         FInSetData = false;
-        Prompt().Error(QString::fromUtf8(e.what()));
+        // Told once the in-place editor has closed: a box shown while it closes takes the focus from
+        // it, and the focus would come back to whatever follows the desktop in the window.
+        const QString text = QString::fromUtf8(e.what());
+        QMetaObject::invokeMethod(this, [text] { Prompt().Error(text); }, Qt::QueuedConnection);
         return false;
     }
     FInSetData = false;

@@ -52,6 +52,7 @@
 #include "workspace/windows/evaluation_view.h"
 #include "workspace/windows/grid_views.h"
 #include "toolkit/filedialog.h"
+#include "toolkit/elidedlabel.h"
 #include "workspace/windows/gridexport_commands.h"
 #include "toolkit/icons.h"
 #include "workspace/windows/search_panel.h"
@@ -696,7 +697,8 @@ void TMainForm::CreatePages() {
     JvOutlookBar1 = new QListWidget(desktopArea);
     JvOutlookBar1->setObjectName(QStringLiteral("JvOutlookBar1"));
     JvOutlookBar1->setMaximumWidth(110);
-    JvGradientCaption1 = new QLabel(desktopArea);
+    // A long desktop name is cut short in the caption rather than widening the window.
+    JvGradientCaption1 = new TElidedLabel(desktopArea);
     JvGradientCaption1->setObjectName(QStringLiteral("JvGradientCaption1"));
     JvGradientCaption1->setAutoFillBackground(true);
     QPalette cp = JvGradientCaption1->palette();

@@ -403,9 +403,7 @@ void TMateriaForm::Bind(TMainForm* main) {
         connect(main->FamilyForm, &TFamilyForm::MateriaMedicaRequested, this, [this](const QList<int>& ids) {
             Guarded([&] {
                 ShowRemedies(std::vector<int32_t>(ids.begin(), ids.end()));
-                show();
-                raise();
-                activateWindow();
+                BringForward(this);
             });
         });
 }

@@ -212,8 +212,7 @@ TStructureSheet::TStructureSheet(std::unique_ptr<TStructureTree> tree, TDISQLite
     PathEdit->setStyleSheet(QStringLiteral("QLineEdit { background: #DEF3F5; font-weight: bold; }"));
     layout->addWidget(PathEdit);
     LoadFailedLabel = new QLabel(this);
-    LoadFailedLabel->setTextFormat(Qt::PlainText);  // the structure's name as the user wrote it
-    LoadFailedLabel->setText(MsgFmt(MsgId::StructureLoadIncomplete, {FTree->P.DimName}));
+    LoadFailedLabel->setTextFormat(Qt::PlainText);  // names of the structure and its items as the user wrote them
     LoadFailedLabel->setObjectName(QStringLiteral("LoadFailedLabel"));
     LoadFailedLabel->setStyleSheet(QStringLiteral("QLabel { color: #C00000; font-weight: bold; }"));
     LoadFailedLabel->setWordWrap(true);
@@ -262,7 +261,7 @@ TStructureSheet::TStructureSheet(std::unique_ptr<TStructureTree> tree, TDISQLite
             return Drop(m, source, node, apply);
         };
     }
-    Model->ItemsUnread = [this] { LoadFailedLabel->setVisible(FTree->LoadFailed()); };
+    Model->ItemsUnread = [this] { ShowLoadFailure(); };
     Model->NewText = [this](TStrucNode* node, int column, const QString& text) {
         if (column == 1) {
             galv::EditCustomData(*FTree, node, text);
@@ -365,6 +364,12 @@ void TStructureSheet::Highlight(TStrucNode* node) {
     DimTree->viewport()->update();
 }
 
+void TStructureSheet::ShowLoadFailure() {
+    const QString text = LoadFailureText(*FTree);
+    LoadFailedLabel->setText(text);
+    LoadFailedLabel->setVisible(!text.isEmpty());
+}
+
 void TStructureSheet::UpdatePath() { PathEdit->setText(TStructureTree::NodePath(Focused())); }
 
 void TStructureSheet::Refresh(TStrucNode* focus) {
@@ -387,7 +392,7 @@ void TStructureSheet::Refresh(TStrucNode* focus) {
     });
     if (BridgeModel) BridgeModel->Reset();
     Focus(focus);
-    LoadFailedLabel->setVisible(FTree->LoadFailed());
+    ShowLoadFailure();
     FRestoring = false;
 }
 

@@ -75,7 +75,7 @@ public:
 
     TStructureTree& Tree() { return *FTree; }
     QLineEdit* PathEdit = nullptr;
-    QLabel* LoadFailedLabel = nullptr;  // shown while the tree is read-only after a failed load
+    QLabel* LoadFailedLabel = nullptr;  // shown while something of the structure is not read
     QTreeView* DimTree = nullptr;
     QTreeView* BridgeTree = nullptr;  // null without a bridge
     TStructureTreeModel* Model = nullptr;
@@ -111,6 +111,8 @@ private:
     // tree is left to the edit, which refuses it without a word.
     bool ChangeRefusedToUser(const std::vector<TStrucNode*>& nodes) const;
     void UpdatePath();
+    // The red line says what was not read, and is hidden when everything was.
+    void ShowLoadFailure();
     void Highlight(TStrucNode* node);
 
     std::unique_ptr<TStructureTree> FTree;
