@@ -336,7 +336,9 @@ TEST_F(MainFormTest, ALongDesktopNameIsCutShortInTheCaptionAndDoesNotWidenTheWin
         QTest::mouseMove(caption, caption->rect().center() + QPoint(0, 1));
         QTest::mouseMove(caption, caption->rect().center());
         EXPECT_EQ(WaitFor([] { return QToolTip::isVisible(); }, 1500), cut);
-        if (cut) EXPECT_EQ(QToolTip::text(), name);
+        if (cut) {
+            EXPECT_EQ(QToolTip::text(), name);
+        }
         QToolTip::hideText();
     }
 }

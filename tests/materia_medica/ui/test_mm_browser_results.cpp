@@ -149,7 +149,9 @@ TEST_F(BrowserResults, TreeTabsAndRowInStepAfterASearchAndALoadedFile) {
         ASSERT_NE(Cell(std::min(row, Grid()->model()->rowCount() - 1)), remedy) << "the old row number names another remedy";
         ExpectInStep();
         EXPECT_EQ(Cell(Row()), remedy);
-        if (!c.grouped) EXPECT_EQ(Cell(Row(), 2), QString::fromUtf8(c.nextShortName));
+        if (!c.grouped) {
+            EXPECT_EQ(Cell(Row(), 2), QString::fromUtf8(c.nextShortName));
+        }
     }
     Click(Button("GroupByRemediesToolBar"));
     ASSERT_TRUE(form->Ungrouped());
