@@ -16,7 +16,9 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -54,10 +56,11 @@ Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$d/display" >/dev/null 
 for i in $(seq 200); do [ -s "$d/display" ] && break; kill -0 $x 2>/dev/null || break; sleep 0.05; done
 [ -s "$d/display" ] || { echo "Xvfb did not start" >&2; kill $x 2>/dev/null; rm -rf "$d"; exit 97; }
 export DISPLAY=:$(head -n 1 "$d/display")
-openbox >/dev/null 2>&1 & wm=$!
+openbox >"$d/openbox.log" 2>&1 & wm=$!
 "$0" --gtest_filter="$1" & t=$!
 trap 'kill $t 2>/dev/null' TERM
 wait $t; status=$?
+[ $status -eq 0 ] || { echo "openbox said:"; cat "$d/openbox.log"; } >&2
 kill $wm $x 2>/dev/null; wait $wm $x 2>/dev/null; rm -rf "$d"
 exit $status)");
         FProcess.start(QStringLiteral("bash"),
@@ -154,6 +157,40 @@ inline void XClick(QPoint at) {
     xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(c);
+}
+
+// Keys pressed in order and released in reverse through the server, as a keyboard types them: the keys
+// of the X key symbols on the server's keyboard map (0xffe3 Control_L, 0xff0d Return, 'p').
+inline void XKeys(std::initializer_list<uint32_t> keysyms) {
+    xcb_connection_t* c = XConnection();
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    const auto map = XReply(
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr));
+    ASSERT_TRUE(map);
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+    const int per = map->keysyms_per_keycode;
+    std::vector<uint8_t> codes;
+    for (uint32_t keysym : keysyms) {
+        int k = 0;
+        while (k < count * per && syms[k] != keysym) ++k;
+        ASSERT_LT(k, count * per) << "the keyboard map has no key for keysym " << keysym;
+        codes.push_back(uint8_t(setup->min_keycode + k / per));
+    }
+    for (uint8_t code : codes) xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+}
+
+// A window manager has announced itself on the root window (EWMH's supporting-WM check).
+inline bool XWindowManagerRunning() {
+    xcb_connection_t* c = XConnection();
+    const auto atom = XReply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr));
+    if (!atom || atom->atom == XCB_NONE) return false;
+    const auto check =
+        XReply(xcb_get_property_reply(c, xcb_get_property(c, 0, XRoot(), atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    return check && xcb_get_property_value_length(check.get()) == 4;
 }
 
 }  // namespace galvtest
