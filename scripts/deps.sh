@@ -11,6 +11,7 @@ PKGS=(
   python3-xlrd poppler-utils
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
+  libxcb1-dev libxcb-xtest0-dev  # the X tests ask the X server where a frame stands and click through it
   qt6-translations-l10n qt6-svg-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad xdg-utils
 )

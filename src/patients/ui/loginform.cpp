@@ -179,12 +179,13 @@ bool AskPatientAccess(TPatData& data, QWidget* parent) {
     const bool has = data.GetPassword(stored);
     if (has && stored.isEmpty()) return true;
     TGalvLoginForm dialog(&data, parent);
-    // Placed before it is made, so that its frame, not its client area, stands centred on the owner.
-    CentreOn(&dialog, parent);
     if (!has) {
         Prompt().Information(Msg(MsgId::PmNoPasswordYet));
         dialog.SetLayout(TLoginLayout::NewPassword);
     }
+    // Placed before it is made, so that its frame, not its client area, stands centred on the owner;
+    // at the height of the layout it shows (the new-password one is taller).
+    CentreOn(&dialog, parent);
     dialog.exec();
     return dialog.Accepted;
 }

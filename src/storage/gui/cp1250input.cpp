@@ -111,11 +111,16 @@ public:
 
 // The note that characters were left out. It is placed where it covers no other input of the field's
 // window, and clicks and keys pass through it, so that the next click lands where the user aimed.
+// Where no such place is free (a field at the edge of a maximised window), it covers other inputs, and
+// only the window system's input region lets a click through to them. On X, Qt adds stays-on-top to a
+// tooltip window when it sets the window up, and makes the window anew at the first showing because
+// that flag changed; the new window keeps the ordinary input region. Asked for here, the flag leaves
+// nothing to change, and the window that has the empty input region is the one shown.
 class TLeftOutNote : public QLabel {
 public:
     explicit TLeftOutNote(QWidget* window)
-        : QLabel(window, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
-                             Qt::WindowDoesNotAcceptFocus) {
+        : QLabel(window, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                             Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
         setObjectName(QStringLiteral("CharactersLeftOutNote"));
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);

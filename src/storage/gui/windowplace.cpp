@@ -1,8 +1,10 @@
 #include "storage/gui/windowplace.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -29,25 +31,60 @@ private:
 };
 
 // Watches a window that a move reached before its frame was known (made, not yet on the screen): the
-// platform took the frame's place for the client's. Once the window is exposed, the frame is known
-// and the move is made again.
+// platform took the frame's place for the client's. Once the window is exposed and the window manager
+// has told the frame's margins, the client is put where the frame stands at topLeft. The margins may
+// come after the first expose (the window manager may still be busy with a dialog that just closed and
+// the focus), so until they do it looks again, for a while. The window's own margins are read, not the
+// widget's copy of them: the widget takes them only when the window moves or is resized, and a frame
+// told after that leaves the copy stale (frameGeometry() then says the frame stands where the client does).
 class TFramePlacer : public QObject {
 public:
     TFramePlacer(QWidget* window, const QPoint& topLeft)
-        : QObject(window->windowHandle()), FWindow(window), FTopLeft(topLeft) {}
+        : QObject(window->windowHandle()), FWindow(window), FTopLeft(topLeft) {
+        FPoll.setInterval(kPollMs);
+        connect(&FPoll, &QTimer::timeout, this, [this] {
+            if (Place() || FDeadline.hasExpired()) Finish();
+        });
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* handle = static_cast<QWindow*>(watched);
-        if (event->type() != QEvent::Expose || !handle->isExposed()) return false;
-        handle->removeEventFilter(this);
-        deleteLater();
-        const bool placed = !(FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-        if (placed && FWindow->frameGeometry().topLeft() != FTopLeft) FWindow->move(FTopLeft);
+        if (event->type() != QEvent::Expose || !static_cast<QWindow*>(watched)->isExposed() || FPoll.isActive())
+            return false;
+        if (Place()) {
+            Finish();
+        } else {
+            FDeadline.setRemainingTime(kWaitMs);
+            FPoll.start();
+        }
         return false;
+    }
+    void Finish() {
+        FPoll.stop();
+        if (QWindow* handle = FWindow->windowHandle()) handle->removeEventFilter(this);
+        deleteLater();
     }
 
 private:
+    static constexpr int kPollMs = 20;
+    // A window manager that draws no frame at all never tells margins.
+    static constexpr int kWaitMs = 3000;
+
+    // True when nothing is left to do: the frame stands at topLeft, was put there, or the window is
+    // not at a place of its own (maximised, full screen or minimised by now).
+    bool Place() {
+        QWindow* handle = FWindow->windowHandle();
+        if (!handle || (FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            return true;
+        const QMargins margins = handle->frameMargins();
+        if (margins.isNull()) return false;
+        if (handle->framePosition() != FTopLeft)
+            FWindow->setGeometry(QRect(FTopLeft + QPoint(margins.left(), margins.top()), FWindow->size()));
+        return true;
+    }
+
     QWidget* FWindow;
     QPoint FTopLeft;
+    QTimer FPoll;
+    QDeadlineTimer FDeadline;
 };
 
 // The top-left nearest to topLeft at which a window of the given size lies inside area; a window
@@ -62,15 +99,13 @@ QPoint insideArea(QPoint topLeft, const QSize& size, const QRect& area) {
 
 void MoveFrameTo(QWidget* window, const QPoint& topLeft) {
     if (!window) return;
-    window->move(topLeft);
     QWindow* handle = window->windowHandle();
-    if (!handle || handle->isExposed()) return;
     // Only the latest place counts.
-    for (QObject* child : handle->children())
-        if (auto* earlier = dynamic_cast<TFramePlacer*>(child)) {
-            handle->removeEventFilter(earlier);
-            earlier->deleteLater();
-        }
+    if (handle)
+        for (QObject* child : handle->children())
+            if (auto* earlier = dynamic_cast<TFramePlacer*>(child)) earlier->Finish();
+    window->move(topLeft);
+    if (!handle || handle->isExposed()) return;
     handle->installEventFilter(new TFramePlacer(window, topLeft));
 }
 

@@ -19,7 +19,7 @@ void CentreOnOwnerWhenFirstShown(QWidget* window);
 
 // Places the window's frame, not its client area, with its top-left at topLeft: the settings files keep
 // where the frame stood. A window manager gives the frame only when it puts the window on the screen,
-// so a window made but not yet there is placed again once it is.
+// so a window made but not yet there is placed again once it is there and its frame is known.
 void MoveFrameTo(QWidget* window, const QPoint& topLeft);
 // The frame's top-left and the client size of the window as it stands when neither maximised nor full
 // screen: what MoveFrameTo and resize take to bring it back there.

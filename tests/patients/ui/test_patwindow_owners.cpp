@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "gui_keys.h"
+#include "modal_watch.h"
 #include "patients/core/exchange.h"
 #include "patients/ui/loginform.h"
 #include "patients/ui/objectviewers.h"
@@ -29,25 +29,6 @@ using namespace galv;
 using namespace galvtest;
 
 namespace {
-// While alive, each modal dialog that shows is handed to close() once.
-class TModalWatch {
-public:
-    explicit TModalWatch(std::function<void(QWidget*)> close) : close_(std::move(close)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible() || m == last_) return;
-            last_ = m;
-            close_(m);
-        });
-        timer_.start(10);
-    }
-
-private:
-    QTimer timer_;
-    std::function<void(QWidget*)> close_;
-    QPointer<QWidget> last_;
-};
-
 // The dialog's owner is shown (a hidden one puts the dialog anywhere) and is the window or in front of it.
 bool ownedBy(const QWidget* dialog, const QWidget* window) {
     const QWidget* owner = dialog->parentWidget();
@@ -214,30 +195,54 @@ TEST_F(PatOwnersTest, DialogsAndMessagesOpenOverThePatientWindow) {
 }
 
 // At the first entry the patient window is still hidden: its access password is asked over the main
-// window, centred on it, wherever the main window stands.
+// window, centred on it, wherever the main window stands; a file without a password yet asks for the
+// first one in the taller new-password layout, centred as it is shown.
 TEST_F(PatOwnersTest, TheFirstAccessPasswordIsAskedCentredOnTheMainWindow) {
     mainWindow->setGeometry(20, 40, 500, 320);  // away from the screen's middle
     Drain();
-    form = std::make_unique<TPatManForm>(dir.path(), mainWindow.get());
-    ASSERT_TRUE(form->AccessPending);
-    QRect dialogAt;
-    const QWidget* owner = nullptr;
-    {
-        const TModalWatch watch([&](QWidget* m) {
-            auto* login = qobject_cast<TGalvLoginForm*>(m);
-            if (!login) return;
-            dialogAt = login->frameGeometry();
-            owner = login->parentWidget();
-            EXPECT_TRUE(ActivateWindowOf(login));
-            ClickInto(login->Heslo1Edit);
-            TypeKeys(login->Heslo1Edit, QString::fromLatin1(kDemoAccessPassword));
-            QTest::mouseClick(login->PrihlasitButton, Qt::LeftButton);
-        });
-        EXPECT_TRUE(form->ShowFromMainWindow());
+    struct Case {
+        const char* what;
+        bool hasPassword;
+        TLoginLayout layout;
+    };
+    const Case cases[] = {
+        {"a file with a password: the log-in layout", true, TLoginLayout::LogIn},
+        {"a file without one: the new-password layout", false, TLoginLayout::NewPassword},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.hasPassword) {
+            ASSERT_TRUE(QFile::remove(Path("patdata.db3")));
+            ASSERT_TRUE(TPatData::CreateEmptyDatabase(Path("patdata.db3")));
+        }
+        form = std::make_unique<TPatManForm>(dir.path(), mainWindow.get());
+        ASSERT_TRUE(form->AccessPending);
+        QRect dialogAt;
+        const QWidget* owner = nullptr;
+        {
+            const TModalWatch watch([&](QWidget* m) {
+                auto* login = qobject_cast<TGalvLoginForm*>(m);
+                if (!login) return;
+                EXPECT_EQ(login->Layout(), c.layout);
+                dialogAt = login->frameGeometry();
+                owner = login->parentWidget();
+                EXPECT_TRUE(ActivateWindowOf(login));
+                ClickInto(login->Heslo1Edit);
+                const QString password = c.hasPassword ? QString::fromLatin1(kDemoAccessPassword) : QStringLiteral("nove");
+                TypeKeys(login->Heslo1Edit, password);
+                if (!c.hasPassword) {
+                    ClickInto(login->Heslo2Edit);
+                    TypeKeys(login->Heslo2Edit, password);
+                }
+                QTest::mouseClick(login->PrihlasitButton, Qt::LeftButton);
+            });
+            EXPECT_TRUE(form->ShowFromMainWindow());
+        }
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(owner, mainWindow.get());
+        const QPoint off = dialogAt.center() - mainWindow->frameGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 4) << "dialog at " << dialogAt.x() << "," << dialogAt.y() << " "
+                                            << dialogAt.width() << "x" << dialogAt.height();
+        form.reset();  // before its owner goes
     }
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(owner, mainWindow.get());
-    const QPoint off = dialogAt.center() - mainWindow->frameGeometry().center();
-    EXPECT_LE(off.manhattanLength(), 4) << "dialog at " << dialogAt.x() << "," << dialogAt.y();
-    form.reset();  // before its owner goes
 }
