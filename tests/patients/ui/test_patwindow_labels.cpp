@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "modal_watch.h"
 #include "patients/core/exchange.h"
 #include "patients/ui/exportdataform.h"
 #include "patients/ui/patient_exchange_wiring.h"
@@ -124,12 +125,12 @@ TEST_F(PatWindowTest, TheImportsDuplicateQuestionShowsItsPromptAndEveryChoiceWho
     TPromptScope boxes(nullptr);
     chooser.Answers = {written};
     bool asked = false;
-    QTimer::singleShot(0, [&] {
-        WaitFor([] { return QApplication::activeModalWidget() != nullptr; });
-        auto* q = qobject_cast<TQuestionForm*>(QApplication::activeModalWidget());
+    // Each modal window is answered once it is up: the question checked choice by choice and left with
+    // Nenaimportovať (nothing is written), the closing message closed.
+    TModalWatch watch([&](QWidget* m) {
+        auto* q = qobject_cast<TQuestionForm*>(m);
         if (!q) {
-            // Something else came up (a message): closed, so that the import ends.
-            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
+            if (auto* other = qobject_cast<QDialog*>(m)) other->accept();
             return;
         }
         asked = true;
@@ -139,15 +140,10 @@ TEST_F(PatWindowTest, TheImportsDuplicateQuestionShowsItsPromptAndEveryChoiceWho
             ClickInto(q->ComboBox1);
             KeyClick(q->ComboBox1, Qt::Key_Home);
             for (int k = 0; k < i; ++k) KeyClick(q->ComboBox1, Qt::Key_Down);
-            ASSERT_EQ(q->ComboBox1->currentIndex(), i);
+            EXPECT_EQ(q->ComboBox1->currentIndex(), i);
             const QStringList cut = CutTexts(q);
             EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
         }
-        // Nenaimportovať: nothing is written; the closing message is closed as it shows.
-        QTimer::singleShot(0, [] {
-            if (WaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }))
-                qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->accept();
-        });
         ClickAt(q->OKButton, q->OKButton->rect().center());
     });
     ChooseTool(form->Importdajovzosboru1);
