@@ -336,8 +336,7 @@ TEST(DesktopPanel, ADesktopMadeCurrentTakesTheFocus) {
     auto* other = new QLineEdit(&f.window);
     f.window.layout()->addWidget(other);
     other->show();
-    f.window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    ASSERT_TRUE(galvtest::ActivateWindowOf(&f.window));
     f.panel->AddDesktopCommand();
     f.panel->AddDesktopCommand();
     struct Step {

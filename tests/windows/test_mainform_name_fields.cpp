@@ -79,7 +79,7 @@ TEST_F(MainFormTest, NameFieldsShowAndKeepWhatWasTyped) {
     WriteSettings("[Options]\r\nRunMaximized=False\r\nShowRemedyCount=False\r\n");
     auto form = MakeRealForm();
     ShowAndSettle(*form);
-    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(ActivateWindowOf(form.get()));
     TDesktops& d = form->Desktops();
     TDesktopTree* tree = form->DesktopPanel->Tree();
     QListWidget* bar = form->DesktopPanel->Bar();

@@ -136,8 +136,7 @@ TEST_F(RepEditFormTest, TheLeftOutCharacterNoteLeavesTheNextFieldToTheClick) {
     TNewStrucForm form(editors, dir.path());
     form.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(20, 20));
     form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(galvtest::ActivateWindowOf(&form));
     ClickAtCentreOf(form.StrucNameEdit);
     ASSERT_EQ(QApplication::focusWidget(), form.StrucNameEdit);
     TypeKeys(form.StrucNameEdit, QStringLiteral("Moja"));

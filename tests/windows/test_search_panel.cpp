@@ -87,8 +87,7 @@ protected:
         QObject::connect(panel.get(), &TSearchPanel::FocusedRubricChanged, [this](int32_t id) { focused.push_back(id); });
         window.resize(700, 500);
         window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(galvtest::ActivateWindowOf(&window));
     }
 
     // The query in the box, then a click into the box and Enter there.

@@ -70,8 +70,7 @@ protected:
     TStructureSheet* OpenActive(TRepEditForm& w, int dimId) {
         w.resize(1100, 750);
         w.show();
-        w.activateWindow();
-        if (!QTest::qWaitForWindowActive(&w)) return nullptr;
+        if (!galvtest::ActivateWindowOf(&w)) return nullptr;
         w.DimensionGrid->setCurrentCell(RowOf(w, dimId), 0);
         w.EditButton->trigger();
         return w.CurrentSheet();

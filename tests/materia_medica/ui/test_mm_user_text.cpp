@@ -55,7 +55,7 @@ protected:
     void InOptions(std::pair<int, int> source, const std::function<void(TMMOptionsForm&, QTreeWidgetItem*)>& edit) {
         form->RunOptionsDialog = [&](TMMOptionsForm& f) {
             f.show();
-            QApplication::setActiveWindow(&f);
+            galvtest::ActivateWindowOf(&f);
             QTreeWidgetItem* row = nullptr;
             for (int i = 0; i < f.MMList->topLevelItemCount() && !row; ++i) {
                 QTreeWidgetItem* it = f.MMList->topLevelItem(i);
@@ -88,7 +88,7 @@ struct TField {
 }  // namespace
 
 TEST_F(BrowserUserText, FieldsShowAndKeepWhatCodePage1250Holds) {
-    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(galvtest::ActivateWindowOf(form.get()));
     const auto source = FirstSource();
     TNewMMForm newPack(form.get());
     QString label;  // the options row's label after its editor closed
@@ -111,7 +111,7 @@ TEST_F(BrowserUserText, FieldsShowAndKeepWhatCodePage1250Holds) {
         {"new pack's name",
          [&](auto feed) {
              newPack.show();
-             QApplication::setActiveWindow(&newPack);
+             galvtest::ActivateWindowOf(&newPack);
              feed(Focused(newPack.Edit1));
          },
          [&] { return QStringList{newPack.Edit1->text()}; }},

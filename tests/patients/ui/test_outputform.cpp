@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -56,6 +58,30 @@ std::string BmpHeader(int w, int h) {
     for (int i = 0; i < 6; ++i) put32(0);
     b += std::string(16, '\0');
     return b;
+}
+
+// A click on a slider's handle, where a user takes hold of it: the slider gets the focus, its value
+// stays.
+void ClickHandle(QSlider* slider) {
+    QStyleOptionSlider opt;
+    opt.initFrom(slider);
+    opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    opt.orientation = slider->orientation();
+    opt.minimum = slider->minimum();
+    opt.maximum = slider->maximum();
+    opt.sliderPosition = slider->sliderPosition();
+    opt.sliderValue = slider->value();
+    opt.singleStep = slider->singleStep();
+    opt.pageStep = slider->pageStep();
+    if (opt.orientation == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+    opt.upsideDown = opt.orientation == Qt::Horizontal ? slider->invertedAppearance() != (opt.direction == Qt::RightToLeft)
+                                                       : !slider->invertedAppearance();
+    opt.tickPosition = slider->tickPosition();
+    opt.tickInterval = slider->tickInterval();
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+    const int value = slider->value();
+    galvtest::ClickAt(slider, handle.center());
+    EXPECT_EQ(slider->value(), value) << "the click landed beside the handle";
 }
 
 struct ViewerFixture : galvtest::PatFixture {
@@ -333,9 +359,9 @@ TEST(OutputForm, SoundPlaysPausesStopsAndTheTimerNeverSeeks) {
     EXPECT_TRUE(f.fake->playing);
     EXPECT_EQ(v->TrackBar1->maximum(), 3725);
     // Ticks move the bar but never the stream, even with the bar focused.
-    QApplication::setActiveWindow(v);
-    v->TrackBar1->setFocus();
+    ClickHandle(v->TrackBar1);
     ASSERT_TRUE(v->TrackBar1->hasFocus());
+    ASSERT_EQ(f.fake->seeks, 0) << "a click on the handle moves nothing";
     f.fake->position = 100.4;
     v->Timer1Timer();
     EXPECT_EQ(v->TrackBar1->value(), 100);
@@ -355,8 +381,7 @@ TEST(OutputForm, SoundPlaysPausesStopsAndTheTimerNeverSeeks) {
     v->PlayButton->click();
     EXPECT_DOUBLE_EQ(f.fake->position, 0);
     // A user move of the focused bar seeks.
-    QApplication::setActiveWindow(v);
-    v->TrackBar1->setFocus();
+    ClickHandle(v->TrackBar1);
     ASSERT_TRUE(v->TrackBar1->hasFocus());
     const int seeks = f.fake->seeks;
     v->TrackBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);

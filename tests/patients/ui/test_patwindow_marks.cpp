@@ -93,8 +93,7 @@ TEST_F(PatMarksTest, ADiagnosisHitInAnObjectSelectsItAndTheListBlinks) {
 // Entering the marked text removes its mark alone: the description blinks on and fades as before.
 TEST_F(PatMarksTest, EnteringAMarkedTextClearsOnlyItsMark) {
     Shown();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(galvtest::ActivateWindowOf(form.get()));
     const int person = PersonId(QString::fromUtf8("Kováčová"));
     const int state = StateId(person, QString::fromUtf8("Migréna"));
     TDiagnosisPage& d = form->Diagnoses();
