@@ -7,12 +7,12 @@
 #include <QFile>
 #include <QMenu>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <optional>
 
 #include "ground/messages/messages.h"
+#include "modal_watch.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/desktop/desktops.h"
 #include "workspace/structures/demo_structures.h"
@@ -100,9 +100,10 @@ protected:
     // "Editory" from the main menu; `inside` works in the window, then Esc closes it.
     void RunEditors(const std::function<void(TRepEditForm&)>& inside) {
         bool ran = false;
-        QTimer::singleShot(0, [&] {
-            if (!WaitFor([] { return qobject_cast<TRepEditForm*>(QApplication::activeModalWidget()) != nullptr; })) return;
-            auto& w = *qobject_cast<TRepEditForm*>(QApplication::activeModalWidget());
+        const TModalWatch watch([&](QWidget* m) {
+            auto* editors = qobject_cast<TRepEditForm*>(m);
+            if (!editors) return CloseUnexpectedModal(m);
+            TRepEditForm& w = *editors;
             w.resize(1100, 750);
             inside(w);
             ran = true;

@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QCheckBox>
 
@@ -23,6 +23,7 @@
 #include "patients/demo/patdemo.h"
 #include "demo_folder.h"
 #include "gui_keys.h"
+#include "modal_watch.h"
 #include "qt_testapp.h"
 #include "patients/ui/exportdataform.h"
 #include "toolkit/prompt.h"
@@ -38,17 +39,19 @@ void screenshot(QWidget* w, const char* name) {
     if (!dir.isEmpty()) w->grab().save(dir + QLatin1Char('/') + QLatin1String(name));
 }
 
-// Acts on the question dialog once it is up.
-void whenQuestionShown(std::function<void(TQuestionForm*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (auto* q = qobject_cast<TQuestionForm*>(QApplication::activeModalWidget())) {
-            act(q);
-            return;
+// Runs command, which asks in the question dialog; act answers each question once it is up. A question
+// act leaves open, or another modal window, fails the test and is closed, so that command returns.
+void AnswerQuestions(const std::function<void(TQuestionForm*)>& act, const std::function<void()>& command) {
+    const galvtest::TModalWatch watch([&act](QWidget* m) {
+        auto* q = qobject_cast<TQuestionForm*>(m);
+        if (!q) return galvtest::CloseUnexpectedModal(m);
+        act(q);
+        if (q->isVisible()) {
+            ADD_FAILURE() << "the question stayed open";
+            q->reject();
         }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    command();
 }
 
 // Message boxes are recorded, not shown; choices go through the real question dialog.
@@ -99,14 +102,17 @@ TEST(QuestionForm, LayoutAndAnswers) {
     } cases[] = {{true, 1, "OKButton", 2}, {true, 2, "AllButton", -3}, {true, 0, nullptr, -1000}, {false, 0, "OKButton", 1}};
     for (const Case& c : cases) {
         bool allVisible = false;
-        whenQuestionShown([&](TQuestionForm* q) {
-            allVisible = q->AllButton->isVisible();
-            EXPECT_EQ(q->ComboBox1->currentIndex(), 0);
-            q->ComboBox1->setCurrentIndex(c.pick);
-            if (c.button) q->findChild<QPushButton*>(QLatin1String(c.button))->click();
-            else q->reject();
-        });
-        EXPECT_EQ(AskChoice(nullptr, "Otázka", "Vyberte", c.withAll, {"a", "b", "c"}), c.expected);
+        int answer = 0;
+        AnswerQuestions(
+            [&](TQuestionForm* q) {
+                allVisible = q->AllButton->isVisible();
+                EXPECT_EQ(q->ComboBox1->currentIndex(), 0);
+                q->ComboBox1->setCurrentIndex(c.pick);
+                if (c.button) q->findChild<QPushButton*>(QLatin1String(c.button))->click();
+                else q->reject();
+            },
+            [&] { answer = AskChoice(nullptr, "Otázka", "Vyberte", c.withAll, {"a", "b", "c"}); });
+        EXPECT_EQ(answer, c.expected);
         EXPECT_EQ(allVisible, c.withAll);
     }
 }
@@ -162,21 +168,23 @@ TEST_F(DemoFixture, ExportDialog) {
     // Imported back into the demo file: the duplicate is answered in the question dialog.
     prompt.shown.clear();
     int questions = 0;
-    whenQuestionShown([&](TQuestionForm* q) {
-        ++questions;
-        screenshot(q, "question-dialog.png");
-        EXPECT_EQ(q->windowTitle(), Msg(MsgId::ExcQuestion));
-        EXPECT_TRUE(q->Label1->text().startsWith(Msg(MsgId::ExcDupPrompt1)));
-        q->ComboBox1->setCurrentIndex(2);  // skip this patient, and every later one
-        q->AllButton->click();
-    });
     const int before = static_cast<int>(TPatExchange(data).FillExportTree(-1).size());
     TPatExchange importer(data);
     importer.PasswordSource = [](QString& p) {
         p = QStringLiteral("tajne");
         return true;
     };
-    const auto r = importer.ImportPatients(form.LastExported());
+    TPatExchange::TImportResult r;
+    AnswerQuestions(
+        [&](TQuestionForm* q) {
+            ++questions;
+            screenshot(q, "question-dialog.png");
+            EXPECT_EQ(q->windowTitle(), Msg(MsgId::ExcQuestion));
+            EXPECT_TRUE(q->Label1->text().startsWith(Msg(MsgId::ExcDupPrompt1)));
+            q->ComboBox1->setCurrentIndex(2);  // skip this patient, and every later one
+            q->AllButton->click();
+        },
+        [&] { r = importer.ImportPatients(form.LastExported()); });
     EXPECT_TRUE(r.Ok);
     EXPECT_EQ(questions, 1);
     ASSERT_EQ(r.Persons.size(), 2u);
@@ -219,11 +227,14 @@ TEST_F(DemoFixture, ExportAsksAboutTextsOutsideTheCodePage) {
         EXPECT_EQ(prompt.shown.size(), c.written ? 2 : 1) << prompt.shown.join('|').toStdString();
     }
     if (!qEnvironmentVariable("GALV_SCREENSHOT_DIR").isEmpty()) {
-        // The warning as the user sees it, answered No.
-        QTimer::singleShot(300, [] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                screenshot(box, "export-warning.png");
-                galvtest::Shortcut(box, Qt::Key_Escape);
+        // The warning as the user sees it, answered No with Esc once it is up.
+        const galvtest::TModalWatch watch([](QWidget* box) {
+            if (!qobject_cast<QMessageBox*>(box)) return galvtest::CloseUnexpectedModal(box);
+            screenshot(box, "export-warning.png");
+            galvtest::Shortcut(box, Qt::Key_Escape);
+            if (box->isVisible()) {
+                ADD_FAILURE() << "Esc left the warning open";
+                static_cast<QMessageBox*>(box)->done(QDialog::Rejected);
             }
         });
         EXPECT_EQ(TMessageBoxPrompt().Ask(TPromptKind::Warning, warning, TPromptButtons::YesNo), TPromptAnswer::No);

@@ -4,9 +4,9 @@
 
 #include <QAction>
 #include <QTableWidget>
-#include <QTimer>
 #include <QTreeView>
 
+#include "modal_watch.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/repertory/repertory_open.h"
 #include "workspace/repertory/searchdata.h"
@@ -164,13 +164,16 @@ TEST_F(MainFormTest, EditorsWindowFromTheMenuAndTheRefreshAfterIt) {
     QAction* editors = form->findChild<QAction*>("EditorsMenuItem");
     ASSERT_TRUE(editors && editors->isEnabled());
     bool seen = false;
-    QTimer::singleShot(50, [&] {
-        auto* w = qobject_cast<TRepEditForm*>(QApplication::activeModalWidget());
-        if (!w) return;
-        seen = w->DimensionGrid->rowCount() == 6 && w->windowTitle() == "Editory";
-        w->close();
-    });
-    editors->trigger();
+    {
+        // The editors window looked at and closed once it is up.
+        const TModalWatch watch([&](QWidget* m) {
+            auto* w = qobject_cast<TRepEditForm*>(m);
+            if (!w) return CloseUnexpectedModal(m);
+            seen = w->DimensionGrid->rowCount() == 6 && w->windowTitle() == "Editory";
+            w->close();
+        });
+        editors->trigger();
+    }
     EXPECT_TRUE(seen);
     TDISqlite3UniDirQuery q(&form->Workspace().EditorsDatabase);
     q.Open("SELECT NeedRefresh FROM Dimensions WHERE RepId=1000");
@@ -201,10 +204,18 @@ TEST_F(MainFormTest, RemediesChangedInTheEditorsRefillTheRemedyLists) {
     form->Workspace().BaseDatabase.Execute("INSERT INTO Remedies (RemId, RemName, RemAbb, Poly) VALUES "
                                            "(10000, 'Aaa novy liek', 'Aaa.', '0')");
     form->Workspace().EditorsDatabase.Execute("UPDATE Dimensions SET NeedRefresh=1 WHERE DimTable='Remedies'");
-    QTimer::singleShot(50, [] {
-        if (auto* w = qobject_cast<TRepEditForm*>(QApplication::activeModalWidget())) w->close();
-    });
-    form->findChild<QAction*>("EditorsMenuItem")->trigger();
+    bool closed = false;
+    {
+        // The editors window closed once it is up.
+        const TModalWatch watch([&](QWidget* m) {
+            auto* w = qobject_cast<TRepEditForm*>(m);
+            if (!w) return CloseUnexpectedModal(m);
+            w->close();
+            closed = true;
+        });
+        form->findChild<QAction*>("EditorsMenuItem")->trigger();
+    }
+    ASSERT_TRUE(closed) << "the editors window did not show";
     for (const TList& l : lists) {
         ASSERT_EQ(l.model->rowCount(), rows + 1);
         EXPECT_EQ(l.model->RemIdAt(0), 10000);

@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
-#include <QTimer>
 #include <optional>
 
+#include "modal_watch.h"
 #include "toolkit/prompt.h"
 #include "toolkit/waitcursor.h"
 #include "windows/qt_testapp.h"
@@ -39,13 +39,17 @@ TEST(QuestionCursor, AQuestionDuringLongWorkWaitsUnderTheNormalCursor) {
             if (busy) work.emplace();
             bool asked = false;
             std::optional<Qt::CursorShape> during;
-            QTimer::singleShot(0, [&] {
-                if (!WaitFor([] { return QApplication::activeModalWidget() != nullptr; })) return;
-                asked = true;
-                if (const QCursor* shown = QGuiApplication::overrideCursor()) during = shown->shape();
-                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-            });
-            c.ask();
+            {
+                // The cursor looked at while the question is up; then the question closed.
+                const TModalWatch watch([&](QWidget* m) {
+                    auto* dialog = qobject_cast<QDialog*>(m);
+                    if (!dialog) return CloseUnexpectedModal(m);
+                    asked = true;
+                    if (const QCursor* shown = QGuiApplication::overrideCursor()) during = shown->shape();
+                    dialog->reject();
+                });
+                c.ask();
+            }
             ASSERT_TRUE(asked);
             if (busy) {
                 EXPECT_EQ(during, std::optional<Qt::CursorShape>(Qt::ArrowCursor)) << "the normal cursor over the question";

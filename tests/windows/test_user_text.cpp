@@ -14,12 +14,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "storage/base/codepage.h"
 #include "storage/gui/cp1250input.h"
 #include "storage/gui/plaintext.h"
+#include "modal_watch.h"
 #include "windows/qt_testapp.h"
 #include "windows/user_text.h"
 #include "toolkit/prompt.h"
@@ -37,9 +37,10 @@ struct Window {
         layout->addWidget(field);
         return field;
     }
+    // Shown and made active, as the window manager does with a window the program shows.
     void Show() {
         w.show();
-        QApplication::setActiveWindow(&w);
+        ActivateWindowOf(&w);
         Drain();
     }
 };
@@ -102,8 +103,7 @@ TEST(UserText, TheLeftOutNoteCoversNoOtherInputAndTakesNoClick) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     w.move(screen.center() - QPoint(150, 120));
     w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(ActivateWindowOf(&w));
     for (QWidget* typed : std::initializer_list<QWidget*>{fields[0], fields[1], fields[2], fields[3], memo}) {
         SCOPED_TRACE(typed == memo ? "memo" : "field");
         HideToolTip();
@@ -210,16 +210,17 @@ TEST(UserText, LabelsTooltipsAndMessageBoxesShowTextAsItStands) {
         EXPECT_EQ(ShownText(own), c.text.simplified());
         EXPECT_EQ(ShownToolTip(PlainToolTip(c.text)), c.text);
 
-        // A real message box of the program's prompt.
+        // A real message box of the program's prompt, read and closed once it is up.
         QString shown;
-        QTimer::singleShot(0, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-                if (text) shown = ShownText(text);
+        {
+            const TModalWatch watch([&](QWidget* m) {
+                auto* box = qobject_cast<QMessageBox*>(m);
+                if (!box) return CloseUnexpectedModal(m);
+                if (auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) shown = ShownText(text);
                 box->accept();
-            }
-        });
-        TMessageBoxPrompt().Information(c.text);
+            });
+            TMessageBoxPrompt().Information(c.text);
+        }
         EXPECT_EQ(shown, c.text);
     }
     EXPECT_EQ(EscapeMenuCaption(QStringLiteral("Boericke & Tafel")), QStringLiteral("Boericke && Tafel"));

@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
 
 #include "gui_keys.h"
+#include "modal_watch.h"
 #include "materia_medica/ui/mmdialogs.h"
 
 #include "materia_medica/ui/viewer_test_app.h"
@@ -26,14 +26,23 @@ namespace {
 
 using viewer_test::App;
 
-// Runs action on the modal dialog once it shows.
+// Runs show, which brings up the modal dialog; action works on the dialog once it is up. A dialog the
+// action leaves open fails the test and is closed, so that show returns.
 template <class Dialog>
-void WhenShown(const std::function<void(Dialog*)>& action) {
-    QTimer::singleShot(0, [action] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = dynamic_cast<Dialog*>(w); d && d->isVisible()) return action(d);
-        FAIL() << "no dialog shown";
+void WhenShown(const std::function<void(Dialog*)>& action, const std::function<void()>& show) {
+    bool shown = false;
+    const galvtest::TModalWatch watch([&](QWidget* m) {
+        auto* d = dynamic_cast<Dialog*>(m);
+        if (!d) return galvtest::CloseUnexpectedModal(m);
+        shown = true;
+        action(d);
+        if (d->isVisible()) {
+            ADD_FAILURE() << d->metaObject()->className() << " stayed open";
+            d->reject();
+        }
     });
+    show();
+    if (!shown) ADD_FAILURE() << "no dialog shown";
 }
 
 void Shot(QWidget* w, const char* name) {
@@ -79,9 +88,11 @@ TEST(SuggestionsForm, WaysOfClosing) {
          }, false, ""},
     };
     for (const Case& c : cases) {
-        WhenShown<TSuggestionsForm>(c.act);
         QString chosen;
-        const bool ok = TSuggestionsForm::Choose(nullptr, "bolest", {QString::fromUtf8("bolesť"), "bolesti"}, chosen);
+        bool ok = false;
+        WhenShown<TSuggestionsForm>(c.act, [&] {
+            ok = TSuggestionsForm::Choose(nullptr, "bolest", {QString::fromUtf8("bolesť"), "bolesti"}, chosen);
+        });
         EXPECT_EQ(ok, c.accepted) << c.name;
         EXPECT_EQ(chosen, QString::fromUtf8(c.chosen)) << c.name;
     }
@@ -108,8 +119,7 @@ TEST(SelectRemedyForm, PicksOneOrSeveral) {
             Shot(f, "mm_picker.png");
             f->SelectRemedyTree->setCurrentItem(f->SelectRemedyTree->topLevelItem(0));
             f->OKButton->click();
-        });
-        picker.exec();
+        }, [&] { picker.exec(); });
         EXPECT_TRUE(picker.Confirmed());
         EXPECT_EQ(picker.ChosenId(), 1);
         // Typing in the list goes to the first remedy beginning with the letters; OK takes it.
@@ -118,16 +128,14 @@ TEST(SelectRemedyForm, PicksOneOrSeveral) {
             galvtest::TypeKeys(f->SelectRemedyTree, QStringLiteral("su"));
             EXPECT_EQ(f->SelectRemedyTree->currentItem()->text(0), QStringLiteral("Sulph."));
             f->OKButton->click();
-        });
-        picker.exec();
+        }, [&] { picker.exec(); });
         EXPECT_TRUE(picker.Confirmed());
         EXPECT_EQ(picker.ChosenId(), 3);
         // A second showing starts again: Esc gives no remedy.
         WhenShown<TSelectRemedyForm>([](TSelectRemedyForm* f) {
             galvtest::ClickInto(f->SelectRemedyTree);
             galvtest::KeyClick(f->SelectRemedyTree, Qt::Key_Escape);
-        });
-        picker.exec();
+        }, [&] { picker.exec(); });
         EXPECT_FALSE(picker.Confirmed());
     }
     TSelectRemedyForm picker;
@@ -139,8 +147,7 @@ TEST(SelectRemedyForm, PicksOneOrSeveral) {
         t->topLevelItem(3)->setSelected(true);  // Sulph. first
         t->topLevelItem(0)->setSelected(true);
         f->OKButton->click();
-    });
-    picker.exec();
+    }, [&] { picker.exec(); });
     ASSERT_TRUE(picker.Confirmed());
     EXPECT_EQ(AppendRemedyList("bolest ", picker.SelectedNames()), "bolest [Sulph.; acon.]");
     EXPECT_EQ(AppendRemedyList("q", {}), "q[]");

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include "../../windows/qt_testapp.h"
 #include "../patdata_fixture.h"
+#include "modal_watch.h"
 #include "patients/ui/patwindow_fixture.h"
 #include "ground/messages/messages.h"
 #include "patients/ui/diagnosisobjects.h"
@@ -23,13 +23,19 @@ using galvtest::Press;
 using galvtest::TypeOver;
 
 namespace {
-// Runs body on the dialog once its modal loop is running.
-void WhenShown(QDialog& d, std::function<void()> body) {
-    QTimer::singleShot(0, &d, [&d, body] {
-        galvtest::WaitFor([&d] { return d.isVisible(); });
+// Runs show, which brings the dialog up modally; body works on the dialog once it is up, then a dialog
+// still open is closed. Returns what show returned.
+bool WhenShown(QDialog& d, const std::function<void()>& body, const std::function<bool()>& show) {
+    bool shown = false;
+    const galvtest::TModalWatch watch([&](QWidget* m) {
+        if (m != &d) return galvtest::CloseUnexpectedModal(m);
+        shown = true;
         body();
         if (d.isVisible()) d.reject();
     });
+    const bool result = show();
+    EXPECT_TRUE(shown) << "the dialog did not show";
+    return result;
 }
 }  // namespace
 
@@ -121,26 +127,33 @@ TEST(SaveObjectForm, QuotesBecomeSingleQuotesAndCancelAttachesNothing) {
     galvtest::ClickInto(form.CommentEdit);
     galvtest::TypeKeys(form.CommentEdit, QStringLiteral("\""));
     EXPECT_EQ(form.CommentEdit->text(), QStringLiteral("'"));
+    // Closed again: adding shows it as a modal dialog, which a dialog left open without modality never becomes.
+    Press(form.BitBtn2);
+    ASSERT_FALSE(form.isVisible());
     // Adding: chooser, then the dialog; OK with an empty description keeps it open, Cancel attaches nothing.
     std::vector<TObjectNodeRec> list;
     const QString file = f.Write(QStringLiteral("správa.2024.txt"), "x");
     form.AskOpenFileName = [&](const QString&, const QString&) { return file; };
-    WhenShown(form, [&] {
-        TypeOver(form.KeyWordsEdit, QString());
-        Press(form.BitBtn1);
-        EXPECT_TRUE(form.isVisible());
-        Press(form.BitBtn2);
-    });
-    EXPECT_FALSE(AddObject(form, list));
+    EXPECT_FALSE(WhenShown(
+        form,
+        [&] {
+            TypeOver(form.KeyWordsEdit, QString());
+            Press(form.BitBtn1);
+            EXPECT_TRUE(form.isVisible());
+            Press(form.BitBtn2);
+        },
+        [&] { return AddObject(form, list); }));
     EXPECT_TRUE(list.empty());
     form.SizeCheck = false;
-    WhenShown(form, [&] {
-        EXPECT_TRUE(form.SizeCheck);
-        EXPECT_EQ(form.KeyWordsEdit->text(), QString::fromUtf8("správa"));
-        TypeOver(form.CommentEdit, QStringLiteral("k"));
-        Press(form.BitBtn1);
-    });
-    ASSERT_TRUE(AddObject(form, list));
+    ASSERT_TRUE(WhenShown(
+        form,
+        [&] {
+            EXPECT_TRUE(form.SizeCheck);
+            EXPECT_EQ(form.KeyWordsEdit->text(), QString::fromUtf8("správa"));
+            TypeOver(form.CommentEdit, QStringLiteral("k"));
+            Press(form.BitBtn1);
+        },
+        [&] { return AddObject(form, list); }));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].FileName, QDir::toNativeSeparators(file));
     EXPECT_EQ(list[0].FormatId, patformat::Text);
@@ -179,18 +192,20 @@ TEST(DiagnosisObjects, ChangingPropertiesFollowsTheFileRule) {
         SCOPED_TRACE(n++);
         TSaveObjectForm form;
         TObjectNodeRec e = c.entry;
-        WhenShown(form, [&] {
-            EXPECT_FALSE(form.SizeCheck);
-            if (c.entry.StateResId != -1 && c.entry.SaveMode == 0) {
-                EXPECT_EQ(form.FileNameEdit->text(), Msg(MsgId::SoStoredInDatabase));
-                EXPECT_FALSE(form.FileNameEdit->isEnabled());
-            }
-            form.FileNameEdit->setText(c.typed);
-            form.SetSaveMode(c.mode);
-            form.KeyWordsEdit->setText(QStringLiteral("Nový popis"));
-            Press(form.BitBtn1);
-        });
-        ASSERT_TRUE(EditObjectProperties(form, e));
+        ASSERT_TRUE(WhenShown(
+            form,
+            [&] {
+                EXPECT_FALSE(form.SizeCheck);
+                if (c.entry.StateResId != -1 && c.entry.SaveMode == 0) {
+                    EXPECT_EQ(form.FileNameEdit->text(), Msg(MsgId::SoStoredInDatabase));
+                    EXPECT_FALSE(form.FileNameEdit->isEnabled());
+                }
+                form.FileNameEdit->setText(c.typed);
+                form.SetSaveMode(c.mode);
+                form.KeyWordsEdit->setText(QStringLiteral("Nový popis"));
+                Press(form.BitBtn1);
+            },
+            [&] { return EditObjectProperties(form, e); }));
         EXPECT_EQ(e.StateResId == -1 && c.entry.StateResId != -1, c.becomesNew);
         EXPECT_EQ(e.FileName, c.fileAfter);
         EXPECT_EQ(e.Description, QStringLiteral("Nový popis"));

@@ -6,10 +6,10 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "../patdata_fixture.h"
 #include "gui_keys.h"
+#include "modal_watch.h"
 #include "patients/ui/edittypeform.h"
 #include "patients/ui/patwindow_fixture.h"
 #include "patients/ui/loginform.h"
@@ -21,11 +21,13 @@ using namespace galv;
 
 namespace {
 
-// Once the dialog's modal loop runs: a click into the control and a few letters (none for a dialog of
+// Runs the dialog; once it is up: a click into the control and a few letters (none for a dialog of
 // buttons, whose own focus stays), then Esc.
 void EscapeFrom(QDialog& dialog, QWidget* control) {
-    QTimer::singleShot(0, &dialog, [&dialog, control] {
-        ASSERT_TRUE(galvtest::WaitFor([&dialog] { return dialog.isVisible(); }));
+    bool shown = false;
+    const galvtest::TModalWatch watch([&](QWidget* m) {
+        if (m != &dialog) return galvtest::CloseUnexpectedModal(m);
+        shown = true;
         if (control) {
             galvtest::ClickInto(control);
             if (qobject_cast<QLineEdit*>(control)) galvtest::TypeKeys(control, QStringLiteral("ab"));
@@ -38,6 +40,8 @@ void EscapeFrom(QDialog& dialog, QWidget* control) {
             dialog.reject();
         }
     });
+    dialog.exec();
+    EXPECT_TRUE(shown) << dialog.metaObject()->className() << " did not show";
 }
 
 TEST(PatientDialogKeys, EscLeavesWithoutTakingAnything) {
@@ -46,25 +50,22 @@ TEST(PatientDialogKeys, EscLeavesWithoutTakingAnything) {
     {
         TSaveObjectForm form;
         EscapeFrom(form, form.KeyWordsEdit);
-        EXPECT_EQ(form.exec(), QDialog::Rejected) << "object dialog";
+        EXPECT_EQ(form.result(), QDialog::Rejected) << "object dialog";
     }
     {
         TSaveRepertorizationForm form;
         EscapeFrom(form, nullptr);
-        form.exec();
         EXPECT_EQ(form.Answer, TSaveRepertorizationForm::AnswerCancel) << "question";
     }
     {
         TEditTypeForm form(f.data);
         form.FillGrid();
         EscapeFrom(form, form.TypLiekovGrid);
-        form.exec();
         EXPECT_EQ(f.data.LoadTreatmentTypes().size(), 2) << "list editor: nothing added";
     }
     {
         TGalvLoginForm form(&f.data);
         EscapeFrom(form, form.Heslo1Edit);
-        form.exec();
         EXPECT_FALSE(form.Accepted) << "access dialog";
     }
 }

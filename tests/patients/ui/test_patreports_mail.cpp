@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QPrintPreviewDialog>
-#include <QTimer>
 #include <QFile>
 
 #include "../../windows/qt_testapp.h"
 #include "ground/messages/messages.h"
+#include "modal_watch.h"
 #include "ground/messages/prompt.h"
 #include "patients/ui/patreports_wiring.h"
 #include "toolkit/prompt.h"
@@ -96,17 +96,19 @@ TEST(PatientReportMail, PreviewOffersTheMailCommand) {
     TPatientPrintout p;
     p.DocumentName = QStringLiteral("História pacienta");
     QString caption;
-    QTimer::singleShot(0, [&caption] {
-        galvtest::WaitFor([] { return qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget()) != nullptr; });
-        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        if (auto* mail = dialog->findChild<QAction*>(QStringLiteral("MailPdfAction"))) {
-            caption = mail->text();
-            mail->trigger();
-        }
-        dialog->reject();
-    });
-    PreviewPatientPrintout(nullptr, p);
+    {
+        // The preview's mail command chosen once the preview is up; the preview closed then.
+        const galvtest::TModalWatch watch([&caption](QWidget* m) {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(m);
+            if (!dialog) return galvtest::CloseUnexpectedModal(m);
+            if (auto* mail = dialog->findChild<QAction*>(QStringLiteral("MailPdfAction"))) {
+                caption = mail->text();
+                mail->trigger();
+            }
+            dialog->reject();
+        });
+        PreviewPatientPrintout(nullptr, p);
+    }
     EXPECT_EQ(caption, Msg(MsgId::PrMailPdf));
     ASSERT_EQ(shell.mailed.size(), 1);
     EXPECT_TRUE(shell.mailed[0].endsWith(QStringLiteral("História pacienta.pdf")));

@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
 
+#include "modal_watch.h"
 #include "patients/core/exchange.h"
 #include "patients/core/patsearch.h"
 #include "patients/ui/loginform.h"
@@ -120,10 +120,10 @@ TEST_F(PatExchangeWiringTest, AnEncipheredFilesPasswordIsAskedInTheImportLayout)
         chooser.Answers.push_back(written);
         prompt.AnswerChoice(1);  // the person exists: "Uložiť ako nového pacienta"
         bool asked = false;
-        QTimer::singleShot(0, [&] {
-            WaitFor([] { return qobject_cast<galv::TGalvLoginForm*>(QApplication::activeModalWidget()) != nullptr; });
-            auto* d = qobject_cast<galv::TGalvLoginForm*>(QApplication::activeModalWidget());
-            if (!d) return;
+        // The password dialog answered once it is up; anything else modal fails the test and is closed.
+        const TModalWatch watch([&](QWidget* m) {
+            auto* d = qobject_cast<galv::TGalvLoginForm*>(m);
+            if (!d) return CloseUnexpectedModal(m);
             asked = true;
             EXPECT_EQ(d->Layout(), galv::TLoginLayout::ImportPrompt);
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Heslo"));

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -20,6 +19,7 @@
 #include "patients/ui/objectviewers.h"
 #include "patients/ui/saveobjectform.h"
 #include "../patdata_fixture.h"
+#include "modal_watch.h"
 #include "patwindow_fixture.h"
 #include "storage/services/services.h"
 
@@ -59,14 +59,19 @@ void ChooseFromMenu(QTreeWidget* list, const QPoint& at, QMenu* menu, QAction* i
     Drain();
 }
 
-// Runs body on the object dialog once it shows, then presses OK.
-void OnObjectDialog(TSaveObjectForm& d, std::function<void()> body) {
-    QTimer::singleShot(0, &d, [&d, body] {
-        WaitFor([&d] { return d.isVisible(); });
+// Runs command, which brings up the object dialog; body works on the dialog once it is up, then OK is
+// pressed.
+void OnObjectDialog(TSaveObjectForm& d, const std::function<void()>& body, const std::function<void()>& command) {
+    bool shown = false;
+    const TModalWatch watch([&](QWidget* m) {
+        if (m != &d) return CloseUnexpectedModal(m);
+        shown = true;
         body();
         if (d.isVisible()) d.BitBtn1->click();
         if (d.isVisible()) d.reject();
     });
+    command();
+    EXPECT_TRUE(shown) << "the object dialog did not show";
 }
 
 class PatObjectsTest : public PatWindowTest {
@@ -205,8 +210,8 @@ TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
     // Add: the chooser's file, the description proposed up to the first full stop.
     TSaveObjectForm& dialog = form->Diagnoses().SaveObjectForm();
     dialog.AskOpenFileName = [&](const QString&, const QString&) { return notes; };
-    OnObjectDialog(dialog, [&] { dialog.CommentEdit->setText(QStringLiteral("z domu")); });
-    Press(form->Diagnoses().AddObjectButton);
+    OnObjectDialog(dialog, [&] { dialog.CommentEdit->setText(QStringLiteral("z domu")); },
+                   [&] { Press(form->Diagnoses().AddObjectButton); });
     ASSERT_EQ(form->Diagnoses().StateObjectList().size(), 4u);
     const TObjectNodeRec& added = form->Diagnoses().StateObjectList().back();
     EXPECT_EQ(added.FileName, notes);
@@ -225,12 +230,14 @@ TEST_F(PatObjectsTest, EditModeAddsChangesAndRemovesEntriesInMemory) {
     // Change properties of the stored text: a new description, the same stored object.
     list->setCurrentItem(list->topLevelItem(0));
     const int storedId = form->Diagnoses().StateObjectList()[0].StateResId;
-    OnObjectDialog(dialog, [&] {
-        EXPECT_EQ(dialog.FileNameEdit->text(), Msg(MsgId::SoStoredInDatabase));
-        EXPECT_FALSE(dialog.FileNameEdit->isEnabled());
-        dialog.KeyWordsEdit->setText(QStringLiteral("Anamnéza 2"));
-    });
-    Press(form->Diagnoses().EditObjectButton);
+    OnObjectDialog(
+        dialog,
+        [&] {
+            EXPECT_EQ(dialog.FileNameEdit->text(), Msg(MsgId::SoStoredInDatabase));
+            EXPECT_FALSE(dialog.FileNameEdit->isEnabled());
+            dialog.KeyWordsEdit->setText(QStringLiteral("Anamnéza 2"));
+        },
+        [&] { Press(form->Diagnoses().EditObjectButton); });
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Anamnéza 2"));
     EXPECT_EQ(form->Diagnoses().StateObjectList()[0].StateResId, storedId);
     EXPECT_TRUE(dialog.FileNameEdit->isEnabled()) << "enabled again for the next use";
@@ -264,13 +271,12 @@ TEST_F(PatObjectsTest, ObjectsAreWrittenWithTheDiagnosisSave) {
     Press(form->Diagnoses().EditStateButton);
     TSaveObjectForm& dialog = form->Diagnoses().SaveObjectForm();
     dialog.AskOpenFileName = [&](const QString&, const QString&) { return notes; };
-    OnObjectDialog(dialog, [] {});
-    Press(form->Diagnoses().AddObjectButton);
+    OnObjectDialog(dialog, [] {}, [&] { Press(form->Diagnoses().AddObjectButton); });
     list->setCurrentItem(list->topLevelItem(2));  // the picture goes
     Press(form->Diagnoses().DeleteObjectButton);
     list->setCurrentItem(list->topLevelItem(0));
-    OnObjectDialog(dialog, [&] { dialog.CommentEdit->setText(QStringLiteral("doplnené")); });
-    Press(form->Diagnoses().EditObjectButton);
+    OnObjectDialog(dialog, [&] { dialog.CommentEdit->setText(QStringLiteral("doplnené")); },
+                   [&] { Press(form->Diagnoses().EditObjectButton); });
     Press(form->Diagnoses().SaveStateButton);
     EXPECT_FALSE(form->Diagnoses().StateEditMode);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
@@ -300,8 +306,7 @@ TEST_F(PatObjectsTest, SavingANewObjectAsksBeforeReplacingAFile) {
     Press(form->Diagnoses().EditStateButton);
     TSaveObjectForm& dialog = form->Diagnoses().SaveObjectForm();
     dialog.AskOpenFileName = [&](const QString&, const QString&) { return notes; };
-    OnObjectDialog(dialog, [] {});
-    Press(form->Diagnoses().AddObjectButton);
+    OnObjectDialog(dialog, [] {}, [&] { Press(form->Diagnoses().AddObjectButton); });
     ASSERT_NE(form->Diagnoses().ObjectTree->Focused(), nullptr);
     ASSERT_EQ(form->Diagnoses().ObjectTree->Focused()->StateResId, -1);
     struct Case {
@@ -331,16 +336,19 @@ TEST_F(PatObjectsTest, SavingANewObjectAsksBeforeReplacingAFile) {
 }
 
 namespace {
-// The user's work in the list editor once it shows (rows clicked, buttons pressed, text typed); then
-// the editor is closed.
-void InListEditor(std::function<void(TEditTypeForm&)> work) {
-    QTimer::singleShot(0, [work] {
-        WaitFor([] { return qobject_cast<TEditTypeForm*>(QApplication::activeModalWidget()) != nullptr; });
-        auto* f = qobject_cast<TEditTypeForm*>(QApplication::activeModalWidget());
-        if (!f) return;
+// Runs command, which brings up the list editor; the user's work in it once it is up (rows clicked,
+// buttons pressed, text typed), then the editor is closed.
+void InListEditor(const std::function<void(TEditTypeForm&)>& work, const std::function<void()>& command) {
+    bool shown = false;
+    const TModalWatch watch([&](QWidget* m) {
+        auto* f = qobject_cast<TEditTypeForm*>(m);
+        if (!f) return CloseUnexpectedModal(m);
+        shown = true;
         work(*f);
         f->reject();
     });
+    command();
+    EXPECT_TRUE(shown) << "the list editor did not show";
 }
 
 void ClickEntry(TEditTypeForm& f, const QString& text) {
@@ -374,14 +382,14 @@ TEST_F(PatObjectsTest, TreatmentListButtonsEditTheListsWhileATreatmentIsEdited) 
     ASSERT_TRUE(t.AddRemedyName->isEnabled());
 
     Pick(t.TypLiekuComboBox, QStringLiteral("Fytoterapia"));
-    InListEditor([](TEditTypeForm& f) { RenameEntry(f, QStringLiteral("Fytoterapia"), QStringLiteral("Bylinky")); });
-    Press(t.AddTreatmentTypeButton);
+    InListEditor([](TEditTypeForm& f) { RenameEntry(f, QStringLiteral("Fytoterapia"), QStringLiteral("Bylinky")); },
+                 [&] { Press(t.AddTreatmentTypeButton); });
     EXPECT_EQ(t.TypLiekuComboBox->currentText(), QStringLiteral("Bylinky"));
 
     Pick(t.TypLiekuComboBox, QStringLiteral("Homeopatikum"));
     Pick(t.NazovLiekuComboBox, QStringLiteral("Belladonna"));
-    InListEditor([](TEditTypeForm& f) { RenameEntry(f, QStringLiteral("Belladonna"), QStringLiteral("Atropa belladonna")); });
-    Press(t.AddRemedyName);
+    InListEditor([](TEditTypeForm& f) { RenameEntry(f, QStringLiteral("Belladonna"), QStringLiteral("Atropa belladonna")); },
+                 [&] { Press(t.AddRemedyName); });
     EXPECT_EQ(t.NazovLiekuComboBox->currentText(), QStringLiteral("Atropa belladonna"));
     EXPECT_EQ(t.TypLiekuComboBox->currentText(), QStringLiteral("Homeopatikum"));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
@@ -422,8 +430,7 @@ TEST_F(PatObjectsTest, TypeEditorKeepsTheChosenRemedyWhileItsTypeStays) {
         Press(t.NewTreatment);
         Pick(t.TypLiekuComboBox, QString::fromUtf8(c.type));
         Pick(t.NazovLiekuComboBox, QString::fromUtf8(c.remedy));
-        InListEditor(c.work);
-        Press(t.AddTreatmentTypeButton);
+        InListEditor(c.work, [&] { Press(t.AddTreatmentTypeButton); });
         EXPECT_EQ(t.TypLiekuComboBox->currentText(), QString::fromUtf8(c.typeAfter));
         EXPECT_EQ(t.NazovLiekuComboBox->currentText(), QString::fromUtf8(c.remedyAfter));
         EXPECT_EQ(t.NazovLiekuComboBox->findText(QString::fromUtf8(c.remedy)) >= 0, *c.remedyAfter != 0)

@@ -9,10 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 
 #include "../../windows/qt_testapp.h"
 #include "../patdata_fixture.h"
+#include "modal_watch.h"
 #include "ground/messages/messages.h"
 #include "patients/ui/edittypeform.h"
 #include "patients/ui/treatmentlists.h"
@@ -25,11 +25,11 @@ namespace {
 struct TEditorScript {
     QString caption, label, group;
     bool shown = false;
-    void Arm(std::function<void(TEditTypeForm&)> work) {
-        QTimer::singleShot(0, [this, work] {
-            galvtest::WaitFor([] { return qobject_cast<TEditTypeForm*>(QApplication::activeModalWidget()) != nullptr; });
-            auto* form = qobject_cast<TEditTypeForm*>(QApplication::activeModalWidget());
-            if (!form) return;
+    // Runs edit, the command that shows the editor, with work done in the editor once it is up.
+    void Run(const std::function<void(TEditTypeForm&)>& work, const std::function<void()>& edit) {
+        const galvtest::TModalWatch watch([&](QWidget* m) {
+            auto* form = qobject_cast<TEditTypeForm*>(m);
+            if (!form) return galvtest::CloseUnexpectedModal(m);
             shown = true;
             caption = form->windowTitle();
             label = form->TypLiekuLabel->text();
@@ -37,6 +37,7 @@ struct TEditorScript {
             work(*form);
             form->reject();
         });
+        edit();
     }
 };
 
@@ -99,8 +100,7 @@ TEST(TreatmentLists, RemedyTypeEditorKeepsTheSelectedTypeUnderItsNewText) {
         types.addItems({"Homeopatikum", "Fytoterapia"});
         types.setCurrentIndex(types.findText(QString::fromUtf8(c.selectedBefore)));
         TEditorScript script;
-        script.Arm(c.work);
-        EditRemedyTypes(f.data, &types, nullptr);
+        script.Run(c.work, [&] { EditRemedyTypes(f.data, &types, nullptr); });
         EXPECT_TRUE(script.shown);
         EXPECT_EQ(script.caption, Msg(MsgId::EtCaption));
         EXPECT_EQ(script.label, Msg(MsgId::EtTypeLabel));
@@ -130,8 +130,7 @@ TEST(TreatmentLists, RemedyNameEditorKeepsTheSelectedRemedyOfTheType) {
         names.addItems({"Arnica", "Belladonna", "Nux vomica"});
         names.setCurrentIndex(names.findText(QString::fromUtf8(c.selectedBefore)));
         TEditorScript script;
-        script.Arm(c.work);
-        EditRemedyNames(f.data, &types, &names, nullptr);
+        script.Run(c.work, [&] { EditRemedyNames(f.data, &types, &names, nullptr); });
         EXPECT_TRUE(script.shown);
         EXPECT_EQ(script.caption, Msg(MsgId::EtNamesCaption));
         EXPECT_EQ(script.label, Msg(MsgId::EtNameLabel));
