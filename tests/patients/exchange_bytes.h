@@ -1,6 +1,6 @@
 #pragma once
 // Exchange files made byte by byte for tests and benchmarks: one person with one diagnosis and the
-// given objects, and a packed file whose archive states a large member in a few bytes.
+// given objects and treatments, and a packed file whose archive states a large member in a few bytes.
 #include <QFile>
 #include <QString>
 
@@ -19,9 +19,23 @@ struct TExchangeObject {
     std::string content, comment, description, file;
 };
 
+// An RTF document of about size bytes that is nothing but paragraphs.
+inline std::string ParagraphsOnly(size_t size) {
+    std::string s = "{\\rtf1 ";
+    s.reserve(size);
+    while (s.size() + 6 <= size) s += "\\par ";
+    return s + "}";
+}
+
+// A treatment without a potency: its type, notes (an RTF document), remedy text and remedy name.
+struct TExchangeTreatment {
+    std::string type, notes, remedyText, remedy;
+};
+
 // The exchange file of one person (surname given, the other fields empty) with one diagnosis holding
-// the objects and no treatments.
-inline std::string OnePersonExchange(const std::string& surname, const std::vector<TExchangeObject>& objects) {
+// the objects and the treatments.
+inline std::string OnePersonExchange(const std::string& surname, const std::vector<TExchangeObject>& objects,
+                                     const std::vector<TExchangeTreatment>& treatments = {}) {
     using namespace galv::exchange;
     std::string f;
     WriteString(f, kMagic);
@@ -49,8 +63,58 @@ inline std::string OnePersonExchange(const std::string& surname, const std::vect
         WriteString(f, o.description);
         WriteString(f, o.file);
     }
-    WriteInt32(f, 0);  // no treatments
+    WriteInt32(f, static_cast<int32_t>(treatments.size()));
+    for (const TExchangeTreatment& t : treatments) {
+        WriteStampDate(f, "2025-01-03 00:00:00");
+        WriteString(f, t.remedyText);
+        WriteString(f, "");  // dosage
+        WriteString(f, t.type);
+        WriteString(f, t.notes);
+        WriteString(f, "");  // potency type
+        WriteString(f, "");  // potency
+        WriteString(f, t.remedy);
+    }
     return f;
+}
+
+// The kinds of content an import stores, each as what costs it the most per byte: bytes the engine
+// only stores; a text object of bare line breaks, whose search text is twice the content; documents of
+// paragraphs only (the least RTF per paragraph), as the diagnosis's own text, as an RTF object and as a
+// treatment's notes; and texts of quotes, which the store's SQL doubles, as a surname, a treatment's
+// type and a remedy name (the two looked up and added as well as stored).
+struct TContentKind {
+    const char* name;
+    int format;  // an object's format, or one of the kinds below
+    std::string (*make)(size_t size);
+};
+inline constexpr int kKindNotes = -1, kKindSurname = -2, kKindType = -3, kKindRemedyName = -4;
+inline const std::vector<TContentKind>& ContentKinds() {
+    static const std::vector<TContentKind> kinds = {
+        {"binary object", 7, [](size_t size) { return std::string(size, '\0'); }},
+        {"text object of line breaks", 1, [](size_t size) { return std::string(size, '\n'); }},
+        {"own text of \\par", 0, ParagraphsOnly},
+        {"RTF object of \\par", 5, ParagraphsOnly},
+        {"treatment notes of \\par", kKindNotes, ParagraphsOnly},
+        {"surname of quotes", kKindSurname, [](size_t size) { return std::string(size, '\''); }},
+        {"treatment type of quotes", kKindType, [](size_t size) { return std::string(size, '\''); }},
+        {"remedy name of quotes", kKindRemedyName, [](size_t size) { return std::string(size, '\''); }},
+    };
+    return kinds;
+}
+
+// The exchange file of one person whose content is one piece of the kind, of about size bytes.
+inline std::string OneKindExchange(const TContentKind& kind, size_t size) {
+    const std::string bytes = kind.make(size);
+    std::vector<TExchangeObject> objects;
+    std::vector<TExchangeTreatment> treatments;
+    switch (kind.format) {
+        case kKindSurname: return OnePersonExchange(bytes, {});
+        case kKindNotes: treatments.push_back({"Homeopatikum", bytes, "", ""}); break;
+        case kKindType: treatments.push_back({bytes, "", "", ""}); break;
+        case kKindRemedyName: treatments.push_back({"Homeopatikum", "", "", bytes}); break;
+        default: objects.push_back({kind.format, 0, bytes, "", "", ""}); break;
+    }
+    return OnePersonExchange("Veľká", objects, treatments);
 }
 
 inline uint32_t Le32(const std::string& a, size_t at) {
