@@ -407,11 +407,8 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                     const std::string_view notes = r.ReadBytes();
                     const QString potencyType = r.ReadString(), potency = r.ReadString(), remedyName = r.ReadString();
                     if (skip) continue;
-                    // The type: the same text here, a mapping chosen before, or the user's choice. Where the
-                    // local text is the file's own (found or added as it is), it is not read back: a text
-                    // of megabytes is held once.
+                    // The type: the same text here, a mapping chosen before, or the user's choice.
                     int typeId = data_.TreatmentTypeExists(typeText);
-                    bool typeIsFilesText = typeId >= 0;
                     if (typeId < 0) typeId = indexIgnoringCase(typeMap, typeText);
                     if (typeId < 0) {
                         int a = 0;
@@ -433,11 +430,10 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                         }
                         if (a == 0) {
                             typeId = data_.InsertTreatmentType(typeText);
-                            typeIsFilesText = true;
                             ++result.TypesAdded;
                         }
                     }
-                    const QString localType = typeIsFilesText ? typeText : data_.GetTreatmentTypeText(typeId);
+                    const QString localType = data_.GetTreatmentTypeText(typeId);
                     QString localRemedy = remedyName;
                     if (!remedyName.isEmpty() && data_.GetRemedyId(typeId, remedyName) < 0) {
                         int remedyId = -1;
