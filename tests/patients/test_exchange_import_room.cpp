@@ -87,7 +87,7 @@ TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheCheck) {
         EXPECT_LE(static_cast<uint64_t>(peak), kImportMemoryFactor * c->member) << "peak " << times << " times the member";
         // A document costs what bytes cost: its plain text is read without a model of its paragraphs,
         // after the document's own statement.
-        const int format = c->kind.format; fprintf(stderr, "%s %.3f\n", c->kind.name, times);
+        const int format = c->kind.format;
         if (format == 7) binary = times;
         if (format == 0 || format == 5 || format == galvtest::kKindNotes) {
             EXPECT_LE(times, binary * 1.05) << "peak " << times << " times the member, a binary object's " << binary;

@@ -274,9 +274,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
     // Copies of one import take their unique names from one memo: a thousand objects of one name do
     // not each try every number from the start.
     TUniqueNames copies(data_.FilesFolder());
-    // The person being imported, for an engine error's message: the texts are shared, not copied (a
-    // name may run to megabytes).
-    QString currentSurname, currentFirstName;
+    QString currentName;
     try {
         const int persons = r.ReadCount(kMinPerson);
         for (int pi = 0; pi < persons; ++pi) {
@@ -301,8 +299,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
             p.Latitude = r.ReadInt32();
             p.Longitude = r.ReadInt32();
             p.PlaceOfBirth = r.ReadString();
-            currentSurname = p.Surname;
-            currentFirstName = p.Name;
+            currentName = TPatData::FormatAddress3(p.Surname, p.Name, QString());
 
             int existing = -1;
             // Every statement with a text of the file is built as bytes: a text may run to megabytes.
@@ -486,8 +483,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
         Prompt().Information(Msg(MsgId::ExcImportCancelled));
         return result;
     } catch (const std::exception& e) {
-        const QString person = TPatData::FormatAddress3(currentSurname, currentFirstName, QString());
-        Prompt().Error(MsgFmt(MsgId::ExcImportEngineError, {person, QString::fromUtf8(e.what())}));
+        Prompt().Error(MsgFmt(MsgId::ExcImportEngineError, {currentName, QString::fromUtf8(e.what())}));
         return result;
     }
     result.Ok = true;
