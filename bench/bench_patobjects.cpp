@@ -17,9 +17,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -98,11 +97,12 @@ bool ready(benchmark::State& state) {
     return false;
 }
 
-bool importInto(const QString& folder, const QString& file) {
+bool importInto(const QString& folder, const QString& file,
+                TPatExchange::TDuplicate duplicates = TPatExchange::TDuplicate::Add) {
     TPatData store;
     store.SetAppFolder(folder);
     store.Open(folder + "/patdata.db3");
-    return TPatExchange(store).ImportPatients(file, TPatExchange::TDuplicate::Add, true).Ok;
+    return TPatExchange(store).ImportPatients(file, duplicates, true).Ok;
 }
 
 void prebuiltInsert(const QString& folder, const std::string& sql) {
@@ -231,7 +231,8 @@ const TKindFile& kindFile(size_t kind) {
     return at->second;
 }
 
-// The child: one import or one prebuilt statement, printing the peak above its start in bytes.
+// The child: one import (replacing a person of the file's name) or one prebuilt statement, printing
+// the peak above its start in bytes.
 int runChild(const std::string& what, const QString& folder, const QString& file) {
     TScriptedPrompt quiet;
     TPromptScope scope(&quiet);
@@ -239,7 +240,7 @@ int runChild(const std::string& what, const QString& folder, const QString& file
     if (what == "prebuilt")
         sql = "INSERT INTO STATERESOURCES VALUES (0, 7, 0, " + TVexaServices::StringToBlobLiteral(content(kLarge)) + ", '', '')";
     const long long bytes = galvtest::PeakAbove([&] {
-        if (what == "import") return importInto(folder, file);
+        if (what == "import") return importInto(folder, file, TPatExchange::TDuplicate::Replace);
         prebuiltInsert(folder, sql);
         return true;
     });
@@ -248,9 +249,15 @@ int runChild(const std::string& what, const QString& folder, const QString& file
     return 0;
 }
 
-// The peak of a child's work in bytes; -1 when it failed.
-double childPeak(const char* what, const QString& file) {
+// The peak of a child's work in bytes, an import replacing a person of the file's name; -1 when it
+// failed. prepare readies the patient file.
+double childPeak(const char* what, const QString& file, const std::function<void(TPatData&)>& prepare = {}) {
     const QString folder = files().Fresh(QStringLiteral("peak-") + what);
+    if (prepare) {
+        TPatData store;
+        store.Open(folder + "/patdata.db3");
+        prepare(store);
+    }
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
@@ -286,7 +293,9 @@ void BM_PatObjects_ImportPeak(benchmark::State& state) {
     }
     double bytes = 0;
     for (auto _ : state) {
-        bytes = childPeak("import", f.pmc);
+        bytes = childPeak("import", f.pmc, [&](TPatData& store) {
+            galvtest::PrepareForKind(galvtest::ContentKinds()[kind], kLarge, store);
+        });
         if (bytes < 0) {
             state.SkipWithError("the measuring process failed");
             return;
@@ -298,7 +307,7 @@ void BM_PatObjects_ImportPeak(benchmark::State& state) {
     state.counters["x_member"] = bytes / static_cast<double>(f.member);
     state.counters["factor"] = static_cast<double>(exchange::kImportMemoryFactor);
 }
-BENCHMARK(BM_PatObjects_ImportPeak)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PatObjects_ImportPeak)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -50,6 +50,9 @@ struct TCase {
         member = x.size();
         galv::VexaServices.SaveStringToFile(pmx, x);
         if (!galv::TPatData::CreateEmptyDatabase(db) || !galv::exchange::PackFile(pmx, pmc)) member = 0;
+        galv::TPatData store;
+        store.Open(db);
+        galvtest::PrepareForKind(kind, kMember, store);
         QFile::remove(pmx);
         before = written();
     }
@@ -76,7 +79,7 @@ TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheCheck) {
             galv::TPatData store;
             store.SetAppFolder(c->dir.path());
             store.Open(c->db);
-            return galv::TPatExchange(store).ImportPatients(c->pmc, galv::TPatExchange::TDuplicate::Add, true).Ok;
+            return galv::TPatExchange(store).ImportPatients(c->pmc, galv::TPatExchange::TDuplicate::Replace, true).Ok;
         });
     double binary = 0;  // a binary object's peak per byte of its member
     for (const auto& c : cases) {
@@ -93,11 +96,14 @@ TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheCheck) {
             EXPECT_LE(times, binary * 1.05) << "peak " << times << " times the member, a binary object's " << binary;
         }
         // The check asks for at least the room the import's writes took: the patient file's growth and
-        // the copies in FILES. Nothing is written twice, so no page is left free.
+        // the copies in FILES (a replaced person's row of the same size is written over in place).
+        // Nothing is written twice, so no page is left free.
         const qint64 written = c->written() - c->before;
-        EXPECT_GT(written, qint64(c->member));
-        EXPECT_FALSE((TUnpackRoom{kLots, {static_cast<uint64_t>(written) - 1}}.Fits(c->member)))
-            << "wrote " << written / double(c->member) << " times the member";
+        if (format != galvtest::kKindReplacedSurname) {
+            EXPECT_GT(written, qint64(c->member));
+            EXPECT_FALSE((TUnpackRoom{kLots, {static_cast<uint64_t>(written) - 1}}.Fits(c->member)))
+                << "wrote " << written / double(c->member) << " times the member";
+        }
         galv::TPatData store;
         store.Open(c->db);
         int freePages = -1;
