@@ -189,7 +189,7 @@ void BM_PatObjects_ImportCopies(benchmark::State& state) {
 BENCHMARK(BM_PatObjects_ImportCopies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // A small packed file stating a member of 1 GB or of 4.29 GB (every block present): refused as
-// damaged on a machine that cannot hold what its import needs (4.29 GB takes 34 GB at the import's
+// damaged on a machine that cannot hold what its import needs (4.29 GB takes 60 GB at the import's
 // factor), or else unpacked and found damaged.
 void BM_PatObjects_ImportStatedSize(benchmark::State& state) {
     if (!ready(state)) return;

@@ -14,9 +14,10 @@ bool PackFile(const QString& fileName, const QString& archiveName);
 // What the import of an unpacked exchange file may take. It holds the member in memory and stores
 // each piece of it through a statement of its own, whose literal the engine copies twice while it
 // compiles the statement: the member, the statement and those copies make the peak. The costliest
-// piece is a text object of bare line breaks: its search text is twice the content, the X'..' literal
-// of that four times, and the peak 13 times the member (13.7 at a member of 10 MB, where the few
-// megabytes any import takes count too). Every other kind stays below it.
+// pieces peak at 13 times the member (13.7 at a member of 10 MB, where the few megabytes any import
+// takes count too): a text object of bare line breaks, whose search text is twice the content and its
+// X'..' literal four times, and texts of quotes, which their literal doubles, looked up before they
+// are stored. An object or a document of any other content stays at 7.
 inline constexpr uint64_t kImportMemoryFactor = 14;
 // On disk a stored text object takes its content and that search text in the patient file; everything
 // else takes at most its size there or in FILES. So up to kImportDiskFactor times the member lands on
