@@ -46,36 +46,33 @@ struct TStored {
     bool hasText = false;
 };
 
+// A stored document as the engine holds it: the content's row and its search text's row, both keyed by
+// the same id column.
+TStored storedRows(PatFixture& f, const QString& contentTable, const QString& textTable, const QString& idColumn,
+                   int id) {
+    TStored s;
+    const QString where = QStringLiteral(" WHERE ") + idColumn + QStringLiteral(" = ") + QString::number(id);
+    f.data.Query("SELECT ResData, typeof(ResData) FROM " + contentTable + where, [&](TDISqlite3UniDirQuery& q) {
+        s.resData = std::string(q.AsBlobView(0));
+        s.resType = q.AsUtf8(1);
+    });
+    f.data.Query("SELECT TextData FROM " + textTable + where, [&](TDISqlite3UniDirQuery& q) {
+        s.textData = q.AsBlob(0);
+        s.hasText = true;
+    });
+    return s;
+}
+
 // The row of one object as the engine holds it.
 TStored stored(PatFixture& f, int stateResId) {
-    TStored s;
-    f.data.Query("SELECT ResData, typeof(ResData) FROM StateResources WHERE StateResId = " + QString::number(stateResId),
-                 [&](TDISqlite3UniDirQuery& q) {
-                     s.resData = std::string(q.AsBlobView(0));
-                     s.resType = q.AsUtf8(1);
-                 });
-    f.data.Query("SELECT TextData FROM StateTexts WHERE StateResId = " + QString::number(stateResId),
-                 [&](TDISqlite3UniDirQuery& q) {
-                     s.textData = q.AsBlob(0);
-                     s.hasText = true;
-                 });
-    return s;
+    return storedRows(f, QStringLiteral("StateResources"), QStringLiteral("StateTexts"), QStringLiteral("StateResId"),
+                      stateResId);
 }
 
 // A treatment's notes as the engine holds them: the document and the search text.
 TStored storedNotes(PatFixture& f, int treatResId) {
-    TStored s;
-    f.data.Query("SELECT ResData, typeof(ResData) FROM TreatmentResources WHERE TreatResId = " + QString::number(treatResId),
-                 [&](TDISqlite3UniDirQuery& q) {
-                     s.resData = std::string(q.AsBlobView(0));
-                     s.resType = q.AsUtf8(1);
-                 });
-    f.data.Query("SELECT TextData FROM TreatmentTexts WHERE TreatResId = " + QString::number(treatResId),
-                 [&](TDISqlite3UniDirQuery& q) {
-                     s.textData = q.AsBlob(0);
-                     s.hasText = true;
-                 });
-    return s;
+    return storedRows(f, QStringLiteral("TreatmentResources"), QStringLiteral("TreatmentTexts"),
+                      QStringLiteral("TreatResId"), treatResId);
 }
 
 // Notes: a short document of quotes and escapes, and one of megabytes of paragraphs.
