@@ -2,6 +2,9 @@
 // - the import of a packed exchange file holding one stored 100 MB object, against one prebuilt INSERT
 //   of the same object through the store's engine (time; and the peak resident memory above the
 //   process's start, each measured in a process of its own since the peak is a process-lifetime one);
+// - the peak of importing a member of about 100 MB of each kind of content the import stores (a
+//   binary object, a text object, the diagnosis's own text, an RTF object, a treatment's notes, a
+//   text field) per byte of the member: the factor the room check of a packed file must cover;
 // - saving a diagnosis that attaches a new 30 MB object stored in the database, against one prebuilt
 //   statement of it;
 // - the import of 4,000 copied objects sharing one file name, against 4,000 distinct names;
@@ -14,13 +17,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <string>
 
 #include "../tests/patients/exchange_bytes.h"
+#include "../tests/peak_memory.h"
 #include "ground/messages/prompt.h"
 #include "patients/core/exchange.h"
 #include "patients/core/exchange_archive.h"
@@ -93,11 +97,12 @@ bool ready(benchmark::State& state) {
     return false;
 }
 
-bool importInto(const QString& folder, const QString& file) {
+bool importInto(const QString& folder, const QString& file,
+                TPatExchange::TDuplicate duplicates = TPatExchange::TDuplicate::Add) {
     TPatData store;
     store.SetAppFolder(folder);
     store.Open(folder + "/patdata.db3");
-    return TPatExchange(store).ImportPatients(file, TPatExchange::TDuplicate::Add, true).Ok;
+    return TPatExchange(store).ImportPatients(file, duplicates, true).Ok;
 }
 
 void prebuiltInsert(const QString& folder, const std::string& sql) {
@@ -184,7 +189,7 @@ void BM_PatObjects_ImportCopies(benchmark::State& state) {
 BENCHMARK(BM_PatObjects_ImportCopies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // A small packed file stating a member of 1 GB or of 4.29 GB (every block present): refused as
-// damaged on a machine that cannot hold what its import needs (4.29 GB takes 34 GB at the import's
+// damaged on a machine that cannot hold what its import needs (4.29 GB takes 60 GB at the import's
 // factor), or else unpacked and found damaged.
 void BM_PatObjects_ImportStatedSize(benchmark::State& state) {
     if (!ready(state)) return;
@@ -204,59 +209,105 @@ BENCHMARK(BM_PatObjects_ImportStatedSize)->Arg(1)->Arg(4)->Unit(benchmark::kMill
 
 // --- peak resident memory, each in a process of its own ---
 
-// kB of a line of /proc/self/status.
-long statusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(key);
-    while (std::getline(in, line))
-        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
-    return -1;
+// The packed file of one kind of content (galvtest::ContentKinds) and the size of its member, made
+// on first use.
+struct TKindFile {
+    QString pmc;
+    size_t member = 0;
+};
+const TKindFile& kindFile(size_t kind) {
+    static std::map<size_t, TKindFile> made;
+    auto [at, added] = made.try_emplace(kind);
+    if (!added) return at->second;
+    const std::string x = galvtest::OneKindExchange(galvtest::ContentKinds().at(kind), kLarge);
+    const QString pmx = files().dir.filePath(QStringLiteral("kind%1.pmx").arg(kind));
+    VexaServices.SaveStringToFile(pmx, x);
+    const QString pmc = files().dir.filePath(QStringLiteral("kind%1.pmc").arg(kind));
+    if (exchange::PackFile(pmx, pmc)) {
+        at->second.pmc = pmc;
+        at->second.member = x.size();
+    }
+    QFile::remove(pmx);
+    return at->second;
 }
 
-// The child: one import or one prebuilt statement, printing the peak above its start in bytes.
+// The child: one import (replacing a person of the file's name) or one prebuilt statement, printing
+// the peak above its start in bytes.
 int runChild(const std::string& what, const QString& folder, const QString& file) {
     TScriptedPrompt quiet;
     TPromptScope scope(&quiet);
     std::string sql;
     if (what == "prebuilt")
         sql = "INSERT INTO STATERESOURCES VALUES (0, 7, 0, " + TVexaServices::StringToBlobLiteral(content(kLarge)) + ", '', '')";
-    // The peak so far is forgotten (the kernel resets it to the present size), so only what follows counts.
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
-    const long start = statusKb("VmRSS");
-    bool ok = true;
-    if (what == "import")
-        ok = importInto(folder, file);
-    else
+    const long long bytes = galvtest::PeakAbove([&] {
+        if (what == "import") return importInto(folder, file, TPatExchange::TDuplicate::Replace);
         prebuiltInsert(folder, sql);
-    const long peak = statusKb("VmHWM");
-    if (!ok || start < 0 || peak < 0) return 2;
-    std::cout << (peak - start) * 1024L << std::endl;
+        return true;
+    });
+    if (bytes < 0) return 2;
+    std::cout << bytes << std::endl;
     return 0;
+}
+
+// The peak of a child's work in bytes, an import replacing a person of the file's name; -1 when it
+// failed. prepare readies the patient file.
+double childPeak(const char* what, const QString& file, const std::function<void(TPatData&)>& prepare = {}) {
+    const QString folder = files().Fresh(QStringLiteral("peak-") + what);
+    if (prepare) {
+        TPatData store;
+        store.Open(folder + "/patdata.db3");
+        prepare(store);
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+            {QStringLiteral("--peak-child"), QLatin1String(what), folder, file});
+    if (!p.waitForFinished(1800000) || p.exitCode() != 0) return -1;
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble();
 }
 
 void peak(benchmark::State& state, const char* what) {
     if (!ready(state)) return;
     double bytes = 0;
     for (auto _ : state) {
-        const QString folder = files().Fresh(QStringLiteral("peak-") + what);
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                {QStringLiteral("--peak-child"), QLatin1String(what), folder, files().largePmc});
-        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        bytes = childPeak(what, files().largePmc);
+        if (bytes < 0) {
             state.SkipWithError("the measuring process failed");
             return;
         }
-        bytes = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble();
     }
     state.counters["peak_MB"] = bytes / (1 << 20);
     state.counters["x_object"] = bytes / static_cast<double>(kLarge);
 }
-void BM_PatObjects_Import100MBPeak(benchmark::State& state) { peak(state, "import"); }
 void BM_PatObjects_PrebuiltInsert100MBPeak(benchmark::State& state) { peak(state, "prebuilt"); }
-BENCHMARK(BM_PatObjects_Import100MBPeak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PatObjects_PrebuiltInsert100MBPeak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// One kind's import: its peak per byte of the member, the figure kImportMemoryFactor must cover.
+void BM_PatObjects_ImportPeak(benchmark::State& state) {
+    if (!ready(state)) return;
+    const auto kind = static_cast<size_t>(state.range(0));
+    const TKindFile& f = kindFile(kind);
+    if (f.member == 0) {
+        state.SkipWithError("the packed file could not be made");
+        return;
+    }
+    double bytes = 0;
+    for (auto _ : state) {
+        bytes = childPeak("import", f.pmc, [&](TPatData& store) {
+            galvtest::PrepareForKind(galvtest::ContentKinds()[kind], kLarge, store);
+        });
+        if (bytes < 0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+    }
+    state.SetLabel(galvtest::ContentKinds()[kind].name);
+    state.counters["member_MB"] = static_cast<double>(f.member) / (1 << 20);
+    state.counters["peak_MB"] = bytes / (1 << 20);
+    state.counters["x_member"] = bytes / static_cast<double>(f.member);
+    state.counters["factor"] = static_cast<double>(exchange::kImportMemoryFactor);
+}
+BENCHMARK(BM_PatObjects_ImportPeak)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

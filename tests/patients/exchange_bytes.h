@@ -1,6 +1,6 @@
 #pragma once
 // Exchange files made byte by byte for tests and benchmarks: one person with one diagnosis and the
-// given objects, and a packed file whose archive states a large member in a few bytes.
+// given objects and treatments, and a packed file whose archive states a large member in a few bytes.
 #include <QFile>
 #include <QString>
 
@@ -10,6 +10,7 @@
 
 #include "patients/core/exchange.h"
 #include "patients/core/exchange_archive.h"
+#include "patients/core/patdata.h"
 #include "storage/services/services.h"
 
 namespace galvtest {
@@ -19,9 +20,26 @@ struct TExchangeObject {
     std::string content, comment, description, file;
 };
 
-// The exchange file of one person (surname given, the other fields empty) with one diagnosis holding
-// the objects and no treatments.
-inline std::string OnePersonExchange(const std::string& surname, const std::vector<TExchangeObject>& objects) {
+// An RTF document of about size bytes that is nothing but paragraphs.
+inline std::string ParagraphsOnly(size_t size) {
+    std::string s = "{\\rtf1 ";
+    s.reserve(size);
+    while (s.size() + 6 <= size) s += "\\par ";
+    return s + "}";
+}
+
+inline std::string Quotes(size_t size) { return std::string(size, '\''); }
+
+// A treatment: its type, notes (an RTF document), remedy text, remedy name and potency.
+struct TExchangeTreatment {
+    std::string type, notes, remedyText, remedy, potency;
+};
+
+// The exchange file of one person (surname given, the other fields empty) with one diagnosis (its
+// description given) holding the objects and the treatments.
+inline std::string OnePersonExchange(const std::string& surname, const std::vector<TExchangeObject>& objects,
+                                     const std::vector<TExchangeTreatment>& treatments = {},
+                                     const std::string& description = {}) {
     using namespace galv::exchange;
     std::string f;
     WriteString(f, kMagic);
@@ -38,8 +56,8 @@ inline std::string OnePersonExchange(const std::string& surname, const std::vect
     WriteInt32(f, 1);  // one diagnosis
     WriteStampDate(f, "2025-01-02 00:00:00");
     for (int i = 0; i < 5; ++i) WriteByte(f, 50);
-    WriteString(f, "");
-    WriteString(f, "");
+    WriteString(f, "");  // type
+    WriteString(f, description);
     WriteInt32(f, static_cast<int32_t>(objects.size()));
     for (const TExchangeObject& o : objects) {
         WriteInt32(f, o.format);
@@ -49,8 +67,77 @@ inline std::string OnePersonExchange(const std::string& surname, const std::vect
         WriteString(f, o.description);
         WriteString(f, o.file);
     }
-    WriteInt32(f, 0);  // no treatments
+    WriteInt32(f, static_cast<int32_t>(treatments.size()));
+    for (const TExchangeTreatment& t : treatments) {
+        WriteStampDate(f, "2025-01-03 00:00:00");
+        WriteString(f, t.remedyText);
+        WriteString(f, "");  // dosage
+        WriteString(f, t.type);
+        WriteString(f, t.notes);
+        WriteString(f, "");  // potency type
+        WriteString(f, t.potency);
+        WriteString(f, t.remedy);
+    }
     return f;
+}
+
+// The kinds of content an import stores, each as what costs it the most per byte: bytes the engine
+// only stores; a text object of bare line breaks, whose search text is twice the content; documents of
+// paragraphs only (the least RTF per paragraph), as the diagnosis's own text, as an RTF object and as a
+// treatment's notes; and texts of quotes, which the store's SQL doubles, in each kind of statement that
+// stores a text of the file: a surname (the person's, added or replacing one of that name), a
+// diagnosis's description, a treatment's type and its remedy name (looked up and added as well), and a
+// potency (the remedy row's).
+struct TContentKind {
+    const char* name;
+    int format;  // an object's format, or one of the kinds below
+    std::string (*make)(size_t size);
+};
+inline constexpr int kKindNotes = -1, kKindSurname = -2, kKindReplacedSurname = -3, kKindDescription = -4,
+                     kKindType = -5, kKindRemedyName = -6, kKindPotency = -7;
+inline const std::vector<TContentKind>& ContentKinds() {
+    static const std::vector<TContentKind> kinds = {
+        {"binary object", 7, [](size_t size) { return std::string(size, '\0'); }},
+        {"text object of line breaks", 1, [](size_t size) { return std::string(size, '\n'); }},
+        {"own text of \\par", 0, ParagraphsOnly},
+        {"RTF object of \\par", 5, ParagraphsOnly},
+        {"treatment notes of \\par", kKindNotes, ParagraphsOnly},
+        {"surname of quotes", kKindSurname, Quotes},
+        {"surname of quotes, replacing its person", kKindReplacedSurname, Quotes},
+        {"diagnosis description of quotes", kKindDescription, Quotes},
+        {"treatment type of quotes", kKindType, Quotes},
+        {"remedy name of quotes", kKindRemedyName, Quotes},
+        {"potency of quotes", kKindPotency, Quotes},
+    };
+    return kinds;
+}
+
+// The exchange file of one person whose content is one piece of the kind, of about size bytes; it is
+// imported replacing a person of its name (see PrepareForKind).
+inline std::string OneKindExchange(const TContentKind& kind, size_t size) {
+    const std::string bytes = kind.make(size);
+    std::vector<TExchangeObject> objects;
+    std::vector<TExchangeTreatment> treatments;
+    switch (kind.format) {
+        case kKindSurname:
+        case kKindReplacedSurname: return OnePersonExchange(bytes, {});
+        case kKindDescription: return OnePersonExchange("Veľká", {}, {}, bytes);
+        case kKindNotes: treatments.push_back({"Homeopatikum", bytes, "", "", ""}); break;
+        case kKindType: treatments.push_back({bytes, "", "", "", ""}); break;
+        case kKindRemedyName: treatments.push_back({"Homeopatikum", "", "", bytes, ""}); break;
+        case kKindPotency: treatments.push_back({"Homeopatikum", "", "", "Arnica", bytes}); break;
+        default: objects.push_back({kind.format, 0, bytes, "", "", ""}); break;
+    }
+    return OnePersonExchange("Veľká", objects, treatments);
+}
+
+// Makes the patient file ready for a kind's file: for kKindReplacedSurname the person it replaces.
+inline void PrepareForKind(const TContentKind& kind, size_t size, galv::TPatData& store) {
+    if (kind.format != kKindReplacedSurname) return;
+    galv::TPersonRec p;
+    p.Name = QStringLiteral("Eva");
+    p.Surname = QString::fromLatin1(kind.make(size));
+    store.InsertPerson(p);
 }
 
 inline uint32_t Le32(const std::string& a, size_t at) {

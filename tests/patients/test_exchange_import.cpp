@@ -538,8 +538,10 @@ TEST(ExchangeImport, PackedFileIsWeighedBeforeItIsUnpacked) {
     ASSERT_LT(bytes.size(), 4000u);
     galv::VexaServices.SaveStringToFile(bomb, bytes);
     const QStringList files = QDir(tmp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    // The import holds the member and works on it in memory: the stated size counts that many times;
-    // on disk its objects land once on each volume they may go to.
+    // The import holds the member and works on it in memory: the stated size counts that many times.
+    // On disk any volume the objects may go to may be the patient file's, which takes a text object's
+    // content and its search text of twice the size, and the pages' own bytes besides.
+    const uint64_t disk = (kSize + kSize / 64) * galv::exchange::kImportDiskFactor;
     const struct {
         galv::exchange::TUnpackRoom room;
         bool fits;
@@ -548,9 +550,10 @@ TEST(ExchangeImport, PackedFileIsWeighedBeforeItIsUnpacked) {
         {room(kSize * kImportMemoryFactor - 1, kLots), false, "memory for the member, not for its import"},
         {room(kSize * 2, kLots), false, "memory for two copies of the member"},
         {room(kSize * kImportMemoryFactor, kLots), true, "memory for the import"},
-        {room(kLots, kSize - 1), false, "no disk for the objects"},
-        {{kLots, {kLots, kSize - 1}}, false, "no room for the objects on one of their volumes"},
-        {room(kLots, kSize), true, "room for the objects"},
+        {room(kLots, kSize), false, "disk for the objects, not for their search texts"},
+        {room(kLots, disk - 1), false, "disk for the objects and their search texts, not for the pages"},
+        {{kLots, {kLots, disk - 1}}, false, "no room on one of their volumes"},
+        {room(kLots, disk), true, "room for the objects"},
     };
     for (const auto& c : cases) {
         std::string member = "old";

@@ -1,7 +1,8 @@
 // What the store keeps of an object's content, read back raw from the engine: the content byte for
 // byte as a blob (every byte value, megabytes long, or nothing at all) and the search text of text
 // objects, whether the object was saved with a diagnosis, written over as the diagnosis's own text, or
-// came in through an exchange file. And many copies of one name arriving in one import.
+// came in through an exchange file; the same for a treatment's notes, saved, written over and
+// imported. And many copies of one name arriving in one import.
 #include <QDir>
 #include <QFileInfo>
 
@@ -45,20 +46,55 @@ struct TStored {
     bool hasText = false;
 };
 
+// A stored document as the engine holds it: the content's row and its search text's row, both keyed by
+// the same id column.
+TStored storedRows(PatFixture& f, const QString& contentTable, const QString& textTable, const QString& idColumn,
+                   int id) {
+    TStored s;
+    const QString where = QStringLiteral(" WHERE ") + idColumn + QStringLiteral(" = ") + QString::number(id);
+    f.data.Query("SELECT ResData, typeof(ResData) FROM " + contentTable + where, [&](TDISqlite3UniDirQuery& q) {
+        s.resData = std::string(q.AsBlobView(0));
+        s.resType = q.AsUtf8(1);
+    });
+    f.data.Query("SELECT TextData FROM " + textTable + where, [&](TDISqlite3UniDirQuery& q) {
+        s.textData = q.AsBlob(0);
+        s.hasText = true;
+    });
+    return s;
+}
+
 // The row of one object as the engine holds it.
 TStored stored(PatFixture& f, int stateResId) {
-    TStored s;
-    f.data.Query("SELECT ResData, typeof(ResData) FROM StateResources WHERE StateResId = " + QString::number(stateResId),
-                 [&](TDISqlite3UniDirQuery& q) {
-                     s.resData = std::string(q.AsBlobView(0));
-                     s.resType = q.AsUtf8(1);
-                 });
-    f.data.Query("SELECT TextData FROM StateTexts WHERE StateResId = " + QString::number(stateResId),
-                 [&](TDISqlite3UniDirQuery& q) {
-                     s.textData = q.AsBlob(0);
-                     s.hasText = true;
-                 });
-    return s;
+    return storedRows(f, QStringLiteral("StateResources"), QStringLiteral("StateTexts"), QStringLiteral("StateResId"),
+                      stateResId);
+}
+
+// A treatment's notes as the engine holds them: the document and the search text.
+TStored storedNotes(PatFixture& f, int treatResId) {
+    return storedRows(f, QStringLiteral("TreatmentResources"), QStringLiteral("TreatmentTexts"),
+                      QStringLiteral("TreatResId"), treatResId);
+}
+
+// Notes: a short document of quotes and escapes, and one of megabytes of paragraphs.
+const std::vector<TKind>& notesKinds() {
+    static const std::vector<TKind> k = [] {
+        std::string body, text;
+        for (int i = 0; i < 200000; ++i) {
+            body += "O'Neil \\'9a\\par ";
+            text += i ? "\r\nO'Neil \x9a" : "O'Neil \x9a";
+        }
+        return std::vector<TKind>{{"short notes", 0, kinds()[1].content, kinds()[1].searchText},
+                                  {"long notes", 0, "{\\rtf1 " + body + "}", text}};
+    }();
+    return k;
+}
+
+void expectNotes(PatFixture& f, int treatResId, const TKind& k, const char* how) {
+    const TStored s = storedNotes(f, treatResId);
+    EXPECT_EQ(s.resType, "blob") << k.name << " " << how;
+    EXPECT_TRUE(s.resData == k.content) << k.name << " " << how << ": " << s.resData.size() << " bytes";
+    EXPECT_TRUE(s.hasText) << k.name << " " << how;
+    EXPECT_TRUE(s.textData == k.searchText) << k.name << " " << how << ": " << s.textData.size() << " bytes";
 }
 
 void expectKept(PatFixture& f, int stateResId, const TKind& k, const char* how) {
@@ -92,6 +128,19 @@ TEST(PatObjectContent, StoredValuesAreTheContentByteForByte) {
     ownKind.name = "own text";
     expectKept(src, 0, ownKind, "updated");
 
+    // A treatment's notes, saved, written over, and saved under the long one's name (the dosage).
+    const auto saveNotes = [&](const TKind& k) {
+        return src.data.InsertTreatment(stateId, QStringLiteral("Homeopatikum"), TRichText::FromRtf(k.content),
+                                        QString::fromUtf8(k.name), {}, {}, {}, QDateTime(QDate(2025, 2, 1), QTime(0, 0)));
+    };
+    const int treatResId = saveNotes(notesKinds()[0]);
+    expectNotes(src, treatResId, notesKinds()[0], "saved");
+    src.data.UpdateTreatment(treatResId, treatResId, TRichText::FromRtf(notesKinds()[1].content),
+                             QString::fromUtf8(notesKinds()[1].name), {}, {}, {}, QStringLiteral("Homeopatikum"),
+                             QDateTime(QDate(2025, 2, 1), QTime(0, 0)));
+    expectNotes(src, treatResId, notesKinds()[1], "updated");
+    saveNotes(notesKinds()[0]);
+
     // Through an exchange file into another store.
     const QString file = src.Write(QStringLiteral("x.pms"), TPatExchange(src.data).BuildExchange({persId}, true));
     PatFixture dst;
@@ -102,6 +151,13 @@ TEST(PatObjectContent, StoredValuesAreTheContentByteForByte) {
                        [&](TDISqlite3UniDirQuery& q) { id = q.AsInteger(0); });
         ASSERT_GE(id, 0) << k.name;
         expectKept(dst, id, k, "imported");
+    }
+    for (const TKind& k : notesKinds()) {
+        int id = -1;
+        dst.data.Query("SELECT TreatResId FROM TreatmentResources WHERE ResKeywords = '" + QString::fromUtf8(k.name) + "'",
+                       [&](TDISqlite3UniDirQuery& q) { id = q.AsInteger(0); });
+        ASSERT_GE(id, 0) << k.name;
+        expectNotes(dst, id, k, "imported");
     }
 }
 

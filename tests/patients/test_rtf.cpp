@@ -26,6 +26,9 @@ TEST(Rtf, PlainTextOfEachConstruct) {
     const Case cases[] = {
         {"paragraphs", doc("Prv\\'fd\\par druh\\'fd\\par"), "Prvý\r\ndruhý"},
         {"final par adds nothing", doc("a\\par\\par"), "a\r\n"},
+        {"pars alone", doc("\\par\\par\\par"), "\r\n\r\n"},
+        {"line before the final par", doc("a\\line\\par"), "a\r\n"},
+        {"par in a skipped group", doc("a{\\*\\x\\par}\\par b"), "a\r\nb"},
         {"emptied text", doc("\\pard\\par"), ""},
         {"no par at all", "{\\rtf1 abc}", "abc"},
         {"escapes", doc("\\\\ \\{x\\} a\\~b c\\-d e\\_f"), "\\ {x} a\u00A0b cd e-f"},
@@ -151,6 +154,7 @@ TEST(Rtf, RandomDocumentsSurviveWriteAndRead) {
         }
         d.Normalize();
         const TRtfDocument back = ReadRtf(WriteRtf(d));
+        EXPECT_EQ(RtfPlainText(WriteRtf(d)), back.PlainText()) << iter;
         ASSERT_EQ(back.Paragraphs.size(), d.Paragraphs.size()) << iter << "\n" << WriteRtf(d);
         for (size_t p = 0; p < d.Paragraphs.size(); ++p) {
             EXPECT_EQ(back.Paragraphs[p].Text(), d.Paragraphs[p].Text()) << iter;

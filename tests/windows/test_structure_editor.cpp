@@ -511,6 +511,74 @@ TEST_F(StructureEditorTest, ARubricWhoseRemediesFailToLoadIsLeftAsItWasUnderTheR
     prompt.Clear();
 }
 
+// A rubric whose remedies failed to load still holds them: it keeps the closed arrow of a rubric whose
+// remedies are not read yet, also after a save, which leaves them in the table for a later load.
+TEST_F(StructureEditorTest, ARubricWhoseRemediesFailedToLoadKeepsItsArrowThroughASave) {
+    OnRepertoryData("INSERT INTO Bridge VALUES (1, 'x', 1)");
+    TRepEditForm w(dir.path());
+    TStructureSheet* sheet = OpenActive(w, 4);
+    ASSERT_TRUE(sheet);
+    TStructureTreeModel* left = sheet->Model;
+    QTreeView* tree = sheet->DimTree;
+    auto node = [&](const char* text) { return Find(left, QString::fromUtf8(text)); };
+    // Where a node's arrow is drawn: left of the node, one indentation wide.
+    auto branch = [&](const QModelIndex& i) {
+        const QRect r = tree->visualRect(i);
+        return QRect(r.left() - tree->indentation(), r.top(), tree->indentation(), r.height());
+    };
+    auto arrow = [&](const char* text) { return tree->viewport()->grab(branch(node(text))).toImage(); };
+    auto clickButton = [&](QAction* a) {
+        QWidget* button = w.TreeToolBar->widgetForAction(a);
+        ClickAt(button, button->rect().center());
+        Drain();
+    };
+    auto openTheRubric = [&] {
+        for (const char* open : {"Hlava", "bolesť"}) tree->expand(node(open));
+        ClickAt(tree->viewport(), branch(node("ráno")).center());
+        Drain();
+    };
+    openTheRubric();
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Štruktúra \"Moje repertórium\" má v stĺpci \"RemId\" "
+                                                              "hodnotu \"x\", ktorá nie je kladné celé číslo."));
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    } const steps[] = {
+        {"after its remedies failed to load", [] {}},
+        {"after a save", [&] { clickButton(w.SaveTreeButton); }},
+        {"after another click on its arrow",
+         [&] {
+             ClickAt(tree->viewport(), branch(node("ráno")).center());
+             Drain();
+         }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        // The user goes on elsewhere, so that neither rubric compared is the selected one.
+        ClickItem(tree, node("Spánok"));
+        const QImage closed = arrow("pulzujúca");  // remedies not read yet
+        EXPECT_NE(closed.pixel(0, 0), closed.pixel(closed.width() / 2, closed.height() / 2)) << "no arrow is drawn";
+        EXPECT_TRUE(arrow("ráno") == closed) << "\"ráno\" is not shown with a closed arrow";
+        EXPECT_EQ(ShownText(sheet->LoadFailedLabel),
+                  QString::fromUtf8("Priradené prvky prvku \"Hlava, bolesť, ráno\" sa nenačítali; kým štruktúru "
+                                    "nenačítate znova, nedajú sa meniť."));
+    }
+    EXPECT_EQ(prompt.History().size(), 2u);
+    EXPECT_EQ(prompt.History().back().text, QString::fromUtf8("Štruktúra bola uložená."));
+
+    // With the bad row mended, the structure loaded again shows every remedy of the rubric.
+    OnRepertoryData("UPDATE Bridge SET RemId=4 WHERE RemId='x'");
+    clickButton(w.RefreshButton);
+    EXPECT_FALSE(sheet->LoadFailedLabel->isVisible());
+    openTheRubric();
+    EXPECT_EQ(Children(left, node("ráno")),
+              (QStringList{"Aconitum napellus=3", "Agaricus muscarius=2", "Aloe socotrina=1"}));
+    prompt.Clear();
+}
+
 }  // namespace
 
 TEST_F(StructureEditorTest, NamesShowAsTypedAndItemTextsKeepWhatTheCodePageHolds) {

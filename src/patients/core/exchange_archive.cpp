@@ -48,14 +48,15 @@ bool PackFile(const QString& fileName, const QString& archiveName) {
 
 bool TUnpackRoom::Fits(uint64_t memberSize) const {
     if (memberSize > Memory / kImportMemoryFactor) return false;
-    return std::all_of(Disks.begin(), Disks.end(), [&](uint64_t free) { return memberSize <= free; });
+    // Any one volume may be the patient file's (the worst case puts everything on one).
+    const uint64_t withPages = memberSize + memberSize / 64;
+    return std::all_of(Disks.begin(), Disks.end(), [&](uint64_t free) { return withPages <= free / kImportDiskFactor; });
 }
 
 TUnpackRoom UnpackRoom(const QStringList& objectFolders) {
     TUnpackRoom room;
     room.Memory = availableMemory();
-    // One entry per volume: the objects land on each of theirs at most once (the worst case puts all
-    // of them on one).
+    // One entry per volume: what may land on two folders of one volume is weighed once.
     std::vector<QString> roots;
     for (const QString& path : objectFolders) {
         QStorageInfo disk(path);

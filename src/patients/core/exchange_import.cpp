@@ -302,11 +302,13 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
             currentName = TPatData::FormatAddress3(p.Surname, p.Name, QString());
 
             int existing = -1;
-            data_.Query("SELECT PERSID FROM PERSON WHERE (NAME = " + TPatData::Quote(p.Name) + " AND SURNAME = " +
-                            TPatData::Quote(p.Surname) + " AND NUMID = " + TPatData::Quote(p.NumId) + ")",
-                        [&](TDISqlite3UniDirQuery& q) {
-                            if (existing < 0) existing = q.AsInteger(0);
-                        });
+            // Every statement with a text of the file is built as bytes: a text may run to megabytes.
+            const std::string find =
+                TPatData::Statement({"SELECT PERSID FROM PERSON WHERE (NAME = ", SqlText(p.Name), " AND SURNAME = ",
+                                     SqlText(p.Surname), " AND NUMID = ", SqlText(p.NumId), ")"});
+            data_.QueryUtf8(find, [&](TDISqlite3UniDirQuery& q) {
+                if (existing < 0) existing = q.AsInteger(0);
+            });
             TDuplicate action = TDuplicate::Add;
             if (existing >= 0) {
                 if (!dupForAll) {
@@ -348,12 +350,12 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                 int stateId = -1;
                 if (!skip) {
                     stateId = data_.NewStateId();
-                    data_.Exec("INSERT INTO STATES VALUES (" + QString::number(stateId) + ", " + QString::number(persId) +
-                               ", " + TPatData::Quote(TPatData::Stamp(TVexaServices::WallClock(date, QTime(0, 0)))) + ", " +
-                               QString::number(scales[0]) + ", " + QString::number(scales[1]) + ", " +
-                               QString::number(scales[2]) + ", " + QString::number(scales[3]) + ", " +
-                               QString::number(scales[4]) + ", " + TPatData::Quote(type) + ", " +
-                               TPatData::Quote(comment) + ")");
+                    const std::string sql = TPatData::Statement(
+                        {"INSERT INTO STATES VALUES (", stateId, ", ", persId, ", ",
+                         SqlText(TPatData::Stamp(TVexaServices::WallClock(date, QTime(0, 0)))), ", ", scales[0], ", ",
+                         scales[1], ", ", scales[2], ", ", scales[3], ", ", scales[4], ", ", SqlText(type), ", ",
+                         SqlText(comment), ")"});
+                    data_.ExecUtf8(sql);
                 }
                 const int objects = r.ReadCount(kMinObject);
                 for (int oi = 0; oi < objects; ++oi) {
@@ -366,24 +368,32 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                     if (skip) continue;
                     const int resId = data_.NewStateResId();
                     std::string_view resData = content;
-                    std::string copyName, plain;
+                    std::string copyName;
                     if (storage == 1) {
                         // The content arrives as a copy in FILES under a plain, unique name.
                         const QString copy = data_.WriteToFilesFolder(
                             exchange::SafeFileName(objFile, patformat::Extension(format)), content, copies);
                         copyName = QFileInfo(copy).fileName().toUtf8().toStdString();
                         resData = copyName;
-                    } else if (format == patformat::RichText) {
-                        plain = cp1250::fromUnicode(RtfPlainText(content));
-                    } else if (format == patformat::Text || format == patformat::Rtf) {
-                        plain = patformat::PlainTextOf(format, content);
                     }
-                    data_.ExecUtf8(TPatData::Statement({"INSERT INTO STATERESOURCES VALUES (", resId, ", ", format, ", ",
-                                                        storage, ", ", SqlBlob(resData), ", ", SqlText(objComment),
-                                                        ", ", SqlText(objDescription), ")"}));
-                    if (!plain.empty())
-                        data_.ExecUtf8(TPatData::Statement(
-                            {"INSERT INTO STATETEXTS VALUES (", resId, ", ", SqlBlob(plain), ")"}));
+                    {
+                        const std::string sql = TPatData::Statement(
+                            {"INSERT INTO STATERESOURCES VALUES (", resId, ", ", format, ", ", storage, ", ",
+                             SqlBlob(resData), ", ", SqlText(objComment), ", ", SqlText(objDescription), ")"});
+                        data_.ExecUtf8(sql);
+                    }
+                    // The search text (twice the content for bare line breaks) is read only now that the
+                    // content's statement has gone, and goes itself before its own statement runs.
+                    if (storage == 0 && (format == patformat::RichText || format == patformat::Text ||
+                                         format == patformat::Rtf)) {
+                        std::string sql;
+                        if (const std::string plain = format == patformat::RichText
+                                                          ? cp1250::fromUnicode(RtfPlainText(content))
+                                                          : patformat::PlainTextOf(format, content);
+                            !plain.empty())
+                            sql = TPatData::Statement({"INSERT INTO STATETEXTS VALUES (", resId, ", ", SqlBlob(plain), ")"});
+                        if (!sql.empty()) data_.ExecUtf8(sql);
+                    }
                     data_.Exec("INSERT INTO STATESDETAIL VALUES (" + QString::number(stateId) + ", " +
                                QString::number(resId) + ")");
                 }
@@ -391,7 +401,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                 for (int ti = 0; ti < treatments; ++ti) {
                     const QDate start = r.ReadDate();
                     const QString remedyText = r.ReadString(), dosage = r.ReadString(), typeText = r.ReadString();
-                    std::string notes(r.ReadBytes());
+                    const std::string_view notes = r.ReadBytes();
                     const QString potencyType = r.ReadString(), potency = r.ReadString(), remedyName = r.ReadString();
                     if (skip) continue;
                     // The type: the same text here, a mapping chosen before, or the user's choice.
@@ -424,6 +434,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                     QString localRemedy = remedyName;
                     if (!remedyName.isEmpty() && data_.GetRemedyId(typeId, remedyName) < 0) {
                         int remedyId = -1;
+                        bool added = false;
                         for (const TRemedyMap& m : remedyMap)
                             if (m.typeId == typeId && m.name.compare(remedyName, Qt::CaseInsensitive) == 0) {
                                 remedyId = m.remedyId;
@@ -445,18 +456,21 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                             }
                             if (a == 0) {
                                 remedyId = data_.InsertRemedy(remedyName, typeId);
+                                added = true;
                                 ++result.RemediesAdded;
                             }
                         }
-                        localRemedy = data_.GetRemedyName(remedyId);
+                        // A remedy added under the file's name keeps it; a mapped one has its own.
+                        if (!added) localRemedy = data_.GetRemedyName(remedyId);
                     }
-                    const int treatResId =
-                        data_.InsertTreatment(stateId, localType, TRichText::FromRtf(std::move(notes)), dosage, potency,
-                                              potencyType, localRemedy, TVexaServices::WallClock(start, QTime(0, 0)));
-                    // A free-text remedy without a remedy row keeps its text.
-                    if (remedyName.isEmpty() && remedyText != typeText)
-                        data_.Exec("UPDATE TREATMENTRESOURCES SET RESCOMMENT = " + TPatData::Quote(remedyText) +
-                                   " WHERE TREATRESID = " + QString::number(treatResId));
+                    // The remedy column: the local remedy's name; without one the type's text, or the free
+                    // text the file gives for a remedy without a remedy row (written with the row, not
+                    // over it afterwards: the row carries the notes).
+                    QString remedyColumn = localRemedy;
+                    if (remedyColumn.isEmpty())
+                        remedyColumn = remedyName.isEmpty() && remedyText != typeText ? remedyText : localType;
+                    data_.InsertTreatment(stateId, localType, notes, remedyColumn, dosage, potency, potencyType,
+                                          localRemedy, TVexaServices::WallClock(start, QTime(0, 0)));
                 }
             }
             if (t) t->Commit();

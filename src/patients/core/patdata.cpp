@@ -329,27 +329,32 @@ int TPatData::NewPersonId() { return NewId("PersID", "Person"); }
 int TPatData::InsertPerson(const TPersonRec& p) {
     TTransaction t(*this);
     const int id = NewPersonId();
-    Exec("INSERT INTO PERSON VALUES (" + QString::number(id) + ", " + Quote(p.Name) + ", '', " + Quote(p.Surname) +
-         ", " + Quote(p.TitleFront) + ", '', " + Quote(p.NumId) + ", " + (p.Gender ? "1" : "0") + ", " +
-         Quote(p.Street) + ", " + Quote(p.City) + ", " + Quote(p.Zip) + ", " + Quote(p.PhoneMobile) + ", " +
-         Quote(p.PhoneHome) + ", " + Quote(p.PhoneWork) + ", " + Quote(p.Email) + ", " + Quote(p.Comment) + ", " +
-         Quote(Stamp(p.BirthDate)) + ", " + Quote(Stamp(p.BirthTime)) + ", " + QString::number(p.TimeZone) + ", " +
-         QString::number(p.Latitude) + ", " + QString::number(p.Longitude) + ", " + Quote(p.PlaceOfBirth) + ")");
+    // Built as bytes: an imported person's texts may run to megabytes, and a chain of QStrings would
+    // hold a copy of the whole statement for every piece added after such a text.
+    const std::string sql = Statement(
+        {"INSERT INTO PERSON VALUES (", id, ", ", SqlText(p.Name), ", '', ", SqlText(p.Surname), ", ",
+         SqlText(p.TitleFront), ", '', ", SqlText(p.NumId), ", ", p.Gender ? "1" : "0", ", ", SqlText(p.Street), ", ",
+         SqlText(p.City), ", ", SqlText(p.Zip), ", ", SqlText(p.PhoneMobile), ", ", SqlText(p.PhoneHome), ", ",
+         SqlText(p.PhoneWork), ", ", SqlText(p.Email), ", ", SqlText(p.Comment), ", ", SqlText(Stamp(p.BirthDate)),
+         ", ", SqlText(Stamp(p.BirthTime)), ", ", p.TimeZone, ", ", p.Latitude, ", ", p.Longitude, ", ",
+         SqlText(p.PlaceOfBirth), ")"});
+    ExecUtf8(sql);
     t.Commit();
     return id;
 }
 
 void TPatData::UpdatePerson(int persId, const TPersonRec& p) {
     TTransaction t(*this);
-    Exec("UPDATE PERSON SET NAME = " + Quote(p.Name) + ", SURNAME = " + Quote(p.Surname) +
-         ", TITLEFRONT = " + Quote(p.TitleFront) + ", NUMID = " + Quote(p.NumId) + ", CUSTOMFLD1 = " + Quote(p.Street) +
-         ", CITY = " + Quote(p.City) + ", ZIP = " + Quote(p.Zip) + ", PHONEMOBILE = " + Quote(p.PhoneMobile) +
-         ", PHONEHOME = " + Quote(p.PhoneHome) + ", PHONEWORK = " + Quote(p.PhoneWork) + ", E_MAIL = " +
-         Quote(p.Email) + ", COMMENT = " + Quote(p.Comment) + ", GENDER = " + (p.Gender ? "1" : "0") +
-         ", ASTRODATEBIRTH = " + Quote(Stamp(p.BirthDate)) + ", ASTROTIMEBIRTH = " + Quote(Stamp(p.BirthTime)) +
-         ", ASTROTIMEZONE = " + QString::number(p.TimeZone) + ", ASTROPLACEBIRTHLAT = " + QString::number(p.Latitude) +
-         ", ASTROPLACEBIRTHLONG = " + QString::number(p.Longitude) + ", ASTROPLACEBIRTHNAME = " +
-         Quote(p.PlaceOfBirth) + " WHERE PERSID = " + QString::number(persId));
+    const std::string sql = Statement(
+        {"UPDATE PERSON SET NAME = ", SqlText(p.Name), ", SURNAME = ", SqlText(p.Surname), ", TITLEFRONT = ",
+         SqlText(p.TitleFront), ", NUMID = ", SqlText(p.NumId), ", CUSTOMFLD1 = ", SqlText(p.Street), ", CITY = ",
+         SqlText(p.City), ", ZIP = ", SqlText(p.Zip), ", PHONEMOBILE = ", SqlText(p.PhoneMobile), ", PHONEHOME = ",
+         SqlText(p.PhoneHome), ", PHONEWORK = ", SqlText(p.PhoneWork), ", E_MAIL = ", SqlText(p.Email),
+         ", COMMENT = ", SqlText(p.Comment), ", GENDER = ", p.Gender ? "1" : "0", ", ASTRODATEBIRTH = ",
+         SqlText(Stamp(p.BirthDate)), ", ASTROTIMEBIRTH = ", SqlText(Stamp(p.BirthTime)), ", ASTROTIMEZONE = ",
+         p.TimeZone, ", ASTROPLACEBIRTHLAT = ", p.Latitude, ", ASTROPLACEBIRTHLONG = ", p.Longitude,
+         ", ASTROPLACEBIRTHNAME = ", SqlText(p.PlaceOfBirth), " WHERE PERSID = ", persId});
+    ExecUtf8(sql);
     t.Commit();
 }
 
@@ -530,7 +535,8 @@ int TPatData::NewTreatmentTypeId() { return NewId("TREATTYPEID", "TREATMENTTYPES
 int TPatData::InsertTreatmentType(const QString& text) {
     TTransaction t(*this);
     const int id = NewTreatmentTypeId();
-    Exec("INSERT INTO TREATMENTTYPES VALUES (" + QString::number(id) + ", " + Quote(text) + ")");
+    const std::string sql = Statement({"INSERT INTO TREATMENTTYPES VALUES (", id, ", ", SqlText(text), ")"});
+    ExecUtf8(sql);
     t.Commit();
     return id;
 }
@@ -545,7 +551,8 @@ void TPatData::DeleteTreatmentType(const QString& typeId) {
 
 int TPatData::TreatmentTypeExists(const QString& text) {
     int id = -1;
-    Query("SELECT * FROM TREATMENTTYPES WHERE TREATTYPETEXT = " + Quote(text), [&](TDISqlite3UniDirQuery& q) {
+    const std::string sql = Statement({"SELECT * FROM TREATMENTTYPES WHERE TREATTYPETEXT = ", SqlText(text)});
+    QueryUtf8(sql, [&](TDISqlite3UniDirQuery& q) {
         if (id < 0) id = q.AsInteger("TreatTypeId");
     });
     return id;
@@ -553,10 +560,10 @@ int TPatData::TreatmentTypeExists(const QString& text) {
 
 int TPatData::GetTreatmentTypeId(const QString& text) {
     int id = -1;
-    Query("SELECT TREATTYPEID FROM TREATMENTTYPES WHERE TREATTYPETEXT = " + Quote(text),
-          [&](TDISqlite3UniDirQuery& q) {
-              if (id < 0) id = q.AsInteger(0);
-          });
+    const std::string sql = Statement({"SELECT TREATTYPEID FROM TREATMENTTYPES WHERE TREATTYPETEXT = ", SqlText(text)});
+    QueryUtf8(sql, [&](TDISqlite3UniDirQuery& q) {
+        if (id < 0) id = q.AsInteger(0);
+    });
     return id < 0 ? 0 : id;
 }
 
@@ -597,8 +604,8 @@ int TPatData::NewRemedyId() { return NewId("RemedyID", "REMEDIES"); }
 int TPatData::InsertRemedy(const QString& name, int typeId) {
     TTransaction t(*this);
     const int id = NewRemedyId();
-    Exec("INSERT INTO REMEDIES VALUES (" + QString::number(typeId) + ", " + QString::number(id) + ", " + Quote(name) +
-         ")");
+    const std::string sql = Statement({"INSERT INTO REMEDIES VALUES (", typeId, ", ", id, ", ", SqlText(name), ")"});
+    ExecUtf8(sql);
     t.Commit();
     return id;
 }
@@ -618,10 +625,11 @@ bool TPatData::RemedyNameExists(const QString& name, int typeId) {
 
 int TPatData::GetRemedyId(int typeId, const QString& name) {
     int id = -1;
-    Query("SELECT * FROM REMEDIES WHERE TREATTYPEID = " + QString::number(typeId) + " AND REMEDYNAME = " + Quote(name),
-          [&](TDISqlite3UniDirQuery& q) {
-              if (id < 0) id = q.AsInteger("RemedyId");
-          });
+    const std::string sql =
+        Statement({"SELECT * FROM REMEDIES WHERE TREATTYPEID = ", typeId, " AND REMEDYNAME = ", SqlText(name)});
+    QueryUtf8(sql, [&](TDISqlite3UniDirQuery& q) {
+        if (id < 0) id = q.AsInteger("RemedyId");
+    });
     return id;
 }
 

@@ -223,6 +223,12 @@ public:
     int InsertTreatment(int stateId, const QString& typeText, const TRichText& notes, const QString& dosage,
                         const QString& potency, const QString& potencyType, const QString& remedyName,
                         const QDateTime& start);
+    // An imported treatment's: the notes as their RTF document alone, whose plain text is read from
+    // the document once the document is stored, and the remedy text as it is to be stored (the remedy
+    // name, the type's text, or a free text).
+    int InsertTreatment(int stateId, const QString& typeText, std::string_view notesRtf, const QString& remedyText,
+                        const QString& dosage, const QString& potency, const QString& potencyType,
+                        const QString& remedyName, const QDateTime& start);
     void UpdateTreatment(int treatmentId, int treatResId, const TRichText& notes, const QString& dosage,
                          const QString& potency, const QString& potencyType, const QString& remedyName,
                          const QString& typeText, const QDateTime& start);
@@ -283,6 +289,8 @@ public:
     static std::string Statement(std::initializer_list<TSqlPart> parts);
     // Runs a query and hands each row to onRow; columns by index.
     void Query(const QString& sql, const std::function<void(TDISqlite3UniDirQuery& q)>& onRow);
+    // The same for a query built as UTF-8 bytes.
+    void QueryUtf8(const std::string& sql, const std::function<void(TDISqlite3UniDirQuery& q)>& onRow);
     int NewId(const char* column, const char* table);
 
 private:
@@ -297,6 +305,10 @@ private:
     void insertOwnText(int stateId, const TRichText& text);
     // A FILES copy to delete once the outermost transaction commits.
     void deleteCopyLater(const std::string& resData);
+    int insertTreatment(int stateId, const QString& typeText, std::string_view rtf,
+                        const std::function<std::string()>& plainText, const QString& remedyText,
+                        const QString& dosage, const QString& potency, const QString& potencyType,
+                        const QString& remedyName, const QDateTime& start);
     void insertTreatmentRemedy(int treatResId, int typeId, const QString& remedyName, const QString& potencyType,
                                const QString& potency);
 

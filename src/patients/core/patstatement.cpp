@@ -25,7 +25,18 @@ void TSqlPart::AppendTo(std::string& out) const {
 }
 
 TSqlPart SqlText(const QString& text) {
-    return TSqlPart(TSqlPart::Kind::Own, TPatData::Quote(text).toStdString(), {});
+    // TPatData::Quote as UTF-8, doubled in the bytes themselves: a text of megabytes is not copied as
+    // wide characters on the way (a quote is one byte in UTF-8, as it is one character in the text).
+    const QByteArray utf8 = text.toUtf8();
+    std::string quoted;
+    quoted.reserve(static_cast<size_t>(utf8.size() + utf8.count('\'')) + 2);
+    quoted += '\'';
+    for (const char c : utf8) {
+        quoted += c;
+        if (c == '\'') quoted += c;
+    }
+    quoted += '\'';
+    return TSqlPart(TSqlPart::Kind::Own, std::move(quoted), {});
 }
 
 TSqlPart SqlBlob(std::string_view bytes) { return TSqlPart(TSqlPart::Kind::Blob, {}, bytes); }
@@ -37,6 +48,16 @@ std::string TPatData::Statement(std::initializer_list<TSqlPart> parts) {
     sql.reserve(size);
     for (const TSqlPart& p : parts) p.AppendTo(sql);
     return sql;
+}
+
+void TPatData::QueryUtf8(const std::string& sql, const std::function<void(TDISqlite3UniDirQuery& q)>& onRow) {
+    requireOpen();
+    TDISqlite3UniDirQuery q(FDatabase.get());
+    q.Open(sql);
+    while (!q.Eof()) {
+        onRow(q);
+        q.Next();
+    }
 }
 
 void TPatData::ExecUtf8(const std::string& sql) {

@@ -4,6 +4,7 @@
 
 #include "ground/messages/messages.h"
 #include "patients/core/patdata.h"
+#include "patients/core/rtf.h"
 #include "storage/base/codepage.h"
 #include "storage/services/services.h"
 
@@ -87,24 +88,48 @@ void TPatData::insertTreatmentRemedy(int treatResId, int typeId, const QString& 
     if (remedyName.isEmpty()) return;
     const int remedyId = GetRemedyId(typeId, remedyName);
     if (remedyId < 0) return;
-    Exec("INSERT INTO TREATMENTREMEDY VALUES (" + QString::number(treatResId) + ", " + QString::number(remedyId) + ", " +
-         Quote(potencyType) + ", " + Quote(potency) + ")");
+    const std::string sql = Statement({"INSERT INTO TREATMENTREMEDY VALUES (", treatResId, ", ", remedyId, ", ",
+                                       SqlText(potencyType), ", ", SqlText(potency), ")"});
+    ExecUtf8(sql);
 }
 
 int TPatData::InsertTreatment(int stateId, const QString& typeText, const TRichText& notes, const QString& dosage,
                               const QString& potency, const QString& potencyType, const QString& remedyName,
                               const QDateTime& start) {
+    return insertTreatment(stateId, typeText, notes.Rtf, [&] { return cp1250::fromUnicode(notes.Plain); },
+                           remedyName.isEmpty() ? typeText : remedyName, dosage, potency, potencyType, remedyName,
+                           start);
+}
+
+int TPatData::InsertTreatment(int stateId, const QString& typeText, std::string_view notesRtf,
+                              const QString& remedyText, const QString& dosage, const QString& potency,
+                              const QString& potencyType, const QString& remedyName, const QDateTime& start) {
+    return insertTreatment(stateId, typeText, notesRtf, [&] { return cp1250::fromUnicode(RtfPlainText(notesRtf)); },
+                           remedyText, dosage, potency, potencyType, remedyName, start);
+}
+
+int TPatData::insertTreatment(int stateId, const QString& typeText, std::string_view rtf,
+                              const std::function<std::string()>& plainText, const QString& remedyText,
+                              const QString& dosage, const QString& potency, const QString& potencyType,
+                              const QString& remedyName, const QDateTime& start) {
     TTransaction tr(*this);
     const int t = NewTreatmentId();
     const int r = NewTreatResId();
     const int typeId = GetTreatmentTypeId(typeText);
     Exec("INSERT INTO TREATMENTS VALUES (" + QString::number(t) + ", " + QString::number(stateId) + ", " +
          Quote(Stamp(start)) + ", '')");
-    Exec("INSERT INTO TREATMENTRESOURCES VALUES (" + QString::number(r) + ", 0, " + QString::number(typeId) + ", 0, " +
-         Blob(notes.Rtf) + ", " + Quote(remedyName.isEmpty() ? typeText : remedyName) + ", " + Quote(dosage) + ")");
-    if (!notes.Plain.isEmpty())
-        Exec("INSERT INTO TREATMENTTEXTS VALUES (" + QString::number(r) + ", " + Blob(cp1250::fromUnicode(notes.Plain)) +
-             ")");
+    // Notes may run to megabytes: their statements are built as bytes, the document's first and the
+    // search text's once that has gone, so neither is held beside the other's statement.
+    {
+        const std::string sql =
+            Statement({"INSERT INTO TREATMENTRESOURCES VALUES (", r, ", 0, ", typeId, ", 0, ", SqlBlob(rtf), ", ",
+                       SqlText(remedyText), ", ", SqlText(dosage), ")"});
+        ExecUtf8(sql);
+    }
+    std::string textSql;
+    if (const std::string plain = plainText(); !plain.empty())
+        textSql = Statement({"INSERT INTO TREATMENTTEXTS VALUES (", r, ", ", SqlBlob(plain), ")"});
+    if (!textSql.empty()) ExecUtf8(textSql);
     insertTreatmentRemedy(r, typeId, remedyName, potencyType, potency);
     Exec("INSERT INTO TREATMENTDETAIL VALUES (" + QString::number(t) + ", " + QString::number(r) + ")");
     tr.Commit();
@@ -132,19 +157,21 @@ void TPatData::UpdateTreatment(int treatmentId, int treatResId, const TRichText&
     }
     Exec("UPDATE TREATMENTS SET TREATMENTSTART = " + Quote(Stamp(start)) + " WHERE TREATMENTID = " +
          QString::number(treatmentId));
-    Exec("UPDATE TREATMENTRESOURCES SET TREATTYPEID = " + QString::number(typeId) + ", RESDATA = " + Blob(notes.Rtf) +
-         ", RESCOMMENT = " + Quote(remedyText) + ", RESKEYWORDS = " + Quote(dosage) + " WHERE TREATRESID = " + r);
+    ExecUtf8(Statement({"UPDATE TREATMENTRESOURCES SET TREATTYPEID = ", typeId, ", RESDATA = ", SqlBlob(notes.Rtf),
+                        ", RESCOMMENT = ", SqlText(remedyText), ", RESKEYWORDS = ", SqlText(dosage),
+                        " WHERE TREATRESID = ", treatResId}));
     Exec("DELETE FROM TREATMENTREMEDY WHERE TREATRESID = " + r);
     insertTreatmentRemedy(treatResId, typeId, remedyName, potencyType, potency);
     if (!notes.Plain.isEmpty()) {
         bool exists = false;
         Query("SELECT TreatResId FROM TREATMENTTEXTS WHERE TREATRESID = " + r,
               [&](TDISqlite3UniDirQuery&) { exists = true; });
-        const QString blob = Blob(cp1250::fromUnicode(notes.Plain));
+        const std::string plain = cp1250::fromUnicode(notes.Plain);
         if (!exists)
-            Exec("INSERT INTO TREATMENTTEXTS VALUES (" + r + ", " + blob + ")");
+            ExecUtf8(Statement({"INSERT INTO TREATMENTTEXTS VALUES (", treatResId, ", ", SqlBlob(plain), ")"}));
         else
-            Exec("UPDATE TREATMENTTEXTS SET TextData= " + blob + " WHERE TREATRESID = " + r);
+            ExecUtf8(
+                Statement({"UPDATE TREATMENTTEXTS SET TextData= ", SqlBlob(plain), " WHERE TREATRESID = ", treatResId}));
     } else {
         Exec("DELETE FROM TREATMENTTEXTS WHERE TREATRESID = " + r);
     }

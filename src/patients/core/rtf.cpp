@@ -103,6 +103,29 @@ public:
     explicit TReader(std::string_view in) : in_(in) {}
 
     TRtfDocument Read() {
+        scan();
+        endParagraph();
+        // A final \par leaves an empty paragraph behind that is no part of the text.
+        if (doc_.Paragraphs.size() > 1 && doc_.Paragraphs.back().Runs.empty() && lastWasPar_)
+            doc_.Paragraphs.pop_back();
+        doc_.Normalize();
+        return std::move(doc_);
+    }
+
+    // The text alone, as the model's PlainText gives it, without building the model: a paragraph
+    // costs its line break and no more, so no document takes more than its text.
+    QString ReadPlain() {
+        plainOnly_ = true;
+        scan();
+        // The breaks after the last text separate the paragraphs still to come, of which a final
+        // \par's empty one is no part of the text.
+        if (lastWasPar_) --breaks_;
+        flushBreaks();
+        return std::move(plain_);
+    }
+
+private:
+    void scan() {
         stack_.push_back(TState{});
         while (pos_ < in_.size()) {
             const char c = in_[pos_];
@@ -125,15 +148,8 @@ public:
                     byteChar(static_cast<unsigned char>(c));
             }
         }
-        endParagraph();
-        // A final \par leaves an empty paragraph behind that is no part of the text.
-        if (doc_.Paragraphs.size() > 1 && doc_.Paragraphs.back().Runs.empty() && lastWasPar_)
-            doc_.Paragraphs.pop_back();
-        doc_.Normalize();
-        return std::move(doc_);
     }
 
-private:
     TState& st() { return stack_.back(); }
 
     void openGroup() {
@@ -369,6 +385,15 @@ private:
     }
 
     void append(char16_t c) {
+        lastWasPar_ = false;
+        if (plainOnly_) {
+            flushBreaks();
+            if (c == u'\n')
+                plain_ += QLatin1String("\r\n");
+            else
+                plain_ += QChar(c);
+            return;
+        }
         const TState& s = st();
         TRtfRun fmt;
         const int f = s.font >= 0 ? s.font : defaultFont_;
@@ -383,7 +408,11 @@ private:
         auto& runs = para_.Runs;
         if (runs.empty() || !runs.back().SameFormat(fmt)) runs.push_back(fmt);
         runs.back().Text += QChar(c);
-        lastWasPar_ = false;
+    }
+
+    // Paragraph breaks are written when text follows them.
+    void flushBreaks() {
+        for (; breaks_ > 0; --breaks_) plain_ += QLatin1String("\r\n");
     }
 
     void paragraph() {
@@ -393,6 +422,10 @@ private:
     }
 
     void endParagraph() {
+        if (plainOnly_) {
+            ++breaks_;
+            return;
+        }
         para_.Align = align_;
         para_.Bullet = bullet_;
         doc_.Paragraphs.push_back(std::move(para_));
@@ -419,6 +452,9 @@ private:
     bool lastWasPar_ = false;
     TRtfParagraph para_;
     TRtfDocument doc_;
+    bool plainOnly_ = false;
+    QString plain_;
+    size_t breaks_ = 0;  // paragraph breaks not yet written to plain_
 };
 
 void writeText(std::string& out, const QString& text) {
@@ -487,7 +523,7 @@ void TRtfDocument::Normalize() {
 
 TRtfDocument ReadRtf(std::string_view rtf) { return TReader(rtf).Read(); }
 
-QString RtfPlainText(std::string_view rtf) { return ReadRtf(rtf).PlainText(); }
+QString RtfPlainText(std::string_view rtf) { return TReader(rtf).ReadPlain(); }
 
 bool LooksLikeRtf(std::string_view bytes) {
     size_t i = 0;

@@ -47,6 +47,7 @@ struct TRtfDocument {
 
 TRtfDocument ReadRtf(std::string_view rtf);
 std::string WriteRtf(const TRtfDocument& doc);
+// ReadRtf(rtf).PlainText(), read without the model: it takes no more than the text it gives.
 QString RtfPlainText(std::string_view rtf);
 // True when the bytes begin (after blanks) as an RTF document does.
 bool LooksLikeRtf(std::string_view bytes);

@@ -43,12 +43,14 @@ TGalvLoginForm::TGalvLoginForm(TPatData* data, QWidget* parent)
     setWindowTitle(Msg(MsgId::LoginCaption));
     setFixedWidth(300);
     Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 8, 284, 16);
     Heslo1Edit = new QLineEdit(this);
     Heslo1Edit->setObjectName(QStringLiteral("Heslo1Edit"));
     Heslo1Edit->setGeometry(8, 26, 180, 22);
     InstallQuoteFilter(Heslo1Edit);
     Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(8, 54, 284, 16);
     Heslo2Edit = new QLineEdit(this);
     Heslo2Edit->setObjectName(QStringLiteral("Heslo2Edit"));
@@ -102,9 +104,12 @@ void TGalvLoginForm::SetLayout(TLoginLayout layout) {
             break;
     }
     if (two) {
+        // Beside the second edit and below its label, whose text is wider than the edit column.
+        ZmenitHesloButton->move(ZmenitHesloButton->x(), Heslo2Edit->y() - 1);
         placeCheckBox(106);
         setFixedHeight(163);
     } else {
+        ZmenitHesloButton->move(ZmenitHesloButton->x(), 55);
         placeCheckBox(Heslo1Edit->geometry().bottom() + 1 + 5);
         setFixedHeight(100);
     }

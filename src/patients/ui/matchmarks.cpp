@@ -67,25 +67,35 @@ void TMatchMarks::Timer1Timer() {
 
 void TMatchMarks::paint(QWidget* w, int phase) {
     const int mark = MarkOf(w);
-    const QColor back = mark ? MatchColors[phase] : QColor(Qt::white);
     auto* rich = qobject_cast<QTextEdit*>(w);
-    // A rich text keeps black letters; the caret goes to the hit.
-    const QColor text = mark && !rich ? QColor(Qt::white) : QColor(Qt::black);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, back);
-    pal.setColor(QPalette::Text, text);
-    if (qobject_cast<QComboBox*>(w)) {
-        // A drop-down list draws its face with the button colours.
-        pal.setColor(QPalette::Button, back);
-        pal.setColor(QPalette::ButtonText, text);
+    if (mark && phase > 0) {
+        const QColor back = MatchColors[phase];
+        // A rich text keeps black letters; the caret goes to the hit.
+        const QColor text = rich ? QColor(Qt::black) : QColor(Qt::white);
+        // Every colour group: a hit in a control that is disabled outside an edit blinks as well.
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Base, back);
+        pal.setColor(QPalette::Text, text);
+        if (qobject_cast<QComboBox*>(w)) {
+            // A drop-down list draws its face with the button colours.
+            pal.setColor(QPalette::Button, back);
+            pal.setColor(QPalette::ButtonText, text);
+        }
+        w->setPalette(pal);
+    } else {
+        // The control's own colours again: a disabled one must look disabled.
+        unpaint(w);
     }
-    w->setPalette(pal);
     // The text the user is in keeps its caret.
     if (rich && (mark || !rich->hasFocus())) {
         QTextCursor c(rich->document());
         c.setPosition(mark ? std::clamp(mark - 1, 0, rich->document()->characterCount() - 1) : 0);
         rich->setTextCursor(c);
     }
+}
+
+void TMatchMarks::unpaint(QWidget* w) {
+    if (w->testAttribute(Qt::WA_SetPalette)) w->setPalette(QPalette());
 }
 
 void TMatchMarks::ShowMatchHighlights(int phase) {
@@ -109,10 +119,7 @@ void TMatchMarks::ClearMatchHighlights() {
 void TMatchMarks::ClearMark(QWidget* control) {
     if (!MarkOf(control)) return;
     control->setProperty(kMatch, 0);
-    QPalette pal = control->palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::Text, Qt::black);
-    control->setPalette(pal);
+    unpaint(control);
 }
 
 }  // namespace galv

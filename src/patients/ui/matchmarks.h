@@ -51,6 +51,7 @@ public:
 
 private:
     void paint(QWidget* control, int phase);
+    void unpaint(QWidget* control);
     QWidget* FWindow;
     std::vector<QWidget*> FControls;
 };

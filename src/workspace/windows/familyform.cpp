@@ -93,7 +93,10 @@ private:
 
 }  // namespace
 
-TFamilyForm::TFamilyForm(QWidget* owner) : QWidget(owner, Qt::Tool) {
+// It stays on top like the other tool windows of the main window: a window manager keeps windows that
+// stay on top in a layer above all others, where a window left out of it could never come to the
+// front of them, not even by its own command.
+TFamilyForm::TFamilyForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("FamilyForm"));
     SetDesktopFont(this);
     setWindowTitle(Msg(MsgId::FamFormCaption));

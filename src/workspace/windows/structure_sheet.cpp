@@ -291,6 +291,10 @@ TStructureSheet::TStructureSheet(std::unique_ptr<TStructureTree> tree, TDISQLite
                 UpdatePath();
             });
     connect(DimTree, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        // A node whose assigned items could not be read shows none of them, so it stays closed, its
+        // arrow telling that it holds some: a view lays an open node without rows out with no arrow,
+        // as a node without anything below it.
+        if (const TStrucNode* n = Model->Node(index); n && n->ItemsUnread) DimTree->collapse(index);
         if (FRestoring) return;
         DimTree->setCurrentIndex(index);
         DimTree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

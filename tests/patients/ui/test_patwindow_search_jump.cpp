@@ -244,3 +244,52 @@ TEST_F(PatSearchJumpTest, APersonsEditKeepsItsRowInTheGrid) {
         form.reset();
     }
 }
+
+// A treatment hit opened from the search window blinks in the treatment tab, which browses: once the
+// blink has ended the drop-downs are disabled and look it (the colours of any disabled control, as
+// after arriving by the tabs), and a click on one opens no list. Every field the blink painted has
+// its own colours again, the hit's field as well as the others.
+TEST_F(PatSearchJumpTest, AfterATreatmentHitsBlinkTheTabBrowsesAndLooksIt) {
+    Shown();
+    Wire();
+    TTreatmentPage& t = form->Treatments();
+    const int kId = PersonId(QString::fromUtf8("Kováčová"));
+    Press(form->Patients().SearchButton);
+    Drain();
+    ASSERT_TRUE(searchForm->isVisible());
+    Search(QStringLiteral("Belladonna"));
+    QModelIndex item;
+    FindHit(TSearchResultRec::Treatment, kId, item);
+    ASSERT_TRUE(item.isValid()) << "no treatment hit";
+    ActivateWindowOf(searchForm->ResultsTree);
+    DoubleClickIndex(searchForm->ResultsTree, item);
+    Drain();
+    ASSERT_EQ(form->ActiveTab(), TreatmentTab);
+    ASSERT_FALSE(t.TreatmentEditMode);
+    ASSERT_GT(TMatchMarks::MarkOf(t.NazovLiekuComboBox), 0) << "the remedy's name holds the word";
+    ASSERT_EQ(t.NazovLiekuComboBox->palette().color(QPalette::Disabled, QPalette::Button), QColor(0xFF, 0, 0))
+        << "the hit blinks though its list is disabled";
+    ASSERT_TRUE(WaitFor([&] { return !form->Marks().Timer1->isActive(); }, 5000)) << "the blink ends";
+    Drain();
+
+    const QPalette::ColorRole roles[] = {QPalette::Base, QPalette::Text, QPalette::Button, QPalette::ButtonText};
+    const QPalette::ColorGroup groups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+    for (QWidget* w : form->Marks().Controls()) {
+        if (!t.isAncestorOf(w)) continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_EQ(TMatchMarks::MarkOf(w), 0);
+        const QPalette own = QApplication::palette(w);
+        for (QPalette::ColorGroup g : groups)
+            for (QPalette::ColorRole r : roles)
+                EXPECT_EQ(w->palette().color(g, r).name(), own.color(g, r).name()) << "group " << g << ", role " << r;
+    }
+    for (QComboBox* c : {t.TypLiekuComboBox, t.NazovLiekuComboBox, t.TypPotencieComboBox}) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        EXPECT_FALSE(c->isEnabled());
+        ClickAt(c, c->rect().center());
+        Drain();
+        EXPECT_FALSE(c->view()->isVisible()) << "a click opened the list";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+}

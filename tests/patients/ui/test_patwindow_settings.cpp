@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -20,6 +21,19 @@ void writeCfg(const QString& path, const QString& text) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     const std::string bytes = cp1250::fromUnicode(text);
     f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// What the person fields show, by control: the texts of the edits and the title, the checked choices.
+// The birth date and time (the clock's, with no person) are left out.
+QStringList PersonFieldTexts(TPatientsPage& p) {
+    QStringList out;
+    for (QLineEdit* e : p.findChildren<QLineEdit*>())
+        if (!e->objectName().isEmpty() && !e->objectName().startsWith(QLatin1String("qt_")))
+            out << e->objectName() + QLatin1Char('=') + e->text();
+    out << QStringLiteral("TitleCombo=") + p.TitleCombo->currentText();
+    for (QRadioButton* r : p.findChildren<QRadioButton*>())
+        if (r->isChecked()) out << r->objectName();
+    return out;
 }
 }  // namespace
 
@@ -165,6 +179,66 @@ TEST_F(PatWindowTest, OpeningAnotherDatabase) {
     EXPECT_EQ(form->DatabaseFileName, Path("other.db3"));
     EXPECT_LT(form->SelectedPersonId(), 0) << "the empty file shows no person";
     EXPECT_EQ(form->windowTitle(), Msg(MsgId::PmCaption)) << "nor names one in the caption";
+}
+
+// No person to show in an open file, however the window got there, shows the fields of no person:
+// the same on every path, the birth place empty, nothing left of a person shown before. Only a window
+// without any file keeps the "Neurčené" it is made with.
+TEST_F(PatWindowTest, AFileWithoutPersonsShowsTheSameEmptyFieldsOnEveryPath) {
+    ASSERT_TRUE(TPatData::CreateEmptyDatabase(Path("empty.db3")));
+    const auto emptyAtStart = [this] {
+        QFile::remove(Path("patdata.db3"));
+        ASSERT_TRUE(QFile::copy(Path("empty.db3"), Path("patdata.db3")));
+        Shown();
+    };
+    emptyAtStart();
+    const QStringList none = PersonFieldTexts(form->Patients());
+    ASSERT_TRUE(none.contains(QStringLiteral("PlaceOfBirthEdit="))) << none.join(" ").toStdString();
+
+    struct Way {
+        const char* name;
+        std::function<void()> go;
+    };
+    const Way ways[] = {
+        {"an empty file at start, shown again", [&] {
+             emptyAtStart();
+             form->hide();
+             form->show();
+             Drain();
+         }},
+        {"another, empty file opened over a shown person", [&] {
+             galv::MakeDemoPatientFile(dir.path());
+             Shown();
+             ASSERT_FALSE(form->Patients().PlaceOfBirthEdit->text().isEmpty()) << "the demo person has a birth place";
+             chooser.Answers = {Path("empty.db3")};
+             ChooseTool(form->Otvoridatabzu1);
+             Drain();
+         }},
+        {"a new file created and opened over a shown person", [&] {
+             galv::MakeDemoPatientFile(dir.path());
+             Shown();
+             QFile::remove(Path("new.db3"));
+             chooser.Answers = {Path("new.db3")};
+             prompt.Answer(TPromptAnswer::Yes);
+             ChooseTool(form->Uloidatabzuako1);
+             Drain();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        form.reset();
+        prompt.Clear();
+        way.go();
+        ASSERT_TRUE(form->PatData().IsOpen());
+        ASSERT_LT(form->SelectedPersonId(), 0);
+        EXPECT_EQ(PersonFieldTexts(form->Patients()), none);
+    }
+
+    form.reset();
+    QFile::remove(Path("patdata.db3"));
+    Shown();  // the start-up dialog is cancelled: no file
+    ASSERT_FALSE(form->PatData().IsOpen());
+    EXPECT_EQ(form->Patients().PlaceOfBirthEdit->text(), QString::fromUtf8("Neurčené"));
 }
 
 TEST_F(PatWindowTest, DatabaseCommandsRunTheGuardFirstAndAskBeforeReplacing) {
