@@ -128,8 +128,7 @@ TEST(LeftOutNote, AClickOnAControlUnderTheNoteReachesIt) {
     CopyDemoWithPacksTo(dir.path());
     WriteDemoStructures(dir.path());
     ASSERT_TRUE(TPatData::CreateEmptyDatabase(dir.filePath("patdata.db3")));
-    QFile::remove(dir.filePath("Help/tips.txt"));
-    WriteFile(dir.filePath("galv.cfg"), "[Options]\r\nRunMaximized=False\r\nShowTipsOnStartup=False\r\n");
+    WriteChildStartOptions(dir.path());
     TXChild child;
     child.Start(QStringLiteral("LeftOutNote.ChildClicksUnderAWindowManager"),
                 {QString::fromLatin1(kChildDirVar) + QLatin1Char('=') + dir.path()});

@@ -26,7 +26,6 @@ using namespace galvtest;
 namespace {
 
 const char* const kChildDirVar = "GALV_TOOL_WINDOWS_IN_FRONT_DIR";
-constexpr uint32_t kControl = 0xffe3, kAlt = 0xffe9, kReturn = 0xff0d;  // X key symbols
 
 bool Framed(const QWidget* w) {
     return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed() && XFrameGeometry(w).isValid();
@@ -161,8 +160,7 @@ TEST(ToolWindowsInFront, EachCommandBringsItsWindowOverTheOthers) {
     CopyDemoWithPacksTo(dir.path());
     mm::AddDemoPacks(dir.path());
     ASSERT_TRUE(TPatData::CreateEmptyDatabase(dir.filePath("patdata.db3")));
-    QFile::remove(dir.filePath("Help/tips.txt"));
-    WriteFile(dir.filePath("galv.cfg"), "[Options]\r\nRunMaximized=False\r\nShowTipsOnStartup=False\r\n");
+    WriteChildStartOptions(dir.path());
     TXChild child;
     child.Start(QStringLiteral("ToolWindowsInFront.ChildCommandsUnderAWindowManager"),
                 {QString::fromLatin1(kChildDirVar) + QLatin1Char('=') + dir.path()});

@@ -37,7 +37,6 @@ const QString kAccessPassword = QString::fromLatin1(kDemoAccessPassword);
 // A fault that shows in one start of twelve passes 64 starts about once in 260 runs.
 constexpr int kChildren = 4;
 constexpr int kStarts = 16;  // in each child
-constexpr uint32_t kControl = 0xffe3, kReturn = 0xff0d;  // X key symbols
 
 // The window is on the screen with the frame the window manager gave it, as the X server has it.
 bool Framed(const QWidget* w) {
@@ -135,8 +134,7 @@ TEST(WindowPlaces, PatientManagerAndBrowserOpenWhereTheyWereClosed) {
         CopyDemoWithPacksTo(dir.path());
         mm::AddDemoPacks(dir.path());
         MakeDemoPatientFile(dir.path());
-        QFile::remove(dir.filePath("Help/tips.txt"));
-        WriteFile(dir.filePath("galv.cfg"), "[Options]\r\nRunMaximized=False\r\nShowTipsOnStartup=False\r\n");
+        WriteChildStartOptions(dir.path());
         auto& child = *children.emplace_back(std::make_unique<TXChild>());
         child.Start(QStringLiteral("WindowPlaces.ChildStartsUnderAWindowManager"),
                     {QString::fromLatin1(kChildDirVar) + QLatin1Char('=') + dir.path()});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
@@ -159,8 +160,11 @@ inline void XClick(QPoint at) {
     xcb_flush(c);
 }
 
+// X key symbols of the keys the tests press besides letters.
+constexpr uint32_t kControl = 0xffe3, kAlt = 0xffe9, kReturn = 0xff0d;
+
 // Keys pressed in order and released in reverse through the server, as a keyboard types them: the keys
-// of the X key symbols on the server's keyboard map (0xffe3 Control_L, 0xff0d Return, 'p').
+// of the X key symbols on the server's keyboard map (kControl, kReturn, 'p').
 inline void XKeys(std::initializer_list<uint32_t> keysyms) {
     xcb_connection_t* c = XConnection();
     const xcb_setup_t* setup = xcb_get_setup(c);
@@ -181,6 +185,15 @@ inline void XKeys(std::initializer_list<uint32_t> keysyms) {
     for (auto code = codes.rbegin(); code != codes.rend(); ++code)
         xcb_test_fake_input(c, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(c);
+}
+
+// A program folder for a child: no tips at the start, and a main window that is not maximised, so that
+// the window manager places the windows as it does on a user's desktop.
+inline void WriteChildStartOptions(const QString& dir) {
+    QFile::remove(dir + QStringLiteral("/Help/tips.txt"));
+    QFile cfg(dir + QStringLiteral("/galv.cfg"));
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cfg.write("[Options]\r\nRunMaximized=False\r\nShowTipsOnStartup=False\r\n");
 }
 
 // A window manager has announced itself on the root window (EWMH's supporting-WM check).

@@ -386,13 +386,11 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                     // content's statement has gone, and goes itself before its own statement runs.
                     if (storage == 0 && (format == patformat::RichText || format == patformat::Text ||
                                          format == patformat::Rtf)) {
-                        std::string sql;
-                        if (const std::string plain = format == patformat::RichText
-                                                          ? cp1250::fromUnicode(RtfPlainText(content))
-                                                          : patformat::PlainTextOf(format, content);
+                        if (std::string plain = format == patformat::RichText
+                                                    ? cp1250::fromUnicode(RtfPlainText(content))
+                                                    : patformat::PlainTextOf(format, content);
                             !plain.empty())
-                            sql = TPatData::Statement({"INSERT INTO STATETEXTS VALUES (", resId, ", ", SqlBlob(plain), ")"});
-                        if (!sql.empty()) data_.ExecUtf8(sql);
+                            data_.InsertSearchText("STATETEXTS", resId, std::move(plain));
                     }
                     data_.Exec("INSERT INTO STATESDETAIL VALUES (" + QString::number(stateId) + ", " +
                                QString::number(resId) + ")");

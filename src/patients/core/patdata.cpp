@@ -298,21 +298,10 @@ QDateTime TPatData::StampDate(const std::string& stamp) {
     return TVexaServices::WallClock(date, time);
 }
 
-void TPatData::Exec(const QString& sql) {
-    requireOpen();
-    const std::string s = sql.toUtf8().toStdString();
-    if (BeforeStatement) BeforeStatement(s);
-    FDatabase->Execute(s);
-}
+void TPatData::Exec(const QString& sql) { ExecUtf8(sql.toUtf8().toStdString()); }
 
 void TPatData::Query(const QString& sql, const std::function<void(TDISqlite3UniDirQuery& q)>& onRow) {
-    requireOpen();
-    TDISqlite3UniDirQuery q(FDatabase.get());
-    q.Open(sql.toUtf8().toStdString());
-    while (!q.Eof()) {
-        onRow(q);
-        q.Next();
-    }
+    QueryUtf8(sql.toUtf8().toStdString(), onRow);
 }
 
 int TPatData::NewId(const char* column, const char* table) {

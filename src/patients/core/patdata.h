@@ -291,6 +291,9 @@ public:
     void Query(const QString& sql, const std::function<void(TDISqlite3UniDirQuery& q)>& onRow);
     // The same for a query built as UTF-8 bytes.
     void QueryUtf8(const std::string& sql, const std::function<void(TDISqlite3UniDirQuery& q)>& onRow);
+    // Stores a document's search text under its resource id in table (STATETEXTS or TREATMENTTEXTS). The
+    // text, which may be twice its document, is let go before its statement runs.
+    void InsertSearchText(const char* table, int resId, std::string plain);
     int NewId(const char* column, const char* table);
 
 private:

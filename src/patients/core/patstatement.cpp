@@ -66,4 +66,10 @@ void TPatData::ExecUtf8(const std::string& sql) {
     FDatabase->Execute(sql);
 }
 
+void TPatData::InsertSearchText(const char* table, int resId, std::string plain) {
+    const std::string sql = Statement({"INSERT INTO ", table, " VALUES (", resId, ", ", SqlBlob(plain), ")"});
+    std::string().swap(plain);  // frees the buffer (an assignment may keep it)
+    ExecUtf8(sql);
+}
+
 }  // namespace galv

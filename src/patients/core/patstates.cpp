@@ -236,8 +236,7 @@ TPatGridContent TPatData::FillStatesGrid(int persId) {
 void TPatData::insertOwnText(int stateId, const TRichText& text) {
     const int r = NewStateResId();
     ExecUtf8(Statement({"INSERT INTO STATERESOURCES VALUES (", r, ", 0, 0, ", SqlBlob(text.Rtf), ", '', '')"}));
-    if (!text.Plain.isEmpty())
-        ExecUtf8(Statement({"INSERT INTO STATETEXTS VALUES (", r, ", ", SqlBlob(cp1250::fromUnicode(text.Plain)), ")"}));
+    if (!text.Plain.isEmpty()) InsertSearchText("STATETEXTS", r, cp1250::fromUnicode(text.Plain));
     Exec("INSERT INTO STATESDETAIL VALUES (" + QString::number(stateId) + ", " + QString::number(r) + ")");
 }
 
@@ -256,8 +255,8 @@ void TPatData::insertObject(int stateId, TObjectNodeRec& node) {
     }
     ExecUtf8(Statement({"INSERT INTO STATERESOURCES VALUES (", r, ", ", node.FormatId, ", ", node.SaveMode, ", ",
                         SqlBlob(content), ", ", SqlText(node.Comment), ", ", SqlText(node.Description), ")"}));
-    content = std::string();  // the file's bytes are not needed beside the search text's statement
-    if (!plain.empty()) ExecUtf8(Statement({"INSERT INTO STATETEXTS VALUES (", r, ", ", SqlBlob(plain), ")"}));
+    std::string().swap(content);  // the file's bytes are not needed beside the search text's statement
+    if (!plain.empty()) InsertSearchText("STATETEXTS", r, std::move(plain));
     Exec("INSERT INTO STATESDETAIL VALUES (" + QString::number(stateId) + ", " + QString::number(r) + ")");
     node.StateResId = r;
 }
@@ -302,11 +301,11 @@ void TPatData::UpdateState(int stateId, const TStateRec& s, const TRichText& tex
         int count = 0;
         Query("SELECT COUNT(*) FROM StateTexts WHERE StateResId=" + r,
               [&](TDISqlite3UniDirQuery& q) { count = q.AsInteger(0); });
-        const std::string plain = cp1250::fromUnicode(text.Plain);
+        std::string plain = cp1250::fromUnicode(text.Plain);
         if (count > 0)
             ExecUtf8(Statement({"UPDATE STATETEXTS SET TextData=", SqlBlob(plain), " WHERE StateResId=", own}));
         else if (!plain.empty())
-            ExecUtf8(Statement({"INSERT INTO STATETEXTS VALUES (", own, ", ", SqlBlob(plain), ")"}));
+            InsertSearchText("STATETEXTS", own, std::move(plain));
     }
     std::vector<int> gone;
     Query("SELECT StatesDetail.StateId, StatesDetail.StateResId, StateResources.ResFormatId FROM StatesDetail INNER "

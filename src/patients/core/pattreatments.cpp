@@ -126,10 +126,7 @@ int TPatData::insertTreatment(int stateId, const QString& typeText, std::string_
                        SqlText(remedyText), ", ", SqlText(dosage), ")"});
         ExecUtf8(sql);
     }
-    std::string textSql;
-    if (const std::string plain = plainText(); !plain.empty())
-        textSql = Statement({"INSERT INTO TREATMENTTEXTS VALUES (", r, ", ", SqlBlob(plain), ")"});
-    if (!textSql.empty()) ExecUtf8(textSql);
+    if (std::string plain = plainText(); !plain.empty()) InsertSearchText("TREATMENTTEXTS", r, std::move(plain));
     insertTreatmentRemedy(r, typeId, remedyName, potencyType, potency);
     Exec("INSERT INTO TREATMENTDETAIL VALUES (" + QString::number(t) + ", " + QString::number(r) + ")");
     tr.Commit();
@@ -166,9 +163,9 @@ void TPatData::UpdateTreatment(int treatmentId, int treatResId, const TRichText&
         bool exists = false;
         Query("SELECT TreatResId FROM TREATMENTTEXTS WHERE TREATRESID = " + r,
               [&](TDISqlite3UniDirQuery&) { exists = true; });
-        const std::string plain = cp1250::fromUnicode(notes.Plain);
+        std::string plain = cp1250::fromUnicode(notes.Plain);
         if (!exists)
-            ExecUtf8(Statement({"INSERT INTO TREATMENTTEXTS VALUES (", treatResId, ", ", SqlBlob(plain), ")"}));
+            InsertSearchText("TREATMENTTEXTS", treatResId, std::move(plain));
         else
             ExecUtf8(
                 Statement({"UPDATE TREATMENTTEXTS SET TextData= ", SqlBlob(plain), " WHERE TREATRESID = ", treatResId}));
