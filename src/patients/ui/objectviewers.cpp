@@ -115,7 +115,9 @@ TOutputForm* TObjectViewers::OpenObject(TPatData& data, int stateResId, const QS
     v->DefaultExt = QFileInfo(fileName).suffix().isEmpty() ? QString() : QLatin1Char('.') + QFileInfo(fileName).suffix();
     switch (kind) {
         case TKind::Text: v->SetupText(format == patformat::Text, FMainWindow); break;
-        case TKind::Picture: v->SetupPicture(FMainWindow); break;
+        case TKind::Picture:
+            if (!v->SetupPicture(FMainWindow)) return nullptr;
+            break;
         case TKind::Sound: v->SetupSound(Stream()); break;
         default: break;
     }

@@ -40,7 +40,8 @@ public:
     int FindFreeOutputForm();
 
     // Opens a stored object (path empty) or a file not stored yet (id -1 and its path). Returns the
-    // viewer shown, null when none is (missing file, video, case, refused sound).
+    // viewer shown, null when none is (missing file, a picture that cannot be shown, video, case,
+    // refused sound).
     TOutputForm* OpenObject(TPatData& data, int stateResId, const QString& path);
 
     // Closes every viewer (their temporary files go).

@@ -169,7 +169,16 @@ QImage TOutputForm::LoadPicture(const QString& fileName) {
     return img;
 }
 
-void TOutputForm::SetupPicture(QWidget* centreOn) {
+bool TOutputForm::SetupPicture(QWidget* centreOn) {
+    FPicture = LoadPicture(FilePath);
+    if (FPicture.isNull()) {
+        // Nothing to show: no empty window. The viewer stays free and a file extracted for it goes.
+        delete Image1;
+        Image1 = nullptr;
+        FormClose();
+        Prompt().Error(Msg(MsgId::PvPictureUnreadable));
+        return false;
+    }
     FLayout = TLayout::Picture;
     for (QWidget* w : std::initializer_list<QWidget*>{PlayButton, StopButton, PauseButton, TrackBar1}) w->hide();
     WordWrapButton->setVisible(false);
@@ -181,7 +190,6 @@ void TOutputForm::SetupPicture(QWidget* centreOn) {
     delete Image1;
     Image1 = new QLabel(this);
     Image1->setAlignment(Qt::AlignCenter);
-    FPicture = LoadPicture(FilePath);
     Toolbar971->setGeometry(0, 0, kTextWidth, Toolbar971->sizeHint().height());
     const int top = ClientTop() + 3;
     SetImageGeometry(QRect(0, top, FPicture.width(), FPicture.height()), false);
@@ -198,6 +206,7 @@ void TOutputForm::SetupPicture(QWidget* centreOn) {
         SetImageGeometry(QRect(0, top, width(), height() - top), true);
     }
     Image1->show();
+    return true;
 }
 
 void TOutputForm::SetupSound(ISoundPlayer* stream) {

@@ -40,7 +40,9 @@ public:
 
     // Layouts; the window centred on centreOn (the main window) when given.
     void SetupText(bool plainText, QWidget* centreOn);
-    void SetupPicture(QWidget* centreOn);
+    // False, with the message told, when the file holds no picture that can be shown: the viewer
+    // then stays free and hidden.
+    bool SetupPicture(QWidget* centreOn);
     void SetupSound(ISoundPlayer* stream);
     TLayout Layout() const { return FLayout; }
     // Hides the sound icon and both time labels and shows the toolbar: every opening starts so.

@@ -160,7 +160,9 @@ TEST(OutputForm, ResizeKeepsThePictureInTheWindow) {
     v->close();
 }
 
-TEST(OutputForm, DamagedFilesOpenEmptyWithoutAHugeAllocation) {
+// A picture no decoder reads (or one too large to decode) is told and opens no window; a damaged text
+// opens as what it holds.
+TEST(OutputForm, DamagedFilesWithoutAHugeAllocation) {
     const std::string jpeg = ImageBytes(64, 64, "JPG");
     struct Case {
         const char* name;
@@ -178,12 +180,15 @@ TEST(OutputForm, DamagedFilesOpenEmptyWithoutAHugeAllocation) {
         SCOPED_TRACE(c.name);
         ViewerFixture f;
         TOutputForm* v = f.viewers.OpenObject(f.data, -1, f.Write(QString::fromLatin1(c.name), c.bytes));
+        if (c.layout == TOutputForm::TLayout::Picture) {
+            EXPECT_EQ(v, nullptr);
+            ASSERT_EQ(f.prompt.History().size(), 1u);
+            EXPECT_EQ(f.prompt.History()[0].text, Msg(MsgId::PvPictureUnreadable));
+            for (const auto& x : f.viewers.Viewers) EXPECT_FALSE(x && x->isVisible());
+            continue;
+        }
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(v->Layout(), c.layout);
-        if (c.layout == TOutputForm::TLayout::Picture) {
-            EXPECT_TRUE(v->Picture().isNull());
-            EXPECT_TRUE(v->isVisible());
-        }
         v->close();
         EXPECT_TRUE(f.prompt.History().empty());
     }

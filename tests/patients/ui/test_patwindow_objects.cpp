@@ -2,6 +2,7 @@
 // buttons and the object menu per list and mode, saving an entry to a file, opening it in a viewer,
 // and adding, changing and removing entries while the diagnosis is edited.
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextEdit>
@@ -293,6 +294,67 @@ TEST_F(PatObjectsTest, ObjectsAreWrittenWithTheDiagnosisSave) {
     DoubleClickRow(list, 2);
     ASSERT_EQ(form->ObjectViewers().Viewers.size(), 1u);
     EXPECT_TRUE(form->ObjectViewers().Viewers[0]->DCMemo1->toPlainText().contains(QStringLiteral("poznamky z domu")));
+}
+
+// A picture file of bytes no decoder reads, attached and opened as the user does: the user is told that
+// it cannot be shown and no viewer window opens, whether the file is stored in the database, kept as a
+// local copy or not stored yet. A file extracted for it goes, a local copy stays; a good picture
+// then still opens in the viewer left free.
+TEST_F(PatObjectsTest, PictureThatCannotBeShownIsToldAndOpensNoWindow) {
+    ShowFirstDiagnosis();
+    QTreeWidget* list = form->Diagnoses().ObjectTree;
+    TSaveObjectForm& dialog = form->Diagnoses().SaveObjectForm();
+    std::string noise(4096, '\0');
+    quint32 seed = 12345;
+    for (char& c : noise) c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    struct Case {
+        const char* name;
+        int mode;   // database, local copy
+        bool save;  // the diagnosis saved before the double click
+    } cases[] = {{"sum0", 1, true}, {"sum1", 0, true}, {"sum2", 1, false}};
+    auto filesFolder = [&] { return QDir(Path(QStringLiteral("FILES"))).entryList(QDir::Files); };
+    auto visibleViewers = [&] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TOutputForm*>(w) && w->isVisible()) ++n;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        const QString file = Path(QString::fromLatin1(c.name) + ".jpg");
+        VexaServices.SaveStringToFile(file, noise);
+        Press(form->Diagnoses().EditStateButton);
+        dialog.AskOpenFileName = [&](const QString&, const QString&) { return file; };
+        OnObjectDialog(dialog, [&] { Press(dialog.ModeButtons[c.mode]); }, [&] { Press(form->Diagnoses().AddObjectButton); });
+        const QStringList before = filesFolder();
+        if (c.save) Press(form->Diagnoses().SaveStateButton);
+        const QStringList copies = filesFolder();
+        ASSERT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+        const int row = Texts(list).indexOf(QString::fromLatin1(c.name));
+        ASSERT_GE(row, 0);
+        DoubleClickRow(list, row);
+        Drain();
+        EXPECT_EQ(Messages(), QStringList{Msg(MsgId::PvPictureUnreadable)});
+        EXPECT_EQ(prompt.History().empty() ? TPromptKind::Information : prompt.History()[0].kind, TPromptKind::Error);
+        EXPECT_EQ(visibleViewers(), 0);
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("~Temp$$$.jpg")))) << "the extracted file goes";
+        EXPECT_EQ(filesFolder(), copies) << "a local copy stays";
+        if (c.save && c.mode == 1) EXPECT_GT(copies.size(), before.size());
+        if (!c.save) Press(form->Diagnoses().CancelStateButton);
+    }
+    // The demo's drawing opens in the viewer left free.
+    prompt.Clear();
+    DoubleClickRow(list, Texts(list).indexOf(QString::fromUtf8("Nákres bolesti")));
+    Drain();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+    ASSERT_EQ(visibleViewers(), 1);
+    TOutputForm* v = form->ObjectViewers().Viewers[0].get();
+    ASSERT_TRUE(v->isVisible());
+    EXPECT_FALSE(v->Picture().isNull());
+    EXPECT_GT(v->width(), 100);
+    EXPECT_GT(v->height(), 100);
+    v->close();
 }
 
 // An object not stored yet is saved to a file as any other: an existing file is replaced only after the
