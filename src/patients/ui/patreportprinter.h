@@ -1,8 +1,9 @@
 #pragma once
-// The page painter of the patient reports: a title band (picture, bold centred title, line, maker),
-// column titles, rows clipped to their columns (a group of rows kept on one page when it fits, a
-// line after each), the history chart, or a formatted text over pages; the footer with the print
-// date and time, "n/m" and the program's name. Paints twice, so the page count is known.
+// The page painter of the patient reports: a title band (picture, bold centred title wrapped within
+// the page, line, maker), column titles, rows whose texts wrap within their columns (each column as
+// wide as its texts need, within the page; a group of rows kept on one page when it fits, a line
+// after each), the history chart, or a formatted text over pages; the footer with the print date and
+// time, "n/m" and the program's name. Paints twice, so the page count is known.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,7 @@ struct TPatientPrintout {
     QString Title;
     bool Landscape = false;
     QStringList Columns;
-    std::vector<int> Weights;          // relative column widths
+    std::vector<int> Weights;          // how the room left over is shared among the columns
     std::vector<QStringList> Rows;
     QStringList Groups;                // the group of each row; empty: no groups
     bool HasChart = false;

@@ -2,7 +2,11 @@
 // point per diagnosis, diagnoses without treatment or remedy name, persons without diagnoses) and
 // the PDF as a reader sees it (titles, column titles, chart, page numbers, paper, keywords).
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <map>
+#include <set>
 
 #include "../../windows/qt_testapp.h"
 #include "../patdata_fixture.h"
@@ -52,6 +56,65 @@ QString RunTool(const QString& program, const QStringList& args) {
     p.start(program, args);
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The words of a PDF where a reader finds them (points, from the page's top left).
+struct PdfWord {
+    int page;
+    QRectF box;
+    QString text;
+};
+struct PdfWords {
+    std::vector<QSizeF> pages;
+    std::vector<PdfWord> words;
+};
+PdfWords ReadWords(const QString& pdf) {
+    PdfWords out;
+    const QString html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression item(
+        QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" "
+                       "xMax=\"([0-9.-]+)\" yMax=\"([0-9.-]+)\">([^<]*)</word>"));
+    for (auto it = item.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty())
+            out.pages.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+        else
+            out.words.push_back({int(out.pages.size()), QRectF(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
+                                                                QPointF(m.captured(5).toDouble(), m.captured(6).toDouble())),
+                                 m.captured(7)});
+    }
+    return out;
+}
+
+// Every word inside the page's margins (6.35 mm = 18 pt), and no word painted over another.
+void ExpectWordsWithinPagesApart(const PdfWords& pdf) {
+    constexpr double margin = 18.0, slack = 0.5;
+    ASSERT_FALSE(pdf.words.empty());
+    for (size_t i = 0; i < pdf.words.size(); ++i) {
+        const PdfWord& w = pdf.words[i];
+        ASSERT_GE(w.page, 1);
+        const QSizeF page = pdf.pages[size_t(w.page - 1)];
+        EXPECT_TRUE(w.box.left() >= margin - slack && w.box.right() <= page.width() - margin + slack &&
+                    w.box.top() >= margin - slack && w.box.bottom() <= page.height() - margin + slack)
+            << "\"" << w.text.toStdString() << "\" on page " << w.page << " at " << w.box.left() << "," << w.box.top()
+            << " to " << w.box.right() << "," << w.box.bottom();
+        // Lines of one cell may touch: the boxes are a glyph's full height.
+        const QRectF core = w.box.adjusted(0.75, 0.75, -0.75, -0.75);
+        for (size_t j = i + 1; j < pdf.words.size(); ++j) {
+            const PdfWord& v = pdf.words[j];
+            if (v.page == w.page && core.intersects(v.box.adjusted(0.75, 0.75, -0.75, -0.75)))
+                ADD_FAILURE() << "\"" << w.text.toStdString() << "\" over \"" << v.text.toStdString() << "\" on page " << w.page;
+        }
+    }
+}
+
+QString NoBlanks(QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+// n words of a text, each one different: "slovo1 slovo2 ...".
+QString Words(const QString& stem, int n) {
+    QStringList out;
+    for (int i = 1; i <= n; ++i) out << stem + QString::number(i);
+    return out.join(QLatin1Char(' '));
 }
 
 }  // namespace
@@ -184,4 +247,94 @@ TEST(PatReports, LongReportsSplitAndKeepGroupsTogether) {
     for (int k = 0; k < 120; ++k) EXPECT_TRUE(all.contains(QStringLiteral("Z%1Z").arg(k))) << k;
     // An unwritable target: false, nothing left.
     EXPECT_FALSE(WritePatientPdf(out.filePath(QStringLiteral("no/such/dir/x.pdf")), HistoryPrintout(r)));
+}
+
+// Long titles wrap within the page and every cell prints whole: its text wraps within its column, a
+// column takes the width its texts need where the page has it, and a word wider than any column is
+// broken. Nothing ends in "…", no word leaves the page or lies over another.
+TEST(PatReports, LongTitlesAndCellsPrintWholeWithinThePage) {
+    galvtest::App();
+    QTemporaryDir out;
+    // The demo's patient list, and a row of long texts.
+    std::vector<TPersonReportRec> persons = {
+        {QString::fromUtf8("Kováčová Mária, Ing."), QString::fromUtf8("Žena"), QStringLiteral("14. 3. 1978"),
+         QStringLiteral("Bratislava"), QStringLiteral("+421 905 123 456"), QStringLiteral("02/123 456 78"),
+         QStringLiteral("maria.kovacova@example.sk")},
+        {QString::fromUtf8("Šťastná Zuzana, Mgr."), QString::fromUtf8("Žena"), QString(), QString::fromUtf8("Žilina"),
+         QString(), QString(), QStringLiteral("zuzka@example.sk")},
+        {QString::fromUtf8("Hornáková-Dolnáková Alžbeta Mária Terézia, prof. MUDr. PhDr."), QString::fromUtf8("Žena"),
+         QStringLiteral("1. 12. 1950"), QString::fromUtf8("Nové Mesto nad Váhom - Mnešice"), QStringLiteral("+421 905 987 654 321"),
+         QStringLiteral("+421 32 771 23 45 kl. 118"),
+         QStringLiteral("alzbeta.hornakova-dolnakova.sekretariat.primara@nemocnica-nove-mesto-nad-vahom.example.sk")},
+    };
+    THistoryReport history;
+    history.HistoryReportName =
+        QString::fromUtf8("Hornáková-Dolnáková Alžbeta Mária Terézia Magdaléna Anna Veronika Kristína Jozefína, prof. MUDr. "
+                          "PhDr. Ing. ") + Words(QStringLiteral("meno"), 30);
+    const QString comment = Words(QStringLiteral("stav"), 60), notes = Words(QStringLiteral("poznamka"), 80),
+                  remedy = QStringLiteral("Arnica montana (horska arnika) C 200"),
+                  token = QStringLiteral("x") + QString(180, QLatin1Char('y')) + QStringLiteral("z");
+    history.Rows.push_back({"1", history.HistoryReportName, QStringLiteral("5. 1. 2025"), "10", "20", "30", "40", "50",
+                            QString::fromUtf8("Chronický stav s dlhým názvom typu"), comment, QStringLiteral("6. 1. 2025"), remedy,
+                            notes});
+    history.Rows.push_back({"1", history.HistoryReportName, QStringLiteral("5. 1. 2025"), "10", "20", "30", "40", "50",
+                            QStringLiteral("typ"), QStringLiteral("kratky"), QStringLiteral("7. 1. 2025"), token, token});
+    history.Points.push_back({QStringLiteral("5. 1. 2025"), 10, 20, 30, 40, 50});
+    const QString historyTitle = QString::fromUtf8("História pacienta - ") + history.HistoryReportName;
+    struct Case {
+        const char* name;
+        TPatientPrintout printout;
+        QStringList whole;
+    } cases[] = {
+        {"patient list", PersonListPrintout(persons),
+         {QStringLiteral("maria.kovacova@example.sk"), persons[2].Name, persons[2].City, persons[2].PhoneMobile,
+          persons[2].PhoneHome, persons[2].Email, QString::fromUtf8("Telefón"), QStringLiteral("Dat. nar.")}},
+        {"history", HistoryPrintout(history),
+         {historyTitle, comment, notes, remedy, token, QString::fromUtf8("Chronický stav s dlhým názvom typu"),
+          QString::fromUtf8("Poznámka k liečbe"), QString::fromUtf8("Dátum diagnózy"), QStringLiteral("Prebud.")}},
+        {"formatted text", RichTextPrintout(historyTitle, "{\\rtf1 Prv\\'e1 strana\\par}"), {historyTitle}},
+    };
+    int n = 0;
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = out.filePath(QStringLiteral("w%1.pdf").arg(n++));
+        ASSERT_TRUE(WritePatientPdf(pdf, c.printout));
+        // In the order painted, a cell's lines follow one another.
+        const QString raw = NoBlanks(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}));
+        for (const QString& t : c.whole) EXPECT_TRUE(raw.contains(NoBlanks(t))) << t.toStdString() << "\n" << raw.toStdString();
+        EXPECT_FALSE(raw.contains(QChar(0x2026)));
+        ExpectWordsWithinPagesApart(ReadWords(pdf));
+    }
+}
+
+// A cell longer than a page goes on over the next pages, every word printed once, within the pages.
+TEST(PatReports, CellLongerThanAPageGoesOnOverPages) {
+    galvtest::App();
+    QTemporaryDir out;
+    THistoryReport history;
+    history.HistoryReportName = QStringLiteral("Test");
+    history.Rows.push_back({"1", "Test", "d", "", "", "", "", "", "", QStringLiteral("prvy"), "", QStringLiteral("Arnica"), ""});
+    history.Rows.push_back({"2", "Test", "e", "", "", "", "", "", "", QStringLiteral("druhy"), "", QStringLiteral("Belladonna"),
+                            Words(QStringLiteral("w"), 3000)});
+    history.Rows.push_back({"3", "Test", "f", "", "", "", "", "", "", QStringLiteral("treti"), "", QStringLiteral("Nux"), ""});
+    history.Points.push_back({QStringLiteral("x"), 1, 2, 3, 4, 5});
+    const QString pdf = out.filePath(QStringLiteral("long.pdf"));
+    int pages = 0;
+    ASSERT_TRUE(WritePatientPdf(pdf, HistoryPrintout(history), &pages));
+    EXPECT_GE(pages, 3);
+    const PdfWords words = ReadWords(pdf);
+    EXPECT_EQ(int(words.pages.size()), pages);
+    std::map<QString, int> seen;
+    for (const PdfWord& w : words.words) ++seen[w.text];
+    for (int i = 1; i <= 3000; ++i) EXPECT_EQ(seen[QStringLiteral("w%1").arg(i)], 1) << i;
+    for (const char* t : {"prvy", "druhy", "treti", "Arnica", "Belladonna", "Nux"}) EXPECT_EQ(seen[QLatin1String(t)], 1) << t;
+    // Every page the cell goes on to starts with the column titles.
+    std::set<int> cellPages, titlePages;
+    for (const PdfWord& w : words.words) {
+        if (QRegularExpression(QStringLiteral("^w[0-9]+$")).match(w.text).hasMatch()) cellPages.insert(w.page);
+        if (w.text == QStringLiteral("Prebud.")) titlePages.insert(w.page);
+    }
+    EXPECT_GE(cellPages.size(), 2u);
+    for (int page : cellPages) EXPECT_TRUE(titlePages.count(page)) << page;
+    ExpectWordsWithinPagesApart(words);
 }

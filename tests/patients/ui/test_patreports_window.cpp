@@ -62,6 +62,13 @@ TEST_F(PatReportsWindowTest, HistoryThroughTheMenuToPdf) {
     for (const char* t : {"História pacienta - Kováčová Mária, Ing.", "Vyhodnotenie stavu", "Prebudenie", "Dátum liečby"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
     EXPECT_TRUE(text.contains(QStringLiteral("1/%1").arg(pages)));
+    // The demo's patient list prints every cell whole.
+    const QString list = Path("zoznam.pdf");
+    ASSERT_TRUE(WritePatientPdf(list, printed[1]));
+    const QString listText = PdfText(list);
+    for (const char* t : {"maria.kovacova@example.sk", "Žilková-Ďuricová Eva, Mgr.", "Banská Bystrica"})
+        EXPECT_TRUE(listText.contains(QString::fromUtf8(t))) << t << "\n" << listText.toStdString();
+    EXPECT_FALSE(listText.contains(QChar(0x2026))) << listText.toStdString();
 
     // The two items that only explain where the printing is.
     wiring.PrintPopupMenu->PrintDiagnosisMenuItem->trigger();
