@@ -338,3 +338,38 @@ TEST(PatReports, CellLongerThanAPageGoesOnOverPages) {
     for (int page : cellPages) EXPECT_TRUE(titlePages.count(page)) << page;
     ExpectWordsWithinPagesApart(words);
 }
+
+// A title longer than its share of the page, and a cell beyond what prints whole (only a damaged or
+// hostile record holds one), end in "…": the rows still start on the first page, every word stays on
+// the page, and the text up to the cut is printed.
+TEST(PatReports, OverlongTitleAndCellEndInAnEllipsis) {
+    galvtest::App();
+    QTemporaryDir out;
+    THistoryReport history;
+    history.HistoryReportName = Words(QStringLiteral("meno"), 3000);
+    const QString notes = Words(QStringLiteral("n"), 12000);  // about 75,000 characters
+    history.Rows.push_back({"1", history.HistoryReportName, "d", "", "", "", "", "", "", QStringLiteral("prvy"), "",
+                            QStringLiteral("Arnica"), notes});
+    history.Points.push_back({QStringLiteral("x"), 1, 2, 3, 4, 5});
+    const QString pdf = out.filePath(QStringLiteral("over.pdf"));
+    int pages = 0;
+    ASSERT_TRUE(WritePatientPdf(pdf, HistoryPrintout(history), &pages));
+    const PdfWords words = ReadWords(pdf);
+    std::map<QString, int> seen;
+    std::set<int> arnica;
+    int ellipses = 0;
+    for (const PdfWord& w : words.words) {
+        ++seen[w.text];
+        if (w.text == QStringLiteral("Arnica")) arnica.insert(w.page);
+        ellipses += int(w.text.count(QChar(0x2026)));
+    }
+    EXPECT_EQ(arnica, std::set<int>{1}) << "the rows start on the first page";
+    EXPECT_EQ(seen[QStringLiteral("meno1")], pages) << "the title on every page";
+    EXPECT_EQ(seen[QStringLiteral("meno3000")], 0);
+    EXPECT_EQ(ellipses, pages + 1) << "each page's title and the cell";
+    // The cell is printed up to its cut: the words that fit in its first 32,768 characters.
+    const int kept = int(notes.left(32768).count(QLatin1Char(' ')));
+    for (int i = 1; i < kept; ++i) ASSERT_EQ(seen[QStringLiteral("n%1").arg(i)], 1) << i;
+    EXPECT_EQ(seen[QStringLiteral("n12000")], 0);
+    ExpectWordsWithinPagesApart(words);
+}
