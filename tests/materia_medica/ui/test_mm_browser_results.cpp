@@ -195,6 +195,51 @@ TEST_F(BrowserResults, AFileWithoutHitsOfTheMainPackShowsTheEmptyListAlone) {
     EXPECT_FALSE(form->MMMemo->isVisible());
 }
 
+// A file whose list holds no remedy the tree can select (only an additional text) leaves no row of the
+// list current: the row number read before names nothing the tree and the tabs show.
+TEST_F(BrowserResults, AFileWithoutARemedyToSelectLeavesNoRowCurrent) {
+    Search(QStringLiteral("charakteristiku"));
+    ASSERT_EQ(Grid()->model()->rowCount(), 1);
+    ASSERT_EQ(Cell(0), QString::fromUtf8("#Úvod"));
+    Click(Button("SaveResultsButton"));
+    for (const char* remedy : {"Bell.", "Ruta"}) {
+        SCOPED_TRACE(remedy);
+        Search(QStringLiteral("hlava"));
+        const int row = RowOf(QString::fromUtf8(remedy));
+        ASSERT_GE(row, 1);
+        ClickRow(row);
+        ASSERT_EQ(Row(), row);
+        Click(Button("LoadResultsButton"));
+        ASSERT_TRUE(form->ResultsShown());
+        ASSERT_EQ(Grid()->model()->rowCount(), 1);
+        EXPECT_FALSE(form->RemedyTree->currentIndex().isValid());
+        EXPECT_TRUE(form->RemedyTree->selectionModel()->selectedIndexes().isEmpty());
+        EXPECT_EQ(Row(), -1);
+        EXPECT_TRUE(Grid()->selectionModel()->selectedIndexes().isEmpty());
+        EXPECT_TRUE(Grid()->isVisible());
+    }
+}
+
+// The found-words window, a window of its own, closes when Esc closes the browser.
+TEST_F(BrowserResults, TheFoundWordsWindowClosesWithTheBrowser) {
+    Search(QStringLiteral("hlava"));
+    Click(Button("FoundWordsButton"));
+    TFoundWordsForm* words = form->FoundWords();
+    ASSERT_TRUE(words->isVisible());
+    ASSERT_GT(words->FoundWordsListBox->count(), 0);
+    // Back in the browser, a row clicked, then Esc.
+    ClickRow(1);
+    galvtest::KeyClick(Grid(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(words->isVisible());
+    // The next showing of the browser comes without it; its button brings it back.
+    form->show();
+    ASSERT_TRUE(galvtest::ActivateWindowOf(form.get()));
+    EXPECT_FALSE(words->isVisible());
+    Click(Button("FoundWordsButton"));
+    EXPECT_TRUE(words->isVisible());
+}
+
 // A click on a remedy of the tree moves the hit list to that remedy's first row.
 TEST_F(BrowserResults, TreeClickMovesTheHitRow) {
     Search(QStringLiteral("hlava"));
