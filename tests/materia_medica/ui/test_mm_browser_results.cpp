@@ -435,6 +435,49 @@ TEST_F(BrowserResults, ALoadedFileGivesItsQueryAndComparesAsItsSearchDid) {
     }
 }
 
+// The main pack's rows of the hit list, sorted (a file keeps the main pack's texts alone).
+std::vector<QString> MainPackRows(const TMainMMForm& form) {
+    std::vector<QString> rows;
+    for (const TResultIndex& r : form.Results())
+        for (int32_t i = 0; i < r.SourceIds.Count(); ++i)
+            if (r.PackIndexes[i] == -1) rows.push_back(galv::cp1250::toUnicode(r.Abbrev) + ':' + QString::number(r.SourceIds[i]));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// A search of '+' alternatives saved with its button and loaded with the other lists the main pack's
+// texts it listed, in every mode of the toolbar, the later alternatives' too.
+TEST_F(BrowserResults, ALoadedFileOfAlternativesListsWhatItsSearchListed) {
+    const struct {
+        const char* mode;
+        bool all, paragraph, sentence, exact;
+    } modes[] = {{"any", false, false, false, false},
+                 {"all", true, false, false, false},
+                 {"paragraph", true, true, false, false},
+                 {"sentence", true, false, true, false},
+                 {"exact", true, false, false, true}};
+    for (const auto& m : modes) {
+        for (const char* query : {"hlava + kosti", "kosti + bolesť hlavy", "hlava + bolesť kosti"}) {
+            SCOPED_TRACE(std::string(m.mode) + ": " + query);
+            if (Button("MatchesOnAllToolBar")->isChecked() != m.all) Click(Button("MatchesOnAllToolBar"));
+            for (const auto& [name, down] : {std::pair{"SameParagraphToolBar", m.paragraph},
+                                             std::pair{"SameSentenceToolBar", m.sentence},
+                                             std::pair{"ExactMatchButton", m.exact}})
+                if (Button(name)->isChecked() != down) Click(Button(name));
+            Search(QString::fromUtf8(query));
+            ASSERT_TRUE(form->ResultsShown());
+            const std::vector<QString> searched = MainPackRows(*form);
+            ASSERT_FALSE(searched.empty());
+            Click(Button("SaveResultsButton"));
+            Search(QStringLiteral("strach"));
+            Click(Button("LoadResultsButton"));
+            ASSERT_TRUE(form->ResultsShown());
+            EXPECT_EQ(MainPackRows(*form), searched);
+            EXPECT_EQ(Grid()->model()->rowCount(), static_cast<int>(searched.size()));
+        }
+    }
+}
+
 // A search that fails tells its error and nothing else: no "nothing found" after it, and the list,
 // the save button and the results button follow the emptied results.
 TEST_F(BrowserResults, AFailedSearchTellsOnlyItsError) {
