@@ -960,10 +960,11 @@ void TMainMMForm::ShowNewResults() {
     if (FResultsShown) StringGrid1->setFocus();
     // Without a remedy of the tree in the list (it holds only additional texts) no row is current: the
     // old row number, or the first row a list takes when it gets the focus, names a record nothing else
-    // shows.
+    // shows. Set through the view, the empty current index also stays when the list gets the focus again.
     if (!rowOfRemedy && GridShown()) {
         FBuilding = true;
-        StringGrid1->selectionModel()->clear();
+        StringGrid1->setCurrentIndex(QModelIndex());
+        StringGrid1->clearSelection();
         FBuilding = false;
     }
 }

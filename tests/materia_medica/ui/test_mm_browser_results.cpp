@@ -217,6 +217,15 @@ TEST_F(BrowserResults, AFileWithoutARemedyToSelectLeavesNoRowCurrent) {
         EXPECT_EQ(Row(), -1);
         EXPECT_TRUE(Grid()->selectionModel()->selectedIndexes().isEmpty());
         EXPECT_TRUE(Grid()->isVisible());
+        // The user goes to another window and comes back: the list gets the focus again, still without
+        // a current row.
+        QWidget other;
+        other.show();
+        ASSERT_TRUE(galvtest::ActivateWindowOf(&other));
+        ASSERT_TRUE(galvtest::ActivateWindowOf(form.get()));
+        ASSERT_EQ(QApplication::focusWidget(), Grid());
+        EXPECT_EQ(Row(), -1);
+        EXPECT_TRUE(Grid()->selectionModel()->selectedIndexes().isEmpty());
     }
 }
 
