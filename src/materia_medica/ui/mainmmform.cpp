@@ -625,8 +625,9 @@ void TMainMMForm::closeEvent(QCloseEvent* e) {
     FSettings.SetWindowRect(kRectBrowser, normal.left(), maximized, normal.height(), normal.width(), normal.top());
     // The caret goes to the first line shown, so the text opens there again.
     MMMemo->setTextCursor(MMMemo->cursorForPosition(QPoint(0, 0)));
-    // A window of its own, which Qt leaves shown when the browser hides.
+    // Windows of their own, which Qt leaves shown when the browser hides.
     if (FFoundWords) FFoundWords->close();
+    if (FPreview) FPreview->close();
     QWidget::closeEvent(e);
 }
 

@@ -229,24 +229,50 @@ TEST_F(BrowserResults, AFileWithoutARemedyToSelectLeavesNoRowCurrent) {
     }
 }
 
-// The found-words window, a window of its own, closes when Esc closes the browser.
-TEST_F(BrowserResults, TheFoundWordsWindowClosesWithTheBrowser) {
-    Search(QStringLiteral("hlava"));
-    Click(Button("FoundWordsButton"));
-    TFoundWordsForm* words = form->FoundWords();
-    ASSERT_TRUE(words->isVisible());
-    ASSERT_GT(words->FoundWordsListBox->count(), 0);
-    // Back in the browser, a row clicked, then Esc.
-    ClickRow(1);
-    galvtest::KeyClick(Grid(), Qt::Key_Escape);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(words->isVisible());
-    // The next showing of the browser comes without it; its button brings it back.
-    form->show();
-    ASSERT_TRUE(galvtest::ActivateWindowOf(form.get()));
-    EXPECT_FALSE(words->isVisible());
-    Click(Button("FoundWordsButton"));
-    EXPECT_TRUE(words->isVisible());
+// The browser's windows of their own, the found-words window and the preview, close when Esc closes the
+// browser; its next showing comes without them, and their commands bring them back. Esc in one of them
+// closes that one alone.
+TEST_F(BrowserResults, TheBrowsersOwnWindowsCloseWithIt) {
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+    } cases[] = {
+        {"found words",
+         [&]() -> QWidget* {
+             Click(Button("FoundWordsButton"));
+             return form->FoundWords();
+         }},
+        {"preview",
+         [&]() -> QWidget* {
+             ClickRow(1);
+             galvtest::KeyClick(Grid(), Qt::Key_Return);
+             return form->Preview();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Search(QStringLiteral("hlava"));
+        QWidget* window = c.open();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        // Back in the browser, a remedy of the tree clicked, then Esc.
+        galvtest::ClickItem(form->RemedyTree, form->RemedyTree->model()->index(1, 0));
+        galvtest::KeyClick(form->RemedyTree, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(window->isVisible());
+        form->show();
+        ASSERT_TRUE(galvtest::ActivateWindowOf(form.get()));
+        EXPECT_FALSE(window->isVisible());
+        Search(QStringLiteral("hlava"));
+        EXPECT_EQ(c.open(), window);
+        EXPECT_TRUE(window->isVisible());
+        // Closed with its own Esc; the keyboard back in the browser.
+        galvtest::ActivateWindowOf(window);
+        galvtest::KeyClick(window->focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(form->isVisible()) << "its Esc closes that window alone";
+        ASSERT_TRUE(galvtest::ActivateWindowOf(form.get()));
+    }
 }
 
 // A click on a remedy of the tree moves the hit list to that remedy's first row.
