@@ -157,8 +157,6 @@ protected:
                 {"exact", Opt{true, false, true, true}},
                 {"exact anywhere", Opt{true, false, false, true}}};
     }
-    // Two and three alternatives, in both orders, with alternatives of two words that many texts hold
-    // only one of (or both, but not in one sentence, or not as a phrase).
     // The texts a file holds, as Pairs lists them.
     std::string Written(const std::string& bytes) const {
         TResultList list;
@@ -189,6 +187,8 @@ protected:
                     main->GetText(e.Abbrev, e.SourceIds[i]), e.RemedyId, false, false, false, e.SourceIds[i]);
         return views;
     }
+    // Two and three alternatives, in both orders, with alternatives of two words that many texts hold
+    // only one of (or both, but not in one sentence, or not as a phrase).
     static std::vector<const char*> Queries() {
         return {"hlava + kosti",
                 "kosti + hlava",
