@@ -84,14 +84,16 @@ TEST_F(MMResultsFile, RoundTripRestoresTheResultAndKeepsTheOptions) {
 }
 
 TEST_F(MMResultsFile, LaterAlternativesKeepNoWordCount) {
-    // Under all words the second container (count 0, no query text) loses its hits; without, it keeps them.
+    // The second container keeps no query text; its saved hits come back in every mode, and under all
+    // words it counts the words its hits show.
     const struct {
         Opt opt;
         const char* searched;
         const char* loaded;
+        int laterCount;
     } cases[] = {
-        {Opt{}, "Acon.:1 Bell.:1 Bell.:2 Calc.:1 Calc.:2", "Acon.:1 Bell.:1 Calc.:1 Calc.:2"},
-        {Opt{false}, "Acon.:1 Bell.:1 Bell.:2 Calc.:1 Calc.:2", "Acon.:1 Bell.:1 Bell.:2 Calc.:1 Calc.:2"},
+        {Opt{}, "Acon.:1 Bell.:1 Bell.:2 Calc.:1 Calc.:2", "Acon.:1 Bell.:1 Bell.:2 Calc.:1 Calc.:2", 1},
+        {Opt{false}, "Acon.:1 Bell.:1 Bell.:2 Calc.:1 Calc.:2", "Acon.:1 Bell.:1 Bell.:2 Calc.:1 Calc.:2", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run("HLAVA + bolehlava", c.opt), c.searched);
@@ -99,11 +101,181 @@ TEST_F(MMResultsFile, LaterAlternativesKeepNoWordCount) {
         ASSERT_TRUE(Load(File()));
         EXPECT_EQ(Pairs(results), c.loaded);
         ASSERT_EQ(main->ResultContainers.size(), 2u);
-        EXPECT_EQ(main->ResultContainers[1].IncludedWordCount, 0);
+        EXPECT_EQ(main->ResultContainers[1].IncludedWordCount, c.laterCount);
         EXPECT_EQ(main->ResultContainers[1].QueryText, "");
         // The hit views and the highlighter look for the query the file gives the box: the first one.
         EXPECT_EQ(options.QueryText, "HLAVA");
     }
+}
+
+// A pack where the words of an alternative often stand apart, in other sentences or lines, or alone in
+// a text; no text holds all of "lámavé kosti noha", two hold two of them.
+const char* const kAlternatives =
+    "@remedy\t1\tAcon.\tAconitum napellus\n"
+    "@remedy\t2\tBell.\tBelladonna\n"
+    "@remedy\t3\tCalc.\tCalcarea carbonica\n"
+    "@remedy\t4\tRuta\tRuta graveolens\n"
+    "@remedy\t5\tSil.\tSilicea\n"
+    "@remedy\t6\tArn.\tArnica montana\n"
+    "@remedy\t7\tZinc.\tZincum metallicum\n"
+    "@source\t1\tKent\tKT\t1\n"
+    "@source\t2\tBoericke\tBO\t1\n"
+    "@text\t1\t1\nHlava bolí a kosti tiež.\nNoha studená.\n@end\n"
+    "@text\t1\t2\nbolesť hlavy\nkosti\n@end\n"
+    "@text\t2\t1\nKosti lámavé. Hlava horúca.\n@end\n"
+    "@text\t2\t2\nnoha a hlava\n@end\n"
+    "@text\t3\t1\nBolesť kosti v noci. Hlava ťažká.\n@end\n"
+    "@text\t3\t2\nstudená noha\n@end\n"
+    "@text\t4\t1\nkosti a šľachy\nbolesť\n@end\n"
+    "@text\t4\t2\nhlava\n@end\n"
+    "@text\t5\t1\nbolesť hlavy a kosti\n@end\n"
+    "@text\t5\t2\nNoha bolí. Kosti bolia. Noha studená a hlava.\n@end\n"
+    "@text\t6\t1\nbolesť kosti\n@end\n"
+    "@text\t6\t2\nÚder do hlavy. Bolesť.\n@end\n"
+    "@text\t7\t1\nNoha lámavé nechty.\n@end\n";
+
+class MMResultsAlternatives : public MMResultsFile {
+protected:
+    void SetUp() override {
+        MMResultsFile::SetUp();
+        TPackWriteOptions w;
+        w.Kind = TPackKind::Main;
+        WritePack(ParsePackSource(kAlternatives), dir.filePath("alternatives"), w);
+        options.UsedSources.clear();
+        main = std::make_unique<TDatabase>(true, QString(), -1, dir.filePath("alternatives") + "/", &options);
+        main->InitIndex();
+        main->AddDefaultUsedSources();
+        UpdateDiacriticsAvailable({main.get()});
+    }
+    // The browser's modes: any word, all words, in one paragraph, in one sentence, the exact phrase (in
+    // one sentence, as the browser searches it) and the exact phrase anywhere in the text.
+    static std::vector<std::pair<const char*, Opt>> Modes() {
+        return {{"any", Opt{false}},
+                {"all", Opt{true}},
+                {"paragraph", Opt{true, true}},
+                {"sentence", Opt{true, false, true}},
+                {"exact", Opt{true, false, true, true}},
+                {"exact anywhere", Opt{true, false, false, true}}};
+    }
+    // The texts a file holds, as Pairs lists them.
+    std::string Written(const std::string& bytes) const {
+        TResultList list;
+        for (const TSearchResultContainer& c : ParseResultsFile(bytes, main.get()).Containers) {
+            for (const TSearchHit& h : c.Hits) {
+                auto e = std::find_if(list.begin(), list.end(), [&](const TResultIndex& r) { return r.RemedyId == h.RemedyId; });
+                if (e == list.end()) {
+                    e = list.insert(list.end(), TResultIndex{});
+                    e->RemedyId = h.RemedyId;
+                    e->Abbrev = main->GetRemedyAbbrev(h.RemedyId);
+                }
+                bool present = false;
+                for (int32_t i = 0; i < e->SourceIds.Count(); ++i) present = present || e->SourceIds[i] == h.SourceId;
+                if (!present) {
+                    e->SourceIds.Add(h.SourceId);
+                    e->PackIndexes.Add(h.PackIndex);
+                }
+            }
+        }
+        return Pairs(list);
+    }
+    // The hit view of every listed text.
+    std::map<std::string, std::string> Views() {
+        std::map<std::string, std::string> views;
+        for (const TResultIndex& e : results)
+            for (int32_t i = 0; i < e.SourceIds.Count(); ++i)
+                views[e.Abbrev + ":" + std::to_string(e.SourceIds[i])] = main->GetMarkedText(
+                    main->GetText(e.Abbrev, e.SourceIds[i]), e.RemedyId, false, false, false, e.SourceIds[i]);
+        return views;
+    }
+    // Two and three alternatives, in both orders, with alternatives of two words that many texts hold
+    // only one of (or both, but not in one sentence, or not as a phrase).
+    static std::vector<const char*> Queries() {
+        return {"hlava + kosti",
+                "kosti + hlava",
+                "bolesť kosti + hlava",
+                "hlava + bolesť kosti",
+                "kosti + bolesť hlavy",
+                "bolesť hlavy + kosti",
+                "noha + hlav + kosti",
+                "kosti + noha studená + hlav",
+                "hlava noha + bolesť kosti",
+                "bolesť kosti + hlava noha",
+                "noha studená + bolesť hlavy + kosti lámavé",
+                "hlava + lámavé kosti noha"};
+    }
+};
+
+// The texts a search of '+' alternatives lists come back from its file, and no others.
+TEST_F(MMResultsAlternatives, ALoadedFileListsTheTextsItsSearchListed) {
+    int later = 0;  // searches that list a text only a later alternative found
+    for (const auto& [mode, opt] : Modes()) {
+        for (const char* query : Queries()) {
+            SCOPED_TRACE(std::string(mode) + ": " + query);
+            const std::string searched = Run(query, opt);
+            const std::string first = Run(std::string(query).substr(0, std::string(query).find(" +")).c_str(), opt);
+            if (searched != first) ++later;
+            Run(query, opt);
+            ASSERT_TRUE(Save(File()));
+            // The file holds the texts listed and no others.
+            EXPECT_EQ(Written(ReadAll(File())), searched);
+            Run("studená", Opt{false});
+            ASSERT_TRUE(Load(File()));
+            EXPECT_EQ(Pairs(results), searched);
+            // Loaded and saved again: the same file.
+            const std::string bytes = ReadAll(File());
+            ASSERT_TRUE(Save(File("again.gvs")));
+            EXPECT_EQ(ReadAll(File("again.gvs")), bytes);
+        }
+    }
+    EXPECT_GE(later, 55) << "the table shows later alternatives' texts";
+}
+
+// Under the paragraph or sentence rule, and without all words, a loaded text shows the places its search
+// showed, a later alternative's too (a one-word alternative searched without the rule). The file keeps
+// the rule of the first alternative alone: one of one word, searched without it, leaves the rule of the
+// later ones unknown, so those first alternatives have two words here.
+TEST_F(MMResultsAlternatives, ALoadedTextShowsThePlacesItsSearchShowed) {
+    const std::vector<std::pair<const char*, Opt>> modes = {{"any", Opt{false}},
+                                                            {"paragraph", Opt{true, true}},
+                                                            {"sentence", Opt{true, false, true}},
+                                                            {"exact", Opt{true, false, true, true}}};
+    for (const auto& [mode, opt] : modes) {
+        for (const char* query : {"bolesť kosti + hlava", "hlava noha + bolesť kosti", "bolesť kosti + hlava noha",
+                                  "noha studená + bolesť hlavy + kosti lámavé", "kosti noha + hlav + bolesť"}) {
+            SCOPED_TRACE(std::string(mode) + ": " + query);
+            Run(query, opt);
+            const std::map<std::string, std::string> searched = Views();
+            ASSERT_TRUE(Save(File()));
+            ASSERT_TRUE(Load(File()));
+            EXPECT_EQ(Views(), searched);
+        }
+    }
+}
+
+// A file written before a container held only the texts that qualified for its alternative: under all
+// words a later container also holds texts with some of the alternative's words. They are left out on
+// loading, as far as the hits tell (a text qualifies with as many tags as the most-tagged hit has, and
+// with a tag for every word another hit names).
+TEST_F(MMResultsAlternatives, AnOlderFileLeavesOutTheTextsThatDidNotQualify) {
+    int more = 0;
+    for (const auto& [mode, opt] : Modes()) {
+        for (const char* query : Queries()) {
+            SCOPED_TRACE(std::string(mode) + ": " + query);
+            const std::string searched = Run(query, opt);
+            // As the older writer wrote them: every hit not eliminated (a later container's options are
+            // not in the file).
+            std::vector<TSearchResultContainer> containers = main->ResultContainers;
+            for (size_t i = 1; i < containers.size(); ++i) {
+                containers[i].AllWords = containers[i].SameParagraph = containers[i].SameSentence = false;
+            }
+            const std::string bytes = ResultsFileBytesOf(containers, state.FoundWords);
+            WriteAll(File(), bytes);
+            if (Written(bytes) != searched) ++more;
+            ASSERT_TRUE(Load(File()));
+            EXPECT_EQ(Pairs(results), searched);
+        }
+    }
+    EXPECT_GE(more, 5) << "files that hold texts their search did not list";
 }
 
 TEST_F(MMResultsFile, OnlyTheMainPacksHitsAreSaved) {

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <set>
 
@@ -61,6 +63,24 @@ private:
 constexpr size_t kMinHit = 2 + 1 + 1 + 4 + 4 + 4;
 constexpr size_t kOccurrence = 4 + 4 + 4 + 1;
 
+// A later container's included-word count, read off its saved hits: under the paragraph or sentence
+// rule the most words one place holds, otherwise the most tags a hit has (the tags number the words
+// from 0, so one tag beyond them names a word as well).
+int32_t SavedWordCount(const TSearchResultContainer& c) {
+    int64_t count = 0;
+    for (const TSearchHit& h : c.Hits) {
+        if (h.Eliminated) continue;
+        if (c.SameParagraph || c.SameSentence) {
+            for (const TOccurrence& o : h.Occurrences)
+                if (!o.ExcludedWord) count = std::max<int64_t>(count, o.WordCount);
+        } else {
+            count = std::max<int64_t>(count, h.Tags.Count());
+            for (int32_t t : h.Tags) count = std::max<int64_t>(count, int64_t{t} + 1);
+        }
+    }
+    return static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
+}
+
 }  // namespace
 
 std::string ResultsFileBytes(const TDatabase& db, const std::vector<std::string>& foundWords) {
@@ -84,11 +104,13 @@ std::string ResultsFileBytesOf(const std::vector<TSearchResultContainer>& contai
             for (const std::string& w : foundWords) PutString(out, w);
             head = false;
         }
+        // Only the texts the search listed for this alternative: under all words a text that holds some of
+        // its words is a hit that never qualified, and a later container is not filtered again on loading.
         uint32_t hits = 0;
-        for (const TSearchHit& h : c.Hits) hits += h.Eliminated ? 0 : 1;
+        for (const TSearchHit& h : c.Hits) hits += HitQualifies(c, h) ? 1 : 0;
         Put(out, hits, 4);
         for (const TSearchHit& h : c.Hits) {
-            if (h.Eliminated) continue;
+            if (!HitQualifies(c, h)) continue;
             Put(out, h.RemedyId, 2);
             Put(out, h.SourceId, 1);
             Put(out, 0, 1);
@@ -218,33 +240,60 @@ bool LoadResultsFile(TDatabase& db, TMMSearchState& state, TResultList& results,
     }
     for (TSearchResultContainer& c : db.ResultContainers) FreeResultList(c);
     db.ResultContainers = std::move(file.Containers);
-    for (size_t i = 0; i < db.ResultContainers.size(); ++i) {
-        TSearchResultContainer& c = db.ResultContainers[i];
-        if (i == 0) {
-            db.SearchMode = !c.AllWords ? 1 : (c.SameParagraph || c.SameSentence) ? 2 : 0;
-            o.MatchAllWords = c.AllWords;
-            o.SameParagraph = c.SameParagraph;
-            o.SameSentence = c.SameSentence;
-            o.ExactMatch = c.ExactMatch;
-            if (state.Host) state.Host->SetSearchText(c.QueryText);
-            state.FoundWords = file.FoundWords;
+    if (!db.ResultContainers.empty()) {
+        TSearchResultContainer& first = db.ResultContainers.front();
+        db.SearchMode = !first.AllWords ? 1 : (first.SameParagraph || first.SameSentence) ? 2 : 0;
+        o.MatchAllWords = first.AllWords;
+        o.SameParagraph = first.SameParagraph;
+        o.SameSentence = first.SameSentence;
+        o.ExactMatch = first.ExactMatch;
+        if (state.Host) state.Host->SetSearchText(first.QueryText);
+        state.FoundWords = file.FoundWords;
+        // The file keeps the query and options of the first alternative alone. A later container was
+        // searched with the same options (a one-word alternative without the paragraph or sentence rule,
+        // as a search relieves it; its hits show one word a place) and its saved hits are the texts that
+        // qualified for it; its word count is what those hits show. The hit views read both. A file
+        // written by an older version also holds, under all words without paragraph or sentence, texts
+        // with only some of the alternative's words: fewer tags than the count, or a tag beyond another
+        // hit's. They did not qualify then and are left out now.
+        for (size_t i = 1; i < db.ResultContainers.size(); ++i) {
+            TSearchResultContainer& c = db.ResultContainers[i];
+            c.AllWords = first.AllWords;
+            c.SameParagraph = first.SameParagraph;
+            c.SameSentence = first.SameSentence;
+            c.ExactMatch = first.ExactMatch;
+            if (c.AllWords) {
+                c.IncludedWordCount = SavedWordCount(c);
+                if (c.IncludedWordCount <= 1 && (c.SameParagraph || c.SameSentence)) {
+                    c.SameParagraph = c.SameSentence = false;
+                    c.IncludedWordCount = SavedWordCount(c);
+                }
+            }
+            for (TSearchHit& h : c.Hits)
+                if (!HitQualifies(c, h)) h.Eliminated = true;
         }
-        SetExactMatch(db, c.ExactMatch);
-        SetQueryText(db, c.QueryText);
-        if (state.FilterHitsImpl) state.FilterHitsImpl(db, results, c, true, c.IncludedWordCount);
-        else FilterHits(db, results, c, true, c.IncludedWordCount);
+        SetExactMatch(db, first.ExactMatch);
+        // The hit views and the highlighter look for the query put into the query box: the first one.
+        SetQueryText(db, first.QueryText);
+        // The file does not say whether its query was folded; a query with no letter that folding changes
+        // reads the same either way, and one with such a letter was searched with diacritics.
+        o.QueryFolded = HasNoDiacritics(first.QueryText);
+        // The hit views and the highlighter compare as the saved search did.
+        o.ExactResults = first.ExactMatch;
+        if (state.FilterHitsImpl) state.FilterHitsImpl(db, results, first, true, first.IncludedWordCount);
+        else FilterHits(db, results, first, true, first.IncludedWordCount);
+        // The phrase is the first alternative's: it judges the first container's texts alone.
+        if (first.ExactMatch) FilterExactPhrase(db, results, first.QueryText);
+        for (size_t i = 1; i < db.ResultContainers.size(); ++i) {
+            TSearchResultContainer& c = db.ResultContainers[i];
+            if (state.FilterHitsImpl) state.FilterHitsImpl(db, results, c, true, c.IncludedWordCount);
+            else FilterHits(db, results, c, true, c.IncludedWordCount);
+        }
+    } else {
+        SetQueryText(db, std::string());
+        o.QueryFolded = true;
+        o.ExactResults = false;
     }
-    // The file does not say whether its query was folded; a query with no letter that folding changes
-    // reads the same either way, and one with such a letter was searched with diacritics.
-    const std::string stored = db.ResultContainers.empty() ? std::string() : db.ResultContainers.front().QueryText;
-    // The file keeps the first container's query alone (the later ones are empty); the hit views and the
-    // highlighter look for that, the text put into the query box.
-    SetQueryText(db, stored);
-    o.QueryFolded = HasNoDiacritics(stored);
-    // The hit views and the highlighter compare as the saved search did.
-    o.ExactResults = !db.ResultContainers.empty() && db.ResultContainers.front().ExactMatch;
-    if (!db.ResultContainers.empty() && db.ResultContainers.back().ExactMatch)
-        FilterExactPhrase(db, results, db.ResultContainers.front().QueryText);
     GetResultCountText(db, state, results, nullptr, 0);
     if (state.Host) state.Host->SetBusy(false);
     o.MatchAllWords = all;

@@ -471,6 +471,16 @@ void FilterHits(TDatabase& db, TResultList& results, TSearchResultContainer& con
     }
 }
 
+bool HitQualifies(const TSearchResultContainer& c, const TSearchHit& h) {
+    if (h.Eliminated) return false;
+    const bool P = c.SameParagraph || c.SameSentence;
+    if (P && !std::any_of(h.Occurrences.begin(), h.Occurrences.end(), [&](const TOccurrence& o) {
+            return !o.ExcludedWord && o.WordCount == c.IncludedWordCount;
+        }))
+        return false;
+    return !c.AllWords || P || h.Tags.Count() == c.IncludedWordCount;
+}
+
 bool ContainsAnyAlternative(std::string_view text, std::string_view phrase) {
     for (const std::string& alt : SplitText(phrase, '+')) {
         const std::string a = Trimmed(alt);

@@ -114,6 +114,9 @@ bool MatchQueryWord(TDatabase& db, TMMSearchState& state, int mode, const TWordT
 // The engine's walk and grouping (hash maps over hits, positions and result entries).
 void SearchWord(TDatabase& db, const std::vector<TSearchWords>& matched, int packIndex, TSearchResultContainer& container);
 void FilterHits(TDatabase& db, TResultList& results, TSearchResultContainer& container, bool apply, int wordCount);
+// Whether a hit of the container qualifies for the container's own alternative, by the container's
+// options and included-word count: the rules FilterHits applies while searching.
+bool HitQualifies(const TSearchResultContainer& container, const TSearchHit& hit);
 // Drops this pack's pairs whose hit view holds no alternative of phrase ('+' between alternatives).
 void FilterExactPhrase(TDatabase& db, TResultList& results, const std::string& phrase);
 // Drops this pack's entries whose remedy is not in remedyIds.

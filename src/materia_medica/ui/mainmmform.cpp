@@ -625,6 +625,9 @@ void TMainMMForm::closeEvent(QCloseEvent* e) {
     FSettings.SetWindowRect(kRectBrowser, normal.left(), maximized, normal.height(), normal.width(), normal.top());
     // The caret goes to the first line shown, so the text opens there again.
     MMMemo->setTextCursor(MMMemo->cursorForPosition(QPoint(0, 0)));
+    // Windows of their own, which Qt leaves shown when the browser hides.
+    if (FFoundWords) FFoundWords->close();
+    if (FPreview) FPreview->close();
     QWidget::closeEvent(e);
 }
 
@@ -938,6 +941,7 @@ void TMainMMForm::ShowNewResults() {
         MMMemo->hide();
         StringGrid1->show();
     }
+    bool rowOfRemedy = false;
     if (!FTree.Nodes.empty()) {
         SelectRemedyByAbbrev(FCurrentRemedy);
         // The old row number names another record in the new list: the row follows the remedy now
@@ -946,7 +950,7 @@ void TMainMMForm::ShowNewResults() {
         const QModelIndex current = RemedyTree->currentIndex();
         const int node = current.isValid() ? current.data(kNodeRole).toInt() : -1;
         if (GridShown() && node >= 0 && node < static_cast<int>(FTree.Nodes.size()))
-            SelectGridRow(FTree.Nodes[static_cast<size_t>(node)].Text);
+            rowOfRemedy = SelectGridRow(FTree.Nodes[static_cast<size_t>(node)].Text);
         BuildRemedyTabs({});
     } else if (FResultsShown) {
         // An empty list (a file without hits of the main pack): the hit-list tab alone, so no tab of
@@ -955,6 +959,15 @@ void TMainMMForm::ShowNewResults() {
         BuildRemedyTabs({});
     }
     if (FResultsShown) StringGrid1->setFocus();
+    // Without a remedy of the tree in the list (it holds only additional texts) no row is current: the
+    // old row number, or the first row a list takes when it gets the focus, names a record nothing else
+    // shows. Set through the view, the empty current index also stays when the list gets the focus again.
+    if (!rowOfRemedy && GridShown()) {
+        FBuilding = true;
+        StringGrid1->setCurrentIndex(QModelIndex());
+        StringGrid1->clearSelection();
+        FBuilding = false;
+    }
 }
 
 void TMainMMForm::ShowResultGrid() {

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -269,6 +270,19 @@ TFoundWordsForm::TFoundWordsForm(QWidget* parent) : QDialog(parent) {
     resize(199, 287);
     connect(AddWordsButton, &QToolButton::clicked, this, [this] { AddWordsButtonClick(); });
     connect(RemoveWordsButton, &QToolButton::clicked, this, [this] { RemoveWordsButtonClick(); });
+}
+
+bool TFoundWordsForm::event(QEvent* e) {
+    // Esc closes this window alone: a tool window's keys also reach the shortcuts of the window it
+    // belongs to, and the browser's Esc would close the browser instead.
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+            e->accept();
+            return true;
+        }
+    }
+    return QDialog::event(e);
 }
 
 void TFoundWordsForm::SetWords(const QStringList& words) {

@@ -122,6 +122,9 @@ public:
     QListWidget* FoundWordsListBox;
     QToolButton* AddWordsButton;
     QToolButton* RemoveWordsButton;
+
+protected:
+    bool event(QEvent* e) override;
 };
 
 }  // namespace galv::mm

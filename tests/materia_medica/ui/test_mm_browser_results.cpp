@@ -195,6 +195,86 @@ TEST_F(BrowserResults, AFileWithoutHitsOfTheMainPackShowsTheEmptyListAlone) {
     EXPECT_FALSE(form->MMMemo->isVisible());
 }
 
+// A file whose list holds no remedy the tree can select (only an additional text) leaves no row of the
+// list current: the row number read before names nothing the tree and the tabs show.
+TEST_F(BrowserResults, AFileWithoutARemedyToSelectLeavesNoRowCurrent) {
+    Search(QStringLiteral("charakteristiku"));
+    ASSERT_EQ(Grid()->model()->rowCount(), 1);
+    ASSERT_EQ(Cell(0), QString::fromUtf8("#Úvod"));
+    Click(Button("SaveResultsButton"));
+    for (const char* remedy : {"Bell.", "Ruta"}) {
+        SCOPED_TRACE(remedy);
+        Search(QStringLiteral("hlava"));
+        const int row = RowOf(QString::fromUtf8(remedy));
+        ASSERT_GE(row, 1);
+        ClickRow(row);
+        ASSERT_EQ(Row(), row);
+        Click(Button("LoadResultsButton"));
+        ASSERT_TRUE(form->ResultsShown());
+        ASSERT_EQ(Grid()->model()->rowCount(), 1);
+        EXPECT_FALSE(form->RemedyTree->currentIndex().isValid());
+        EXPECT_TRUE(form->RemedyTree->selectionModel()->selectedIndexes().isEmpty());
+        EXPECT_EQ(Row(), -1);
+        EXPECT_TRUE(Grid()->selectionModel()->selectedIndexes().isEmpty());
+        EXPECT_TRUE(Grid()->isVisible());
+        // The user goes to another window and comes back: the list gets the focus again, still without
+        // a current row.
+        QWidget other;
+        other.show();
+        ASSERT_TRUE(galvtest::ActivateWindowOf(&other));
+        ASSERT_TRUE(galvtest::ActivateWindowOf(form.get()));
+        ASSERT_EQ(QApplication::focusWidget(), Grid());
+        EXPECT_EQ(Row(), -1);
+        EXPECT_TRUE(Grid()->selectionModel()->selectedIndexes().isEmpty());
+    }
+}
+
+// The browser's windows of their own, the found-words window and the preview, close when Esc closes the
+// browser; its next showing comes without them, and their commands bring them back. Esc in one of them
+// closes that one alone.
+TEST_F(BrowserResults, TheBrowsersOwnWindowsCloseWithIt) {
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+    } cases[] = {
+        {"found words",
+         [&]() -> QWidget* {
+             Click(Button("FoundWordsButton"));
+             return form->FoundWords();
+         }},
+        {"preview",
+         [&]() -> QWidget* {
+             ClickRow(1);
+             galvtest::KeyClick(Grid(), Qt::Key_Return);
+             return form->Preview();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Search(QStringLiteral("hlava"));
+        QWidget* window = c.open();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        // Back in the browser, a remedy of the tree clicked, then Esc.
+        galvtest::ClickItem(form->RemedyTree, form->RemedyTree->model()->index(1, 0));
+        galvtest::KeyClick(form->RemedyTree, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(window->isVisible());
+        form->show();
+        ASSERT_TRUE(galvtest::ActivateWindowOf(form.get()));
+        EXPECT_FALSE(window->isVisible());
+        Search(QStringLiteral("hlava"));
+        EXPECT_EQ(c.open(), window);
+        EXPECT_TRUE(window->isVisible());
+        // Closed with its own Esc; the keyboard back in the browser.
+        galvtest::ActivateWindowOf(window);
+        galvtest::KeyClick(window->focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(form->isVisible()) << "its Esc closes that window alone";
+        ASSERT_TRUE(galvtest::ActivateWindowOf(form.get()));
+    }
+}
+
 // A click on a remedy of the tree moves the hit list to that remedy's first row.
 TEST_F(BrowserResults, TreeClickMovesTheHitRow) {
     Search(QStringLiteral("hlava"));
@@ -387,6 +467,49 @@ TEST_F(BrowserResults, ALoadedFileGivesItsQueryAndComparesAsItsSearchDid) {
         if (expected.empty()) expected = marks;
         else EXPECT_EQ(marks, expected);
         Click(Button("ExactMatchButton"));  // down again for the loop's first click
+    }
+}
+
+// The main pack's rows of the hit list, sorted (a file keeps the main pack's texts alone).
+std::vector<QString> MainPackRows(const TMainMMForm& form) {
+    std::vector<QString> rows;
+    for (const TResultIndex& r : form.Results())
+        for (int32_t i = 0; i < r.SourceIds.Count(); ++i)
+            if (r.PackIndexes[i] == -1) rows.push_back(galv::cp1250::toUnicode(r.Abbrev) + ':' + QString::number(r.SourceIds[i]));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// A search of '+' alternatives saved with its button and loaded with the other lists the main pack's
+// texts it listed, in every mode of the toolbar, the later alternatives' too.
+TEST_F(BrowserResults, ALoadedFileOfAlternativesListsWhatItsSearchListed) {
+    const struct {
+        const char* mode;
+        bool all, paragraph, sentence, exact;
+    } modes[] = {{"any", false, false, false, false},
+                 {"all", true, false, false, false},
+                 {"paragraph", true, true, false, false},
+                 {"sentence", true, false, true, false},
+                 {"exact", true, false, false, true}};
+    for (const auto& m : modes) {
+        for (const char* query : {"hlava + kosti", "kosti + bolesť hlavy", "hlava + bolesť kosti"}) {
+            SCOPED_TRACE(std::string(m.mode) + ": " + query);
+            if (Button("MatchesOnAllToolBar")->isChecked() != m.all) Click(Button("MatchesOnAllToolBar"));
+            for (const auto& [name, down] : {std::pair{"SameParagraphToolBar", m.paragraph},
+                                             std::pair{"SameSentenceToolBar", m.sentence},
+                                             std::pair{"ExactMatchButton", m.exact}})
+                if (Button(name)->isChecked() != down) Click(Button(name));
+            Search(QString::fromUtf8(query));
+            ASSERT_TRUE(form->ResultsShown());
+            const std::vector<QString> searched = MainPackRows(*form);
+            ASSERT_FALSE(searched.empty());
+            Click(Button("SaveResultsButton"));
+            Search(QStringLiteral("strach"));
+            Click(Button("LoadResultsButton"));
+            ASSERT_TRUE(form->ResultsShown());
+            EXPECT_EQ(MainPackRows(*form), searched);
+            EXPECT_EQ(Grid()->model()->rowCount(), static_cast<int>(searched.size()));
+        }
     }
 }
 
