@@ -197,22 +197,22 @@ const TOnTop kOnTop[] = {
      [] { XKeys({kControl, kAlt, 'm'}); }},
 };
 
-// A modal window the user opens from the main window: the command, and the classes of the modal
-// windows it shows, in order.
+// A modal window the user opens from the main window: the command, and the class of the modal window
+// it shows (the structure editor asks its question itself).
 struct TModal {
     const char* what;
     std::function<void(TMainForm&)> open;
-    QStringList classes;
+    const char* modalClass;
 };
 
 const TModal kModals[] = {
     {"the structure editor's delete question", [](TMainForm&) { XKeys({kControl, kAlt, 'e'}); },
-     {"galv::TRepEditForm", "QMessageBox"}},
+     "galv::TRepEditForm"},
     {"the options (Nastavenia, Nastavenie...)", [](TMainForm& f) { MenuCommand(f, "Nastavenie1"); },
-     {"galv::TOptionsForm"}},
-    {"About (Pomoc, O aplikácii...)", [](TMainForm& f) { MenuCommand(f, "Oprogram1"); }, {"galv::TAboutForm"}},
+     "galv::TOptionsForm"},
+    {"About (Pomoc, O aplikácii...)", [](TMainForm& f) { MenuCommand(f, "Oprogram1"); }, "galv::TAboutForm"},
     {"the main window's message box (Pomoc, Pomoc: no help page)", [](TMainForm& f) { MenuCommand(f, "Pomoc1"); },
-     {"QMessageBox"}},
+     "QMessageBox"},
 };
 
 }  // namespace
@@ -312,8 +312,7 @@ TEST(ModalInFront, ChildOverAWindowThatStaysOnTop) {
             ASSERT_TRUE(WaitFor([&] { return shown.size() == 1 && !QApplication::activeModalWidget(); }, 30000))
                 << "the modal window did not come and go";
         }
-        // The inner question was counted by the editor's own watch.
-        EXPECT_EQ(shown.front(), modal.classes.front());
+        EXPECT_EQ(shown.front(), QString::fromLatin1(modal.modalClass));
         if (!WaitFor([&] { return w->isVisible() && Topmost({&form, w}) == w; }))
             faults.Add(QStringLiteral("afterwards %1 lies under the main window").arg(Title(w)));
     }
