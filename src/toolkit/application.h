@@ -1,6 +1,7 @@
 #pragma once
-// The application object. Its one addition: no exception escapes an event handler. The text of the
-// exception is shown in an error box and the program goes on with the next event.
+// The application object. Its additions: no exception escapes an event handler (the text of the
+// exception is shown in an error box and the program goes on with the next event), and a modal window
+// stands in front of every other window of the program while it is shown.
 #include <QApplication>
 #include <exception>
 
