@@ -600,3 +600,60 @@ TEST_F(BrowseTest, ToolWindowsOpenOverTheMainWindowAndTheSearchAreaHasRoomForThe
         w->close();
     }
 }
+
+// A node whose remedies make it taller than the view: Down from it brings the next node into sight,
+// Up from that one the tall node's first line.
+TEST_F(BrowseTest, KeysFromANodeTallerThanTheViewKeepTheFocusedNodeInSight) {
+    Open();
+    ShowTreePage();
+    QTreeView* tree = form->RepTree;
+    TRepTreeModel* m = page->Model();
+    // Every heading opened; the tallest node with a node after it.
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->hasChildren(m->index(r, 0))) tree->expand(m->index(r, 0));
+    Drain();
+    QModelIndex tall;
+    for (QModelIndex i = m->index(0, 0); i.isValid() && tree->indexBelow(i).isValid(); i = tree->indexBelow(i))
+        if (!tall.isValid() || tree->visualRect(i).height() > tree->visualRect(tall).height()) tall = i;
+    ASSERT_TRUE(tall.isValid());
+    // Only its heading stays open: the nodes at the end of the tree are ordinary ones, so that the
+    // view, which reckons by whole nodes, takes more than one node below the tall one for visible.
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, 0) != tall.parent()) tree->collapse(m->index(r, 0));
+    Drain();
+    const int tallHeight = tree->visualRect(tall).height();
+    const QModelIndex next = tree->indexBelow(tall);
+    ASSERT_TRUE(next.isValid());
+    // The window made low, until the tree's view is a little shorter than that node (a large
+    // repertory's nodes of hundreds of remedies are taller than any window); it still holds more than
+    // one ordinary node.
+    const int target = tallHeight - 6;
+    for (int n = 0; n < 60 && tree->viewport()->height() != target; ++n) {
+        form->resize(form->width(), form->height() - (tree->viewport()->height() - target));
+        Drain();
+    }
+    ASSERT_LT(tree->viewport()->height(), tallHeight) << "the window cannot be made low enough";
+    ASSERT_GE(tree->viewport()->height(), 2 * tree->visualRect(next).height());
+
+    // The first line of a node is in sight.
+    auto inSight = [&](const QModelIndex& i) {
+        const QRect r = tree->visualRect(i);
+        return r.top() >= 0 && r.top() + tree->fontMetrics().height() <= tree->viewport()->height();
+    };
+    ClickItem(tree, tall);
+    ASSERT_EQ(tree->currentIndex().siblingAtColumn(0), tall);
+    ASSERT_TRUE(inSight(tall));
+    struct Step {
+        Qt::Key key;
+        QModelIndex reached;
+    } steps[] = {{Qt::Key_Down, next}, {Qt::Key_Up, tall}, {Qt::Key_Down, next}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(QKeySequence(s.key).toString().toStdString());
+        KeyClick(tree, s.key);
+        Drain();
+        EXPECT_EQ(tree->currentIndex().siblingAtColumn(0), s.reached);
+        EXPECT_TRUE(inSight(s.reached)) << "node at " << tree->visualRect(s.reached).top() << ", view "
+                                        << tree->viewport()->height() << " high";
+    }
+    Screenshot(*form, QStringLiteral("reptree_tall_node_down.png"));
+}

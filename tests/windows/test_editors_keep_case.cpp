@@ -231,6 +231,42 @@ TEST_P(EditorsKeepCase, TheCaseIsOfferedForSavingBeforeTheReopeningDiscardsIt) {
     EXPECT_TRUE(Marked().empty());
 }
 
+// Kept with its mark (Zrušiť), the structure is then opened afresh from the menu: that opening reads
+// what the editors saved, so a later close of the editors has nothing to reopen and leaves the
+// user's new case alone.
+TEST_F(EditorsKeepCase, AKeptMarkIsTakenUpByOpeningTheRepertoryAfresh) {
+    TDesktops& d = form->Desktops();
+    TWorkspace& ws = form->Workspace();
+    OpenFromMenu(kMyRepertory);
+    Search(QString::fromUtf8("bolesť"));
+    AddFirstRubricFound();
+    RunEditors([&](TRepEditForm& w) {
+        ChangeAndSave(w, kMyStructure);
+        prompt.Answer(TPromptAnswer::Cancel);
+    });
+    ASSERT_EQ(Marked(), std::vector<int>{kMyStructure});
+    ASSERT_EQ(d.CurrentDesktop()->RubricCount(), 1);
+
+    // Another repertory, then this one again, each time letting the case go.
+    prompt.Answer(TPromptAnswer::No);
+    OpenFromMenu(kBuiltIn);
+    ASSERT_EQ(ws.FRepInfo->RepId, kBuiltIn);
+    OpenFromMenu(kMyRepertory);
+    ASSERT_TRUE(ws.FRepInfo && ws.FRepInfo->Opened);
+    ASSERT_EQ(ws.FRepInfo->RepId, kMyRepertory);
+    ASSERT_EQ(prompt.PendingAnswers(), 0u);
+    EXPECT_TRUE(Marked().empty()) << "the opening took up the structure's change";
+
+    Search(QString::fromUtf8("bolesť"));
+    AddFirstRubricFound();
+    const QStringList picture = CasePicture(d);
+    prompt.Clear();
+    RunEditors([](TRepEditForm&) {});
+    EXPECT_EQ(Questions(), 0) << "nothing to reopen, nothing to ask";
+    EXPECT_EQ(CasePicture(d), picture);
+    EXPECT_TRUE(ws.FCaseModified);
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, EditorsKeepCase, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

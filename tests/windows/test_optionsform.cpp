@@ -13,6 +13,7 @@
 #include <QTextEdit>
 
 #include "gui_keys.h"
+#include "modal_watch.h"
 #include "ground/messages/messages.h"
 #include "windows/mainform_fixture.h"
 #include "workspace/core/demo_case.h"
@@ -61,6 +62,21 @@ protected:
         SetModalDriver([&](QDialog& d) { drive(static_cast<TOptionsForm&>(d)); });
         form->findChild<QAction*>(QStringLiteral("Nastavenie1"))->trigger();
         SetModalDriver({});
+    }
+    // "Nastavenie..." from the main menu, the dialog used from inside its own event loop.
+    void UseOptions(const std::function<void(TOptionsForm&)>& use) {
+        bool used = false;
+        const TModalWatch watch([&](QWidget* m) {
+            auto* f = qobject_cast<TOptionsForm*>(m);
+            if (!f) return CloseUnexpectedModal(m);
+            ActivateWindowOf(f);
+            use(*f);
+            used = true;
+            if (f->isVisible()) ClickAt(f->CancelButton, f->CancelButton->rect().center());
+        });
+        form->findChild<QAction*>(QStringLiteral("Nastavenie1"))->trigger();
+        Drain();
+        EXPECT_TRUE(used);
     }
     // A click at the end of the edit's text, then Backspace until it is empty (the size edit takes no
     // other key, Ctrl+A neither).
@@ -365,6 +381,58 @@ TEST_F(OptionsTest, ADefaultRepertoryMissingFromTheCatalogueStaysAsItWas) {
     });
     EXPECT_EQ(ws().FOptions->DefaultRepertory, 1017);
     EXPECT_TRUE(prompt.History().empty());
+}
+
+// Return in the size field is the dialog's OK, Esc its Zrušiť, as in every other field; a size the
+// field refuses keeps the dialog open with its message.
+TEST_F(OptionsTest, ReturnAndEscInTheSizeFieldActForTheDialog) {
+    struct Case {
+        const char* typed;
+        Qt::Key key;
+        bool closes;
+        int stored;
+    } cases[] = {{"14", Qt::Key_Return, true, 14}, {"16", Qt::Key_Enter, true, 16},
+                 {"12", Qt::Key_Escape, true, 16}, {"0", Qt::Key_Return, false, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + QKeySequence(c.key).toString().toStdString());
+        prompt.Clear();
+        bool closed = false;
+        UseOptions([&](TOptionsForm& f) {
+            ClearByBackspace(f.SizeEdit);
+            TypeKeys(f.SizeEdit, QString::fromLatin1(c.typed));
+            KeyClick(f.SizeEdit, c.key);
+            closed = !f.isVisible();
+        });
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(prompt.History().size(), c.closes ? 0u : 1u);
+        EXPECT_EQ(ws().FOptions->MMFontSize, c.stored);
+    }
+}
+
+// The stored font of the texts stays as it was unless the user chooses another; a name this system
+// lacks shows as a substitute in the list, which is no choice of the user's.
+TEST_F(OptionsTest, TheStoredFontNameStaysUnlessAnotherIsChosen) {
+    struct Case {
+        const char* stored;
+        bool chooseNext;  // Down in the font list
+    } cases[] = {{"Courier New", false}, {"Galvorine Missing Mono", false}, {"Courier New", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + (c.chooseNext ? ", the next font chosen" : ""));
+        ws().FOptions->MMFontName = QString::fromLatin1(c.stored);
+        QString chosen = QString::fromLatin1(c.stored);
+        UseOptions([&](TOptionsForm& f) {
+            if (c.chooseNext) {
+                ClickInto(f.JvFontComboBox1);
+                const QString before = f.JvFontComboBox1->currentFont().family();
+                KeyClick(f.JvFontComboBox1, Qt::Key_Down);
+                chosen = f.JvFontComboBox1->currentFont().family();
+                ASSERT_NE(chosen, before);
+            }
+            ClickAt(f.OKButton, f.OKButton->rect().center());
+            EXPECT_FALSE(f.isVisible());
+        });
+        EXPECT_EQ(ws().FOptions->MMFontName, chosen);
+    }
 }
 
 TEST(OptionsSql, UpdateStatementInTenths) {

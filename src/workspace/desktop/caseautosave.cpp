@@ -8,14 +8,28 @@ namespace galv {
 
 TCaseAutosave::TCaseAutosave(TDesktops& desktops, int intervalMs) : FDesktops(desktops) {
     FTimer.setInterval(intervalMs);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+        // Also when someone started the timer itself.
+        if (!FHeld) Tick();
+    });
 }
 
 void TCaseAutosave::SetEnabled(bool enabled) {
-    if (enabled)
+    FWanted = enabled;
+    if (enabled && !FHeld)
         FTimer.start();
     else
         FTimer.stop();
+}
+
+void TCaseAutosave::Hold() {
+    FHeld = true;
+    FTimer.stop();
+}
+
+void TCaseAutosave::Release() {
+    FHeld = false;
+    SetEnabled(FWanted);
 }
 
 void TCaseAutosave::Tick() {

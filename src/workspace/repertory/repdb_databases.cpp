@@ -175,4 +175,22 @@ void RefreshChangedStructures(TWorkspace& ws, const TRefreshHooks& hooks) {
     if (menuNeeded && hooks.RebuildRepertoryMenu) hooks.RebuildRepertoryMenu();
 }
 
+void ClearRefreshMarks(TWorkspace& ws, int repId) {
+    if (!ws.EditorsDatabase.Connected()) return;
+    try {
+        std::vector<int> dimIds;
+        {
+            TDISqlite3UniDirQuery q(&ws.EditorsDatabase);
+            for (q.Open("SELECT DimId, RepId FROM Dimensions WHERE NeedRefresh=1"); !q.Eof(); q.Next()) {
+                bool ok = false;
+                if (q.AsQString(1).trimmed().toInt(&ok) == repId && ok) dimIds.push_back(q.AsInteger(0));
+            }
+        }
+        for (int dimId : dimIds)
+            ws.EditorsDatabase.Execute("UPDATE Dimensions SET NeedRefresh=0 WHERE DimId=" + std::to_string(dimId));
+    } catch (const std::exception&) {
+        // A mark left standing costs one needless reopening later, never the opening now.
+    }
+}
+
 }  // namespace galv

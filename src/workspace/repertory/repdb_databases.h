@@ -65,5 +65,7 @@ struct TRefreshHooks {
 };
 // Runs the refreshes of every structure marked NeedRefresh=1 and clears the marks it handled.
 void RefreshChangedStructures(TWorkspace& ws, const TRefreshHooks& hooks);
+// A repertory just opened holds its structure's latest data: its marks have nothing left to refresh.
+void ClearRefreshMarks(TWorkspace& ws, int repId);
 
 }  // namespace galv

@@ -397,6 +397,7 @@ TOpenRepertoryResult OpenRepertory(TWorkspace& ws, int repId, const TRepertoryHo
     }
     r.Opened = true;
     result.Opened = true;
+    ClearRefreshMarks(ws, repId);
     if (hooks.AfterOpened) hooks.AfterOpened();
     result.NoteItemsVisible = r.NotesAvailable;
     result.StatusText = RepertoryStatusText(ws);

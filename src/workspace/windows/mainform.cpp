@@ -185,6 +185,9 @@ TMainForm::TMainForm(const QString& appFolder, QWidget* parent) : QMainWindow(pa
     FDesktops = std::make_unique<TDesktops>(*FDesktopRepertory, ws_.FGeneralInfo, ws_.FCaseFileName, ws_.FCaseModified);
     FDesktops->AppFolder = appFolder;
     FAutosave = std::make_unique<TCaseAutosave>(*FDesktops, SaveInterval());
+    // The start-up's modal windows (a message, the tips) run the event loop before the window is
+    // shown: no autosave may write temp.gvc before the recovery check has looked at it.
+    FAutosave->Hold();
     FSearchEngine = std::make_unique<TWordSearchEngine>();
     FEvaluation = std::make_unique<TEvaluationRunner>(ws_);
     CreateComponents();
@@ -781,7 +784,7 @@ void TMainForm::FormCreate() {
 
     Step(QStringLiteral("AllocateGeneralInfo"));
     ws_.FGeneralInfo = TGeneralInfo{};
-    SaveTimer->stop();
+    FAutosave->SetEnabled(false);
     ws_.FGeneralInfo.SymRemRubric = -1;
     ws_.FRepInfo.reset();
 
@@ -940,12 +943,7 @@ TRepertoryHooks TMainForm::RepertoryHooks() {
         else
             Prompt().Error(text);
     };
-    h.SetSaveTimer = [this](bool on) {
-        if (on)
-            SaveTimer->start();
-        else
-            SaveTimer->stop();
-    };
+    h.SetSaveTimer = [this](bool on) { FAutosave->SetEnabled(on); };
     h.ClearRepertoryViews = [this] { ClearRepertoryViews(); };
     h.ResetCase = [this] {
         FDesktops->ResetDesktops();
@@ -1173,9 +1171,13 @@ void TMainForm::FormShow() {
     if (KeywordEdit->isEnabled() && KeywordEdit->isVisibleTo(this)) KeywordEdit->setFocus();
     // The synthetic materia medica window is bound to the repertory database and the history
     // buttons are brought up to date when those parts are in.
+    // A temp.gvc here was left by a run that did not end normally (this one has written none yet):
+    // the autosave stays held until the user has answered whether to take it back.
     if (QFile::exists(AutoSaveFileName())) {
-        SaveTimer->stop();
+        FAutosave->Hold();
         PostDeferred(TDeferredAction::RecoverCase);
+    } else {
+        FAutosave->Release();
     }
 }
 
@@ -1207,7 +1209,7 @@ void TMainForm::WMRecoverCase() {
     Step(QStringLiteral("WMRecoverCase"));
     if (Prompt().Confirm(Msg(MsgId::AskRecoverCase), TPromptButtons::YesNoCancel) == TPromptAnswer::Yes)
         RecoverAutoSavedCase();
-    SaveTimer->start();
+    FAutosave->Release();
 }
 
 void TMainForm::WMShowSymptomRemedies() { FillSymptomRemedies(); }
@@ -1325,7 +1327,7 @@ void TMainForm::WriteSettingsFile() {
 }
 
 void TMainForm::FormDestroy() {
-    SaveTimer->stop();
+    FAutosave->Hold();
     // The trees are emptied and the databases closed before anything they point into goes.
     CloseDatabases();
     // A normal end: the autosave is not needed for recovery any more.

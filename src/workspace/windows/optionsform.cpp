@@ -247,7 +247,8 @@ TOptionsForm::TOptionsForm(TWorkspace& ws, QWidget* parent) : QDialog(parent), F
 bool TOptionsForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (!text.isEmpty()) {
+        // Only typed characters are filtered: Return, Esc and Tab keep working for the dialog.
+        if (!text.isEmpty() && text[0].isPrint()) {
             const QChar c = text[0];
             if (watched == SizeEdit) {
                 if (!(c.isDigit() || c == QLatin1Char('\b'))) return true;
@@ -278,6 +279,8 @@ void TOptionsForm::LoadFromOptions(TOptionsItem& o) {
     FixedPitchOnlyCheckBox->setChecked(o.MMFixedPitchFontsOnly);
     FillingFontList();
     JvFontComboBox1->setCurrentFont(QFont(o.MMFontName));
+    FLoadedFontName = o.MMFontName;
+    FLoadedFontFamily = JvFontComboBox1->currentFont().family();
     SizeEdit->setText(QString::number(o.MMFontSize));
     FFilling = false;
     UpdatePreview();
@@ -360,7 +363,8 @@ void TOptionsForm::SaveToOptions(TOptionsItem& o) {
     // With no repertory chosen (the default one is not in the catalogue), the default stays as it was.
     if (DefaultRepComboBox->currentIndex() >= 0) o.DefaultRepertory = DefaultRepComboBox->currentData().toInt();
     o.MMFixedPitchFontsOnly = FixedPitchOnlyCheckBox->isChecked();
-    o.MMFontName = JvFontComboBox1->currentFont().family();
+    const QString family = JvFontComboBox1->currentFont().family();
+    o.MMFontName = family == FLoadedFontFamily && !FLoadedFontName.isEmpty() ? FLoadedFontName : family;
     o.MMFontSize = FontSizeUpDown->value();
     o.ShowRemedyGrades = ShowRemedyGradesCheckBox->isChecked();
 }

@@ -99,6 +99,10 @@ private:
     bool FResult = false;
     bool FFilling = false;
     int FShownIndex = -1;
+    // The stored font name and the family the font list shows for it: a name the system lacks is
+    // shown as its substitute, which must not replace the stored name unless the user chose it.
+    QString FLoadedFontName;
+    QString FLoadedFontFamily;
     TRepSettings FRepSettings;
     std::array<int, 5> FColors{};
 };

@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTreeView>
+#include <algorithm>
 #include <set>
 
 #include "ground/messages/messages.h"
@@ -388,6 +389,14 @@ void TRepTreePage::CurrentChanged(const QModelIndex& current, const QModelIndex&
     const int newNode = current.isValid() ? FModel->NodeOf(current) : -1;
     FModel->MoveFocus(oldNode, newNode);
     if (previous.isValid()) FTree->viewport()->update(FTree->visualRect(previous.siblingAtColumn(0)));
+    // The view scrolls by whole nodes and takes the nodes that follow a node taller than itself for
+    // visible: the node reached (Down from such a node) is brought in until its first line shows.
+    if (current.isValid() && FTree->isVisible()) {
+        const QRect area = FTree->viewport()->rect();
+        const QRect node = FTree->visualRect(current.siblingAtColumn(0));
+        if (node.top() + std::min(node.height(), FTree->fontMetrics().height()) > area.bottom() + 1)
+            FTree->scrollTo(current, QAbstractItemView::PositionAtBottom);
+    }
     if (FPathEdit)
         FPathEdit->setText(FModel->Tree().Valid(newNode) ? cp1250::toUnicode(FModel->Tree().NodePath(newNode)) : QString());
     emit HideBalloonRequested();
