@@ -236,6 +236,27 @@ TEST(PatDataDeletedMeanwhile, TwoSavesOfALivingRecordBothStoreAndTheLaterWins) {
     EXPECT_EQ(f.Orphans(), QStringList{});
 }
 
+// An object that the other program took off a living diagnosis, whose id then went to an object of
+// another diagnosis: this program's later save of the first diagnosis, whose list still holds the
+// object, leaves the other diagnosis's object as it is.
+TEST(PatDataDeletedMeanwhile, ASaveLeavesAnObjectThatTookTheIdOfOneRemovedMeanwhile) {
+    TwoPrograms f;
+    const int removed = f.goneObjects.at(0).StateResId;
+    std::vector<TObjectNodeRec> none;
+    f.b.UpdateState(f.goneState, galvtest::SampleState(3), TRichText::FromRtf("{\\rtf1 C}"), none, f.gone);
+    std::vector<TObjectNodeRec> other = {f.Object("cudzi.txt", "cudzí", patformat::Text, 0)};
+    other[0].Comment = QStringLiteral("cudzí komentár");
+    f.b.UpdateState(f.keepState, galvtest::SampleState(2), TRichText::FromRtf("{\\rtf1 D}"), other, f.keep);
+    ASSERT_EQ(other[0].StateResId, removed) << "the removed object's id is given again";
+    std::vector<TObjectNodeRec> stale = f.goneObjects;
+    stale[0].Comment = QStringLiteral("z A");
+    f.data.UpdateState(f.goneState, galvtest::SampleState(3), TRichText::FromRtf("{\\rtf1 C}"), stale, f.gone);
+    const TStateFields keep = f.data.ShowState(f.keep, QString::number(f.keepState), {});
+    ASSERT_EQ(keep.Objects.size(), 1u);
+    EXPECT_EQ(keep.Objects[0].Comment, QStringLiteral("cudzí komentár"));
+    EXPECT_EQ(keep.Objects[0].Description, QStringLiteral("cudzi.txt"));
+}
+
 // A file that an older program left with the rows of a deleted diagnosis and treatment still keyed by
 // their ids (its save landed in them after another program deleted them): the next new diagnosis,
 // object and treatment, which take those ids, do not take the rows over, and notes store.
