@@ -154,8 +154,11 @@ void BM_PatObjects_SaveDiagnosis30MB(benchmark::State& state) {
         std::vector<TObjectNodeRec> nodes(1);
         nodes[0].FileName = files().saveObject;
         nodes[0].FormatId = 7;
+        TPersonRec person;
+        person.Surname = QStringLiteral("Veľká");
+        const int persId = store.InsertPerson(person);
         state.ResumeTiming();
-        store.InsertState(0, st, text, nodes);
+        store.InsertState(persId, st, text, nodes);
     }
 }
 BENCHMARK(BM_PatObjects_SaveDiagnosis30MB)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

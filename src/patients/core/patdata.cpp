@@ -77,6 +77,8 @@ TRichText TRichText::FromRtf(std::string rtf) {
     return t;
 }
 
+EPatRecordGone::EPatRecordGone() : EPatData(Msg(MsgId::PatRecordGone).toStdString()) {}
+
 TPatData::TPatData() = default;
 
 TPatData::~TPatData() { Close(); }
@@ -344,7 +346,20 @@ void TPatData::UpdatePerson(int persId, const TPersonRec& p) {
          p.TimeZone, ", ASTROPLACEBIRTHLAT = ", p.Latitude, ", ASTROPLACEBIRTHLONG = ", p.Longitude,
          ", ASTROPLACEBIRTHNAME = ", SqlText(p.PlaceOfBirth), " WHERE PERSID = ", persId});
     ExecUtf8(sql);
+    // No row changed: another program deleted the person meanwhile.
+    if (FDatabase->Changes() == 0) throw EPatRecordGone();
     t.Commit();
+}
+
+bool TPatData::PersonStored(int persId) {
+    bool found = false;
+    Query("SELECT PERSID FROM PERSON WHERE PERSID = " + QString::number(persId),
+          [&](TDISqlite3UniDirQuery&) { found = true; });
+    return found;
+}
+
+void TPatData::requirePerson(int persId) {
+    if (!PersonStored(persId)) throw EPatRecordGone();
 }
 
 void TPatData::DeletePerson(int persId) {

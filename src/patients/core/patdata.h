@@ -27,6 +27,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A save refused because its record, or the record it belongs to, is no longer stored (another
+// running program on the same file deleted it): nothing was written, and what the window shows is
+// out of date.
+class EPatRecordGone : public EPatData {
+public:
+    EPatRecordGone();
+};
+
 // Object formats (ResFormatId).
 namespace patformat {
 constexpr int RichText = 0, Text = 1, Bitmap = 2, Wave = 3, Mp3 = 4, Rtf = 5, Case = 6, Jpeg = 7, Video = 8,
@@ -140,6 +148,7 @@ public:
     // --- persons ---
     int NewPersonId();
     int InsertPerson(const TPersonRec& p);
+    // Refused (EPatRecordGone) when the person is no longer stored.
     void UpdatePerson(int persId, const TPersonRec& p);
     void DeletePerson(int persId);
     void DeletePersonStates(const QString& persId);
@@ -154,13 +163,21 @@ public:
     static QString FormatAddress(const QString& a, const QString& b, const QString& c, const QString& d);
     static bool IsNumeric(const QString& text);
 
+    // Whether the person is stored; whether the diagnosis is stored with its person (who must be
+    // persId when that is not negative).
+    bool PersonStored(int persId);
+    bool StateStored(int stateId, int persId = -1);
+
     // --- diagnoses and objects ---
     int NewStateId();
     int NewStateResId();
     // Diagnoses of a person (-1: none) in date order.
     TPatGridContent FillStatesGrid(int persId);
+    // Saves of a diagnosis are refused (EPatRecordGone) when the person, or the diagnosis edited, is no
+    // longer stored; with persId given, also when the diagnosis stored under that id is another person's.
     int InsertState(int persId, const TStateRec& s, const TRichText& text, std::vector<TObjectNodeRec>& objects);
-    void UpdateState(int stateId, const TStateRec& s, const TRichText& text, std::vector<TObjectNodeRec>& objects);
+    void UpdateState(int stateId, const TStateRec& s, const TRichText& text, std::vector<TObjectNodeRec>& objects,
+                     int persId = -1);
     void DeleteState(const QString& persId, const QString& stateId);
     void DeleteStateResource(int stateResId);
     bool GetStateRtf(const QString& stateId, std::string& rtf);
@@ -220,9 +237,12 @@ public:
     int NewTreatmentId();
     int NewTreatResId();
     TPatGridContent FillTreatmentGrid(int stateId);
+    // Saves of a treatment are refused (EPatRecordGone) when its diagnosis or that diagnosis's person is
+    // no longer stored, or (edited) the treatment itself; with stateId or persId given, also when the
+    // record under that id now belongs to another diagnosis or person.
     int InsertTreatment(int stateId, const QString& typeText, const TRichText& notes, const QString& dosage,
                         const QString& potency, const QString& potencyType, const QString& remedyName,
-                        const QDateTime& start);
+                        const QDateTime& start, int persId = -1);
     // An imported treatment's: the notes as their RTF document alone, whose plain text is read from
     // the document once the document is stored, and the remedy text as it is to be stored (the remedy
     // name, the type's text, or a free text).
@@ -231,7 +251,7 @@ public:
                         const QString& remedyName, const QDateTime& start);
     void UpdateTreatment(int treatmentId, int treatResId, const TRichText& notes, const QString& dosage,
                          const QString& potency, const QString& potencyType, const QString& remedyName,
-                         const QString& typeText, const QDateTime& start);
+                         const QString& typeText, const QDateTime& start, int stateId = -1, int persId = -1);
     void DeleteTreatment(const QString& treatResId);
     void DeleteStateTreatments(const QString& stateId);
     TTreatmentFields ShowTreatment(int treatResId);
@@ -305,13 +325,18 @@ private:
     void beginWork();
     void endWork(bool commit);
     void insertObject(int stateId, TObjectNodeRec& node);
+    void dropStaleStateText(int stateResId);
     void insertOwnText(int stateId, const TRichText& text);
     // A FILES copy to delete once the outermost transaction commits.
     void deleteCopyLater(const std::string& resData);
-    int insertTreatment(int stateId, const QString& typeText, std::string_view rtf,
+    int insertTreatment(int stateId, int persId, const QString& typeText, std::string_view rtf,
                         const std::function<std::string()>& plainText, const QString& remedyText,
                         const QString& dosage, const QString& potency, const QString& potencyType,
                         const QString& remedyName, const QDateTime& start);
+    // Throw EPatRecordGone unless the record is stored as the window showed it (see StateStored).
+    void requirePerson(int persId);
+    void requireState(int stateId, int persId);
+    void requireTreatment(int treatmentId, int treatResId, int stateId, int persId);
     void insertTreatmentRemedy(int treatResId, int typeId, const QString& remedyName, const QString& potencyType,
                                const QString& potency);
 

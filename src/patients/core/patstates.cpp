@@ -233,8 +233,29 @@ TPatGridContent TPatData::FillStatesGrid(int persId) {
     return g;
 }
 
+bool TPatData::StateStored(int stateId, int persId) {
+    bool found = false;
+    int owner = -1;
+    Query("SELECT PERSID FROM STATES WHERE STATEID = " + QString::number(stateId), [&](TDISqlite3UniDirQuery& q) {
+        found = true;
+        owner = q.AsInteger(0);
+    });
+    return found && (persId < 0 || owner == persId) && PersonStored(owner);
+}
+
+void TPatData::requireState(int stateId, int persId) {
+    if (!StateStored(stateId, persId)) throw EPatRecordGone();
+}
+
+// A new id is the highest one plus one, so rows still keyed by it were left by a record deleted
+// without them (by an older program): a new record must not take them over as its own.
+void TPatData::dropStaleStateText(int stateResId) {
+    Exec("DELETE FROM STATETEXTS WHERE STATERESID = " + QString::number(stateResId));
+}
+
 void TPatData::insertOwnText(int stateId, const TRichText& text) {
     const int r = NewStateResId();
+    dropStaleStateText(r);
     ExecUtf8(Statement({"INSERT INTO STATERESOURCES VALUES (", r, ", 0, 0, ", SqlBlob(text.Rtf), ", '', '')"}));
     if (!text.Plain.isEmpty()) InsertSearchText("STATETEXTS", r, cp1250::fromUnicode(text.Plain));
     Exec("INSERT INTO STATESDETAIL VALUES (" + QString::number(stateId) + ", " + QString::number(r) + ")");
@@ -242,6 +263,7 @@ void TPatData::insertOwnText(int stateId, const TRichText& text) {
 
 void TPatData::insertObject(int stateId, TObjectNodeRec& node) {
     const int r = NewStateResId();
+    dropStaleStateText(r);
     std::string content;
     std::string plain;
     if (node.SaveMode == 1) {
@@ -264,7 +286,10 @@ void TPatData::insertObject(int stateId, TObjectNodeRec& node) {
 int TPatData::InsertState(int persId, const TStateRec& s, const TRichText& text, std::vector<TObjectNodeRec>& objects) {
     std::vector<TObjectNodeRec> nodes = objects;  // ids are handed back only when everything is stored
     TTransaction t(*this);
+    // Checked inside the transaction: no other program can delete the person before it ends.
+    requirePerson(persId);
     const int id = NewStateId();
+    Exec("DELETE FROM STATESDETAIL WHERE STATEID = " + QString::number(id));  // stale rows, as above
     const TStateScales& v = s.Scales;
     Exec("INSERT INTO STATES VALUES (" + QString::number(id) + ", " + QString::number(persId) + ", " +
          Quote(Stamp(s.Date)) + ", " + QString::number(v.Awakening) + ", " + QString::number(v.Mind) + ", " +
@@ -277,9 +302,13 @@ int TPatData::InsertState(int persId, const TStateRec& s, const TRichText& text,
     return id;
 }
 
-void TPatData::UpdateState(int stateId, const TStateRec& s, const TRichText& text, std::vector<TObjectNodeRec>& objects) {
+void TPatData::UpdateState(int stateId, const TStateRec& s, const TRichText& text, std::vector<TObjectNodeRec>& objects,
+                           int persId) {
     std::vector<TObjectNodeRec> nodes = objects;
     TTransaction t(*this);
+    // A diagnosis deleted meanwhile would get its text and objects written under an id that the
+    // next new diagnosis takes.
+    requireState(stateId, persId);
     const QString id = QString::number(stateId);
     const TStateScales& v = s.Scales;
     Exec("UPDATE STATES SET STATEDATE=" + Quote(Stamp(s.Date)) + ", AWAKENINGSTATE=" + QString::number(v.Awakening) +
@@ -322,9 +351,10 @@ void TPatData::UpdateState(int stateId, const TStateRec& s, const TRichText& tex
     for (TObjectNodeRec& n : nodes) {
         if (n.StateResId == -1)
             insertObject(stateId, n);
-        else
+        else  // only an object of this diagnosis: one removed meanwhile may have lent its id to another's
             Exec("UPDATE STATERESOURCES SET RESCOMMENT = " + Quote(n.Comment) + ", RESKEYWORDS = " +
-                 Quote(n.Description) + " WHERE STATERESID = " + QString::number(n.StateResId));
+                 Quote(n.Description) + " WHERE STATERESID = " + QString::number(n.StateResId) +
+                 " AND STATERESID IN (SELECT STATERESID FROM STATESDETAIL WHERE STATEID = " + id + ")");
     }
     t.Commit();
     objects = std::move(nodes);

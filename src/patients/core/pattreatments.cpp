@@ -93,10 +93,25 @@ void TPatData::insertTreatmentRemedy(int treatResId, int typeId, const QString& 
     ExecUtf8(sql);
 }
 
+void TPatData::requireTreatment(int treatmentId, int treatResId, int stateId, int persId) {
+    bool found = false;
+    int owner = -1;
+    Query("SELECT Treatments.StateId FROM Treatments INNER JOIN TreatmentDetail ON "
+          "(TreatmentDetail.TreatmentId=Treatments.TreatmentId) INNER JOIN TreatmentResources ON "
+          "(TreatmentResources.TreatResId=TreatmentDetail.TreatResId) WHERE Treatments.TreatmentId = " +
+              QString::number(treatmentId) + " AND TreatmentDetail.TreatResId = " + QString::number(treatResId),
+          [&](TDISqlite3UniDirQuery& q) {
+              found = true;
+              owner = q.AsInteger(0);
+          });
+    if (!found || (stateId >= 0 && owner != stateId)) throw EPatRecordGone();
+    requireState(owner, persId);
+}
+
 int TPatData::InsertTreatment(int stateId, const QString& typeText, const TRichText& notes, const QString& dosage,
                               const QString& potency, const QString& potencyType, const QString& remedyName,
-                              const QDateTime& start) {
-    return insertTreatment(stateId, typeText, notes.Rtf, [&] { return cp1250::fromUnicode(notes.Plain); },
+                              const QDateTime& start, int persId) {
+    return insertTreatment(stateId, persId, typeText, notes.Rtf, [&] { return cp1250::fromUnicode(notes.Plain); },
                            remedyName.isEmpty() ? typeText : remedyName, dosage, potency, potencyType, remedyName,
                            start);
 }
@@ -104,17 +119,24 @@ int TPatData::InsertTreatment(int stateId, const QString& typeText, const TRichT
 int TPatData::InsertTreatment(int stateId, const QString& typeText, std::string_view notesRtf,
                               const QString& remedyText, const QString& dosage, const QString& potency,
                               const QString& potencyType, const QString& remedyName, const QDateTime& start) {
-    return insertTreatment(stateId, typeText, notesRtf, [&] { return cp1250::fromUnicode(RtfPlainText(notesRtf)); },
+    return insertTreatment(stateId, -1, typeText, notesRtf, [&] { return cp1250::fromUnicode(RtfPlainText(notesRtf)); },
                            remedyText, dosage, potency, potencyType, remedyName, start);
 }
 
-int TPatData::insertTreatment(int stateId, const QString& typeText, std::string_view rtf,
+int TPatData::insertTreatment(int stateId, int persId, const QString& typeText, std::string_view rtf,
                               const std::function<std::string()>& plainText, const QString& remedyText,
                               const QString& dosage, const QString& potency, const QString& potencyType,
                               const QString& remedyName, const QDateTime& start) {
     TTransaction tr(*this);
+    // Checked inside the transaction: no other program can delete the diagnosis before it ends.
+    requireState(stateId, persId);
     const int t = NewTreatmentId();
     const int r = NewTreatResId();
+    // New ids are the highest plus one, so rows still keyed by them were left by a treatment deleted
+    // without them (by an older program): the new one must not take them over.
+    Exec("DELETE FROM TREATMENTDETAIL WHERE TREATMENTID = " + QString::number(t));
+    Exec("DELETE FROM TREATMENTREMEDY WHERE TREATRESID = " + QString::number(r));
+    Exec("DELETE FROM TREATMENTTEXTS WHERE TREATRESID = " + QString::number(r));
     const int typeId = GetTreatmentTypeId(typeText);
     Exec("INSERT INTO TREATMENTS VALUES (" + QString::number(t) + ", " + QString::number(stateId) + ", " +
          Quote(Stamp(start)) + ", '')");
@@ -135,8 +157,11 @@ int TPatData::insertTreatment(int stateId, const QString& typeText, std::string_
 
 void TPatData::UpdateTreatment(int treatmentId, int treatResId, const TRichText& notes, const QString& dosage,
                                const QString& potency, const QString& potencyType, const QString& remedyName,
-                               const QString& typeText, const QDateTime& start) {
+                               const QString& typeText, const QDateTime& start, int stateId, int persId) {
     TTransaction tr(*this);
+    // A treatment deleted meanwhile would get its remedy and text rows written under ids that the next
+    // new treatment takes.
+    requireTreatment(treatmentId, treatResId, stateId, persId);
     const QString r = QString::number(treatResId);
     const int typeId = GetTreatmentTypeId(typeText);
     QString remedyText = remedyName.isEmpty() ? typeText : remedyName;

@@ -418,7 +418,16 @@ bool TDiagnosisPage::SaveState() {
         if (CurrentStateId == -1)
             saved = data.InsertState(FWindow.SelectedPersonId(), s, text, StateObjectList());
         else
-            data.UpdateState(CurrentStateId, s, text, StateObjectList());
+            data.UpdateState(CurrentStateId, s, text, StateObjectList(), FWindow.SelectedPersonId());
+    } catch (const EPatRecordGone& e) {
+        // There is nothing to save into any more: the edit ends and the window shows what is stored.
+        Prompt().Error(QString::fromUtf8(e.what()));
+        StateEditMode = false;
+        CurrentStateId = -1;
+        SetStateReadOnly();
+        UpdateStateButtons();
+        FWindow.RecordGone();
+        return false;
     } catch (const std::exception& e) {
         // Nothing was written; the input stays for another try.
         Prompt().Error(QString::fromUtf8(e.what()));

@@ -496,6 +496,15 @@ bool TPatientsPage::SavePerson() {
             saved = data.InsertPerson(p);
         else
             data.UpdatePerson(CurrentPersonId, p);
+    } catch (const EPatRecordGone& e) {
+        // There is nothing to save into any more: the edit ends and the grid shows who is stored.
+        Prompt().Error(QString::fromUtf8(e.what()));
+        PersonEditMode = false;
+        CurrentPersonId = -1;
+        SetPersonReadOnly();
+        UpdatePersonButtons();
+        FWindow.RecordGone();
+        return false;
     } catch (const std::exception& e) {
         // The store wrote nothing; the input stays for another try.
         Prompt().Error(QString::fromUtf8(e.what()));

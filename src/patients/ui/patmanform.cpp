@@ -336,6 +336,20 @@ void TPatManForm::PersonChanged() {
     FTreatments->PersonChanged();
 }
 
+void TPatManForm::RecordGone() {
+    const int person = SelectedPersonId(), state = SelectedStateId();
+    int tab = ActiveTab();
+    if (person < 0 || !FPatData->PersonStored(person))
+        tab = PatientsTab;
+    else if (tab == TreatmentTab && (state < 0 || !FPatData->StateStored(state, person)))
+        tab = DiagnosisTab;
+    // The persons first: the other tabs follow the person the grid shows then (the next one when
+    // his is gone).
+    if (tab != PatientsTab) FPatients->Refresh();
+    setTab(tab);
+    PageControl1Change();
+}
+
 void TPatManForm::ForgetHistoryPick() { FHistory->ForgetPick(); }
 
 bool TPatManForm::ShowDiagnosis(int stateId) { return FDiagnoses->SelectState(stateId); }

@@ -117,6 +117,7 @@ public:
     int SelectedStateId() const override;
     TObjectViewers& ObjectViewers() override { return *FObjectViewers; }
     void PersonChanged() override;
+    void RecordGone() override;
     void ForgetHistoryPick() override;
     bool ShowDiagnosis(int stateId) override;
     bool ShowTreatment(int treatmentId) override;

@@ -33,6 +33,10 @@ public:
     virtual bool SwitchTab(int tab) = 0;
     // The patients tab shows another person: the diagnosis and treatment grids are his, their fields empty.
     virtual void PersonChanged() = 0;
+    // A save was refused because its record, or the one it belongs to, is no longer stored (another
+    // running program deleted it); the refusing tab has ended its edit. The tabs show the store as it
+    // is now, on the nearest tab whose record is still stored.
+    virtual void RecordGone() = 0;
     // The history forgets the node picked last.
     virtual void ForgetHistoryPick() = 0;
     // The diagnosis (treatment) grid selects the record and shows it; false when it holds none such.

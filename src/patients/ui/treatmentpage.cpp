@@ -258,20 +258,26 @@ bool TTreatmentPage::SaveTreatment() {
     TPatData& data = FWindow.PatData();
     int saved = CurrentTreatmentId;
     try {
-        // A new treatment belongs to the diagnosis current in its grid; one the store no longer holds
-        // (for this person) would leave a treatment that nothing ever lists again.
-        if (CurrentTreatmentId == -1 &&
-            !data.ShowState(FWindow.SelectedPersonId(), QString::number(FWindow.SelectedStateId()), {}).Found) {
-            Prompt().Error(Msg(MsgId::PmNoDiagnosis));
-            return false;
-        }
+        // A new treatment belongs to the diagnosis current in its grid, of the person current in his;
+        // the store refuses it when that diagnosis is no longer his (or no longer stored), as it
+        // refuses an edit of a treatment that is gone.
         const TRichText notes = ToolBar1->EditedText();
         if (CurrentTreatmentId == -1)
             saved = data.InsertTreatment(FWindow.SelectedStateId(), type, notes, DavkovanieEdit->text(),
-                                         PotenciaEdit->text(), potencyType, remedy, start);
+                                         PotenciaEdit->text(), potencyType, remedy, start, FWindow.SelectedPersonId());
         else
             data.UpdateTreatment(FEditTreatmentRowId, CurrentTreatmentId, notes, DavkovanieEdit->text(),
-                                 PotenciaEdit->text(), potencyType, remedy, type, start);
+                                 PotenciaEdit->text(), potencyType, remedy, type, start, FWindow.SelectedStateId(),
+                                 FWindow.SelectedPersonId());
+    } catch (const EPatRecordGone& e) {
+        // There is nothing to save into any more: the edit ends and the window shows what is stored.
+        Prompt().Error(QString::fromUtf8(e.what()));
+        TreatmentEditMode = false;
+        CurrentTreatmentId = -1;
+        SetTreatmentReadOnly();
+        UpdateTreatmentButtons();
+        FWindow.RecordGone();
+        return false;
     } catch (const std::exception& e) {
         Prompt().Error(QString::fromUtf8(e.what()));
         return false;

@@ -216,7 +216,8 @@ TEST_F(PatExchangeWiringTest, AnImportKeepsThePersonShownWhereverTheRefillPutsHe
 }
 
 // The file changed behind the window (another program removed the diagnosis shown): a new treatment
-// is refused rather than stored under a diagnosis nothing lists any more.
+// is refused rather than stored under a diagnosis nothing lists any more, and the window shows the
+// diagnoses as stored.
 TEST_F(PatExchangeWiringTest, ANewTreatmentNeedsItsDiagnosisInTheStore) {
     Shown();
     ClickPerson(QString::fromUtf8("Šťastná"));
@@ -239,8 +240,9 @@ TEST_F(PatExchangeWiringTest, ANewTreatmentNeedsItsDiagnosisInTheStore) {
     ClickInto(form->Treatments().DavkovanieEdit);
     TypeKeys(form->Treatments().DavkovanieEdit, QStringLiteral("ráno"));
     Press(form->Treatments().SaveTreatmentButton);
-    EXPECT_EQ(Messages(), QStringList{galv::Msg(galv::MsgId::PmNoDiagnosis)});
-    EXPECT_TRUE(form->Treatments().TreatmentEditMode) << "the input stays for the user to cancel";
+    EXPECT_EQ(Messages(), QStringList{galv::Msg(galv::MsgId::PatRecordGone)});
+    EXPECT_FALSE(form->Treatments().TreatmentEditMode) << "there is nothing left to save into";
+    EXPECT_EQ(form->ActiveTab(), galv::DiagnosisTab);
     EXPECT_EQ(treatments(), before);
 }
 
