@@ -127,6 +127,8 @@ signals:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // A message spanning a row wraps, its row as tall as its lines.
+    void ApplyLayout() override;
 
 private:
     const TEvalCatalogue* FCatalogue = nullptr;
