@@ -289,8 +289,11 @@ TResultGridView::TResultGridView(QWidget* parent) : TGridView(parent) {
 
 void TResultGridView::ApplyLayout() {
     TGridView::ApplyLayout();
-    // A row-wide message gets the height its wrapped lines need (new content starts every row at the
-    // default height).
+    // A row-wide message gets the height its wrapped lines need; the rows made taller for earlier
+    // content go back to the default height (the header keeps section sizes across contents).
+    for (int row : FTallRows)
+        if (row < FModel->rowCount()) setRowHeight(row, kRowHeight);
+    FTallRows.clear();
     const TGridContent& g = Content();
     for (const TGridSpan& s : g.Spans) {
         const int row = FModel->ModelRow(s.Row);
@@ -301,7 +304,10 @@ void TResultGridView::ApplyLayout() {
         const QFontMetrics fm(FModel->CellFont(cell));
         const QRect text = fm.boundingRect(QRect(0, 0, std::max(1, width - kWrapMargin), 1 << 16),
                                            Qt::AlignLeft | Qt::TextWordWrap, cell.Text);
-        setRowHeight(row, std::max(kRowHeight, text.height() + kWrapMargin));
+        if (text.height() + kWrapMargin > kRowHeight) {
+            setRowHeight(row, text.height() + kWrapMargin);
+            FTallRows.push_back(row);
+        }
     }
 }
 

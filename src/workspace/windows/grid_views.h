@@ -132,6 +132,7 @@ protected:
 
 private:
     const TEvalCatalogue* FCatalogue = nullptr;
+    std::vector<int> FTallRows;  // rows made taller for a message
 };
 
 // AnalysisGrid: rubric and weight columns frozen on the left, score and percentage rows frozen at
