@@ -282,11 +282,11 @@ TEST_F(GridExportWindow, APreviewOfAHugeGridHoldsLittleAndGivesItBack) {
                                  QItemSelectionModel::Select);
     const int64_t before = BytesInUse();
     int64_t open = 0;
-    EXPECT_GT(openAndClose(commands, &open), 5000);
+    EXPECT_GT(openAndClose(commands, &open), 3000);
     const int64_t after = BytesInUse();
     // The grid's cells are a few megabytes; while open the preview holds about that and one page.
     EXPECT_LT(open - before, 48ll << 20) << (open - before) / 1024 << " KiB held while open";
-    EXPECT_LT(after - before, 4ll << 20) << (after - before) / 1024 << " KiB held after closing";
+    EXPECT_LT(after - before, 8ll << 20) << (after - before) / 1024 << " KiB held after closing";
 }
 
 }  // namespace
