@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 namespace galv {
 
@@ -13,6 +14,11 @@ public:
     // Returns false when the desktop could not open it.
     virtual bool Open(const QUrl& url) = 0;
     bool OpenFile(const QString& fileName) { return Open(QUrl::fromLocalFile(fileName)); }
+    // Opens it without waiting for the opener; when the desktop finds no program for it (the opener
+    // cannot be started, or it ends with a failure), failed runs later from the event loop.
+    virtual void OpenWatched(const QUrl& url, std::function<void()> failed) {
+        if (!Open(url) && failed) failed();
+    }
     // A new message of the desktop's mail program with the file attached; false when there is none.
     virtual bool MailAttachment(const QString& fileName) {
         (void)fileName;
@@ -24,6 +30,10 @@ public:
 class TDesktopShell : public IShell {
 public:
     bool Open(const QUrl& url) override;
+    // xdg-open run as a process of its own, its exit status read when it ends: QDesktopServices
+    // reports success as soon as xdg-open starts, even when it then finds no program (exit 3).
+    // Without xdg-open, QDesktopServices::openUrl's answer.
+    void OpenWatched(const QUrl& url, std::function<void()> failed) override;
     // xdg-email --attach.
     bool MailAttachment(const QString& fileName) override;
 };

@@ -2,10 +2,12 @@
 // the file dialog answered by the test, the exported file opened through the shell, the preview of
 // the selection.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -140,6 +142,57 @@ TEST_F(GridExportWindow, AFailedExportShowsTheFileAndOpensNothing) {
     EXPECT_TRUE(prompt.History()[0].text.contains(target)) << prompt.History()[0].text.toStdString();
 }
 
+// The desktop's own shell, with an xdg-open of the test's making in a PATH of its own: a script that
+// writes down what it was given, takes a moment as a real opener does, and ends as each case says.
+TEST_F(GridExportWindow, AViewerThatCannotBeStartedIsNamed) {
+    struct Case {
+        const char* what;
+        const char* ending;  // the script's last line; nullptr: no xdg-open at all
+        bool named;
+    };
+    const Case cases[] = {
+        {"the viewer starts", "exit 0", false},
+        {"no program for the file", "exit 3", true},
+        {"the program it found failed", "exit 4", true},
+        {"the opener dies", "kill -9 $$", true},
+        {"no xdg-open", nullptr, true},
+    };
+    const QByteArray path = qgetenv("PATH");
+    SetShell(nullptr);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir bin;
+        ASSERT_TRUE(bin.isValid());
+        const QString args = bin.filePath(QStringLiteral("args"));
+        if (c.ending) {
+            const QString script = bin.filePath(QStringLiteral("xdg-open"));
+            galvtest::WriteFile(script, "#!/bin/sh\necho \"$1\" > '" + args.toUtf8() + "'\n/bin/sleep 0.3\n" + c.ending + "\n");
+            QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toUtf8());
+        prompt.Clear();
+        const QString target = Path("grid") + QString::number(++n) + QStringLiteral(".htm");
+        files.Answer(target);
+        analysisCommands->HtmlButton->click();
+        ASSERT_TRUE(QFile::exists(target));
+        // The window is not held while the opener runs.
+        if (c.ending) EXPECT_TRUE(prompt.History().empty());
+        galvtest::WaitFor([&] { return !prompt.History().empty(); }, c.named ? 10000 : 1500);
+        qputenv("PATH", path);
+        if (c.ending) EXPECT_EQ(QString::fromUtf8(galvtest::ReadFile(args)).trimmed(), target);
+        if (!c.named) {
+            EXPECT_TRUE(prompt.History().empty()) << prompt.History()[0].text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(prompt.History().size(), 1u);
+        EXPECT_EQ(prompt.History()[0].kind, TPromptKind::Error);
+        EXPECT_EQ(prompt.History()[0].text,
+                  QString::fromUtf8("Súbor %1 bol uložený, ale program na jeho zobrazenie sa nepodarilo spustiť.")
+                      .arg(QDir::toNativeSeparators(target)));
+    }
+}
+
 TEST_F(GridExportWindow, PreviewShowsTheSelection) {
     // Analysis grid: the selected remedy columns beside the fixed ones; nothing selected: the current cell's.
     analysis.setCurrentIndex(analysis.model()->index(1, 3));
@@ -175,6 +228,65 @@ TEST_F(GridExportWindow, PreviewShowsTheSelection) {
     EXPECT_EQ(familyCommands->Preview()->Printout().Rows, (std::vector<int>{0, 2}));
     EXPECT_EQ(familyCommands->Preview()->Printout().Cols, (std::vector<int>{0, 1, 2}));
     familyCommands->Preview()->close();
+}
+
+// Bytes the C library has handed out and not had back; freed memory that it keeps for later, which
+// the process size still counts, is not held.
+int64_t BytesInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<int64_t>(m.uordblks + m.hblkhd);
+}
+
+TEST_F(GridExportWindow, APreviewOfAHugeGridHoldsLittleAndGivesItBack) {
+    // 1,200 rubrics with long names across 300 remedies, every column selected: thousands of pages,
+    // one remedy column on each beside the 500-pixel rubric column.
+    std::vector<std::string> abbrevs;
+    for (int i = 1; i <= 300; ++i) abbrevs.push_back("Rem" + std::to_string(i) + ".");
+    const TEvalCatalogue bigCat = Catalogue(abbrevs);
+    TEvalDesktop bigDesk;
+    for (int k = 0; k < 1200; ++k) {
+        std::vector<std::pair<int, int>> remedies;
+        for (int r = 1; r <= 300; ++r)
+            if ((k + r) % 3 != 0) remedies.emplace_back(r, 1 + (k + r) % 4);
+        bigDesk.push_back(Rubric("Mind, delusions, imagines, that he is followed by enemies in the night, rubric " +
+                                     std::to_string(k),
+                                 1 + k % 3, remedies, false, false, k + 1));
+    }
+    TEvaluation bigEv;
+    ASSERT_EQ(bigEv.EvaluateDesktop(bigDesk, Inputs(bigCat)), TEvalOutcome::Ranked);
+    TAnalysisGridView big;
+    big.SetContent(AnalysisGridContent(bigEv, bigDesk, bigCat, QStringLiteral(",")));
+    auto* commands = new TGridExportCommands(&big, true, &big);
+    big.resize(800, 600);
+    big.show();
+    auto openAndClose = [&](TGridExportCommands* c, int64_t* whileOpen) {
+        c->PrintButton->click();
+        TGridPreviewDialog* preview = c->Preview();
+        if (!preview) return 0;
+        galvtest::Drain();
+        const QPixmap first = preview->PreviewWidget()->grab();  // the first page as the user sees it
+        EXPECT_FALSE(first.isNull());
+        const int pages = preview->PageCount();
+        if (whileOpen) *whileOpen = BytesInUse();
+        preview->CloseButton->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        galvtest::Drain();
+        EXPECT_EQ(c->Preview(), nullptr);
+        return pages;
+    };
+    // A first preview makes what every preview shares: the printer's set-up, fonts and their caches.
+    analysis.setCurrentIndex(analysis.model()->index(0, 2));
+    ASSERT_EQ(openAndClose(analysisCommands, nullptr), 1);
+
+    big.selectionModel()->select(QItemSelection(big.model()->index(0, 0), big.model()->index(0, big.model()->columnCount() - 1)),
+                                 QItemSelectionModel::Select);
+    const int64_t before = BytesInUse();
+    int64_t open = 0;
+    EXPECT_GT(openAndClose(commands, &open), 3000);
+    const int64_t after = BytesInUse();
+    // The grid's cells are a few megabytes; while open the preview holds about that and one page.
+    EXPECT_LT(open - before, 48ll << 20) << (open - before) / 1024 << " KiB held while open";
+    EXPECT_LT(after - before, 8ll << 20) << (after - before) / 1024 << " KiB held after closing";
 }
 
 }  // namespace

@@ -309,6 +309,38 @@ TEST_F(GridFixture, AnEvaluationWithNoSurvivorsClearsTheAnalysisAndFamilies) {
     EXPECT_TRUE(result->IsEmpty());
 }
 
+TEST_F(GridFixture, TheNoSurvivorMessageShowsWhole) {
+    // The result grid as narrow as the main window keeps it.
+    result->setFixedWidth(260);
+    Drain();
+    c->AddRubrics(Demo().LargestRubrics(1));
+    c->Current().Rubrics[0]->Data.SymNegFilter = true;
+    ASSERT_TRUE(runner->EvaluateInto(c->Current(), {}, result, analysis, fam));
+    Drain();
+    const QString text = QString::fromUtf8("Žiadne lieky nevyhovujú zadaným kritériám.");
+    const QModelIndex cell = result->GridModel()->index(0, 0);
+    ASSERT_EQ(cell.data().toString(), text);
+    // Hovering it names it whole.
+    EXPECT_TRUE(cell.data(Qt::ToolTipRole).toString().contains(text)) << cell.data(Qt::ToolTipRole).toString().toStdString();
+    // The cell the view draws takes the whole row, and the text's lines wrapped at its width fit in it.
+    const QRect rect = result->visualRect(cell);
+    // (less the grid line)
+    EXPECT_GE(rect.width(), result->columnWidth(0) + result->columnWidth(1) + result->columnWidth(2) - 1);
+    const QFontMetrics fm(cell.data(Qt::FontRole).value<QFont>());
+    const QRect lines = fm.boundingRect(QRect(0, 0, rect.width() - 8, 1 << 16), Qt::TextWordWrap, text);
+    EXPECT_LE(lines.width(), rect.width() - 8);
+    EXPECT_LE(lines.height(), rect.height() - 2);
+    EXPECT_TRUE(result->viewport()->rect().contains(rect)) << rect.width() << "x" << rect.height();
+    galvtest::Screenshot(window, QStringLiteral("result_grid_no_survivors.png"));
+
+    // A real result afterwards goes back to one-line rows of single cells.
+    c->Current().Rubrics[0]->Data.SymNegFilter = false;
+    ASSERT_TRUE(runner->EvaluateInto(c->Current(), {}, result, analysis, fam));
+    Drain();
+    EXPECT_EQ(result->columnSpan(0, 0), 1);
+    EXPECT_EQ(result->rowHeight(0), result->rowHeight(1));
+}
+
 // A family source that does not know the families it hands out.
 struct TBrokenFamilies : IFamilySource {
     void GetFamiliesOfRemedy(int32_t, std::vector<int32_t>& ids) const override { ids = {99}; }

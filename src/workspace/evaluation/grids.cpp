@@ -102,6 +102,8 @@ TGridContent ClearedResultGrid(int rowCount) {
 TGridContent NoRemedyResultGrid() {
     TGridContent g = ClearedResultGrid(2);
     g.Edit(1, 0).Text = Msg(MsgId::EvalNoRemedies);
+    // The message is far wider than the remedy column: it takes the whole row.
+    g.Spans.push_back({1, 0, 1, 3});
     return g;
 }
 
@@ -244,8 +246,11 @@ int AnalysisCellColor(const TGridContent& g, int row, int col, const std::array<
 }
 
 QString ResultGridHint(const TGridContent& g, int row, int col, const TEvalCatalogue& cat) {
-    if (!g.Valid(row, col) || col != 0 || g.Cell(row, 0).Object < 0) return {};
-    return cp1250::toUnicode(cat.Name(g.Cell(row, 0).Object));
+    if (!g.Valid(row, col) || col != 0) return {};
+    const TGridCell& cell = g.Cell(row, 0);
+    // A message in place of a remedy (no survivors, a maintenance command's times) shows whole.
+    if (cell.Object < 0) return row >= g.FixedRows ? cell.Text.trimmed() : QString();
+    return cp1250::toUnicode(cat.Name(cell.Object));
 }
 
 QString AnalysisGridHint(const TGridContent& g, int row, int col, const TEvalCatalogue& cat) {

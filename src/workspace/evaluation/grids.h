@@ -68,7 +68,7 @@ int PercentOfTop(double score, double top);
 
 // The result grid with header only ("Názov", "Hodnota", "Percento"), rowCount rows in all.
 TGridContent ClearedResultGrid(int rowCount = 2);
-// The result grid when no remedy survived: the message in the first data row.
+// The result grid when no remedy survived: the message in the first data row, spanning it.
 TGridContent NoRemedyResultGrid();
 // The ranking, best first (FRemedyScores read from its end).
 TGridContent ResultGridContent(const TEvaluation& ev, const TEvalCatalogue& catalogue, const QString& decimalPoint);
@@ -84,7 +84,8 @@ TGridContent AnalysisGridContent(const TEvaluation& ev, const TEvalDesktop& desk
 constexpr int kWindowColor = -1;
 int AnalysisCellColor(const TGridContent& grid, int row, int col, const std::array<int, 5>& gradeColor);
 
-// Hints: the remedy's full name on a remedy cell, the rubric name in column 0 of the analysis grid.
+// Hints: the remedy's full name on a remedy cell, the rubric name in column 0 of the analysis grid,
+// a message in column 0 of the result grid (a row without a remedy) its own text.
 QString ResultGridHint(const TGridContent& grid, int row, int col, const TEvalCatalogue& catalogue);
 QString AnalysisGridHint(const TGridContent& grid, int row, int col, const TEvalCatalogue& catalogue);
 // Remedy number of the cell that opens the remedy popup or the materia medica, -1 when none.

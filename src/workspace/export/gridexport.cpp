@@ -42,6 +42,37 @@ TWorkbook BuildGridWorkbook(const TShownGrid& grid, bool isAnalysis) {
     return BuildGridWorkbook(grid, isAnalysis, kSheetMaxRows, kSheetMaxCols);
 }
 
+TSheetPlace GridSheetPlace(const TShownGrid& grid, bool isAnalysis, int row, int col) {
+    const TGridContent& g = *grid.Content;
+    const int allRows = grid.RowCount();
+    TSheetPlace place;
+    place.Graded = isAnalysis && col >= 2 && row >= 1 && row <= allRows - 3;
+    place.Fixed = row < g.FixedRows || col < g.FixedCols || row >= allRows - g.FooterRows;
+    return place;
+}
+
+TSheetCell GridSheetCell(const TShownGrid& grid, const TGridCell& src, TSheetPlace place) {
+    TSheetCell cell;
+    SetSheetValue(cell, src.Text, grid.DecimalPoint);
+    cell.Used = !cell.Text.isEmpty();
+    cell.Font.Name = src.FontName.isEmpty() ? grid.FontName : src.FontName;
+    cell.Font.Size = src.FontSize > 0 ? src.FontSize : grid.FontSize;
+    cell.Font.Bold = src.Bold;
+    cell.Align = src.Centred ? TSheetAlign::Centre : TSheetAlign::Left;
+    if (place.Graded && cell.Text.size() == 1) {
+        const ushort t = cell.Text[0].unicode();
+        if (t >= '1' && t <= '4') {
+            cell.Background = grid.GradeColors[t - '0'];
+            cell.Used = true;
+        }
+    }
+    if (place.Fixed) {
+        cell.Background = kSilver;
+        cell.Used = true;
+    }
+    return cell;
+}
+
 TWorkbook BuildGridWorkbook(const TShownGrid& grid, bool isAnalysis, int maxRows, int maxCols) {
     const TGridContent& g = *grid.Content;
     const int rows = std::min(grid.RowCount(), maxRows);
@@ -52,28 +83,8 @@ TWorkbook BuildGridWorkbook(const TShownGrid& grid, bool isAnalysis, int maxRows
     const int allRows = grid.RowCount();
     for (int c = 0; c < cols; ++c) {
         book.ColumnWidths[c] = grid.Width(c) / 6.7;
-        for (int r = 0; r < rows; ++r) {
-            const TGridCell& src = g.Cell(grid.ContentRow(r), c);
-            TSheetCell& cell = book.At(r, c);
-            SetSheetValue(cell, src.Text, grid.DecimalPoint);
-            cell.Used = !cell.Text.isEmpty();
-            cell.Font.Name = src.FontName.isEmpty() ? grid.FontName : src.FontName;
-            cell.Font.Size = src.FontSize > 0 ? src.FontSize : grid.FontSize;
-            cell.Font.Bold = src.Bold;
-            cell.Align = src.Centred ? TSheetAlign::Centre : TSheetAlign::Left;
-            if (isAnalysis && c >= 2 && r >= 1 && r <= allRows - 3 && cell.Text.size() == 1) {
-                const ushort t = cell.Text[0].unicode();
-                if (t >= '1' && t <= '4') {
-                    cell.Background = grid.GradeColors[t - '0'];
-                    cell.Used = true;
-                }
-            }
-            const bool fixed = r < g.FixedRows || c < g.FixedCols || r >= allRows - g.FooterRows;
-            if (fixed) {
-                cell.Background = kSilver;
-                cell.Used = true;
-            }
-        }
+        for (int r = 0; r < rows; ++r)
+            book.At(r, c) = GridSheetCell(grid, g.Cell(grid.ContentRow(r), c), GridSheetPlace(grid, isAnalysis, r, c));
     }
     // The score and percentage footers: their captions span the rubric and weight columns.
     if (isAnalysis && g.FooterRows >= 2 && allRows >= 3 && allRows <= maxRows && cols >= 2)

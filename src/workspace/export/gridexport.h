@@ -40,6 +40,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where a sheet cell stands: among the analysis grid's rubric rows right of the weight column (its
+// grade colours it), or in a fixed row, column or footer row (silver).
+struct TSheetPlace {
+    bool Graded = false;
+    bool Fixed = false;
+};
+TSheetPlace GridSheetPlace(const TShownGrid& grid, bool isAnalysis, int row, int col);
+// The sheet cell a grid cell becomes at such a place: value, font, alignment, background.
+TSheetCell GridSheetCell(const TShownGrid& grid, const TGridCell& src, TSheetPlace place);
+
 TWorkbook BuildGridWorkbook(const TShownGrid& grid, bool isAnalysis);
 // The same without the sheet format's limits (for printing).
 TWorkbook BuildGridWorkbook(const TShownGrid& grid, bool isAnalysis, int maxRows, int maxCols);

@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kRowHeight = 21;
 constexpr int kDefaultColumnWidth = 75;
+// Room the delegate keeps around a wrapped text (its margins on both sides, with some to spare).
+constexpr int kWrapMargin = 8;
 
 // Hints in the hint colour ($AEFFFF) of the grids.
 const char kHintStyle[] = "QToolTip { background-color: #FFFFAE; color: black; border: 1px solid #808080; }";
@@ -151,6 +153,14 @@ void TGridModel::sort(int column, Qt::SortOrder order) {
 void TProgressBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QVariant v = index.data(GridProgressRole);
     if (!v.isValid()) {
+        // A text spanning several columns (a message in place of the rows) wraps within them.
+        const auto* view = qobject_cast<const QTableView*>(option.widget);
+        if (view && view->columnSpan(index.row(), index.column()) > 1) {
+            QStyleOptionViewItem wrapped = option;
+            wrapped.features |= QStyleOptionViewItem::WrapText;
+            QStyledItemDelegate::paint(painter, wrapped, index);
+            return;
+        }
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
@@ -275,6 +285,30 @@ TResultGridView::TResultGridView(QWidget* parent) : TGridView(parent) {
     horizontalHeader()->setContextMenuPolicy(Qt::PreventContextMenu);
     setSortingEnabled(true);
     SetContent(ClearedResultGrid(2));
+}
+
+void TResultGridView::ApplyLayout() {
+    TGridView::ApplyLayout();
+    // A row-wide message gets the height its wrapped lines need; the rows made taller for earlier
+    // content go back to the default height (the header keeps section sizes across contents).
+    for (int row : FTallRows)
+        if (row < FModel->rowCount()) setRowHeight(row, kRowHeight);
+    FTallRows.clear();
+    const TGridContent& g = Content();
+    for (const TGridSpan& s : g.Spans) {
+        const int row = FModel->ModelRow(s.Row);
+        if (row < 0 || s.ColSpan < 2 || s.RowSpan != 1) continue;
+        int width = 0;
+        for (int c = s.Col; c < std::min(s.Col + s.ColSpan, g.ColCount); ++c) width += columnWidth(c);
+        const TGridCell& cell = g.Cell(s.Row, s.Col);
+        const QFontMetrics fm(FModel->CellFont(cell));
+        const QRect text = fm.boundingRect(QRect(0, 0, std::max(1, width - kWrapMargin), 1 << 16),
+                                           Qt::AlignLeft | Qt::TextWordWrap, cell.Text);
+        if (text.height() + kWrapMargin > kRowHeight) {
+            setRowHeight(row, text.height() + kWrapMargin);
+            FTallRows.push_back(row);
+        }
+    }
 }
 
 void TResultGridView::Clear() { SetContent(ClearedResultGrid(std::max(Content().RowCount, 2))); }

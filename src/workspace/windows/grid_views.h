@@ -127,9 +127,12 @@ signals:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // A message spanning a row wraps, its row as tall as its lines.
+    void ApplyLayout() override;
 
 private:
     const TEvalCatalogue* FCatalogue = nullptr;
+    std::vector<int> FTallRows;  // rows made taller for a message
 };
 
 // AnalysisGrid: rubric and weight columns frozen on the left, score and percentage rows frozen at

@@ -1,6 +1,7 @@
 #include "workspace/windows/gridexport_commands.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
@@ -13,6 +14,7 @@
 #include "toolkit/filedialog.h"
 #include "workspace/windows/grid_views.h"
 #include "toolkit/icons.h"
+#include "toolkit/prompt.h"
 #include "workspace/windows/gridpreview.h"
 #include "toolkit/shell.h"
 #include "toolkit/waitcursor.h"
@@ -79,7 +81,10 @@ void TGridExportCommands::ExportClick(TExportFormat format) {
         TWaitCursor wait;
         ExportGrid(ShownGrid(), fileName, format, FIsAnalysis);
     }
-    Shell().OpenFile(fileName);
+    // The viewer's failure comes after the export has returned; the file itself is saved.
+    const QString shownName = QDir::toNativeSeparators(fileName);
+    Shell().OpenWatched(QUrl::fromLocalFile(fileName),
+                        [shownName] { Prompt().Error(MsgFmt(MsgId::ExportViewerFailed, {shownName})); });
 }
 
 void TGridExportCommands::PrintClick() {
