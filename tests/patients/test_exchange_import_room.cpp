@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <tuple>
 #include <fstream>
 #include <memory>
 
@@ -38,7 +39,7 @@ using galv::exchange::kImportDiskFactor;
 using galv::exchange::kImportMemoryFactor;
 using galv::exchange::TUnpackRoom;
 
-constexpr size_t kSmall = 4u << 20, kLarge = 8u << 20;
+constexpr size_t kSmall = 4u << 20, kLarge = 16u << 20;
 constexpr char kChildVar[] = "GALV_ROOM_CHILD";
 // Children measured at once (each takes up to about 30 times its member).
 constexpr size_t kSideBySide = 4;
@@ -78,11 +79,12 @@ struct TRun {
     const galvtest::TContentKind* kind;
     const TPacked* packed;
     int roomTimes;  // 1: the least room the check admits; 2: twice that
+    bool asked;     // as the window imports: asking about the person, the type, the remedy
     std::unique_ptr<QTemporaryDir> dir;
     QProcess child;
     qint64 before = 0;  // the folder's bytes besides the packed file
     // What the child told.
-    long long peak = -1;
+    long long peak = -1, longestQuestion = -1;
     bool ok = false, refused = false, told = false;
 
     QString Db() const { return dir->filePath("patdata.db3"); }
@@ -100,7 +102,8 @@ struct TRun {
         }
         before = Written();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kChildVar, QStringLiteral("%1\n%2\n%3").arg(dir->path()).arg(Memory()).arg(Disk()));
+        env.insert(kChildVar,
+                   QStringLiteral("%1\n%2\n%3\n%4").arg(dir->path()).arg(Memory()).arg(Disk()).arg(asked ? 1 : 0));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(self, {QStringLiteral("--gtest_filter=ExchangeImportRoom.ChildImportsOneFile")});
@@ -110,7 +113,7 @@ struct TRun {
         child.waitForFinished(600000);
         std::ifstream in(dir->filePath("told.txt").toStdString());
         int okFlag = 0, refusedFlag = 0;
-        told = static_cast<bool>(in >> peak >> okFlag >> refusedFlag);
+        told = static_cast<bool>(in >> peak >> okFlag >> refusedFlag >> longestQuestion);
         ok = okFlag != 0;
         refused = refusedFlag != 0;
     }
@@ -125,12 +128,12 @@ struct TRun {
 
 }  // namespace
 
-// The child's side: one import of its folder's packed file with the room it was told, its peak above
-// the start, whether it succeeded and whether it was refused as a file that cannot be imported, in
-// told.txt.
+// The child's side: one import of its folder's packed file with the room it was told (answering every
+// question with its first choice when asked), its peak above the start, whether it succeeded, whether
+// it was refused as a file that cannot be imported and the longest question's length, in told.txt.
 TEST(ExchangeImportRoom, ChildImportsOneFile) {
     const QStringList told = qEnvironmentVariable(kChildVar).split('\n');
-    if (told.size() != 3) GTEST_SKIP() << "runs only as a child of the room test";
+    if (told.size() != 4) GTEST_SKIP() << "runs only as a child of the room test";
     // Every large buffer gets pages of its own from the start, as it does at the member sizes where
     // the factor matters (tens of megabytes and more), whatever the allocator's own settings.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
@@ -138,6 +141,8 @@ TEST(ExchangeImportRoom, ChildImportsOneFile) {
     const TUnpackRoom room{told[1].toULongLong(), {told[2].toULongLong()}};
     galv::TScriptedPrompt quiet;
     galv::TPromptScope scope(&quiet);
+    const bool asked = told[3] == QLatin1String("1");
+    for (int i = 0; i < 3; ++i) quiet.AnswerChoice(0);
     bool ok = false;
     const long long peak = galvtest::PeakAbove([&] {
         galv::TPatData store;
@@ -145,14 +150,17 @@ TEST(ExchangeImportRoom, ChildImportsOneFile) {
         store.Open(folder + "/patdata.db3");
         galv::TPatExchange exchange(store);
         exchange.RoomSource = [&] { return room; };
-        ok = exchange.ImportPatients(folder + "/kind.pmc", galv::TPatExchange::TDuplicate::Replace, true).Ok;
+        ok = asked ? exchange.ImportPatients(folder + "/kind.pmc").Ok
+                   : exchange.ImportPatients(folder + "/kind.pmc", galv::TPatExchange::TDuplicate::Replace, true).Ok;
         return true;
     });
     const auto& shown = quiet.History();
     const bool refused = std::any_of(shown.begin(), shown.end(), [](const galv::TScriptedPrompt::Shown& s) {
         return s.text == galv::Msg(galv::MsgId::ExcImportDamaged);
     });
-    std::ofstream((folder + "/told.txt").toStdString()) << peak << ' ' << ok << ' ' << refused << '\n';
+    qsizetype longest = 0;
+    for (const auto& s : shown) longest = std::max(longest, s.text.size());
+    std::ofstream((folder + "/told.txt").toStdString()) << peak << ' ' << ok << ' ' << refused << ' ' << longest << '\n';
 }
 
 TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheRoomItWasGiven) {
@@ -172,8 +180,13 @@ TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheRoomItWasGiven) {
             ASSERT_TRUE(galv::exchange::PackFile(pmx, p.pmc)) << kinds[k].name;
             QFile::remove(pmx);
             p.member = x.size();
+            const int format = kinds[k].format;
+            const bool questioned = format == galvtest::kKindReplacedSurname || format == galvtest::kKindType ||
+                                    format == galvtest::kKindRemedyName;
             for (int times : {1, 2})
-                if (times == 1 || (kinds[k].threeBytes && s == 0)) runs.push_back(std::unique_ptr<TRun>(new TRun{&kinds[k], &p, times}));
+                for (bool asked : {false, true})
+                    if ((times == 1 || (kinds[k].threeBytes && s == 0)) && (!asked || questioned))
+                        runs.push_back(std::unique_ptr<TRun>(new TRun{&kinds[k], &p, times, asked}));
         }
     }
     // The children run a few at a time; each run's folder goes once its figures are taken.
@@ -181,7 +194,7 @@ TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheRoomItWasGiven) {
         long long peak[2] = {-1, -1};
         bool ok[2] = {false, false}, refused[2] = {false, false};
     };
-    std::map<std::pair<const galvtest::TContentKind*, int>, TFigures> figures;
+    std::map<std::tuple<const galvtest::TContentKind*, int, bool>, TFigures> figures;
     for (size_t first = 0; first < runs.size(); first += kSideBySide) {
         const size_t end = std::min(runs.size(), first + kSideBySide);
         for (size_t i = first; i < end; ++i) ASSERT_TRUE(runs[i]->Start(self)) << runs[i]->kind->name;
@@ -189,11 +202,13 @@ TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheRoomItWasGiven) {
             TRun& r = *runs[i];
             r.Finish();
             SCOPED_TRACE(r.kind->name + " at " + std::to_string(r.packed->member >> 20) + " MB, room times " +
-                         std::to_string(r.roomTimes));
+                         std::to_string(r.roomTimes) + (r.asked ? ", asked" : ""));
             ASSERT_TRUE(r.told) << "the child told nothing";
             ASSERT_GE(r.peak, 0);
             const int s = r.packed == &packed[static_cast<size_t>(r.kind - kinds.data())][0] ? 0 : 1;
-            TFigures& f = figures[{r.kind, r.roomTimes}];
+            TFigures& f = figures[{r.kind, r.roomTimes, r.asked}];
+            // A question shows a few lines: a text of megabytes would be laid out whole.
+            EXPECT_LE(r.longestQuestion, 1000);
             f.peak[s] = r.peak;
             f.ok[s] = r.ok;
             f.refused[s] = r.refused;
@@ -236,18 +251,20 @@ TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheRoomItWasGiven) {
     // paragraphs, after the document's own statement).
     double binary = 0;
     for (const galvtest::TContentKind& kind : kinds) {
-        for (int times : {1, 2}) {
-            const auto at = figures.find({&kind, times});
+        for (int times : {1, 2})
+        for (bool asked : {false, true}) {
+            const auto at = figures.find({&kind, times, asked});
             if (at == figures.end()) continue;
             const TFigures& f = at->second;
-            SCOPED_TRACE(kind.name + ", room times " + std::to_string(times));
+            const std::string name = kind.name + (asked ? ", asked" : "");
+            SCOPED_TRACE(name + ", room times " + std::to_string(times));
             const size_t k = static_cast<size_t>(&kind - kinds.data());
             if (times == 2) {
                 // Twice the least room: every text is imported, within that room.
                 const double x = static_cast<double>(f.peak[0]) / static_cast<double>(packed[k][0].member);
                 EXPECT_TRUE(f.ok[0]) << "not imported with twice the least room";
                 EXPECT_LE(x, static_cast<double>(2 * kImportMemoryFactor)) << "peak " << x << " times the member";
-                std::printf("%-40s room x2: %6.2f x the member, start included\n", kind.name.c_str(), x);
+                std::printf("%-47s room x2: %6.2f x the member, start included\n", name.c_str(), x);
                 continue;
             }
             const double slope = static_cast<double>(f.peak[1] - f.peak[0]) /
@@ -256,7 +273,7 @@ TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheRoomItWasGiven) {
                 EXPECT_TRUE(f.ok[0] && f.ok[1]) << "not imported with the least room";
             }
             if (!(f.ok[0] && f.ok[1])) {
-                std::printf("%-40s room x1: refused\n", kind.name.c_str());
+                std::printf("%-47s room x1: refused\n", name.c_str());
                 continue;
             }
             EXPECT_LE(slope, static_cast<double>(times * kImportMemoryFactor)) << "peak " << slope << " times the member";
@@ -264,7 +281,7 @@ TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheRoomItWasGiven) {
             if (kind.format == 0 || kind.format == 5 || kind.format == galvtest::kKindNotes) {
                 EXPECT_LE(slope, binary * 1.05) << "peak " << slope << " times the member, a binary object's " << binary;
             }
-            std::printf("%-40s room x1: %6.2f x the member (%lld / %lld bytes above the start)\n", kind.name.c_str(),
+            std::printf("%-47s room x1: %6.2f x the member (%lld / %lld bytes above the start)\n", name.c_str(),
                         slope, f.peak[0], f.peak[1]);
         }
     }
