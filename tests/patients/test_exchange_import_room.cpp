@@ -69,7 +69,8 @@ std::vector<int> rowsOf(const QString& db) {
 // A kind's packed file at one member size, made once for the runs that import it.
 struct TPacked {
     QString pmc;
-    size_t member = 0;
+    size_t size = 0;    // the kind's content
+    size_t member = 0;  // the exchange file around it
 };
 
 // One import: a kind at a member size, in a program folder of its own with an empty patient file
@@ -98,7 +99,7 @@ struct TRun {
         {
             galv::TPatData store;
             store.Open(Db());
-            galvtest::PrepareForKind(*kind, packed->member, store);
+            galvtest::PrepareForKind(*kind, packed->size, store);
         }
         before = Written();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -173,7 +174,8 @@ TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheRoomItWasGiven) {
     for (size_t k = 0; k < kinds.size(); ++k) {
         for (size_t s = 0; s < 2; ++s) {
             TPacked& p = packed[k][s];
-            const std::string x = galvtest::OneKindExchange(kinds[k], s == 0 ? kSmall : kLarge);
+            p.size = s == 0 ? kSmall : kLarge;
+            const std::string x = galvtest::OneKindExchange(kinds[k], p.size);
             const QString pmx = packs.filePath(QStringLiteral("kind%1-%2.pmx").arg(k).arg(s));
             p.pmc = packs.filePath(QStringLiteral("kind%1-%2.pmc").arg(k).arg(s));
             galv::VexaServices.SaveStringToFile(pmx, x);
@@ -225,6 +227,9 @@ TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheRoomItWasGiven) {
                         << "wrote " << written / double(r.packed->member) << " times the member";
                 }
                 EXPECT_EQ(r.FreePages(), 0);
+                // The person of the file's name replaced, the questions asked.
+                if (r.kind->format == galvtest::kKindReplacedSurname) EXPECT_EQ(rowsOf(r.Db()).at(0), 1);
+                if (r.asked) EXPECT_GT(r.longestQuestion, 0);
             } else {
                 // Refused as a file that cannot be imported, and nothing of it stays: the person
                 // (a replaced one as she was), no diagnosis, type or remedy of the file, no copy.
@@ -237,7 +242,7 @@ TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheRoomItWasGiven) {
                 {
                     galv::TPatData store;
                     store.Open(db);
-                    galvtest::PrepareForKind(*r.kind, r.packed->member, store);
+                    galvtest::PrepareForKind(*r.kind, r.packed->size, store);
                 }
                 EXPECT_EQ(rowsOf(r.Db()), rowsOf(db));
                 EXPECT_FALSE(QDir(r.dir->filePath("FILES")).exists() &&
