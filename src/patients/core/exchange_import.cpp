@@ -150,9 +150,9 @@ public:
     // a text stored once (15 and 9 times the member: 16.5 and 10 weighed); one that is looked up
     // before it is stored (a person's name, surname, birth number: 18 and 11.1; 19.5 and 12); a
     // treatment's type, looked up, stored as the type and as the treatment's remedy and read back (20
-    // and 13; 23.75 and 13.5); a remedy name, stored as the remedy and in the treatment (21 and 12; 24
+    // and 13; 24.5 and 14); a remedy name, stored as the remedy and in the treatment (21 and 12; 24
     // and 13); a copy's file name, which is cut short and only worked on.
-    static constexpr TCost kStored{10, 1, 0}, kLookedUp{14, 1, 0}, kType{9, 2, 1}, kRemedy{12, 2, 0}, kFileName{0, 0, 1};
+    static constexpr TCost kStored{10, 1, 0}, kLookedUp{14, 1, 0}, kType{10, 2, 1}, kRemedy{12, 2, 0}, kFileName{0, 0, 1};
     struct TText {
         const QString& text;
         TCost cost = kStored;
