@@ -4,7 +4,8 @@
 //   process's start, each measured in a process of its own since the peak is a process-lifetime one);
 // - the peak of importing a member of about 100 MB of each kind of content the import stores (a
 //   binary object, a text object, the diagnosis's own text, an RTF object, a treatment's notes, a
-//   text field) per byte of the member: the factor the room check of a packed file must cover;
+//   text field of each byte class) per byte of the member: the factor the room check of a packed file
+//   must cover; and of the window's import, which asks about the person, the type and the remedy;
 // - saving a diagnosis that attaches a new 30 MB object stored in the database, against one prebuilt
 //   statement of it;
 // - the import of 4,000 copied objects sharing one file name, against 4,000 distinct names;
@@ -234,16 +235,24 @@ const TKindFile& kindFile(size_t kind) {
     return at->second;
 }
 
-// The child: one import (replacing a person of the file's name) or one prebuilt statement, printing
-// the peak above its start in bytes.
+// The child: one import (replacing a person of the file's name), the same import as the window runs
+// it (asking about the person, the type and the remedy, each answered with the first choice), or one
+// prebuilt statement, printing the peak above its start in bytes.
 int runChild(const std::string& what, const QString& folder, const QString& file) {
     TScriptedPrompt quiet;
     TPromptScope scope(&quiet);
+    for (int i = 0; i < 3; ++i) quiet.AnswerChoice(0);
     std::string sql;
     if (what == "prebuilt")
         sql = "INSERT INTO STATERESOURCES VALUES (0, 7, 0, " + TVexaServices::StringToBlobLiteral(content(kLarge)) + ", '', '')";
     const long long bytes = galvtest::PeakAbove([&] {
         if (what == "import") return importInto(folder, file, TPatExchange::TDuplicate::Replace);
+        if (what == "asked") {
+            TPatData store;
+            store.SetAppFolder(folder);
+            store.Open(folder + "/patdata.db3");
+            return TPatExchange(store).ImportPatients(file).Ok;
+        }
         prebuiltInsert(folder, sql);
         return true;
     });
@@ -286,7 +295,7 @@ void BM_PatObjects_PrebuiltInsert100MBPeak(benchmark::State& state) { peak(state
 BENCHMARK(BM_PatObjects_PrebuiltInsert100MBPeak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // One kind's import: its peak per byte of the member, the figure kImportMemoryFactor must cover.
-void BM_PatObjects_ImportPeak(benchmark::State& state) {
+void importPeak(benchmark::State& state, const char* what) {
     if (!ready(state)) return;
     const auto kind = static_cast<size_t>(state.range(0));
     const TKindFile& f = kindFile(kind);
@@ -296,7 +305,7 @@ void BM_PatObjects_ImportPeak(benchmark::State& state) {
     }
     double bytes = 0;
     for (auto _ : state) {
-        bytes = childPeak("import", f.pmc, [&](TPatData& store) {
+        bytes = childPeak(what, f.pmc, [&](TPatData& store) {
             galvtest::PrepareForKind(galvtest::ContentKinds()[kind], kLarge, store);
         });
         if (bytes < 0) {
@@ -310,7 +319,25 @@ void BM_PatObjects_ImportPeak(benchmark::State& state) {
     state.counters["x_member"] = bytes / static_cast<double>(f.member);
     state.counters["factor"] = static_cast<double>(exchange::kImportMemoryFactor);
 }
-BENCHMARK(BM_PatObjects_ImportPeak)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+void BM_PatObjects_ImportPeak(benchmark::State& state) { importPeak(state, "import"); }
+BENCHMARK(BM_PatObjects_ImportPeak)
+    ->DenseRange(0, static_cast<int>(galvtest::ContentKinds().size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The window's import of the kinds whose text a question shows: a person of the file's name, a type
+// and a remedy the patient file lacks.
+void BM_PatObjects_ImportPeakAsked(benchmark::State& state) { importPeak(state, "asked"); }
+void askedKinds(benchmark::internal::Benchmark* b) {
+    for (size_t i = 0; i < galvtest::ContentKinds().size(); ++i) {
+        const int format = galvtest::ContentKinds()[i].format;
+        if (format == galvtest::kKindReplacedSurname || format == galvtest::kKindType ||
+            format == galvtest::kKindRemedyName)
+            b->Arg(static_cast<int64_t>(i));
+    }
+}
+BENCHMARK(BM_PatObjects_ImportPeakAsked)->Apply(askedKinds)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "patients/core/exchange.h"
 #include "patients/core/exchange_archive.h"
 #include "patients/core/patdata.h"
+#include "storage/base/codepage.h"
 #include "storage/services/services.h"
 
 namespace galvtest {
@@ -30,23 +31,24 @@ inline std::string ParagraphsOnly(size_t size) {
 
 inline std::string Quotes(size_t size) { return std::string(size, '\''); }
 
-// A treatment: its type, notes (an RTF document), remedy text, remedy name and potency.
+// A treatment: its type, notes (an RTF document), remedy text, remedy name, potency and dosage.
 struct TExchangeTreatment {
-    std::string type, notes, remedyText, remedy, potency;
+    std::string type, notes, remedyText, remedy, potency, dosage;
 };
 
-// The exchange file of one person (surname given, the other fields empty) with one diagnosis (its
-// description given) holding the objects and the treatments.
+// The exchange file of one person (surname and comment given, the other fields empty) with one
+// diagnosis (its description given) holding the objects and the treatments.
 inline std::string OnePersonExchange(const std::string& surname, const std::vector<TExchangeObject>& objects,
                                      const std::vector<TExchangeTreatment>& treatments = {},
-                                     const std::string& description = {}) {
+                                     const std::string& description = {}, const std::string& comment = {}) {
     using namespace galv::exchange;
     std::string f;
     WriteString(f, kMagic);
     WriteInt32(f, 1);
     for (const std::string& text : {std::string("Eva"), surname, std::string(), std::string()}) WriteString(f, text);
     WriteByte(f, 1);
-    for (int i = 0; i < 8; ++i) WriteString(f, "");  // address, phones, e-mail, comment
+    for (int i = 0; i < 7; ++i) WriteString(f, "");  // address, phones, e-mail
+    WriteString(f, comment);
     WriteStampDate(f, "");
     WriteStampTime(f, "");
     WriteByte(f, 0);
@@ -71,7 +73,7 @@ inline std::string OnePersonExchange(const std::string& surname, const std::vect
     for (const TExchangeTreatment& t : treatments) {
         WriteStampDate(f, "2025-01-03 00:00:00");
         WriteString(f, t.remedyText);
-        WriteString(f, "");  // dosage
+        WriteString(f, t.dosage);
         WriteString(f, t.type);
         WriteString(f, t.notes);
         WriteString(f, "");  // potency type
@@ -81,34 +83,57 @@ inline std::string OnePersonExchange(const std::string& surname, const std::vect
     return f;
 }
 
+// Text of code page 1250 whose every byte is a character of three UTF-8 bytes in the store ("„"; the
+// code page's other punctuation of 0x80..0x9B is the same class).
+inline std::string LowQuotes(size_t size) { return std::string(size, '\x84'); }
+
 // The kinds of content an import stores, each as what costs it the most per byte: bytes the engine
-// only stores; a text object of bare line breaks, whose search text is twice the content; documents of
-// paragraphs only (the least RTF per paragraph), as the diagnosis's own text, as an RTF object and as a
-// treatment's notes; and texts of quotes, which the store's SQL doubles, in each kind of statement that
-// stores a text of the file: a surname (the person's, added or replacing one of that name), a
-// diagnosis's description, a treatment's type and its remedy name (looked up and added as well), and a
-// potency (the remedy row's).
+// only stores; a text object of bare line breaks, whose search text is twice the content, and one of
+// three-byte characters; documents of paragraphs only (the least RTF per paragraph), as the
+// diagnosis's own text, as an RTF object and as a treatment's notes; and every kind of statement that
+// stores a text of the file, in two byte classes: quotes, which the store's SQL doubles, and
+// characters of three UTF-8 bytes. The texts: a surname (the person's, added or replacing one of that
+// name, looked up first), the person's comment, a diagnosis's description, an object's comment, a
+// treatment's type (looked up and added), its remedy name (looked up, added, stored twice), a remedy
+// text without a remedy, a potency (the remedy row's) and a dosage.
 struct TContentKind {
-    const char* name;
+    std::string name;
     int format;  // an object's format, or one of the kinds below
     std::string (*make)(size_t size);
+    bool threeBytes = false;  // a text field of three-byte characters
 };
 inline constexpr int kKindNotes = -1, kKindSurname = -2, kKindReplacedSurname = -3, kKindDescription = -4,
-                     kKindType = -5, kKindRemedyName = -6, kKindPotency = -7;
+                     kKindType = -5, kKindRemedyName = -6, kKindPotency = -7, kKindPersonComment = -8,
+                     kKindObjectComment = -9, kKindRemedyText = -10, kKindDosage = -11;
+inline bool IsTextField(int format) { return format <= kKindSurname; }
 inline const std::vector<TContentKind>& ContentKinds() {
-    static const std::vector<TContentKind> kinds = {
-        {"binary object", 7, [](size_t size) { return std::string(size, '\0'); }},
-        {"text object of line breaks", 1, [](size_t size) { return std::string(size, '\n'); }},
-        {"own text of \\par", 0, ParagraphsOnly},
-        {"RTF object of \\par", 5, ParagraphsOnly},
-        {"treatment notes of \\par", kKindNotes, ParagraphsOnly},
-        {"surname of quotes", kKindSurname, Quotes},
-        {"surname of quotes, replacing its person", kKindReplacedSurname, Quotes},
-        {"diagnosis description of quotes", kKindDescription, Quotes},
-        {"treatment type of quotes", kKindType, Quotes},
-        {"remedy name of quotes", kKindRemedyName, Quotes},
-        {"potency of quotes", kKindPotency, Quotes},
-    };
+    static const std::vector<TContentKind> kinds = [] {
+        std::vector<TContentKind> k = {
+            {"binary object", 7, [](size_t size) { return std::string(size, '\0'); }},
+            {"text object of line breaks", 1, [](size_t size) { return std::string(size, '\n'); }},
+            {"text object of \xe2\x80\x9e", 1, LowQuotes},
+            {"own text of \\par", 0, ParagraphsOnly},
+            {"RTF object of \\par", 5, ParagraphsOnly},
+            {"treatment notes of \\par", kKindNotes, ParagraphsOnly},
+        };
+        const std::pair<const char*, int> fields[] = {
+            {"surname", kKindSurname},
+            {"surname replacing its person", kKindReplacedSurname},
+            {"person comment", kKindPersonComment},
+            {"diagnosis description", kKindDescription},
+            {"object comment", kKindObjectComment},
+            {"treatment type", kKindType},
+            {"remedy name", kKindRemedyName},
+            {"remedy text", kKindRemedyText},
+            {"potency", kKindPotency},
+            {"dosage", kKindDosage},
+        };
+        for (const auto& [field, format] : fields) {
+            k.push_back({std::string(field) + " of quotes", format, Quotes});
+            k.push_back({std::string(field) + " of \xe2\x80\x9e", format, LowQuotes, true});
+        }
+        return k;
+    }();
     return kinds;
 }
 
@@ -121,11 +146,15 @@ inline std::string OneKindExchange(const TContentKind& kind, size_t size) {
     switch (kind.format) {
         case kKindSurname:
         case kKindReplacedSurname: return OnePersonExchange(bytes, {});
+        case kKindPersonComment: return OnePersonExchange("Veľká", {}, {}, {}, bytes);
         case kKindDescription: return OnePersonExchange("Veľká", {}, {}, bytes);
-        case kKindNotes: treatments.push_back({"Homeopatikum", bytes, "", "", ""}); break;
-        case kKindType: treatments.push_back({bytes, "", "", "", ""}); break;
-        case kKindRemedyName: treatments.push_back({"Homeopatikum", "", "", bytes, ""}); break;
-        case kKindPotency: treatments.push_back({"Homeopatikum", "", "", "Arnica", bytes}); break;
+        case kKindObjectComment: objects.push_back({7, 0, "", bytes, "", ""}); break;
+        case kKindNotes: treatments.push_back({"Homeopatikum", bytes, "", "", "", ""}); break;
+        case kKindType: treatments.push_back({bytes, "", "", "", "", ""}); break;
+        case kKindRemedyName: treatments.push_back({"Homeopatikum", "", "", bytes, "", ""}); break;
+        case kKindRemedyText: treatments.push_back({"Homeopatikum", "", bytes, "", "", ""}); break;
+        case kKindPotency: treatments.push_back({"Homeopatikum", "", "", "Arnica", bytes, ""}); break;
+        case kKindDosage: treatments.push_back({"Homeopatikum", "", "", "Arnica", "", bytes}); break;
         default: objects.push_back({kind.format, 0, bytes, "", "", ""}); break;
     }
     return OnePersonExchange("Veľká", objects, treatments);
@@ -136,7 +165,7 @@ inline void PrepareForKind(const TContentKind& kind, size_t size, galv::TPatData
     if (kind.format != kKindReplacedSurname) return;
     galv::TPersonRec p;
     p.Name = QStringLiteral("Eva");
-    p.Surname = QString::fromLatin1(kind.make(size));
+    p.Surname = galv::cp1250::toUnicode(kind.make(size));
     store.InsertPerson(p);
 }
 

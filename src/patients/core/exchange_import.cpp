@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <optional>
+
 #include "ground/messages/messages.h"
 #include "ground/messages/prompt.h"
 #include "patients/core/exchange.h"
@@ -123,6 +126,85 @@ int indexIgnoringCase(const std::vector<std::pair<QString, int>>& list, const QS
     return -1;
 }
 
+// The file's texts asked for more room than the room check saw.
+struct ENoRoom {};
+
+// What the texts of an unpacked file take beyond what the room check weighed before unpacking: the
+// check gives every byte of the member the same factor, but a text costs by what it becomes. Each of
+// its characters is held as two bytes while its record is stored; in a statement it is UTF-8 (a byte
+// of code page 1250 becomes one to three, a quote is doubled in the literal), which the engine copies
+// while it compiles the statement, and the text it stores it holds again in the record it builds and
+// in the pages it fills until the person's transaction ends. So the texts of each record are weighed
+// as they are read, against the room the check saw, beside what is held then: the member, the texts
+// of the records around it and the names kept for the result. On disk each byte of the member was
+// given kImportDiskFactor bytes; a text stored beyond that, in UTF-8 and as often as it is stored,
+// adds its excess.
+class TTextRoom {
+public:
+    // What one text of a record costs besides its characters: copies of its literal (in quarters),
+    // how often it is stored, and working copies of its characters.
+    struct TCost {
+        uint64_t literalQuarters, stored, working;
+    };
+    // Measured per byte of the member (a text of three-byte characters, of quotes), with headroom:
+    // a text stored once (15 and 9 times the member: 16.5 and 10 weighed); one that is looked up
+    // before it is stored (a person's name, surname, birth number: 18 and 11.1; 19.5 and 12); a
+    // treatment's type, looked up, stored as the type and as the treatment's remedy and read back (20
+    // and 13; 24.5 and 14); a remedy name, stored as the remedy and in the treatment (21 and 12; 24
+    // and 13); a copy's file name, which is cut short and only worked on.
+    static constexpr TCost kStored{10, 1, 0}, kLookedUp{14, 1, 0}, kType{10, 2, 1}, kRemedy{12, 2, 0}, kFileName{0, 0, 1};
+    struct TText {
+        const QString& text;
+        TCost cost = kStored;
+    };
+    enum TLevel { Person, State, Item };
+
+    // room unset: nothing is weighed (a plain file, which no check weighed either).
+    TTextRoom(const std::optional<exchange::TUnpackRoom>& room, uint64_t member) : room_(room), member_(member) {
+        if (room_ && !room_->Disks.empty()) disk_ = *std::min_element(room_->Disks.begin(), room_->Disks.end());
+        written_ = (member + member / 64) * exchange::kImportDiskFactor;
+    }
+    // The texts of a record read at level (a person; a diagnosis; an object or a treatment), those of
+    // deeper levels let go. Throws ENoRoom when they would not fit.
+    void Weigh(TLevel level, std::initializer_list<TText> texts) {
+        if (!room_) return;
+        uint64_t held = 0, work = 0, excess = 0;
+        for (const TText& t : texts) {
+            const auto chars = static_cast<uint64_t>(t.text.size());
+            if (chars == 0) continue;
+            uint64_t utf8 = 0, quotes = 0;
+            for (const QChar c : t.text) {
+                const char16_t u = c.unicode();
+                utf8 += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+                quotes += u == '\'';
+            }
+            held += 2 * chars;
+            work += t.cost.literalQuarters * (utf8 + quotes) / 4 + 2 * t.cost.stored * utf8 + 2 * t.cost.working * chars;
+            const uint64_t stored = t.cost.stored * utf8, given = chars * exchange::kImportDiskFactor;
+            if (stored > given) excess += stored - given;
+        }
+        for (int l = level; l <= Item; ++l) held_[l] = 0;
+        held_[level] = held;
+        written_ += excess;
+        const uint64_t need = member_ + kept_ + held_[Person] + held_[State] + held_[Item] + work;
+        if (need > room_->Memory || written_ > disk_) throw ENoRoom{};
+    }
+    // A text kept until the import ends (the result's names, mappings chosen).
+    void Keep(const QString& text) { kept_ += 2 * static_cast<uint64_t>(text.size()); }
+
+private:
+    std::optional<exchange::TUnpackRoom> room_;
+    uint64_t member_ = 0, kept_ = 0, held_[3] = {0, 0, 0};
+    uint64_t disk_ = UINT64_MAX, written_ = 0;
+};
+
+// A text of the file as a question shows it: the question's few lines hold a few hundred characters,
+// and a text of megabytes would be laid out whole.
+QString shownText(const QString& text) {
+    constexpr qsizetype kShown = 255;
+    return text.size() <= kShown ? text : text.left(kShown) + QChar(0x2026);
+}
+
 }  // namespace
 
 QString exchange::SafeFileName(const QString& name, const QString& ext) {
@@ -226,6 +308,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
     }
     // The bytes to import: the user's own file as it is read, or the member of a packed one.
     std::string bytes;
+    std::optional<exchange::TUnpackRoom> room;
     try {
         if (isArchive(first)) {
             // A packed file: its one member is the file, unpacked into memory. The archive is read
@@ -236,10 +319,9 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                 Prompt().Error(Msg(MsgId::ExcImportCannotOpen));
                 return result;
             }
-            const exchange::TUnpackRoom room =
-                RoomSource ? RoomSource()
-                           : exchange::UnpackRoom({data_.AppFolder(), QFileInfo(data_.FileName()).absolutePath()});
-            const bool unpacked = exchange::UnpackSingle(archive, room, bytes);
+            room = RoomSource ? RoomSource()
+                              : exchange::UnpackRoom({data_.AppFolder(), QFileInfo(data_.FileName()).absolutePath()});
+            const bool unpacked = exchange::UnpackSingle(archive, *room, bytes);
             QFile::remove(archive);
             if (!unpacked) {
                 Prompt().Error(Msg(MsgId::ExcImportDamaged));
@@ -254,6 +336,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
         return result;
     }
     TImportReader r(bytes);
+    TTextRoom textRoom(room, bytes.size());
     std::vector<std::pair<QString, int>> typeMap;  // file's type text -> local type
     struct TRemedyMap {
         QString name;
@@ -274,12 +357,15 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
     // Copies of one import take their unique names from one memo: a thousand objects of one name do
     // not each try every number from the start.
     TUniqueNames copies(data_.FilesFolder());
-    QString currentName;
+    // The person being read, named in an engine error's message (made only then: a name may run to
+    // megabytes).
+    TPersonRec current;
     try {
         const int persons = r.ReadCount(kMinPerson);
         for (int pi = 0; pi < persons; ++pi) {
             if (progress.OnProgress) progress.OnProgress(pi + 1, persons);
-            TPersonRec p;
+            current = TPersonRec();
+            TPersonRec& p = current;
             p.Name = r.ReadString();
             p.Surname = r.ReadString();
             p.TitleFront = r.ReadString();
@@ -299,7 +385,11 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
             p.Latitude = r.ReadInt32();
             p.Longitude = r.ReadInt32();
             p.PlaceOfBirth = r.ReadString();
-            currentName = TPatData::FormatAddress3(p.Surname, p.Name, QString());
+            constexpr TTextRoom::TCost kLookedUp = TTextRoom::kLookedUp;
+            textRoom.Weigh(TTextRoom::Person, {{p.Name, kLookedUp}, {p.Surname, kLookedUp}, {p.TitleFront},
+                                               {p.NumId, kLookedUp}, {p.Street}, {p.City},
+                                               {p.Zip}, {p.PhoneMobile}, {p.PhoneHome}, {p.PhoneWork}, {p.Email},
+                                               {p.Comment}, {p.PlaceOfBirth}});
 
             int existing = -1;
             // Every statement with a text of the file is built as bytes: a text may run to megabytes.
@@ -313,7 +403,9 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
             if (existing >= 0) {
                 if (!dupForAll) {
                     const QString prompt = Msg(MsgId::ExcDupPrompt1) + QLatin1Char('"') +
-                                           TPatData::FormatAddress3(p.Name, p.Surname, p.NumId) + QLatin1Char('"') +
+                                           TPatData::FormatAddress3(shownText(p.Name), shownText(p.Surname),
+                                                                    shownText(p.NumId)) +
+                                           QLatin1Char('"') +
                                            Msg(MsgId::ExcDupPrompt2);
                     bool all = false;
                     const int a = Prompt().AskChoiceAll(
@@ -349,6 +441,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                 const QString type = r.ReadString(), comment = r.ReadString();
                 int stateId = -1;
                 if (!skip) {
+                    textRoom.Weigh(TTextRoom::State, {{type}, {comment}});
                     stateId = data_.NewStateId();
                     const std::string sql = TPatData::Statement(
                         {"INSERT INTO STATES VALUES (", stateId, ", ", persId, ", ",
@@ -366,6 +459,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                     const QString objComment = r.ReadString(), objDescription = r.ReadString();
                     const QString objFile = r.ReadString();
                     if (skip) continue;
+                    textRoom.Weigh(TTextRoom::Item, {{objComment}, {objDescription}, {objFile, TTextRoom::kFileName}});
                     const int resId = data_.NewStateResId();
                     std::string_view resData = content;
                     std::string copyName;
@@ -402,6 +496,12 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                     const std::string_view notes = r.ReadBytes();
                     const QString potencyType = r.ReadString(), potency = r.ReadString(), remedyName = r.ReadString();
                     if (skip) continue;
+                    textRoom.Weigh(TTextRoom::Item, {{remedyText},
+                                                     {dosage},
+                                                     {typeText, TTextRoom::kType},
+                                                     {potencyType},
+                                                     {potency},
+                                                     {remedyName, TTextRoom::kRemedy}});
                     // The type: the same text here, a mapping chosen before, or the user's choice.
                     int typeId = data_.TreatmentTypeExists(typeText);
                     if (typeId < 0) typeId = indexIgnoringCase(typeMap, typeText);
@@ -414,13 +514,14 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                             data_.Query(QStringLiteral("SELECT TREATTYPEID FROM TREATMENTTYPES ORDER BY TREATTYPEID"),
                                         [&](TDISqlite3UniDirQuery& q) { ids.push_back(q.AsInteger(0)); });
                             a = Prompt().AskChoice(Msg(MsgId::ExcQuestion),
-                                                   Msg(MsgId::ExcTypePrompt1) + QLatin1Char('"') + typeText +
+                                                   Msg(MsgId::ExcTypePrompt1) + QLatin1Char('"') + shownText(typeText) +
                                                        QLatin1Char('"') + Msg(MsgId::ExcTypePrompt2),
                                                    choices);
                             if (a < 0) throw ECancelled{};
                             if (a > 0) {
                                 typeId = ids.at(static_cast<size_t>(a - 1));
                                 typeMap.emplace_back(typeText, typeId);
+                                textRoom.Keep(typeText);
                             }
                         }
                         if (a == 0) {
@@ -443,13 +544,14 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                             if (!newEntries) {
                                 const QStringList names = data_.LoadRemediesOfType(typeId);
                                 a = Prompt().AskChoice(Msg(MsgId::ExcQuestion),
-                                                       Msg(MsgId::ExcRemedyPrompt1) + QLatin1Char('"') + remedyName +
+                                                       Msg(MsgId::ExcRemedyPrompt1) + QLatin1Char('"') + shownText(remedyName) +
                                                            QLatin1Char('"') + Msg(MsgId::ExcRemedyPrompt2),
                                                        QStringList{Msg(MsgId::ExcNewRemedy)} + names);
                                 if (a < 0) throw ECancelled{};
                                 if (a > 0) {
                                     remedyId = data_.GetRemedyId(typeId, names.at(a - 1));
                                     remedyMap.push_back({remedyName, typeId, remedyId});
+                                    textRoom.Keep(remedyName);
                                 }
                             }
                             if (a == 0) {
@@ -473,15 +575,23 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
             }
             if (t) t->Commit();
             result.Persons.push_back({outcome, skip ? -1 : persId, p.Surname, p.Name});
+            textRoom.Keep(p.Surname);
+            textRoom.Keep(p.Name);
         }
     } catch (const EDamaged&) {
+        Prompt().Error(Msg(MsgId::ExcImportDamaged));
+        return result;
+    } catch (const ENoRoom&) {
+        // As when the member itself does not fit: the file cannot be imported here.
         Prompt().Error(Msg(MsgId::ExcImportDamaged));
         return result;
     } catch (const ECancelled&) {
         Prompt().Information(Msg(MsgId::ExcImportCancelled));
         return result;
     } catch (const std::exception& e) {
-        Prompt().Error(MsgFmt(MsgId::ExcImportEngineError, {currentName, QString::fromUtf8(e.what())}));
+        Prompt().Error(MsgFmt(MsgId::ExcImportEngineError,
+                              {TPatData::FormatAddress3(shownText(current.Surname), shownText(current.Name), QString()),
+                               QString::fromUtf8(e.what())}));
         return result;
     }
     result.Ok = true;
