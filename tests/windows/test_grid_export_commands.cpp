@@ -177,10 +177,14 @@ TEST_F(GridExportWindow, AViewerThatCannotBeStartedIsNamed) {
         analysisCommands->HtmlButton->click();
         ASSERT_TRUE(QFile::exists(target));
         // The window is not held while the opener runs.
-        if (c.ending) EXPECT_TRUE(prompt.History().empty());
+        if (c.ending) {
+            EXPECT_TRUE(prompt.History().empty());
+        }
         galvtest::WaitFor([&] { return !prompt.History().empty(); }, c.named ? 10000 : 1500);
         qputenv("PATH", path);
-        if (c.ending) EXPECT_EQ(QString::fromUtf8(galvtest::ReadFile(args)).trimmed(), target);
+        if (c.ending) {
+            EXPECT_EQ(QString::fromUtf8(galvtest::ReadFile(args)).trimmed(), target);
+        }
         if (!c.named) {
             EXPECT_TRUE(prompt.History().empty()) << prompt.History()[0].text.toStdString();
             continue;
