@@ -77,10 +77,10 @@ struct TPacked {
 // (and the person a replacing kind replaces), given memory and disk room of times the least the
 // check admits.
 struct TRun {
-    const galvtest::TContentKind* kind;
-    const TPacked* packed;
-    int roomTimes;  // 1: the least room the check admits; 2: twice that
-    bool asked;     // as the window imports: asking about the person, the type, the remedy
+    const galvtest::TContentKind* kind = nullptr;
+    const TPacked* packed = nullptr;
+    int roomTimes = 1;  // 1: the least room the check admits; 2: twice that
+    bool asked = false;  // as the window imports: asking about the person, the type, the remedy
     std::unique_ptr<QTemporaryDir> dir;
     QProcess child;
     qint64 before = 0;  // the folder's bytes besides the packed file
@@ -187,8 +187,14 @@ TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheRoomItWasGiven) {
                                     format == galvtest::kKindRemedyName;
             for (int times : {1, 2})
                 for (bool asked : {false, true})
-                    if ((times == 1 || (kinds[k].threeBytes && s == 0)) && (!asked || questioned))
-                        runs.push_back(std::unique_ptr<TRun>(new TRun{&kinds[k], &p, times, asked}));
+                    if ((times == 1 || (kinds[k].threeBytes && s == 0)) && (!asked || questioned)) {
+                        auto run = std::make_unique<TRun>();
+                        run->kind = &kinds[k];
+                        run->packed = &p;
+                        run->roomTimes = times;
+                        run->asked = asked;
+                        runs.push_back(std::move(run));
+                    }
         }
     }
     // The children run a few at a time; each run's folder goes once its figures are taken.
@@ -228,8 +234,12 @@ TEST(ExchangeImportRoom, EveryKindOfContentStaysWithinTheRoomItWasGiven) {
                 }
                 EXPECT_EQ(r.FreePages(), 0);
                 // The person of the file's name replaced, the questions asked.
-                if (r.kind->format == galvtest::kKindReplacedSurname) EXPECT_EQ(rowsOf(r.Db()).at(0), 1);
-                if (r.asked) EXPECT_GT(r.longestQuestion, 0);
+                if (r.kind->format == galvtest::kKindReplacedSurname) {
+                    EXPECT_EQ(rowsOf(r.Db()).at(0), 1);
+                }
+                if (r.asked) {
+                    EXPECT_GT(r.longestQuestion, 0);
+                }
             } else {
                 // Refused as a file that cannot be imported, and nothing of it stays: the person
                 // (a replaced one as she was), no diagnosis, type or remedy of the file, no copy.

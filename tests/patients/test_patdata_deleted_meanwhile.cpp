@@ -5,6 +5,7 @@
 
 #include "ground/messages/messages.h"
 #include "patdata_fixture.h"
+#include "patients/core/exchange.h"
 #include "storage/base/codepage.h"
 
 using namespace galv;
@@ -279,6 +280,29 @@ TEST(PatDataDeletedMeanwhile, RowsLeftUnderAFreeIdAreNotTakenOver) {
     EXPECT_EQ(f.Texts("SELECT TextData FROM StateTexts WHERE StateResId = " + QString::number(res + 6)),
               QStringList{QString::fromUtf8("B vlastný")});
     f.NextTreatmentShowsNothingInherited();
+}
+
+// An imported diagnosis takes the next free ids as a saved one does, and leaves such rows behind too.
+TEST(PatDataDeletedMeanwhile, AnImportedDiagnosisTakesOverNoRowsLeftUnderItsId) {
+    TwoPrograms f;
+    const QString file = TPatExchange(f.data).ExportPatients({f.keep}, true, false, {}, f.Path(QStringLiteral("k.pms")));
+    ASSERT_FALSE(file.isEmpty());
+    f.b.DeletePerson(f.gone);
+    const QString state = QString::number(f.goneState);
+    const int res = f.data.NewStateResId();
+    for (const QString& sql : {"INSERT INTO STATERESOURCES VALUES (" + QString::number(res + 5) + ", 1, 0, X'41', '', 'stary')",
+                               "INSERT INTO STATESDETAIL VALUES (" + state + ", " + QString::number(res + 5) + ")",
+                               "INSERT INTO STATETEXTS VALUES (" + QString::number(res + 6) + ", X'41')"})
+        f.data.Exec(sql);
+    const QStringList own = f.Column("SELECT COUNT(*) FROM StatesDetail WHERE StateId = " + QString::number(f.keepState));
+    const TPatExchange::TImportResult r = TPatExchange(f.b).ImportPatients(file, TPatExchange::TDuplicate::Add, true);
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(f.Column("SELECT COUNT(*) FROM States WHERE StateId = " + state), QStringList{QStringLiteral("1")})
+        << "the imported diagnosis takes the deleted one's id";
+    EXPECT_EQ(f.Column("SELECT COUNT(*) FROM StatesDetail WHERE StateId = " + state), own) << "its own rows alone";
+    EXPECT_FALSE(f.Texts("SELECT TextData FROM StateTexts WHERE StateResId = " + QString::number(res + 6))
+                     .contains(QStringLiteral("A")))
+        << "no search text of an older object";
 }
 
 }  // namespace

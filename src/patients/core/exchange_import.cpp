@@ -442,7 +442,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                 int stateId = -1;
                 if (!skip) {
                     textRoom.Weigh(TTextRoom::State, {{type}, {comment}});
-                    stateId = data_.NewStateId();
+                    stateId = data_.TakeNewStateId();
                     const std::string sql = TPatData::Statement(
                         {"INSERT INTO STATES VALUES (", stateId, ", ", persId, ", ",
                          SqlText(TPatData::Stamp(TVexaServices::WallClock(date, QTime(0, 0)))), ", ", scales[0], ", ",
@@ -460,7 +460,7 @@ TPatExchange::TImportResult TPatExchange::ImportPatients(const QString& fileName
                     const QString objFile = r.ReadString();
                     if (skip) continue;
                     textRoom.Weigh(TTextRoom::Item, {{objComment}, {objDescription}, {objFile, TTextRoom::kFileName}});
-                    const int resId = data_.NewStateResId();
+                    const int resId = data_.TakeNewStateResId();
                     std::string_view resData = content;
                     std::string copyName;
                     if (storage == 1) {

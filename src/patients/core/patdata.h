@@ -171,6 +171,11 @@ public:
     // --- diagnoses and objects ---
     int NewStateId();
     int NewStateResId();
+    // The id a new diagnosis or object is written under, with any rows still keyed by it dropped: new ids
+    // are the highest plus one, so such rows were left by a record deleted without them (by an older
+    // program), and the new record must not take them over as its own. Inside the writing transaction.
+    int TakeNewStateId();
+    int TakeNewStateResId();
     // Diagnoses of a person (-1: none) in date order.
     TPatGridContent FillStatesGrid(int persId);
     // Saves of a diagnosis are refused (EPatRecordGone) when the person, or the diagnosis edited, is no
@@ -325,7 +330,6 @@ private:
     void beginWork();
     void endWork(bool commit);
     void insertObject(int stateId, TObjectNodeRec& node);
-    void dropStaleStateText(int stateResId);
     void insertOwnText(int stateId, const TRichText& text);
     // A FILES copy to delete once the outermost transaction commits.
     void deleteCopyLater(const std::string& resData);

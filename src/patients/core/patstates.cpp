@@ -247,23 +247,27 @@ void TPatData::requireState(int stateId, int persId) {
     if (!StateStored(stateId, persId)) throw EPatRecordGone();
 }
 
-// A new id is the highest one plus one, so rows still keyed by it were left by a record deleted
-// without them (by an older program): a new record must not take them over as its own.
-void TPatData::dropStaleStateText(int stateResId) {
-    Exec("DELETE FROM STATETEXTS WHERE STATERESID = " + QString::number(stateResId));
+int TPatData::TakeNewStateId() {
+    const int id = NewStateId();
+    Exec("DELETE FROM STATESDETAIL WHERE STATEID = " + QString::number(id));
+    return id;
+}
+
+int TPatData::TakeNewStateResId() {
+    const int id = NewStateResId();
+    Exec("DELETE FROM STATETEXTS WHERE STATERESID = " + QString::number(id));
+    return id;
 }
 
 void TPatData::insertOwnText(int stateId, const TRichText& text) {
-    const int r = NewStateResId();
-    dropStaleStateText(r);
+    const int r = TakeNewStateResId();
     ExecUtf8(Statement({"INSERT INTO STATERESOURCES VALUES (", r, ", 0, 0, ", SqlBlob(text.Rtf), ", '', '')"}));
     if (!text.Plain.isEmpty()) InsertSearchText("STATETEXTS", r, cp1250::fromUnicode(text.Plain));
     Exec("INSERT INTO STATESDETAIL VALUES (" + QString::number(stateId) + ", " + QString::number(r) + ")");
 }
 
 void TPatData::insertObject(int stateId, TObjectNodeRec& node) {
-    const int r = NewStateResId();
-    dropStaleStateText(r);
+    const int r = TakeNewStateResId();
     std::string content;
     std::string plain;
     if (node.SaveMode == 1) {
@@ -288,8 +292,7 @@ int TPatData::InsertState(int persId, const TStateRec& s, const TRichText& text,
     TTransaction t(*this);
     // Checked inside the transaction: no other program can delete the person before it ends.
     requirePerson(persId);
-    const int id = NewStateId();
-    Exec("DELETE FROM STATESDETAIL WHERE STATEID = " + QString::number(id));  // stale rows, as above
+    const int id = TakeNewStateId();
     const TStateScales& v = s.Scales;
     Exec("INSERT INTO STATES VALUES (" + QString::number(id) + ", " + QString::number(persId) + ", " +
          Quote(Stamp(s.Date)) + ", " + QString::number(v.Awakening) + ", " + QString::number(v.Mind) + ", " +

@@ -340,7 +340,9 @@ TEST_F(PatObjectsTest, PictureThatCannotBeShownIsToldAndOpensNoWindow) {
         EXPECT_EQ(visibleViewers(), 0);
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("~Temp$$$.jpg")))) << "the extracted file goes";
         EXPECT_EQ(filesFolder(), copies) << "a local copy stays";
-        if (c.save && c.mode == 1) EXPECT_GT(copies.size(), before.size());
+        if (c.save && c.mode == 1) {
+            EXPECT_GT(copies.size(), before.size());
+        }
         if (!c.save) Press(form->Diagnoses().CancelStateButton);
     }
     // The demo's drawing opens in the viewer left free.
