@@ -18,6 +18,10 @@ function(galv_unity target groups own_unit)
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # GCC holds back this warning for a class in the file it compiles, and warns for every class of a
+  # grouped file: a class with a member of a type from its file's anonymous namespace is no fault
+  # there.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   foreach(f ${ARGN})
     get_filename_component(name ${f} NAME)
     get_filename_component(base ${f} NAME_WE)
