@@ -88,7 +88,7 @@ function(galv_tests dir)
   target_link_libraries(${exe} PRIVATE galv_test_main ${A_LIBS} GTest::gtest)
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  galv_unity(${exe} ${A_GROUPS} "${A_OWN_UNIT}" ${tests})
+  galv_unity(${exe} ${A_GROUPS} "${A_OWN_UNIT}" ${tests} ${helpers})
   if(A_GUI)
     set_target_properties(${exe} PROPERTIES AUTOMOC ON)
     # No test file declares a Qt object yet: the (empty) moc unit needs no precompiled header.
