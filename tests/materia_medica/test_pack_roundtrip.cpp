@@ -15,7 +15,7 @@ using namespace galv::mm;
 
 namespace {
 
-std::string cp(const char* s) { return galv::cp1250::fromUtf8(s); }
+std::string cpStr(const char* s) { return galv::cp1250::fromUtf8(s); }
 
 const char* const kSource =
     "@remedy\t1\tAcon.\tAconitum napellus\n"
@@ -93,10 +93,10 @@ TEST(PackRoundTrip, EveryKindAndFormat) {
             EXPECT_EQ(t.Remedy.RemedyId, source.Texts[i].RemedyId);
             EXPECT_EQ(db->GetText(t.Remedy.Abbrev, t.SourceId), w.StoredTexts[i]);
         }
-        EXPECT_EQ(db->GetSourceTitle(9), cp("Skrytý"));
+        EXPECT_EQ(db->GetSourceTitle(9), cpStr("Skrytý"));
         EXPECT_FALSE(db->IsSourceDisplayable(9));
         if (c.kind != TPackKind::Folder) {
-            EXPECT_EQ(db->GetSourceLabel(7), cp("Môj Boericke"));
+            EXPECT_EQ(db->GetSourceLabel(7), cpStr("Môj Boericke"));
             EXPECT_EQ(db->GetSourceFont(1, 1).FontName, "Times");
         }
         db->InitIndex();
@@ -127,7 +127,7 @@ TEST(PackRoundTrip, WordsAndTheirPositions) {
     const TWrittenPack w = WritePack(ParsePackSource(kSource), dir.path(), {});
     // Small letters, one number per word as written, in code-page byte order.
     const auto at = [&](const char* word) {
-        const auto it = std::find(w.Words.begin(), w.Words.end(), cp(word));
+        const auto it = std::find(w.Words.begin(), w.Words.end(), cpStr(word));
         EXPECT_NE(it, w.Words.end()) << word;
         return static_cast<int>(it - w.Words.begin());
     };
@@ -175,7 +175,7 @@ TEST(PackRoundTrip, MarkupBecomesRecordsAndSentences) {
         EXPECT_EQ(read, c.records);
     }
     // Sentences end after . ! ? before a blank or the line end; blanks between them belong to none.
-    const TComposedText s = ComposeText({cp("  Prvá veta. Druhá!Tretia?  Štvrtá 1.5  "), "", cp("Posledná")}, true);
+    const TComposedText s = ComposeText({cpStr("  Prvá veta. Druhá!Tretia?  Štvrtá 1.5  "), "", cpStr("Posledná")}, true);
     EXPECT_EQ(s.Segments, (std::vector<std::array<int, 3>>{{0, 3, 10}, {0, 14, 13}, {0, 29, 10}, {2, 1, 8}}));
     // A body beginning with '#' gets an empty attribute block.
     EXPECT_EQ(ComposeText({"#1 text"}, false).Stored, "#0;#1 text\r\n");

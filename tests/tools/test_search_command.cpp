@@ -26,12 +26,12 @@ TRun runTool(const QStringList& args) {
     return {run.code, run.Lines()};
 }
 
-const QString kKent = galvtest::KentDeFolder();
+const QString kKentFolder = galvtest::KentDeFolder();
 
 // Line numbers (the imported rubric ids) of kent_sym whose lower-cased text holds every word.
 std::set<int> linesWithAll(const QStringList& words) {
     std::set<int> out;
-    QFile f(kKent + "/kent_sym");
+    QFile f(kKentFolder + "/kent_sym");
     if (!f.open(QIODevice::ReadOnly)) return out;
     int line = 0;
     while (!f.atEnd()) {
@@ -47,7 +47,7 @@ std::set<int> linesWithAll(const QStringList& words) {
 // Line numbers whose text has a word (cut at blank " ( ) , - ;) beginning with prefix.
 std::set<int> linesWithWordStart(const QString& prefix) {
     std::set<int> out;
-    QFile f(kKent + "/kent_sym");
+    QFile f(kKentFolder + "/kent_sym");
     if (!f.open(QIODevice::ReadOnly)) return out;
     int line = 0;
     const QRegularExpression separators(QStringLiteral("[ \"(),;-]"));
@@ -73,9 +73,9 @@ std::set<int> ids(const TRun& r) {
 }  // namespace
 
 TEST(SearchCommand, KentDeEverydayWords) {
-    if (kKent.isEmpty()) GTEST_SKIP() << "kent-de not found";
+    if (kKentFolder.isEmpty()) GTEST_SKIP() << "kent-de not found";
     QTemporaryDir dir;
-    ASSERT_EQ(runTool({"import-text-repertory", kKent, dir.path()}).exitCode, 0);
+    ASSERT_EQ(runTool({"import-text-repertory", kKentFolder, dir.path()}).exitCode, 0);
     struct Case {
         QString query;
         QStringList words;  // what a reader looks for

@@ -27,10 +27,10 @@ using namespace galvtest;
 
 namespace {
 
-const char* const kChildDirVar = "GALV_CRASH_CHILD_DIR";
+const char* const kRecoveryDirVar = "GALV_CRASH_CHILD_DIR";
 
 // Types a query into the search box and runs it, as the user does.
-void Search(TMainForm& form, const QString& query) {
+void SearchFor(TMainForm& form, const QString& query) {
     galvtest::ClickInto(form.KeywordEdit);
     galvtest::KeyClick(form.KeywordEdit, Qt::Key_A, Qt::ControlModifier);
     galvtest::TypeKeys(form.KeywordEdit, query);
@@ -56,17 +56,17 @@ void BuildCaseAndWait(const QString& dir) {
     form.show();
     Drain();
 
-    Search(form, QString::fromUtf8("kašeľ"));
+    SearchFor(form, QString::fromUtf8("kašeľ"));
     SelectListRows(form.ListSymptomTree, {0, 1});
     Click(form.AddToSympButton);
 
     form.findChild<QAction*>("AddDesktopButton")->trigger();
     QListWidget* bar = form.JvOutlookBar1;
     QTest::mouseClick(bar->viewport(), Qt::LeftButton, {}, bar->visualItemRect(bar->item(1)).center());
-    Search(form, QString::fromUtf8("strach"));
+    SearchFor(form, QString::fromUtf8("strach"));
     SelectListRows(form.ListSymptomTree, {0});
     galvtest::KeyClick(form.ListSymptomTree, Qt::Key_Return);
-    Search(form, QString::fromUtf8("hlava bolesť"));
+    SearchFor(form, QString::fromUtf8("hlava bolesť"));
     SelectListRows(form.ListSymptomTree, {0});
     // A double-click: a click, then the second press that the system reports as a double-click.
     const QPoint at = form.ListSymptomTree->visualRect(form.ListSymptomTree->model()->index(0, 0)).center();
@@ -103,7 +103,7 @@ void BuildCaseAndWait(const QString& dir) {
 }  // namespace
 
 TEST(CrashRecovery, ChildBuildsACase) {
-    const QString dir = qEnvironmentVariable(kChildDirVar);
+    const QString dir = qEnvironmentVariable(kRecoveryDirVar);
     if (dir.isEmpty()) GTEST_SKIP() << "runs only as the child of the recovery test";
     App();
     BuildCaseAndWait(dir);
@@ -120,7 +120,7 @@ TEST(CrashRecovery, AKilledRunIsOfferedBackWithEveryRubricAndWeight) {
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kChildDirVar, dir.path());
+    env.insert(kRecoveryDirVar, dir.path());
     env.insert("GALV_AUTOSAVE_MS", "300");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);

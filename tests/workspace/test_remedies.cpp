@@ -23,7 +23,7 @@ struct Row {
 };
 
 // Numbers 4, 6 and 8..10004 are gaps; 10005 is a user remedy. "Calc" and "calc-p." differ in case.
-const Row kRows[] = {
+const Row kRemedyRows[] = {
     {1, "Sulphur", "Sulph.", "1"},
     {2, "Aconitum napellus", "Acon.", "0"},
     {3, "Calcarea carbonica", "Calc", "1"},
@@ -41,7 +41,7 @@ protected:
         TDISQLite3Database db(ws.FilePath("base.db3").toStdString());
         db.CreateDatabase();
         db.Execute("CREATE TABLE Remedies (RemId INTEGER, RemName TEXT, RemAbb TEXT, Poly TEXT, SymCount INTEGER)");
-        for (const Row& r : kRows) {
+        for (const Row& r : kRemedyRows) {
             std::string poly = r.poly ? "'" + std::string(r.poly) + "'" : "NULL";
             db.Execute("INSERT INTO Remedies VALUES (" + std::to_string(r.id) + ",'" + r.name + "','" + r.abbrev +
                        "'," + poly + ",1)");
@@ -62,7 +62,7 @@ TEST_F(RemedyCatalogue, ListsAreIndexedByRemedyNumberWithEmptyGaps) {
     EXPECT_EQ(ws.FRemedyEnabled.size(), 10006u);
     EXPECT_EQ(ws.FAbbrevRank.size(), 10006u);
     EXPECT_EQ(ws.FNameRank.size(), 10006u);
-    for (const Row& r : kRows) {
+    for (const Row& r : kRemedyRows) {
         EXPECT_EQ(ws.FRemedyAbbrevs[r.id], QString::fromUtf8(r.abbrev)) << r.id;
         EXPECT_EQ(ws.FRemedyNames[r.id], QString::fromUtf8(r.name)) << r.id;
     }
@@ -105,7 +105,7 @@ TEST_F(RemedyCatalogue, RanksFollowTheLocaleCaseInsensitiveOrderAfterAllEmptyEnt
     const int empties = 10006 - 6;
     auto rankOrder = [&](const std::vector<int>& rank) {
         std::vector<int> byRank(6);
-        for (const Row& r : kRows) {
+        for (const Row& r : kRemedyRows) {
             int pos = rank[static_cast<size_t>(r.id)] - empties;
             EXPECT_GE(pos, 0) << r.id;
             if (pos >= 0 && pos < 6) byRank[static_cast<size_t>(pos)] = r.id;

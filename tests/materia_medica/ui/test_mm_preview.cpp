@@ -63,7 +63,7 @@ struct PreviewFixture : ::testing::Test {
     }
 };
 
-void Shot(QWidget* w, const char* name) {
+void ShotPreview(QWidget* w, const char* name) {
     const QString shots = qEnvironmentVariable("GALV_SCREENSHOT_DIR");
     QApplication::processEvents();
     if (!shots.isEmpty()) w->grab().save(QDir(shots).filePath(name));
@@ -108,7 +108,7 @@ TEST_F(PreviewFixture, GroupedRowTabsForUsedDisplayableSourcesOfEachPack) {
     EXPECT_EQ(f.PreviewMemo->textCursor().selectionStart(), first);
     galvtest::KeyClick(f.PreviewMemo, Qt::Key_Return);
     EXPECT_EQ(f.PreviewMemo->textCursor().selectionStart(), text.indexOf(QStringLiteral("a"), first + 1));
-    Shot(&f, "mm_preview_grouped.png");
+    ShotPreview(&f, "mm_preview_grouped.png");
 }
 
 TEST_F(PreviewFixture, RowOfOneSourceAndItsFullText) {
@@ -131,7 +131,7 @@ TEST_F(PreviewFixture, RowOfOneSourceAndItsFullText) {
     const QString full = f.PreviewMemo->toPlainText();
     EXPECT_GE(full.size(), marked.size());
     EXPECT_TRUE(f.PreviewMemo->textCursor().block().text().contains(line));
-    Shot(&f, "mm_preview.png");
+    ShotPreview(&f, "mm_preview.png");
 
     // Stepping: previous disabled on the first row; Alt+N steps, from the keyboard as from the button.
     first = true;
