@@ -13,7 +13,7 @@ using galvtest::PatFixture;
 
 namespace {
 
-QDateTime day(int d) { return QDateTime(QDate(2025, 3, d), QTime(9, 0)); }
+QDateTime marchDay(int d) { return QDateTime(QDate(2025, 3, d), QTime(9, 0)); }
 
 // Program A is the fixture's store, program B a second store on the same file. D'Angelo stays; Čierny,
 // added last, holds the highest person, diagnosis, object and treatment ids, which B's next new
@@ -31,13 +31,13 @@ struct TwoPrograms : PatFixture {
         keep = data.InsertPerson(galvtest::SamplePerson(QStringLiteral("D'Angelo")));
         keepState = data.InsertState(keep, galvtest::SampleState(2), TRichText::FromRtf("{\\rtf1 D}"), none);
         keepTreatment = data.InsertTreatment(keepState, QStringLiteral("Homeopatikum"), TRichText::FromRtf("{\\rtf1 d}"),
-                                             QStringLiteral("1x"), {}, {}, {}, day(2));
+                                             QStringLiteral("1x"), {}, {}, {}, marchDay(2));
         gone = data.InsertPerson(galvtest::SamplePerson(QString::fromUtf8("Čierny")));
         goneObjects = {Object("list.txt", "starý text", patformat::Text, 0)};
         goneState = data.InsertState(gone, galvtest::SampleState(3), TRichText::FromRtf("{\\rtf1 C}"), goneObjects);
         goneTreatment = data.InsertTreatment(goneState, QStringLiteral("Homeopatikum"), TRichText::FromRtf("{\\rtf1 c}"),
                                              QStringLiteral("2x"), QStringLiteral("30"), QStringLiteral("C"),
-                                             QStringLiteral("Arnica"), day(3));
+                                             QStringLiteral("Arnica"), marchDay(3));
     }
 
     TObjectNodeRec Object(const char* name, const std::string& bytes, int format, int mode) {
@@ -60,7 +60,7 @@ struct TwoPrograms : PatFixture {
     void EditGoneTreatment() {
         data.UpdateTreatment(goneTreatment, goneTreatment, TRichText::FromRtf("{\\rtf1 pozn\\'e1mky}"),
                              QStringLiteral("3x"), QStringLiteral("200"), QStringLiteral("C"),
-                             QStringLiteral("Arnica"), QStringLiteral("Homeopatikum"), day(4), goneState, gone);
+                             QStringLiteral("Arnica"), QStringLiteral("Homeopatikum"), marchDay(4), goneState, gone);
     }
     void DeleteGoneState(TPatData& store) {
         TPatData::TTransaction t(store);
@@ -114,7 +114,7 @@ struct TwoPrograms : PatFixture {
     // type's text alone (no potency) and its own notes as its search text.
     void NextTreatmentShowsNothingInherited() {
         const int t = b.InsertTreatment(keepState, QStringLiteral("Homeopatikum"), TRichText::FromRtf("{\\rtf1 B pozn\\'e1mky}"),
-                                        QStringLiteral("ráno"), {}, {}, {}, day(5));
+                                        QStringLiteral("ráno"), {}, {}, {}, marchDay(5));
         EXPECT_EQ(t, goneTreatment) << "the deleted treatment's id is given again";
         const TPatGridContent g = b.FillTreatmentGrid(keepState);
         bool listed = false;
@@ -171,7 +171,7 @@ TEST(PatDataDeletedMeanwhile, ASaveIntoADeletedRecordIsRefusedAndWritesNothing) 
     const Act newTreatment = [](TwoPrograms& f) {
         f.data.InsertTreatment(f.goneState, QStringLiteral("Homeopatikum"), TRichText::FromRtf("{\\rtf1 A}"),
                                QStringLiteral("3x"), QStringLiteral("200"), QStringLiteral("C"),
-                               QStringLiteral("Arnica"), day(6), f.gone);
+                               QStringLiteral("Arnica"), marchDay(6), f.gone);
     };
     const Act editTreatment = [](TwoPrograms& f) { f.EditGoneTreatment(); };
 
@@ -226,7 +226,7 @@ TEST(PatDataDeletedMeanwhile, TwoSavesOfALivingRecordBothStoreAndTheLaterWins) {
         std::vector<TObjectNodeRec> objects = f.goneObjects;
         store->UpdateState(f.goneState, s, TRichText::FromRtf("{\\rtf1 " + who.toStdString() + "}"), objects, f.gone);
         store->UpdateTreatment(f.goneTreatment, f.goneTreatment, TRichText::FromRtf("{\\rtf1 x}"), who, {}, {}, {},
-                               QStringLiteral("Homeopatikum"), day(4), f.goneState, f.gone);
+                               QStringLiteral("Homeopatikum"), marchDay(4), f.goneState, f.gone);
     }
     EXPECT_EQ(f.data.ShowPerson(f.gone).Person.Name, QStringLiteral("B"));
     const TStateFields s = f.data.ShowState(f.gone, QString::number(f.goneState), {});
