@@ -36,37 +36,12 @@ const char* const kChildDirVar = "GALV_MODAL_IN_FRONT_DIR";
 const char* const kChildRowVar = "GALV_MODAL_IN_FRONT_ROW";
 constexpr uint32_t kEscape = 0xff1b;
 
-bool Framed(const QWidget* w) {
-    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed() && XFrameGeometry(w).isValid();
-}
-
 // The program's windows the window manager frames: no menu, tooltip or note.
 std::vector<QWidget*> ProgramWindows() {
     std::vector<QWidget*> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && Framed(w)) windows.push_back(w);
+        if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && XFramed(w)) windows.push_back(w);
     return windows;
-}
-
-// The one of windows whose frame the X server stacks highest (null when none is framed).
-QWidget* Topmost(const std::vector<QWidget*>& windows) {
-    xcb_connection_t* c = XConnection();
-    const auto tree = XReply(xcb_query_tree_reply(c, xcb_query_tree(c, XRoot()), nullptr));
-    if (!tree) return nullptr;
-    const xcb_window_t* frames = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
-    QWidget* top = nullptr;
-    int topAt = -1;
-    for (QWidget* w : windows) {
-        if (!Framed(w)) continue;
-        const xcb_window_t frame = XTopLevelOf(w);
-        for (int i = 0; i < count; ++i)  // bottom first
-            if (frames[i] == frame && i > topAt) {
-                top = w;
-                topAt = i;
-            }
-    }
-    return top;
 }
 
 QString Title(const QWidget* w) {
@@ -85,12 +60,12 @@ struct TFaults {
 
 // The modal window m, once the window manager has framed it, stands over every window of the program.
 bool CheckInFront(QWidget* m, TFaults& faults) {
-    if (!WaitFor([&] { return Framed(m); }, 10000)) {
+    if (!WaitFor([&] { return XFramed(m); }, 10000)) {
         faults.Add(Title(m) + QStringLiteral(" was never framed"));
         return false;
     }
-    if (WaitFor([&] { return Topmost(ProgramWindows()) == m; }, 3000)) return true;
-    faults.Add(QStringLiteral("%1 stays under %2").arg(Title(m), Title(Topmost(ProgramWindows()))));
+    if (WaitFor([&] { return XTopmost(ProgramWindows()) == m; }, 3000)) return true;
+    faults.Add(QStringLiteral("%1 stays under %2").arg(Title(m), Title(XTopmost(ProgramWindows()))));
     return false;
 }
 
@@ -103,28 +78,6 @@ void Dismiss(QWidget* m, TFaults& faults) {
     faults.Add(Title(m) + QStringLiteral(" did not take Esc"));
     if (auto* d = qobject_cast<QDialog*>(m)) d->done(QDialog::Rejected);
     else m->close();
-}
-
-bool Covered(QPoint at, const std::vector<QWidget*>& windows) {
-    return std::any_of(windows.begin(), windows.end(),
-                       [&](const QWidget* w) { return Framed(w) && XFrameGeometry(w).contains(at); });
-}
-
-// The user comes back to the main window with a click on a free part of its menu bar (right of the
-// menus, where a click opens nothing), and the window manager makes it the active window.
-void ClickMainWindow(TMainForm& form, const std::vector<QWidget*>& others) {
-    QMenuBar* bar = form.menuBar();
-    const QList<QAction*> menus = bar->actions();
-    const int freeFrom = menus.isEmpty() ? 0 : bar->actionGeometry(menus.back()).right() + 20;
-    QPoint at;
-    for (int x = freeFrom; x < bar->width() - 10 && at.isNull(); x += 25) {
-        const QPoint p = bar->mapToGlobal(QPoint(x, bar->height() / 2));
-        if (!Covered(p, others)) at = p;
-    }
-    ASSERT_FALSE(at.isNull()) << "the other windows cover the main window's menu bar";
-    XClick(at);
-    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &form; }, 5000))
-        << "the click did not make the main window active";
 }
 
 // A command of the main window's menu: a click on the menu's title, then on the item.
@@ -284,20 +237,20 @@ TEST(ModalInFront, ChildOverAWindowThatStaysOnTop) {
     form.SetSymRemForm(new TSymRemForm(&form));
     form.PatManForm->AccessPending = false;
     form.show();
-    ASSERT_TRUE(WaitFor([&] { return Framed(&form); }, 10000)) << "no window manager framed the main window";
+    ASSERT_TRUE(WaitFor([&] { return XFramed(&form); }, 10000)) << "no window manager framed the main window";
 
-    ClickMainWindow(form, {});
+    XClickMainWindow(form, {});
     if (HasFatalFailure()) return;
     onTop.press();
     QWidget* w = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (w = onTop.window(form)) && Framed(w); }, 10000)) << "no window came up";
-    ASSERT_TRUE(WaitFor([&] { return Topmost({&form, w}) == w; })) << "it does not stay over the main window";
+    ASSERT_TRUE(WaitFor([&] { return (w = onTop.window(form)) && XFramed(w); }, 10000)) << "no window came up";
+    ASSERT_TRUE(WaitFor([&] { return XTopmost({&form, w}) == w; })) << "it does not stay over the main window";
 
     TFaults faults;
     for (const TModal& modal : kModals) {
         SCOPED_TRACE(modal.what);
         faults.cell = QStringLiteral("%1 under %2").arg(QString::fromUtf8(modal.what), QString::fromUtf8(onTop.what));
-        ClickMainWindow(form, {w});
+        XClickMainWindow(form, {w});
         if (HasFatalFailure()) return;
         QStringList shown;
         {
@@ -313,7 +266,7 @@ TEST(ModalInFront, ChildOverAWindowThatStaysOnTop) {
                 << "the modal window did not come and go";
         }
         EXPECT_EQ(shown.front(), QString::fromLatin1(modal.modalClass));
-        if (!WaitFor([&] { return w->isVisible() && Topmost({&form, w}) == w; }))
+        if (!WaitFor([&] { return w->isVisible() && XTopmost({&form, w}) == w; }))
             faults.Add(QStringLiteral("afterwards %1 lies under the main window").arg(Title(w)));
     }
     EXPECT_TRUE(faults.list.isEmpty()) << faults.list.join('\n').toStdString();
@@ -337,7 +290,7 @@ TEST(ModalInFront, ChildStartUpErrorOverTheSplash) {
             if (!box) return CloseUnexpectedModal(m);
             texts << box->text();
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (qobject_cast<TSplashForm*>(top) && WaitFor([&] { return Framed(top); }, 5000)) splashSeen = true;
+                if (qobject_cast<TSplashForm*>(top) && WaitFor([&] { return XFramed(top); }, 5000)) splashSeen = true;
             CheckInFront(box, faults);
             Dismiss(box, faults);
         });

@@ -27,53 +27,6 @@ namespace {
 
 const char* const kChildDirVar = "GALV_TOOL_WINDOWS_IN_FRONT_DIR";
 
-bool Framed(const QWidget* w) {
-    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed() && XFrameGeometry(w).isValid();
-}
-
-// The shown one of windows whose frame the X server stacks highest (null when none is shown).
-QWidget* Topmost(const std::vector<QWidget*>& windows) {
-    xcb_connection_t* c = XConnection();
-    const auto tree = XReply(xcb_query_tree_reply(c, xcb_query_tree(c, XRoot()), nullptr));
-    if (!tree) return nullptr;
-    const xcb_window_t* frames = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
-    QWidget* top = nullptr;
-    int topAt = -1;
-    for (QWidget* w : windows) {
-        if (!Framed(w)) continue;
-        const xcb_window_t frame = XTopLevelOf(w);
-        for (int i = 0; i < count; ++i)  // bottom first
-            if (frames[i] == frame && i > topAt) {
-                top = w;
-                topAt = i;
-            }
-    }
-    return top;
-}
-
-bool Covered(QPoint at, const std::vector<QWidget*>& windows) {
-    return std::any_of(windows.begin(), windows.end(),
-                       [&](const QWidget* w) { return Framed(w) && XFrameGeometry(w).contains(at); });
-}
-
-// The user comes back to the main window with a click on a free part of its menu bar (right of the
-// menus, where a click opens nothing), and the window manager makes it the active window.
-void ClickMainWindow(TMainForm& form, const std::vector<QWidget*>& others) {
-    QMenuBar* bar = form.menuBar();
-    const QList<QAction*> menus = bar->actions();
-    const int freeFrom = menus.isEmpty() ? 0 : bar->actionGeometry(menus.back()).right() + 20;
-    QPoint at;
-    for (int x = freeFrom; x < bar->width() - 10 && at.isNull(); x += 25) {
-        const QPoint p = bar->mapToGlobal(QPoint(x, bar->height() / 2));
-        if (!Covered(p, others)) at = p;
-    }
-    ASSERT_FALSE(at.isNull()) << "the other windows cover the main window's menu bar";
-    XClick(at);
-    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &form; }, 5000))
-        << "the click did not make the main window active";
-}
-
 struct TCommand {
     const char* what;
     std::function<QWidget*(TMainForm&)> window;
@@ -85,7 +38,7 @@ void LookUpWord(TMainForm& form, const std::vector<QWidget*>& others) {
     QLineEdit* edit = form.WordNetEdit;
     ASSERT_NE(edit, nullptr) << "the demo folder has no dict.db3";
     const QPoint at = edit->mapToGlobal(edit->rect().center());
-    ASSERT_FALSE(Covered(at, others)) << "the other windows cover the WordNet field";
+    ASSERT_FALSE(XCovered(at, others)) << "the other windows cover the WordNet field";
     XClick(at);
     ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == edit; }, 5000))
         << "the click did not reach the field";
@@ -128,7 +81,7 @@ TEST(ToolWindowsInFront, ChildCommandsUnderAWindowManager) {
     form.SetSymRemForm(new TSymRemForm(&form));
     form.PatManForm->AccessPending = false;
     form.show();
-    ASSERT_TRUE(WaitFor([&] { return Framed(&form); }, 10000)) << "no window manager framed the main window";
+    ASSERT_TRUE(WaitFor([&] { return XFramed(&form); }, 10000)) << "no window manager framed the main window";
 
     // First every window is opened in turn, then each is brought forward again from under all the others.
     std::vector<QWidget*> shown;
@@ -136,17 +89,17 @@ TEST(ToolWindowsInFront, ChildCommandsUnderAWindowManager) {
     for (int round = 0; round < 2; ++round) {
         for (const TCommand& c : kCommands) {
             SCOPED_TRACE(c.what);
-            ClickMainWindow(form, shown);
+            XClickMainWindow(form, shown);
             if (HasFatalFailure()) return;
             c.run(form, shown);
             if (HasFatalFailure()) return;
             QWidget* w = nullptr;
-            ASSERT_TRUE(WaitFor([&] { return (w = c.window(form)) && Framed(w); }, 10000)) << "no window came up";
+            ASSERT_TRUE(WaitFor([&] { return (w = c.window(form)) && XFramed(w); }, 10000)) << "no window came up";
             if (std::find(shown.begin(), shown.end(), w) == shown.end()) shown.push_back(w);
-            if (!WaitFor([&] { return Topmost(shown) == w; }, 3000))
+            if (!WaitFor([&] { return XTopmost(shown) == w; }, 3000))
                 faults << QStringLiteral("%1%2: %3 stays under %4")
                               .arg(round ? QString() : QStringLiteral("opening: "), QString::fromUtf8(c.what), Title(w),
-                                   Title(Topmost(shown)));
+                                   Title(XTopmost(shown)));
         }
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();

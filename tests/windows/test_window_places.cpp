@@ -38,11 +38,6 @@ const QString kAccessPassword = QString::fromLatin1(kDemoAccessPassword);
 constexpr int kChildren = 4;
 constexpr int kStarts = 16;  // in each child
 
-// The window is on the screen with the frame the window manager gave it, as the X server has it.
-bool Framed(const QWidget* w) {
-    return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed() && XFrameGeometry(w).isValid();
-}
-
 QString PlaceOf(const QRect& frame) { return QStringLiteral("%1 %2").arg(frame.x()).arg(frame.y()); }
 
 // The user types the password into the log-in dialog and presses Enter, all through the X server.
@@ -80,7 +75,7 @@ void OneStart(const QString& dir, QTextStream& report) {
     if (closedAt == QStringLiteral("-1 -1")) closedAt = QStringLiteral("162 121");  // the default place
     auto form = std::make_unique<TMainForm>(dir);
     form->show();
-    ASSERT_TRUE(WaitFor([&] { return Framed(form.get()); }, 10000)) << "no window manager framed the main window";
+    ASSERT_TRUE(WaitFor([&] { return XFramed(form.get()); }, 10000)) << "no window manager framed the main window";
     QWidget* patients = form->PatManForm;
     ASSERT_TRUE(form->PatManForm->AccessPending);
     {
@@ -92,7 +87,7 @@ void OneStart(const QString& dir, QTextStream& report) {
     form->findChild<QAction*>(QStringLiteral("MMBrowserMenu"))->trigger();
     QWidget* browser = form->MainMMForm;
     ASSERT_NE(browser, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return Framed(patients) && Framed(browser); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return XFramed(patients) && XFramed(browser); }, 10000));
     // A window placed again once its frame is known gets there in a moment; one that does not, stays.
     WaitFor([&] { return PlaceOf(XFrameGeometry(patients)) == closedAt; }, 2500);
     QDeadlineTimer settle(300);

@@ -6,6 +6,7 @@
 // then it is the server's that the user sees.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -14,8 +15,12 @@
 #include <QRect>
 #include <QStandardPaths>
 #include <QWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTest>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -204,6 +209,54 @@ inline bool XWindowManagerRunning() {
     const auto check =
         XReply(xcb_get_property_reply(c, xcb_get_property(c, 0, XRoot(), atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr));
     return check && xcb_get_property_value_length(check.get()) == 4;
+}
+
+// Shown and framed by the window manager, as the X server sees it.
+inline bool XFramed(const QWidget* w) {
+    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed() && XFrameGeometry(w).isValid();
+}
+
+// The one of windows whose frame the X server stacks highest (null when none is framed).
+inline QWidget* XTopmost(const std::vector<QWidget*>& windows) {
+    xcb_connection_t* c = XConnection();
+    const auto tree = XReply(xcb_query_tree_reply(c, xcb_query_tree(c, XRoot()), nullptr));
+    if (!tree) return nullptr;
+    const xcb_window_t* frames = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    QWidget* top = nullptr;
+    int topAt = -1;
+    for (QWidget* w : windows) {
+        if (!XFramed(w)) continue;
+        const xcb_window_t frame = XTopLevelOf(w);
+        for (int i = 0; i < count; ++i)  // bottom first
+            if (frames[i] == frame && i > topAt) {
+                top = w;
+                topAt = i;
+            }
+    }
+    return top;
+}
+
+inline bool XCovered(QPoint at, const std::vector<QWidget*>& windows) {
+    return std::any_of(windows.begin(), windows.end(),
+                       [&](const QWidget* w) { return XFramed(w) && XFrameGeometry(w).contains(at); });
+}
+
+// The user comes back to the main window with a click on a free part of its menu bar (right of the
+// menus, where a click opens nothing), and the window manager makes it the active window.
+inline void XClickMainWindow(QMainWindow& form, const std::vector<QWidget*>& others) {
+    QMenuBar* bar = form.menuBar();
+    const QList<QAction*> menus = bar->actions();
+    const int freeFrom = menus.isEmpty() ? 0 : bar->actionGeometry(menus.back()).right() + 20;
+    QPoint at;
+    for (int x = freeFrom; x < bar->width() - 10 && at.isNull(); x += 25) {
+        const QPoint p = bar->mapToGlobal(QPoint(x, bar->height() / 2));
+        if (!XCovered(p, others)) at = p;
+    }
+    ASSERT_FALSE(at.isNull()) << "the other windows cover the main window's menu bar";
+    XClick(at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }, 5000))
+        << "the click did not make the main window active";
 }
 
 }  // namespace galvtest
