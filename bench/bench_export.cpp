@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "bench_data.h"
+#include "bench_grid.h"
 #include "bench_workspace.h"
 #include "storage/db/sqlitedb.h"
 #include "workspace/core/desktop_workspace.h"
@@ -29,31 +30,7 @@ using namespace galv;
 
 namespace {
 
-// The analysis grid of the n largest rubrics of a bench folder, evaluated as the program does.
-struct Grid {
-    bool Ok = false;
-    TGridContent Content;
-    TShownGrid Shown;
-
-    Grid(bool kent, int rubrics) {
-        const QString dir = galvbench::BenchFolder(kent);
-        if (dir.isEmpty()) return;
-        TWorkspace ws;
-        if (!galvbench::OpenBenchWorkspace(ws, dir)) return;
-        const std::vector<int32_t> ids = galvbench::LargestRubrics(ws, rubrics);
-        TWorkspaceDesktopRepertory rep(ws);
-        TDesktops desktops(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);
-        for (int32_t id : ids) desktops.AddRubricToDesktop("Rubric " + std::to_string(id), id);
-        const TEvalCatalogue catalogue = MakeEvalCatalogue(ws);
-        TEvalDesktop desk = ToEvalDesktop(*desktops.CurrentDesktop());
-        TEvaluation ev;
-        if (ev.EvaluateDesktop(desk, MakeEvalInputs(ws, catalogue, nullptr, nullptr, {})) != TEvalOutcome::Ranked) return;
-        Content = AnalysisGridContent(ev, desk, catalogue, QStringLiteral(","));
-        Shown.Content = &Content;
-        Shown.GradeColors = ws.FGeneralInfo.GradeColor;
-        Ok = true;
-    }
-};
+using Grid = galvbench::TBenchGrid;
 
 Grid& BenchGrid(bool kent) {
     static Grid big(false, 200);

@@ -10,6 +10,7 @@
 #include <malloc.h>
 
 #include "bench_data.h"
+#include "bench_grid.h"
 #include "bench_workspace.h"
 #include "workspace/core/desktop_workspace.h"
 #include "workspace/core/evaluation_workspace.h"
@@ -28,35 +29,12 @@ double InUseMB() {
     return static_cast<double>(m.uordblks + m.hblkhd) / 1e6;
 }
 
-struct Grid {
-    bool Ok = false;
-    TGridContent Content;
-    TShownGrid Shown;
-
-    explicit Grid(int rubrics) {
-        const QString dir = galvbench::BenchFolder(true);
-        if (dir.isEmpty()) return;
-        TWorkspace ws;
-        if (!galvbench::OpenBenchWorkspace(ws, dir)) return;
-        const std::vector<int32_t> ids = galvbench::LargestRubrics(ws, rubrics);
-        TWorkspaceDesktopRepertory rep(ws);
-        TDesktops desktops(rep, ws.FGeneralInfo, ws.FCaseFileName, ws.FCaseModified);
-        for (int32_t id : ids) desktops.AddRubricToDesktop("Rubric " + std::to_string(id), id);
-        const TEvalCatalogue catalogue = MakeEvalCatalogue(ws);
-        TEvalDesktop desk = ToEvalDesktop(*desktops.CurrentDesktop());
-        TEvaluation ev;
-        if (ev.EvaluateDesktop(desk, MakeEvalInputs(ws, catalogue, nullptr, nullptr, {})) != TEvalOutcome::Ranked) return;
-        Content = AnalysisGridContent(ev, desk, catalogue, QStringLiteral(","));
-        Shown.Content = &Content;
-        Shown.Widths = GridColumnWidths(Content, GridFont());
-        Shown.GradeColors = ws.FGeneralInfo.GradeColor;
-        Ok = true;
-    }
-};
+using Grid = galvbench::TBenchGrid;
 
 void BM_GridPreviewAllColumns(benchmark::State& state) {
-    static Grid g(4441);
+    static Grid g(true, 4441);
     if (!g.Ok) return state.SkipWithError("kent-de not available");
+    if (g.Shown.Widths.empty()) g.Shown.Widths = GridColumnWidths(g.Content, GridFont());
     std::vector<int> all;
     for (int c = 0; c < g.Content.ColCount; ++c) all.push_back(c);
     const QStringList captions{QStringLiteral("Preview"), QStringLiteral("Previous"), QStringLiteral("Next"),
